@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs, builds, lays out the taxpayer program folder and starts the program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build=${BUILD_DIR:-$root/build}
+prog="$build/programa"
+# A fresh database file the first time; an existing one is kept with its data.
+if [ -x "$build/src/q7305db" ] && [ ! -f "$prog/BDQ73.MDB" ]; then
+  "$build/src/q7305db" create-file --kind contribuyente "$prog/BDQ73.MDB"
+fi
+cd "$prog"
+exec ./Q7305

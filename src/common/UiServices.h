@@ -1,0 +1,119 @@
+#pragma once
+// Everything modal or user-facing that windows need from the platform: message
+// boxes, file dialogs, beep, hourglass pointer, modal showing. Windows call these
+// and never Qt's dialogs directly, so tests can answer and record them.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QDialog;
+
+namespace q7305 {
+
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+// Which button has the focus when the box opens, counted as the system does.
+enum class MsgDefault { First, Second, Third };
+
+struct MessageCall {
+  QString text;
+  QString title;
+  MsgIcon icon = MsgIcon::None;
+  MsgButtons buttons = MsgButtons::Ok;
+  MsgDefault defaultButton = MsgDefault::First;
+  MsgAnswer answer = MsgAnswer::Ok;
+};
+
+class UiServices {
+ public:
+  virtual ~UiServices() = default;
+  virtual MsgAnswer message(const QString& text, const QString& title, MsgIcon icon = MsgIcon::None,
+                            MsgButtons buttons = MsgButtons::Ok,
+                            MsgDefault defaultButton = MsgDefault::First) = 0;
+  // Empty result when the user cancels. `filter` is in Qt's form ("Archivos (*.ZPK)").
+  virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder,
+                               const QString& filter) = 0;
+  virtual QString saveFileName(QWidget* parent, const QString& title, const QString& proposedPath,
+                               const QString& filter) = 0;
+  virtual void beep() = 0;
+  // Reference-counted; use HourglassGuard rather than calling these.
+  virtual void pushBusyCursor() = 0;
+  virtual void popBusyCursor() = 0;
+  // Resets the pointer whatever the depth (the standard error box does this).
+  virtual void resetCursor() = 0;
+  // Shows a window modally and returns its result code.
+  virtual int showModal(QDialog* dialog) = 0;
+};
+
+// The services in force: the Qt ones in the program, the scripted ones in tests.
+UiServices& ui();
+void setUiServices(std::unique_ptr<UiServices> services);
+
+// Hourglass pointer for the life of the guard; reset on every exit path.
+class HourglassGuard {
+ public:
+  HourglassGuard() { ui().pushBusyCursor(); }
+  ~HourglassGuard() { ui().popBusyCursor(); }
+  HourglassGuard(const HourglassGuard&) = delete;
+  HourglassGuard& operator=(const HourglassGuard&) = delete;
+};
+
+class QtUiServices : public UiServices {
+ public:
+  MsgAnswer message(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
+                    MsgDefault defaultButton) override;
+  QString openFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter) override;
+  QString saveFileName(QWidget* parent, const QString& title, const QString& proposedPath,
+                       const QString& filter) override;
+  void beep() override;
+  void pushBusyCursor() override;
+  void popBusyCursor() override;
+  void resetCursor() override;
+  int showModal(QDialog* dialog) override;
+
+ private:
+  int busyDepth_ = 0;
+};
+
+// Test double: answers questions in the order they were queued, records every call.
+// A message with no queued answer gets its default button's answer.
+class ScriptedUiServices : public UiServices {
+ public:
+  MsgAnswer message(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
+                    MsgDefault defaultButton) override;
+  QString openFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter) override;
+  QString saveFileName(QWidget* parent, const QString& title, const QString& proposedPath,
+                       const QString& filter) override;
+  void beep() override { ++beeps; }
+  void pushBusyCursor() override { ++busyDepth; }
+  void popBusyCursor() override {
+    if (busyDepth > 0) --busyDepth;
+  }
+  void resetCursor() override { busyDepth = 0; }
+  // Runs the next queued handler on the dialog (it may click, type, answer and
+  // return a result); without one, records the dialog and returns Rejected.
+  int showModal(QDialog* dialog) override;
+
+  void reset();
+
+  std::vector<MessageCall> messages;
+  std::vector<MsgAnswer> answers;         // consumed front first
+  QStringList fileNames;                  // consumed front first, for open and save
+  QStringList fileDialogCalls;            // "open|title|folder|filter" / "save|..."
+  std::vector<std::function<int(QDialog*)>> modalHandlers;  // consumed front first
+  QStringList modalShown;                 // objectName of every dialog shown
+  int beeps = 0;
+  int busyDepth = 0;
+};
+
+// The scripted services if they are in force (tests), otherwise null.
+ScriptedUiServices* scriptedUi();
+
+}  // namespace q7305

@@ -1,0 +1,30 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "common/UiServices.h"
+
+namespace q7305::test {
+
+// Installs the scripted UI services once for the whole test program.
+class TestEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override;
+};
+
+// Base fixture: fresh scripted UI, fresh session, and a temporary program folder.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  ScriptedUiServices& ui() { return *scriptedUi(); }
+  QString programDir() const { return dir_->path(); }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+}  // namespace q7305::test
