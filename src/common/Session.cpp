@@ -21,6 +21,7 @@ void setProgramFolder(const QString& folder) { folderOverride() = folder; }
 void resetSession() {
   if (gcnConexion.isOpen()) gcnConexion.close();
   grsAnexos.close();
+  grsFecha.close();
   gsConexion.clear();
   gsServidorMDB.clear();
   gsServidorSQL.clear();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "common/Connection.h"
+#include "common/NullValueRecord.h"
 #include "common/Recordset.h"
 
 // Connection and database
@@ -54,6 +55,8 @@ inline QString gsConceptoCompensacion;
 inline QString gsLlaveArchivo;
 inline QPointer<QWidget> gfrmLlamadora;
 inline q7305::Recordset grsAnexos;
+// Its one field gives the Null stored for every empty input (built by sg_CrearRecordsetFecha).
+inline q7305::NullValueRecord grsFecha;
 
 namespace q7305 {
 

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,6 +35,19 @@ MsgAnswer defaultAnswer(MsgButtons buttons, MsgDefault def) {
 }  // namespace
 
 UiServices& ui() { return *current(); }
+
+bool installSpanishTranslations() {
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* t = new QTranslator(QCoreApplication::instance());
+  if (!t->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete t;
+    return false;
+  }
+  QCoreApplication::installTranslator(t);
+  translator = t;
+  return true;
+}
 void setUiServices(std::unique_ptr<UiServices> services) { current() = std::move(services); }
 ScriptedUiServices* scriptedUi() { return dynamic_cast<ScriptedUiServices*>(current().get()); }
 

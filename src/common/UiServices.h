@@ -116,4 +116,9 @@ class ScriptedUiServices : public UiServices {
 // The scripted services if they are in force (tests), otherwise null.
 ScriptedUiServices* scriptedUi();
 
+// Loads Qt's Spanish texts (qtbase_es) so that standard buttons read "Sí", "No",
+// "Cancelar"...; once per program, after the application object exists. False when the
+// translation file is missing (buttons then keep Qt's English texts).
+bool installSpanishTranslations();
+
 }  // namespace q7305
