@@ -1,0 +1,41 @@
+#pragma once
+// List bar of the main window: groups of large items (icon and caption), one
+// group open at a time; a click on an item reports the item's key.
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+class QToolBox;
+class QListWidget;
+class QListWidgetItem;
+
+namespace q7305 {
+
+class ListBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ListBar(QWidget* parent = nullptr);
+
+  // Returns the group's index.
+  int addGroup(const QString& caption);
+  // Adds an item to a group; `key` is what itemClicked reports.
+  void addItem(int group, const QString& caption, const QString& key, const QIcon& icon = {});
+  int groupCount() const;
+  int itemCount(int group) const;
+  QString itemCaption(int group, int item) const;
+  QString itemKey(int group, int item) const;
+  void setCurrentGroup(int group);
+  int currentGroup() const;
+  // Acts as a click on the item (keyboard activation does the same).
+  void clickItem(int group, int item);
+
+ signals:
+  void itemClicked(const QString& key);
+
+ private:
+  QListWidget* groupList(int group) const;
+  QToolBox* box_;
+};
+
+}  // namespace q7305
