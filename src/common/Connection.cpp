@@ -1,20 +1,783 @@
 #include "common/Connection.h"
 
-// First cut: the data-access layer is filled in by the data-access work.
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <atomic>
+#include <exception>
+#include <map>
+#include <memory>
+
+#include "common/DbCurrency.h"
+#include "common/SqlText.h"
+
 namespace q7305 {
 
-Connection::Connection() = default;
-Connection::~Connection() { close(); }
+namespace {
 
-void Connection::open(const QString& connectionString) {
-  connectionString_ = connectionString;
-  throw DbError(-1, QStringLiteral("Connection"), QStringLiteral("Sin implementar"));
+// Numbers of the failures the layer raises itself (the windows show them as given).
+constexpr long kStatementError = -2147217900;  // the statement could not run
+constexpr long kConnectError = -2147467259;    // the database could not be opened
+constexpr long kConstraintError = -2147217873; // a rule of the database refused the change
+
+std::atomic<int> gConnectionCounter{0};
+
+bool isDdl(const QString& sql) {
+  static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(sql).hasMatch();
 }
-void Connection::close() {}
-bool Connection::isOpen() const { return false; }
+
+QString normalizePath(QString path) {
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return path;
+}
+
+// PostgreSQL type OIDs the layer reads.
+enum PgOid : int {
+  kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701,
+  kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
+  kNumeric = 1700
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Schema cache: tables, views and columns of one database, shared by every connection of
+// the process that opens the same connection string (windows reopen the connection often).
+
+struct TableMeta {
+  QString name;
+  bool view = false;
+  std::vector<ColumnInfo> columns;
+  QStringList primaryKey;
+};
+
+struct SchemaCache {
+  bool loaded = false;
+  qint64 sqliteSchemaVersion = -1;
+  QHash<QString, TableMeta> tables;        // by upper-case name
+  QHash<QString, QString> knownNames;      // upper-case -> as the database spells it
+  QSet<QString> currencyColumns;           // upper-case column names of currency columns
+};
+
+struct Connection::Cache {
+  std::shared_ptr<SchemaCache> schema;
+  std::map<QString, std::unique_ptr<QSqlQuery>> statements;  // prepared, by final text
+  QHash<QString, QString> rewritten;                          // PostgreSQL texts
+};
+
+namespace {
+QMutex gSchemaMutex;
+std::map<QString, std::shared_ptr<SchemaCache>>& schemaCaches() {
+  static std::map<QString, std::shared_ptr<SchemaCache>> caches;
+  return caches;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+ConnectionSpec parseConnectionString(const QString& connectionString) {
+  ConnectionSpec spec;
+  spec.engine = fg_EsArchivoMDB(connectionString) ? Engine::Sqlite : Engine::Postgres;
+  const auto pairs = connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (const QString& pair : pairs) {
+    const qsizetype eq = pair.indexOf(QLatin1Char('='));
+    if (eq < 0) continue;
+    const QString key = pair.left(eq).trimmed().toLower();
+    const QString value = pair.mid(eq + 1).trimmed();
+    if (key == u"data source") {
+      if (spec.engine == Engine::Sqlite) {
+        spec.file = normalizePath(value);
+      } else {
+        QString host = value;
+        const qsizetype sep = std::max(host.lastIndexOf(QLatin1Char(':')),
+                                       host.lastIndexOf(QLatin1Char(',')));
+        if (sep > 0) {
+          bool ok = false;
+          const int port = host.mid(sep + 1).trimmed().toInt(&ok);
+          if (ok) {
+            spec.port = port;
+            host = host.left(sep).trimmed();
+          }
+        }
+        spec.host = host;
+      }
+    } else if (key == u"initial catalog") {
+      spec.database = value;
+    } else if (key == u"user id") {
+      spec.user = value;
+    } else if (key == u"password") {
+      spec.password = value;
+    }
+  }
+  return spec;
+}
 
 bool fg_EsArchivoMDB(const QString& connectionString) {
   return connectionString.contains(QStringLiteral(".MDB"), Qt::CaseSensitive);
+}
+
+ColumnInfo columnInfoFromDeclared(const QString& declaredType) {
+  ColumnInfo c;
+  QString t = declaredType.trimmed().toUpper();
+  int size = -1;
+  int scale = -1;
+  static const QRegularExpression args(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+  const auto m = args.match(t);
+  if (m.hasMatch()) {
+    size = m.captured(1).toInt();
+    if (!m.captured(2).isEmpty()) scale = m.captured(2).toInt();
+    t = t.left(m.capturedStart()).trimmed();
+  }
+  if (t.startsWith(u"PUBLIC.")) t = t.mid(7);
+  t.remove(QLatin1Char('"'));
+  if (t == u"CURRENCY" || t == u"MONEY") {
+    c.kind = ColumnKind::Currency;
+    c.size = 19;
+    c.decimals = 4;
+  } else if (t == u"NUMERIC" || t == u"DECIMAL") {
+    // Exact decimals are currency on both engines; plain numbers are FLOAT.
+    c.kind = ColumnKind::Currency;
+    c.size = size > 0 ? size : 19;
+    c.decimals = scale >= 0 ? scale : 4;
+  } else if (t == u"INTEGER" || t == u"INT" || t == u"INT4" || t == u"BIGINT" ||
+             t == u"INT8" || t == u"SMALLINT" || t == u"INT2" || t == u"LONG") {
+    c.kind = ColumnKind::Integer;
+    c.size = (t == u"SMALLINT" || t == u"INT2") ? 5 : (t == u"BIGINT" || t == u"INT8") ? 19 : 10;
+    if (size > 0 && size < c.size) c.size = size;
+  } else if (t == u"FLOAT" || t == u"DOUBLE" || t == u"DOUBLE PRECISION" || t == u"REAL" ||
+             t == u"FLOAT8" || t == u"FLOAT4") {
+    c.kind = ColumnKind::Number;
+    c.size = 15;
+  } else if (t == u"DATE") {
+    c.kind = ColumnKind::Date;
+    c.size = 10;
+  } else if (t == u"DATETIME" || t.startsWith(u"TIMESTAMP")) {
+    c.kind = ColumnKind::DateTime;
+    c.size = 19;
+  } else if (t == u"BOOLEAN" || t == u"BOOL" || t == u"BIT") {
+    c.kind = ColumnKind::Boolean;
+    c.size = 1;
+  } else {
+    c.kind = ColumnKind::Text;
+    c.size = size > 0 ? size : 0;
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------
+
+Connection::Connection() : cache_(std::make_unique<Cache>()) {}
+
+Connection::~Connection() {
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
+QString Connection::defaultSource() const {
+  return engine_ == Engine::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
+
+void Connection::open(const QString& connectionString) {
+  if (isOpen()) close();
+  connectionString_ = connectionString;
+  const ConnectionSpec spec = parseConnectionString(connectionString);
+  engine_ = spec.engine;
+  name_ = QStringLiteral("q7305_cn_%1").arg(++gConnectionCounter);
+  const QString source = defaultSource();
+
+  if (engine_ == Engine::Sqlite) {
+    if (spec.file.isEmpty())
+      throw DbError(kConnectError, source,
+                    QStringLiteral("La cadena de conexión no indica el archivo de la base de datos."));
+    const QFileInfo fi(spec.file);
+    // SQLite would create a missing file; a missing database is an error here.
+    if (!fi.exists() || !fi.isFile())
+      throw DbError(kConnectError, source,
+                    QStringLiteral("No se encontró el archivo de la base de datos '%1'.")
+                        .arg(fi.absoluteFilePath()));
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setDatabaseName(fi.absoluteFilePath());
+    // A shared database file may be busy for a moment while another office writes.
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+  } else {
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    db_.setHostName(spec.host);
+    db_.setPort(spec.port);
+    db_.setDatabaseName(spec.database);
+    db_.setUserName(spec.user);
+    db_.setPassword(spec.password);
+    db_.setConnectOptions(QStringLiteral("connect_timeout=10"));
+  }
+  if (!db_.open()) {
+    const QString text = db_.lastError().text();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+    // The driver's text names host and database at most, never the password.
+    throw DbError(kConnectError, source,
+                  QStringLiteral("No se pudo abrir la base de datos. %1").arg(text));
+  }
+  db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+
+  // Shared schema cache for this database.
+  {
+    QMutexLocker lock(&gSchemaMutex);
+    auto& slot = schemaCaches()[connectionString];
+    if (!slot) slot = std::make_shared<SchemaCache>();
+    cache_->schema = slot;
+  }
+  try {
+    if (engine_ == Engine::Sqlite) {
+      execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+      // Also proves the file is an SQLite database ("file is not a database" otherwise).
+      const qint64 version = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+      if (cache_->schema->sqliteSchemaVersion != version) {
+        cache_->schema->loaded = false;
+        cache_->schema->sqliteSchemaVersion = version;
+      }
+    } else {
+      execute(QStringLiteral("SET client_min_messages = WARNING"));
+    }
+  } catch (const DbError& e) {
+    close();
+    throw DbError(kConnectError, source,
+                  QStringLiteral("El archivo no es una base de datos válida. %1").arg(e.description()));
+  }
+}
+
+void Connection::close() {
+  if (cache_) {
+    cache_->statements.clear();
+    cache_->rewritten.clear();
+    cache_->schema.reset();
+  }
+  transactionDepth_ = 0;
+  if (db_.isValid()) {
+    if (db_.isOpen()) db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+  }
+}
+
+bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+DbError Connection::errorFrom(const QSqlError& e, const QString& source,
+                              const QString& sql) const {
+  const QString src = source.isEmpty() ? defaultSource() : source;
+  const QString code = e.nativeErrorCode();
+  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  long number = kStatementError;
+  if (engine_ == Engine::Sqlite) {
+    // 2067/1555: unique/primary key; 19: a constraint (the text tells which).
+    if (code == u"2067" || code == u"1555" ||
+        (code == u"19" && (text.contains(u"UNIQUE constraint failed") ||
+                           text.contains(u"PRIMARY KEY"))))
+      number = DbError::kDuplicateKey;
+    else if (code == u"19" || code == u"787" || code == u"275" || code == u"1299")
+      number = kConstraintError;
+  } else {
+    if (code == u"23505")
+      number = DbError::kDuplicateKey;
+    else if (code.startsWith(u"23"))
+      number = kConstraintError;
+  }
+  if (number == DbError::kDuplicateKey)
+    text = QStringLiteral(
+               "Los cambios solicitados en la tabla no se realizaron correctamente porque "
+               "crearían valores duplicados en el índice, clave principal o relación. (%1)")
+               .arg(text);
+  return DbError(number, src, text, sql);
+}
+
+// ---------------------------------------------------------------------------------------
+
+QString Connection::prepareText(const QString& sql) {
+  if (engine_ == Engine::Sqlite) return sql;
+  auto it = cache_->rewritten.constFind(sql);
+  if (it != cache_->rewritten.constEnd()) return *it;
+  loadSchemaCache();
+  const QString out = sqltext::quoteForPostgres(sql, cache_->schema->knownNames);
+  if (cache_->rewritten.size() > 2000) cache_->rewritten.clear();
+  cache_->rewritten.insert(sql, out);
+  return out;
+}
+
+QVariant Connection::bindValue(const QVariant& value) const {
+  if (!value.isValid() || value.isNull()) return QVariant();
+  if (auto units = dbcurrency::unitsOf(value)) {
+    if (engine_ == Engine::Sqlite) return QVariant(qlonglong(*units));
+    return QVariant(dbcurrency::toDecimalText(*units));
+  }
+  switch (value.metaType().id()) {
+    case QMetaType::QDate:
+      if (engine_ == Engine::Sqlite) return value.toDate().toString(Qt::ISODate);
+      return value;
+    case QMetaType::QDateTime:
+      if (engine_ == Engine::Sqlite)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      return value;
+    case QMetaType::Bool:
+      if (engine_ == Engine::Sqlite) return QVariant(value.toBool() ? 1 : 0);
+      return value;
+    default:
+      return value;
+  }
+}
+
+QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind kind) {
+  if (raw.isNull() || !raw.isValid()) return QVariant();
+  switch (kind) {
+    case ColumnKind::Currency: {
+      if (engine == Engine::Sqlite) {
+        if (raw.metaType().id() == QMetaType::LongLong || raw.metaType().id() == QMetaType::Int)
+          return dbcurrency::toVariant(raw.toLongLong());
+        // A value stored by another program as a decimal: read it exactly as text.
+        if (auto u = dbcurrency::fromDecimalText(raw.toString()))
+          return dbcurrency::toVariant(*u);
+        return QVariant();
+      }
+      if (auto u = dbcurrency::fromDecimalText(raw.toString())) return dbcurrency::toVariant(*u);
+      return QVariant();
+    }
+    case ColumnKind::Integer:
+      return QVariant(raw.toLongLong());
+    case ColumnKind::Number:
+      return QVariant(raw.toDouble());
+    case ColumnKind::Boolean:
+      if (raw.metaType().id() == QMetaType::QString) {
+        const QString s = raw.toString();
+        return QVariant(s == u"t" || s == u"true" || s == u"1" || s == u"-1");
+      }
+      return QVariant(raw.toLongLong() != 0 || raw.toBool());
+    case ColumnKind::Date: {
+      if (raw.metaType().id() == QMetaType::QDate) return raw;
+      if (raw.metaType().id() == QMetaType::QDateTime) return raw.toDateTime().date();
+      const QString s = raw.toString();
+      QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+      return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case ColumnKind::DateTime: {
+      if (raw.metaType().id() == QMetaType::QDateTime) return raw;
+      if (raw.metaType().id() == QMetaType::QDate) return QDateTime(raw.toDate(), QTime(0, 0));
+      QString s = raw.toString();
+      s.replace(QLatin1Char('T'), QLatin1Char(' '));
+      QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+      }
+      return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case ColumnKind::Text:
+      if (raw.metaType().id() == QMetaType::QString) return raw;
+      if (auto u = dbcurrency::unitsOf(raw)) return raw;
+      return QVariant(raw.toString());
+  }
+  return raw;
+}
+
+// ---------------------------------------------------------------------------------------
+
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params,
+                           const QString& source) {
+  if (!isOpen())
+    throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source,
+                  QStringLiteral("La conexión con la base de datos no está abierta."), sql);
+  const QString text = prepareText(sql);
+  // Prepared statements are kept by text; statements without values run unprepared.
+  const bool prepared = !params.isEmpty();
+  const QString key = (prepared ? QStringLiteral("P:") : QStringLiteral("U:")) + text;
+  auto found = cache_->statements.find(key);
+  if (found == cache_->statements.end()) {
+    if (cache_->statements.size() > 128) cache_->statements.clear();
+    auto s = std::make_unique<QSqlQuery>(db_);
+    s->setForwardOnly(true);
+    s->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (prepared && !s->prepare(text)) throw errorFrom(s->lastError(), source, sql);
+    found = cache_->statements.emplace(key, std::move(s)).first;
+  }
+  QSqlQuery& q = *found->second;
+  q.finish();
+  bool ok;
+  if (prepared) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindValue(params[i]));
+    ok = q.exec();
+  } else {
+    ok = q.exec(text);
+  }
+  if (!ok) {
+    const DbError err = errorFrom(q.lastError(), source, sql);
+    q.finish();
+    if (!prepared) cache_->statements.erase(found);
+    throw err;
+  }
+  if (isDdl(sql)) {
+    invalidateSchemaCache();
+    // Plans prepared before a change of the schema may no longer hold.
+    for (auto it = cache_->statements.begin(); it != cache_->statements.end();)
+      it = it->second.get() == &q ? std::next(it) : cache_->statements.erase(it);
+  }
+  return q;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params, const QString& source) {
+  QSqlQuery& q = run(sql, params, source);
+  const int n = q.numRowsAffected();
+  q.finish();
+  return n;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params,
+                            const QString& source) {
+  QSqlQuery& q = run(sql, params, source);
+  QVariant v;
+  if (q.next()) {
+    const auto cols = resultColumns(q, sql);
+    v = cols.empty() ? q.value(0) : fromStored(engine_, q.value(0), cols[0].kind);
+  }
+  q.finish();
+  return v;
+}
+
+void Connection::executeScript(const QString& script, const QString& source) {
+  if (!isOpen())
+    throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source,
+                  QStringLiteral("La conexión con la base de datos no está abierta."));
+  // Scripts are written with quoted names: they run as written, without the rewrite.
+  const QStringList statements = sqltext::splitScript(script, engine_ == Engine::Sqlite);
+  QSqlQuery q(db_);
+  for (const QString& s : statements) {
+    if (!q.exec(s)) throw errorFrom(q.lastError(), source, s);
+    q.finish();
+  }
+  invalidateSchemaCache();
+  cache_->statements.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void Connection::beginTransaction() {
+  if (transactionDepth_ == 0)
+    execute(engine_ == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                      : QStringLiteral("BEGIN"));
+  else
+    execute(QStringLiteral("SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+  ++transactionDepth_;
+}
+
+void Connection::commit() {
+  if (transactionDepth_ == 0) return;
+  --transactionDepth_;
+  if (transactionDepth_ == 0) {
+    try {
+      execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+      try {
+        execute(QStringLiteral("ROLLBACK"));
+      } catch (...) {
+      }
+      throw;
+    }
+  } else {
+    execute(QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+  }
+}
+
+void Connection::rollback() {
+  if (transactionDepth_ == 0) return;
+  --transactionDepth_;
+  // Statements left half-read would keep SQLite from rolling back.
+  for (auto& [text, q] : cache_->statements) q->finish();
+  if (transactionDepth_ == 0) {
+    execute(QStringLiteral("ROLLBACK"));
+  } else {
+    execute(QStringLiteral("ROLLBACK TO SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+    execute(QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+  }
+  // A rolled-back DDL leaves cached metadata stale.
+  invalidateSchemaCache();
+}
+
+TransactionGuard::TransactionGuard(Connection& cn)
+    : cn_(cn), exceptions_(std::uncaught_exceptions()) {
+  cn_.beginTransaction();
+}
+
+TransactionGuard::~TransactionGuard() noexcept(false) {
+  if (done_) return;
+  done_ = true;
+  if (std::uncaught_exceptions() > exceptions_) {
+    try {
+      cn_.rollback();
+    } catch (...) {
+    }
+  } else {
+    cn_.commit();
+  }
+}
+
+void TransactionGuard::commit() {
+  if (done_) return;
+  done_ = true;
+  cn_.commit();
+}
+
+void TransactionGuard::rollback() {
+  if (done_) return;
+  done_ = true;
+  cn_.rollback();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void Connection::invalidateSchemaCache() {
+  cache_->rewritten.clear();
+  if (cache_->schema) {
+    QMutexLocker lock(&gSchemaMutex);
+    cache_->schema->loaded = false;
+  }
+}
+
+void Connection::loadSchemaCache() {
+  if (!cache_->schema) cache_->schema = std::make_shared<SchemaCache>();
+  SchemaCache& sc = *cache_->schema;
+  if (sc.loaded) return;
+  QString sql;
+  if (engine_ == Engine::Sqlite) {
+    sql = QStringLiteral(
+        "SELECT m.name, p.name, p.type, p.\"notnull\", p.pk, m.type FROM sqlite_master m "
+        "JOIN pragma_table_info(m.name) p WHERE m.type IN ('table','view') "
+        "AND m.name NOT LIKE 'sqlite_%' ORDER BY m.name, p.cid");
+  } else {
+    sql = QStringLiteral(
+        "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
+        "CASE WHEN a.attnotnull THEN 1 ELSE 0 END, "
+        "COALESCE((SELECT array_position(i.indkey::int2[], a.attnum) + 1 FROM pg_index i "
+        "WHERE i.indrelid = c.oid AND i.indisprimary), 0), "
+        "CASE WHEN c.relkind = 'v' THEN 'view' ELSE 'table' END "
+        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m','p') "
+        "ORDER BY c.relname, a.attnum");
+  }
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (!q.exec(sql)) throw errorFrom(q.lastError(), defaultSource(), sql);
+  QHash<QString, TableMeta> tables;
+  QHash<QString, QString> names;
+  QSet<QString> currency;
+  std::map<QString, std::vector<std::pair<int, QString>>> pks;
+  QHash<QString, QStringList> viewExpressions;  // SQLite views: select-list expressions
+  QList<std::pair<QString, int>> untyped;       // SQLite view columns without a type
+  while (q.next()) {
+    const QString table = q.value(0).toString();
+    const QString upperTable = table.toUpper();
+    TableMeta& t = tables[upperTable];
+    if (t.name.isEmpty()) {
+      t.name = table;
+      t.view = q.value(5).toString() == u"view";
+      names.insert(upperTable, table);
+    }
+    ColumnInfo c = columnInfoFromDeclared(q.value(2).toString());
+    c.name = q.value(1).toString();
+    c.nullable = q.value(3).toInt() == 0;
+    c.table = table;
+    const int pk = q.value(4).toInt();
+    if (pk > 0) {
+      c.primaryKey = true;
+      pks[upperTable].push_back({pk, c.name});
+    }
+    if (!names.contains(c.name.toUpper())) names.insert(c.name.toUpper(), c.name);
+    names.insert(c.name, c.name);
+    if (c.kind == ColumnKind::Currency && !t.view) currency.insert(c.name.toUpper());
+    if (t.view && q.value(2).toString().isEmpty()) {
+      c.table.clear();
+      untyped.append({upperTable, int(t.columns.size())});
+    }
+    t.columns.push_back(std::move(c));
+  }
+  q.finish();
+  // Computed columns of SQLite views: the type their expression stands for.
+  for (const auto& [upperTable, index] : untyped) {
+    TableMeta& t = tables[upperTable];
+    if (!viewExpressions.contains(upperTable)) {
+      QSqlQuery v(db_);
+      QString text;
+      if (v.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = '%1'")
+                     .arg(QString(t.name).replace(QLatin1Char('\''), QStringLiteral("''")))) &&
+          v.next())
+        text = v.value(0).toString();
+      static const QRegularExpression body(QStringLiteral("\\bAS\\s+(SELECT\\b.*)$"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+      const auto m = body.match(text);
+      viewExpressions.insert(upperTable,
+                             m.hasMatch() ? sqltext::selectListExpressions(m.captured(1)) : QStringList());
+    }
+    const QStringList& exprs = viewExpressions[upperTable];
+    if (index < exprs.size()) {
+      const QString decl = sqltext::inferredDeclaredType(exprs[index], currency);
+      if (!decl.isEmpty()) {
+        ColumnInfo typed = columnInfoFromDeclared(decl);
+        typed.name = t.columns[index].name;
+        typed.nullable = true;
+        t.columns[index] = typed;
+      }
+    }
+  }
+  for (auto& [table, keys] : pks) {
+    std::sort(keys.begin(), keys.end());
+    for (auto& k : keys) tables[table].primaryKey << k.second;
+  }
+  QMutexLocker lock(&gSchemaMutex);
+  sc.tables = std::move(tables);
+  sc.knownNames = std::move(names);
+  sc.currencyColumns = std::move(currency);
+  sc.loaded = true;
+}
+
+QStringList Connection::tables() {
+  loadSchemaCache();
+  QStringList out;
+  for (const auto& t : std::as_const(cache_->schema->tables)) out << t.name;
+  out.sort();
+  return out;
+}
+
+bool Connection::hasTable(const QString& table) { return !tableName(table).isEmpty(); }
+
+QString Connection::tableName(const QString& table) {
+  loadSchemaCache();
+  auto it = cache_->schema->tables.constFind(table.trimmed().toUpper());
+  return it == cache_->schema->tables.constEnd() ? QString() : it->name;
+}
+
+std::vector<ColumnInfo> Connection::columns(const QString& table) {
+  loadSchemaCache();
+  auto it = cache_->schema->tables.constFind(table.trimmed().toUpper());
+  if (it == cache_->schema->tables.constEnd()) return {};
+  return it->columns;
+}
+
+std::optional<ColumnInfo> Connection::column(const QString& table, const QString& name) {
+  loadSchemaCache();
+  auto it = cache_->schema->tables.constFind(table.trimmed().toUpper());
+  if (it == cache_->schema->tables.constEnd()) return std::nullopt;
+  for (const ColumnInfo& c : it->columns)
+    if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c;
+  return std::nullopt;
+}
+
+QStringList Connection::primaryKey(const QString& table) {
+  loadSchemaCache();
+  auto it = cache_->schema->tables.constFind(table.trimmed().toUpper());
+  return it == cache_->schema->tables.constEnd() ? QStringList() : it->primaryKey;
+}
+
+QString Connection::quoted(const QString& identifier) const {
+  if (!sqltext::isPlainIdentifier(identifier))
+    throw DbError(kStatementError, defaultSource(),
+                  QStringLiteral("Nombre no válido: '%1'.").arg(identifier));
+  return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+std::vector<ColumnInfo> Connection::resultColumns(QSqlQuery& q, const QString& sql) {
+  const QSqlRecord rec = q.record();
+  std::vector<ColumnInfo> out(rec.count());
+  if (engine_ == Engine::Sqlite) {
+    sqlite3_stmt* stmt = nullptr;
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+      stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
+    QStringList exprs;
+    bool exprsParsed = false;
+    for (int i = 0; i < rec.count(); ++i) {
+      ColumnInfo c;
+      const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+      if (decl) {
+        c = columnInfoFromDeclared(QString::fromUtf8(decl));
+        const char* tbl = sqlite3_column_table_name(stmt, i);
+        if (tbl) c.table = QString::fromUtf8(tbl);
+      } else {
+        // A computed column: its expression tells the kind (an aggregate of a currency
+        // column stays currency), or the view it is read from does.
+        if (!exprsParsed) {
+          exprs = sqltext::selectListExpressions(sql);
+          exprsParsed = true;
+        }
+        const QString expr = exprs.size() == rec.count() ? exprs[i] : rec.fieldName(i);
+        loadSchemaCache();
+        const QString inferred =
+            sqltext::inferredDeclaredType(expr, cache_->schema->currencyColumns);
+        std::optional<ColumnInfo> fromView;
+        if (inferred.isEmpty()) {
+          const QString source = sqltext::singleSourceTable(sql);
+          if (!source.isEmpty()) fromView = column(source, rec.fieldName(i));
+        }
+        if (!inferred.isEmpty()) {
+          c = columnInfoFromDeclared(inferred);
+        } else if (fromView && (fromView->kind != ColumnKind::Text || fromView->size > 0)) {
+          c = *fromView;
+          c.table.clear();
+        } else {
+          // Last resort: the type of the value SQLite returned.
+          const int t = rec.field(i).metaType().id();
+          if (t == QMetaType::LongLong || t == QMetaType::Int) {
+            c.kind = ColumnKind::Integer;
+            c.size = 19;
+          } else if (t == QMetaType::Double) {
+            c.kind = ColumnKind::Number;
+            c.size = 15;
+          }
+        }
+      }
+      c.name = rec.fieldName(i);
+      out[i] = std::move(c);
+    }
+  } else {
+    for (int i = 0; i < rec.count(); ++i) {
+      const QSqlField f = rec.field(i);
+      ColumnInfo c;
+      c.name = f.name();
+      c.table = f.tableName();
+      switch (f.typeID()) {
+        case kBool: c.kind = ColumnKind::Boolean; c.size = 1; break;
+        case kInt2: c.kind = ColumnKind::Integer; c.size = 5; break;
+        case kInt4: c.kind = ColumnKind::Integer; c.size = 10; break;
+        case kInt8: c.kind = ColumnKind::Integer; c.size = 19; break;
+        case kFloat4:
+        case kFloat8: c.kind = ColumnKind::Number; c.size = 15; break;
+        case kNumeric:
+          c.kind = ColumnKind::Currency;
+          c.size = f.length() > 0 ? f.length() : 19;
+          c.decimals = 4;
+          break;
+        case kDate: c.kind = ColumnKind::Date; c.size = 10; break;
+        case kTimestamp:
+        case kTimestampTz: c.kind = ColumnKind::DateTime; c.size = 19; break;
+        default:
+          c.kind = ColumnKind::Text;
+          c.size = f.length() > 0 ? f.length() : 0;
+          break;
+      }
+      out[i] = std::move(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace q7305

@@ -3,16 +3,30 @@
 // connection string of "key=value;" pairs. A string that names a ".MDB" file is an
 // SQLite database file; any other is a PostgreSQL server. Every value goes in as a
 // bound parameter; failures throw DbError.
+//
+// Values come back as QVariant by the column's logical kind: Text -> QString,
+// Integer -> qlonglong, Number -> double, Currency -> the currency type (exact),
+// Date -> QDate, DateTime -> QDateTime, Boolean -> bool; Null -> an invalid QVariant.
+// A currency value is bound as the currency type (the layer writes ten-thousandths on
+// SQLite and an exact decimal on PostgreSQL); never bind a double to a currency column.
+//
+// On PostgreSQL the layer quotes the database's own (upper-case) table and column names
+// and the aliases after AS, turns [NAME] into "NAME" and LIKE into ILIKE, so one SQL text
+// runs on both engines. A column named like an SQL keyword must be quoted by its writer.
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "common/DbError.h"
+
+class QSqlQuery;
 
 namespace q7305 {
 
@@ -26,7 +40,22 @@ struct ColumnInfo {
   ColumnKind kind = ColumnKind::Text;
   int size = 0;        // defined size: characters for text, digits otherwise
   bool nullable = true;
+  int decimals = 0;    // digits after the point: 4 for currency, 0 for integers
+  QString table;       // the table the column belongs to; empty for computed columns
+  bool primaryKey = false;
 };
+
+// The parts of a connection string, read the way the start-up writes them.
+struct ConnectionSpec {
+  Engine engine = Engine::Sqlite;
+  QString file;      // SQLite: the database file (backslashes read as folder separators)
+  QString host;      // PostgreSQL: "Data Source", without its ":port" or ",port"
+  int port = 5432;
+  QString database;  // "Initial Catalog"
+  QString user;      // "User Id"
+  QString password;  // "Password" (never logged)
+};
+ConnectionSpec parseConnectionString(const QString& connectionString);
 
 class Connection {
  public:
@@ -47,6 +76,8 @@ class Connection {
   // First column of the first row, or an invalid QVariant when there is none.
   QVariant scalar(const QString& sql, const QVariantList& params = {},
                   const QString& source = QString());
+  // Runs a script of statements separated by ";" at line ends (db/ files), no values.
+  void executeScript(const QString& script, const QString& source = QString());
 
   void beginTransaction();
   void commit();
@@ -58,18 +89,45 @@ class Connection {
   bool hasTable(const QString& table);
   std::vector<ColumnInfo> columns(const QString& table);
   std::optional<ColumnInfo> column(const QString& table, const QString& name);
+  // Primary-key columns of a table, in key order.
+  QStringList primaryKey(const QString& table);
+  // The table's name as the database spells it, or empty when there is no such table/view.
+  QString tableName(const QString& table);
 
   // Quotes an identifier for this engine after checking it is a plain name.
   QString quoted(const QString& identifier) const;
 
+  // The statement as this engine runs it (identifier quoting on PostgreSQL).
+  QString prepareText(const QString& sql);
+  // Converts one value to what the driver binds (currency, dates, Booleans).
+  QVariant bindValue(const QVariant& value) const;
+  // Converts a value the driver returned to the value of its logical kind.
+  static QVariant fromStored(Engine engine, const QVariant& raw, ColumnKind kind);
+  // Forgets cached table lists and column metadata (after DDL the layer does it itself).
+  void invalidateSchemaCache();
+
   QSqlDatabase& database() { return db_; }
 
+  // Internal: runs a statement with bound values and leaves the query positioned before
+  // its first row. Used by Recordset. Throws DbError.
+  QSqlQuery& run(const QString& sql, const QVariantList& params, const QString& source);
+  // Internal: kinds of the result columns of the query `run` left, from the engine's own
+  // result metadata and the schema.
+  std::vector<ColumnInfo> resultColumns(QSqlQuery& q, const QString& sql);
+  // Internal: a DbError built from a failed query or driver.
+  DbError errorFrom(const class QSqlError& e, const QString& source, const QString& sql) const;
+
  private:
+  struct Cache;
+  void loadSchemaCache();
+  QString defaultSource() const;
+
   QString connectionString_;
   QString name_;
   QSqlDatabase db_;
   Engine engine_ = Engine::Sqlite;
   int transactionDepth_ = 0;
+  std::unique_ptr<Cache> cache_;
 };
 
 // Commits at the end of its scope unless an exception is in flight, then rolls back.
@@ -78,6 +136,7 @@ class TransactionGuard {
   explicit TransactionGuard(Connection& cn);
   ~TransactionGuard() noexcept(false);
   void commit();
+  void rollback();
 
  private:
   Connection& cn_;
@@ -87,5 +146,9 @@ class TransactionGuard {
 
 // True when the connection string names a database file (contains ".MDB", exact case).
 bool fg_EsArchivoMDB(const QString& connectionString);
+
+// Kind, size and decimals read from a declared column type ("VARCHAR(13)", "CURRENCY",
+// "DATE", ...). Unknown declarations read as text of size 0.
+ColumnInfo columnInfoFromDeclared(const QString& declaredType);
 
 }  // namespace q7305

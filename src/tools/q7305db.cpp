@@ -1,0 +1,137 @@
+// The database tool: creates a fresh database file, or loads a PostgreSQL database, from
+// the SQL files of db/ built into the program.
+//
+//   q7305db create-file --kind contribuyente|oficina PATH
+//   q7305db create-server --kind oficina --host HOST[:PORT] --user USER --database NAME
+//   q7305db fingerprint
+//
+// Office accounts' first passwords are read from standard input (one line per account, in
+// the order the prompt names them) or typed at the prompt without echo; the server
+// password, when the server asks for one, from the environment variable PGPASSWORD or the
+// prompt. Nothing secret is taken from the command line.
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "common/DatabaseBuilder.h"
+
+using namespace q7305;
+
+namespace {
+
+int usage() {
+  std::cerr << "Uso:\n"
+               "  q7305db create-file --kind contribuyente|oficina RUTA\n"
+               "  q7305db create-server --kind contribuyente|oficina --host HOST[:PUERTO] "
+               "--user USUARIO --database NOMBRE\n"
+               "  q7305db fingerprint\n";
+  return 2;
+}
+
+// One line from standard input; without echo when it is a terminal.
+QString readSecret(const QString& prompt) {
+  const bool tty = isatty(STDIN_FILENO);
+  if (tty) std::cerr << prompt.toStdString() << std::flush;
+  termios old{};
+  if (tty) {
+    tcgetattr(STDIN_FILENO, &old);
+    termios quiet = old;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string line;
+  const bool ok = bool(std::getline(std::cin, line));
+  if (tty) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    std::cerr << "\n";
+  }
+  if (!ok) return QString();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return QString::fromStdString(line);
+}
+
+QList<FirstPassword> readPasswords() {
+  QList<FirstPassword> out;
+  for (const QString& uid : DatabaseBuilder::officeAccounts()) {
+    const QString pw = readSecret(QStringLiteral("Contraseña inicial de %1: ").arg(uid));
+    if (pw.trimmed().isEmpty())
+      throw DbError(-1, QStringLiteral("q7305db"),
+                    QStringLiteral("Falta la contraseña de %1 (una línea por cuenta).").arg(uid));
+    out.append({uid, pw});
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  if (args.isEmpty()) return usage();
+  const QString command = args.takeFirst();
+  QString kindText;
+  QString host;
+  QString user;
+  QString database;
+  QStringList rest;
+  while (!args.isEmpty()) {
+    const QString a = args.takeFirst();
+    auto value = [&]() -> QString { return args.isEmpty() ? QString() : args.takeFirst(); };
+    if (a == u"--kind")
+      kindText = value();
+    else if (a == u"--host")
+      host = value();
+    else if (a == u"--user")
+      user = value();
+    else if (a == u"--database")
+      database = value();
+    else
+      rest << a;
+  }
+  try {
+    if (command == u"fingerprint") {
+      std::cout << DatabaseBuilder::fingerprint().toStdString() << "\n";
+      return 0;
+    }
+    DatabaseKind kind;
+    if (kindText == u"contribuyente")
+      kind = DatabaseKind::Contribuyente;
+    else if (kindText == u"oficina")
+      kind = DatabaseKind::Oficina;
+    else
+      return usage();
+    const QList<FirstPassword> passwords =
+        kind == DatabaseKind::Oficina ? readPasswords() : QList<FirstPassword>();
+    if (command == u"create-file") {
+      if (rest.size() != 1) return usage();
+      DatabaseBuilder::createFile(rest.front(), kind, passwords);
+      std::cout << "Base de datos creada: " << rest.front().toStdString() << "\n";
+      return 0;
+    }
+    if (command == u"create-server") {
+      if (host.isEmpty() || user.isEmpty() || database.isEmpty() || !rest.isEmpty())
+        return usage();
+      QString password = qEnvironmentVariable("PGPASSWORD");
+      ConnectionSpec server = parseConnectionString(
+          QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(host));
+      server.user = user;
+      server.password = password;
+      server.database = QStringLiteral("postgres");
+      DatabaseBuilder::createPostgres(server, database, kind, passwords);
+      std::cout << "Base de datos creada: " << database.toStdString() << "\n";
+      return 0;
+    }
+    return usage();
+  } catch (const DbError& e) {
+    std::cerr << "Error: " << e.number() << "\n"
+              << e.source().toStdString() << "\n"
+              << e.description().toStdString() << "\n";
+    return 1;
+  }
+}
