@@ -1,30 +1,17 @@
 #include "common/DbCurrency.h"
 
 #include <QString>
+
+#include "common/Currency.h"
 #include <cmath>
 #include <limits>
 
 namespace q7305::dbcurrency {
 
-namespace {
-// Placeholder carrier until the shared currency type is in place: a distinct type so that
-// a currency value is never mistaken for a plain integer.
-struct Units {
-  qint64 v = 0;
-  bool operator==(const Units& o) const { return v == o.v; }
-};
-}  // namespace
-
-}  // namespace q7305::dbcurrency
-
-Q_DECLARE_METATYPE(q7305::dbcurrency::Units)
-
-namespace q7305::dbcurrency {
-
-QVariant toVariant(qint64 units) { return QVariant::fromValue(Units{units}); }
+QVariant toVariant(qint64 units) { return Currency::fromRaw(units).toVariant(); }
 
 std::optional<qint64> unitsOf(const QVariant& v) {
-  if (v.metaType() == QMetaType::fromType<Units>()) return v.value<Units>().v;
+  if (Currency::holds(v)) return v.value<Currency>().raw();
   return std::nullopt;
 }
 

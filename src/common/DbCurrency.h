@@ -8,9 +8,9 @@
 
 namespace q7305::dbcurrency {
 
-// A QVariant holding the currency value of `units` ten-thousandths.
+// A QVariant holding the Currency (common/Currency.h) of of `units` ten-thousandths.
 QVariant toVariant(qint64 units);
-// The ten-thousandths of a QVariant that holds the currency type; nullopt otherwise.
+// The ten-thousandths of a QVariant that holds a Currency; nullopt otherwise.
 std::optional<qint64> unitsOf(const QVariant& v);
 // Exact ten-thousandths from any number or decimal text ("1234.5", "-0.0001", 12, 0.1);
 // nullopt when the value is not a number. Doubles round half away from zero at the

@@ -174,6 +174,19 @@ const QVariant& Recordset::value(int row, int column) const {
   return cells_[size_t(row) * fieldNames_.size() + column];
 }
 
+std::vector<QVariantList> Recordset::rows() const {
+  std::vector<QVariantList> out;
+  out.reserve(size_t(rowCount_));
+  const int nf = fieldCount();
+  for (int r = 0; r < rowCount_; ++r) {
+    QVariantList row;
+    row.reserve(nf);
+    for (int c = 0; c < nf; ++c) row << cells_[size_t(r) * nf + c];
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------------------
 
 QVariant Recordset::coerce(const ColumnInfo& info, const QVariant& value, const QString& source) {

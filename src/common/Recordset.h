@@ -61,6 +61,8 @@ class Recordset {
   ColumnInfo fieldInfo(int index) const;
   // Any row's value without moving (grids); row in 0 .. recordCount()-1.
   const QVariant& value(int row, int column) const;
+  // A copy of every row (small results: exports, combos); grids read value() instead.
+  std::vector<QVariantList> rows() const;
 
   // Editing (tables opened with openTable only). setField stages a value on the
   // current or new row; update() stores it; cancelUpdate() drops the staging.

@@ -4,7 +4,9 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "common/Currency.h"
 #include "common/DbCurrency.h"
+#include "common/NullValueRecord.h"
 #include "common/Recordset.h"
 #include "common/Session.h"
 #include "support/DbFixture.h"
@@ -12,7 +14,7 @@
 namespace q7305 {
 namespace {
 
-QVariant money(qint64 tenThousandths) { return dbcurrency::toVariant(tenThousandths); }
+QVariant money(qint64 tenThousandths) { return Currency::fromRaw(tenThousandths).toVariant(); }
 qint64 unitsOf(const QVariant& v) {
   const auto u = dbcurrency::unitsOf(v);
   EXPECT_TRUE(u.has_value()) << "not currency: " << v.typeName();
@@ -126,7 +128,7 @@ TEST_P(DataAccessTest, EmptyInputIsStoredAsNull) {
   ASSERT_EQ(rs.recordCount(), 1);
   rs.setField(QStringLiteral("EJERCICIO_DEL"), QString());         // date
   rs.setField(QStringLiteral("CVE_UZOT"), QStringLiteral("  "));   // whole number
-  rs.setField(QStringLiteral("NOMBRE"), QVariant());               // text
+  rs.setField(QStringLiteral("NOMBRE"), NullValueRecord::nullValue());  // text, Null of grsFecha
   rs.setField(QStringLiteral("NO_INTERIOR"), QStringLiteral(""));  // blanks-only box, cleaned
   rs.update();
 
