@@ -86,7 +86,9 @@ std::optional<Currency> fromDecimal(const detail::DecimalNumber& n) {
 
 }  // namespace
 
-Currency Currency::fromUnits(qint64 units) { return checked(static_cast<i128>(units) * kScale); }
+Currency Currency::fromWholeUnits(qint64 units) {
+  return checked(static_cast<i128>(units) * kScale);
+}
 
 Currency Currency::fromDouble(double value) {
   if (!std::isfinite(value)) throw RuntimeError::overflow();
@@ -184,7 +186,7 @@ Currency Currency::multiply(Currency other, Rounding mode) const {
   return checked(divideRounded(static_cast<i128>(raw_) * other.raw_, kScale, mode));
 }
 
-Currency Currency::multiply(qint64 factor) const {
+Currency Currency::multiplyWhole(qint64 factor) const {
   return checked(static_cast<i128>(raw_) * factor);
 }
 
@@ -193,9 +195,14 @@ Currency Currency::divide(Currency divisor, Rounding mode) const {
   return checked(divideRounded(static_cast<i128>(raw_) * kScale, divisor.raw_, mode));
 }
 
-Currency Currency::divide(qint64 divisor, Rounding mode) const {
+Currency Currency::divideWhole(qint64 divisor, Rounding mode) const {
   if (divisor == 0) throw RuntimeError::divisionByZero();
   return checked(divideRounded(raw_, divisor, mode));
+}
+
+Currency Currency::divide(double divisor) const {
+  if (divisor == 0) throw RuntimeError::divisionByZero();
+  return fromDouble(toDouble() / divisor);
 }
 
 Currency Currency::operator-() const { return checked(-static_cast<i128>(raw_)); }

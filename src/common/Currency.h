@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
@@ -36,8 +37,13 @@ class Currency {
     c.raw_ = tenThousandths;
     return c;
   }
-  // From whole units; overflow beyond the range.
-  static Currency fromUnits(qint64 units);
+  // From whole units; overflow beyond the range. (A double must go through fromDouble.)
+  template <std::integral T>
+  static Currency fromUnits(T units) {
+    return fromWholeUnits(static_cast<qint64>(units));
+  }
+  template <std::floating_point T>
+  static Currency fromUnits(T) = delete;
   // From a double as CCur does: rounded half to even at the fourth decimal; NaN,
   // infinities and values out of range raise overflow.
   static Currency fromDouble(double value);
@@ -83,20 +89,37 @@ class Currency {
   // Exact product of two amounts, rounded back to four decimals by `mode`.
   Currency multiply(Currency other, Rounding mode = Rounding::HalfEven) const;
   // Amount times a whole number (exact).
-  Currency multiply(qint64 factor) const;
+  template <std::integral T>
+  Currency multiply(T factor) const {
+    return multiplyWhole(static_cast<qint64>(factor));
+  }
   // Amount times a floating factor the way a formula computes it in double precision and
   // stores the result as currency: CCur(toDouble() * factor).
   Currency multiply(double factor) const { return fromDouble(toDouble() * factor); }
   // Exact quotient rounded to four decimals by `mode`; zero divisor raises divisionByZero.
   Currency divide(Currency divisor, Rounding mode = Rounding::HalfEven) const;
-  Currency divide(qint64 divisor, Rounding mode = Rounding::HalfEven) const;
+  template <std::integral T>
+  Currency divide(T divisor, Rounding mode = Rounding::HalfEven) const {
+    return divideWhole(static_cast<qint64>(divisor), mode);
+  }
+  // Quotient by a floating divisor computed in double precision: CCur(toDouble() / divisor).
+  Currency divide(double divisor) const;
 
   Currency operator-() const;
   Currency operator+(Currency o) const;
   Currency operator-(Currency o) const;
   Currency operator*(Currency o) const { return multiply(o); }
-  Currency operator*(qint64 k) const { return multiply(k); }
+  template <std::integral T>
+  Currency operator*(T k) const {
+    return multiply(k);
+  }
+  Currency operator*(double k) const { return multiply(k); }
   Currency operator/(Currency o) const { return divide(o); }
+  template <std::integral T>
+  Currency operator/(T k) const {
+    return divide(k);
+  }
+  Currency operator/(double k) const { return divide(k); }
   Currency& operator+=(Currency o) { return *this = *this + o; }
   Currency& operator-=(Currency o) { return *this = *this - o; }
 
@@ -104,6 +127,10 @@ class Currency {
   friend constexpr auto operator<=>(Currency a, Currency b) noexcept = default;
 
  private:
+  static Currency fromWholeUnits(qint64 units);
+  Currency multiplyWhole(qint64 factor) const;
+  Currency divideWhole(qint64 divisor, Rounding mode) const;
+
   qint64 raw_ = 0;
 };
 

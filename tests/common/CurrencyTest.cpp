@@ -5,6 +5,13 @@
 namespace q7305 {
 namespace {
 
+// A double never turns into whole units by accident.
+template <class T>
+concept UnitsFrom = requires(T v) {
+  Currency::fromUnits(v);
+};
+static_assert(UnitsFrom<int> && UnitsFrom<qint64> && !UnitsFrom<double>);
+
 Currency c(const char16_t* text) { return Currency::fromText(QStringView(text)); }
 
 TEST(CurrencyTest, ParsesExactlyAndShowsTheDefaultTextForm) {
@@ -100,6 +107,13 @@ TEST(CurrencyTest, ProductsAndQuotientsRoundByTheRuleAsked) {
   EXPECT_EQ(c(u"-20").divide(c(u"3"), Rounding::TowardZero), c(u"-6.6666"));
   EXPECT_EQ(c(u"100").multiply(0.16), c(u"16"));
   EXPECT_EQ(c(u"7").divide(qint64(2)), c(u"3.5"));
+  // Integer and floating factors each take their own road: no silent truncation.
+  EXPECT_EQ(c(u"1.5") * 2, c(u"3"));
+  EXPECT_EQ(c(u"100") * 0.16, c(u"16"));
+  EXPECT_EQ(c(u"100") / 2.5, c(u"40"));
+  EXPECT_EQ(c(u"100") / 3, c(u"33.3333"));
+  EXPECT_EQ(c(u"1.5").multiply(2), c(u"3"));
+  EXPECT_THROW(c(u"1") / 0.0, RuntimeError);
 }
 
 TEST(CurrencyTest, RoundsToWholeUnitsAndPlaces) {
