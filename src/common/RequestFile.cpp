@@ -1,5 +1,6 @@
 #include "common/RequestFile.h"
 
+#include "common/Currency.h"
 #include "common/ORBECriptoAPI.h"
 
 #include <QDate>
@@ -191,6 +192,7 @@ QString numberText(const QVariant& value) {
 }
 
 std::optional<qint64> currencyUnits(const QVariant& value) {
+  if (Currency::holds(value)) return value.value<Currency>().raw();
   switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {

@@ -1,0 +1,409 @@
+// The request-file writer and the annex completeness check on a database built by the
+// test: the request table with its annex marks, the marks view, the catalog and a few
+// annex tables whose columns cover every kind of value.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "common/AnnexCompletenessCheck.h"
+#include "common/Currency.h"
+#include "common/PassPhrases.h"
+#include "common/RequestFileReader.h"
+#include "common/RequestFileWriter.h"
+#include "common/Session.h"
+#include "support/DbFixture.h"
+
+namespace q7305 {
+namespace {
+
+const QString kId = QStringLiteral("PEÑJ800101AB120090315103000032");
+
+// Mark columns of the view, positions 1 to 34.
+const QStringList kMarkCodes = {
+    QStringLiteral("HTSS"),       QStringLiteral("HTIVA"),      QStringLiteral("HTIVAA"),
+    QStringLiteral("HTRADIV"),    QStringLiteral("HTISR8BIS"),  QStringLiteral("HTRDIV"),
+    QStringLiteral("HTISR8B"),    QStringLiteral("HTISR8C"),    QStringLiteral("HTRRC1"),
+    QStringLiteral("HTISR9BIS"),  QStringLiteral("HTIRC1"),     QStringLiteral("HTISR9B"),
+    QStringLiteral("HTISR9C"),    QStringLiteral("HTRAC"),      QStringLiteral("HTISR10BIS"),
+    QStringLiteral("HTISR10A"),   QStringLiteral("HTISR10B"),   QStringLiteral("HTRC"),
+    QStringLiteral("HTIRC"),      QStringLiteral("HTAC"),       QStringLiteral("HTISR10F"),
+    QStringLiteral("HIDE16"),     QStringLiteral("HIDE16A"),    QStringLiteral("HIDE17"),
+    QStringLiteral("HIDE17A"),    QStringLiteral("HIDE18"),     QStringLiteral("HIDE18A"),
+    QStringLiteral("HIETU19"),    QStringLiteral("HIETU19A"),   QStringLiteral("HTISR8ABIS"),
+    QStringLiteral("HTIVA1"),     QStringLiteral("HTIA2"),      QStringLiteral("HTIA2BIS"),
+    QStringLiteral("HTIVAB")};
+
+// The annex tables, catalog and marks view the tests need. Objects the database already
+// has are used as they are; the others are made here. Tables named T_PRUEBA_ are the
+// tests' own: every kind of value, and grids for the catalog's second tables.
+class RequestFileDbTest : public test::DbTest {
+ protected:
+  void SetUp() override {
+    test::DbTest::SetUp();
+    ensure(QStringLiteral("CAT_SQL_ANEXOS"),
+           QStringLiteral("CREATE TABLE \"CAT_SQL_ANEXOS\" (\"ID_ANEXO\" VARCHAR(20) PRIMARY KEY, "
+                          "\"SQL_1\" VARCHAR(255), \"SQL_2\" VARCHAR(255), \"N_TABLAS\" INTEGER)"));
+    exec(QStringLiteral("DELETE FROM \"CAT_SQL_ANEXOS\""));
+    QString view = QStringLiteral("CREATE VIEW \"SQL_ANEXOS_32\" AS SELECT \"ID_SOLICITUD\"");
+    for (const QString& code : kMarkCodes) view += QStringLiteral(", \"ANEXO_%1\"").arg(code);
+    ensure(QStringLiteral("SQL_ANEXOS_32"), view + QStringLiteral(" FROM \"T_SOLICITUD_32\""));
+    for (const char* t : {"T_ANEXO_HTIVA", "T_ANEXO_HTIVAA", "T_ANEXO_HTIVA1", "T_ANEXO_HIDE17A",
+                          "T_ANEXO_HTIA2"})
+      ensure(QLatin1String(t), QStringLiteral("CREATE TABLE \"%1\" (\"ID_SOLICITUD\" VARCHAR(50), "
+                                              "\"F_CAPTURA\" DATETIME)")
+                                   .arg(QLatin1String(t)));
+    // Every kind of value: text, integer, number, currency, date, date and time, Boolean.
+    const QString kinds = QStringLiteral(
+        "\"ID_SOLICITUD\" VARCHAR(50), \"TEXTO\" VARCHAR(100), \"ENTERO\" INTEGER, "
+        "\"TIPO_CAMBIO\" FLOAT, \"IMPORTE\" CURRENCY, \"F_OPERACION\" DATE, "
+        "\"EXENTO\" BOOLEAN, \"F_CAPTURA\" DATETIME");
+    for (const char* t : {"T_PRUEBA_TIPOS", "T_PRUEBA_TIPOS_DETALLE", "T_PRUEBA_OTRA",
+                          "T_PRUEBA_MALLA_1", "T_PRUEBA_MALLA_2A", "T_PRUEBA_MALLA_12A"})
+      exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(QLatin1String(t), kinds));
+    ASSERT_TRUE(QDir(programDir()).mkdir(QStringLiteral("SOLICITUDES")));
+  }
+
+  void exec(const QString& sql, const QVariantList& params = {}) { cn().execute(sql, params); }
+  void ensure(const QString& name, const QString& ddl) {
+    if (!cn().hasTable(name)) exec(ddl);
+  }
+
+  void addRequest(const QStringList& markedCodes = {}) {
+    QString cols = QStringLiteral(
+        "\"ID_SOLICITUD\", \"CVE_UZOT\", \"NOMBRE\", \"PERIODO_A\", \"F_CAPTURA\"");
+    QString qs = QStringLiteral("?, ?, ?, ?, ?");
+    QVariantList values = {kId, 15, QStringLiteral("JOSÉ PEÑA"), QDate(2009, 1, 1),
+                           QDateTime(QDate(2009, 3, 15), QTime(10, 30, 0))};
+    for (const QString& code : markedCodes) {
+      cols += QStringLiteral(", \"ANEXO_%1\"").arg(code);
+      qs += QStringLiteral(", ?");
+      values << QStringLiteral("X");
+    }
+    exec(QStringLiteral("INSERT INTO \"T_SOLICITUD_32\" (%1) VALUES (%2)").arg(cols, qs), values);
+  }
+
+  // A row of the request in an annex's main table (which the check only counts).
+  void addAnnexRow(const QString& table) {
+    exec(QStringLiteral("INSERT INTO \"%1\" (\"ID_SOLICITUD\") VALUES (?)").arg(table), {kId});
+  }
+
+  // A row of the request in one of the tests' own tables.
+  void addRow(const QString& table, const QVariantList& rest = {}) {
+    QVariantList v = {kId};
+    v += rest;
+    while (v.size() < 7) v << QVariant();
+    exec(QStringLiteral("INSERT INTO \"%1\" (\"ID_SOLICITUD\", \"TEXTO\", \"ENTERO\", "
+                        "\"TIPO_CAMBIO\", \"IMPORTE\", \"F_OPERACION\", \"EXENTO\") "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)")
+             .arg(table),
+         v);
+  }
+
+  void addCatalog(const QString& id, const QString& sql1, const QString& sql2, int n) {
+    exec(QStringLiteral("INSERT INTO \"CAT_SQL_ANEXOS\" (\"ID_ANEXO\", \"SQL_1\", \"SQL_2\", "
+                        "\"N_TABLAS\") VALUES (?, ?, ?, ?)"),
+         {id, sql1, sql2.isEmpty() ? QVariant() : QVariant(sql2), n});
+  }
+
+  RequestFileContents readBack(const QString& path) {
+    return readRequestFile(path, passPhrasesFromSettings());
+  }
+
+  QString target() const { return programDir() + QStringLiteral("/SOLICITUDES/S.ZPK"); }
+};
+
+static QVariant money(qint64 tenThousandths) { return Currency::fromRaw(tenThousandths).toVariant(); }
+
+TEST_P(RequestFileDbTest, SectionsInCatalogOrderAndOnlyTablesWithRows) {
+  addRequest();
+  // Catalog rows stored out of order; the file follows ID_ANEXO.
+  addCatalog(QStringLiteral("Z_OTRA"), QStringLiteral("SELECT * FROM T_PRUEBA_OTRA"), {}, 1);
+  addCatalog(QStringLiteral("PRUEBA"), QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS"),
+             QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS_DETALLE"), 2);
+  addCatalog(QStringLiteral("HTIVA"), QStringLiteral("SELECT * FROM T_ANEXO_HTIVA"), {}, 1);
+  addCatalog(QStringLiteral("HTIVAA"), QStringLiteral("SELECT * FROM T_PRUEBA_MALLA_1"),
+             QStringLiteral("SELECT * FROM T_NO_EXISTE"), 0);  // N_TABLAS 0: nothing read
+  addRow(QStringLiteral("T_PRUEBA_TIPOS_DETALLE"), {QStringLiteral("d")});
+  addRow(QStringLiteral("T_PRUEBA_OTRA"), {QStringLiteral("r1")});
+  addRow(QStringLiteral("T_PRUEBA_OTRA"), {QStringLiteral("r2")});
+  addRow(QStringLiteral("T_PRUEBA_MALLA_1"), {QStringLiteral("never exported")});
+  // T_ANEXO_HTIVA and T_PRUEBA_TIPOS hold no row of the request: no section.
+
+  const auto sections = exportRequestSections(cn(), QStringLiteral("T_SOLICITUD_32"), kId);
+  QStringList tables;
+  for (const auto& s : sections) tables << s.table;
+  EXPECT_EQ(tables, (QStringList{QStringLiteral("T_SOLICITUD_32"),
+                                 QStringLiteral("T_PRUEBA_TIPOS_DETALLE"),
+                                 QStringLiteral("T_PRUEBA_OTRA")}));
+  EXPECT_EQ(sections.back().rows.size(), 2u);
+  // The request row: every column in table order, Null as nothing, the last one too.
+  ASSERT_EQ(sections[0].rows.size(), 1u);
+  const QString line = sections[0].rows[0].join(QLatin1Char('|'));
+  EXPECT_TRUE(line.startsWith(kId + QStringLiteral("|15||JOSÉ PEÑA|"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("|01/01/2009|"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("|15/03/2009 10:30:00|"))) << line.toStdString();
+  EXPECT_TRUE(line.endsWith(QStringLiteral("||"))) << line.toStdString();
+  const std::vector<ColumnInfo> cols = cn().columns(QStringLiteral("T_SOLICITUD_32"));
+  ASSERT_EQ(sections[0].columns.size(), qsizetype(cols.size()));
+  for (size_t i = 0; i < cols.size(); ++i) EXPECT_EQ(sections[0].columns[i], cols[i].name);
+}
+
+TEST_P(RequestFileDbTest, RoundTripOfEveryKindOfValue) {
+  addRequest();
+  addCatalog(QStringLiteral("PRUEBA"), QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS"), {}, 1);
+  struct Row {
+    QVariantList values;  // TEXTO, ENTERO, TIPO_CAMBIO, IMPORTE, F_OPERACION, EXENTO
+    QString line;         // as the file carries it, after the identifier
+  };
+  const std::vector<Row> rows = {
+      {{QStringLiteral("CAFÉ ÑANDÚ, S.A. ¿€?"), -7, 13.456789, money(-12345000), QDate(2009, 2, 28), true},
+       QStringLiteral("CAFÉ ÑANDÚ, S.A. ¿€?|-7|13.456789|-$1,234.50|28/02/2009|1|")},
+      {{QStringLiteral(" con blancos "), 0, 0.5, money(12345678910), QDate(1999, 12, 31), false},
+       QStringLiteral(" con blancos |0|0.5|$1,234,567.891|31/12/1999|0|")},
+      {{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+       QStringLiteral("||||||")},
+  };
+  for (const Row& r : rows) addRow(QStringLiteral("T_PRUEBA_TIPOS"), r.values);
+
+  ASSERT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
+            RequestFileOutcome::Written);
+  EXPECT_EQ(gsIdSolicitud, kId);
+  EXPECT_EQ(gsLlaveArchivo, requestFilePassPhrase(QStringLiteral("2.6.1")));
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, requestFileWrittenMessage(kId, target()));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Information);
+  EXPECT_EQ(ui().busyDepth, 0);
+
+  const RequestFileContents c = readBack(target());
+  ASSERT_TRUE(c.ok()) << c.error.description().toStdString();
+  EXPECT_EQ(c.rawLines.size(), 1 + 3 + 2 + 3);
+  ASSERT_EQ(c.sections.size(), 2u);
+  const RequestFileSection& s = c.sections[1];
+  EXPECT_EQ(s.columns.join(QLatin1Char('|')),
+            QStringLiteral("ID_SOLICITUD|TEXTO|ENTERO|TIPO_CAMBIO|IMPORTE|F_OPERACION|EXENTO|F_CAPTURA"));
+  ASSERT_EQ(s.rows.size(), rows.size());
+  const std::vector<ColumnInfo> cols = cn().columns(QStringLiteral("T_PRUEBA_TIPOS"));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(s.rows[i].join(QLatin1Char('|')), kId + QLatin1Char('|') + rows[i].line);
+    // Every value reads back, by its column's kind, as the value stored.
+    for (int k = 1; k <= 6; ++k) {
+      const auto back = parseRequestFileValue(s.rows[i][k], cols[k].kind);
+      ASSERT_TRUE(back.has_value()) << s.rows[i][k].toStdString();
+      const QVariant& stored = rows[i].values[k - 1];
+      if (!stored.isValid()) {
+        EXPECT_FALSE(back->isValid());
+      } else if (cols[k].kind == ColumnKind::Currency) {
+        EXPECT_EQ(back->toLongLong(), stored.value<Currency>().raw());
+      } else if (cols[k].kind == ColumnKind::Number) {
+        EXPECT_EQ(back->toString().toDouble(), stored.toDouble());
+      } else {
+        EXPECT_EQ(back->toString(), stored.toString());
+      }
+    }
+  }
+}
+
+TEST_P(RequestFileDbTest, BadCatalogTextsStopWithTheErrorBoxAndLeaveThePreviousFile) {
+  addRequest();
+  {
+    QFile f(target());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("previous");
+  }
+  for (const char* sql : {"SELECT * FROM T_NO_EXISTE", "select * from T_PRUEBA_TIPOS",
+                          "SELECT * FROM T_PRUEBA_TIPOS WHERE 1=1",
+                          "SELECT * FROM T_PRUEBA_TIPOS; DELETE FROM T_SOLICITUD_32"}) {
+    exec(QStringLiteral("DELETE FROM \"CAT_SQL_ANEXOS\""));
+    addCatalog(QStringLiteral("HTIVA"), QString::fromUtf8(sql), {}, 1);
+    ui().reset();
+    EXPECT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
+              RequestFileOutcome::Failed)
+        << sql;
+    ASSERT_EQ(ui().messages.size(), 1u) << sql;
+    EXPECT_EQ(ui().messages[0].title, QStringLiteral("ps_GenerarArchivoEncriptado......"));
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(ui().messages[0].text.startsWith(QStringLiteral("Error: "))) << sql;
+    EXPECT_EQ(ui().busyDepth, 0);
+  }
+  QFile f(target());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("previous"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"T_SOLICITUD_32\"")).toInt(), 1);
+}
+
+TEST_P(RequestFileDbTest, MissingRequestOrFolderWritesNothing) {
+  EXPECT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
+            RequestFileOutcome::NoRequest);
+  EXPECT_TRUE(ui().messages.empty());
+  EXPECT_FALSE(QFile::exists(target()));
+
+  addRequest();
+  const QString nowhere = programDir() + QStringLiteral("/NO_HAY/S.ZPK");
+  EXPECT_EQ(ps_GenerarArchivoEncriptado(nowhere, QStringLiteral("T_SOLICITUD_32"), kId),
+            RequestFileOutcome::Failed);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("ps_GenerarArchivoEncriptado......"));
+  EXPECT_FALSE(QFile::exists(nowhere));
+  EXPECT_EQ(QDir(programDir() + QStringLiteral("/SOLICITUDES")).entryList(QDir::Files | QDir::Hidden),
+            QStringList());
+}
+
+// ---- The completeness check ----
+
+const QString kConfirm =
+    QStringLiteral("Si está reutilizando los datos de la solicitud seleccionada, es necesario que "
+                   "primero utilice el módulo: ACTUALIZAR ID, para que el sistema le asigne un "
+                   "nuevo ID.\r\n\r\nSi omite la actualización recomendada, el archivo encriptado "
+                   "no pasará las pruebas de validación y su trámite será rechazado.\r\n\r\n"
+                   "¿Realmente desea crear el archivo encriptado de la solicitud seleccionada?\r\n"
+                   "\r\nSi continua, por favor, NO MODIFIQUE EL NOMBRE DEL ARCHIVO.");
+
+QString missingAnnex(const QString& label) {
+  return QStringLiteral("No es posible crear el archivo encriptado, porque no ha requisitado los "
+                        "datos del Anexo ") +
+         label + QStringLiteral(".\r\n\r\nPor favor registre los datos necesarios.");
+}
+
+QString emptyGrid(const QString& label) {
+  return QStringLiteral("No existen datos en la(s) malla(s) que forman parte del Anexo ") + label +
+         QStringLiteral(", por favor realice la revisión correspondiente y correcciones "
+                        "necesarias.\r\n\r\n¿Desea continuar con la creación del archivo sin los "
+                        "datos indicados?");
+}
+
+const QString kAnexo1 = QStringLiteral(
+    "El Anexo 1 no ha sido requisitado.\r\nDicho Anexo es obligatorio si la solicitud de "
+    "devolución se ingresa por Internet.\r\n\r\n¿ Desea continuar con la creación del archivo sin "
+    "el Anexo 1 ?");
+
+QStringList texts(const ScriptedUiServices& ui) {
+  QStringList t;
+  for (const auto& m : ui.messages) t << m.text;
+  return t;
+}
+
+TEST_P(RequestFileDbTest, CheckMessagesInOrder) {
+  addCatalog(QStringLiteral("HIDE17A"), QStringLiteral("SELECT * FROM T_ANEXO_HIDE17A"),
+             QStringLiteral("SELECT * FROM T_PRUEBA_MALLA_12A"), 2);
+  addCatalog(QStringLiteral("HTIA2"), QStringLiteral("SELECT * FROM T_ANEXO_HTIA2"),
+             QStringLiteral("SELECT * FROM T_PRUEBA_MALLA_2A"), 2);
+  addCatalog(QStringLiteral("HTIVA1"), QStringLiteral("SELECT * FROM T_ANEXO_HTIVA1"),
+             QStringLiteral("SELECT * FROM T_PRUEBA_MALLA_1"), 2);
+
+  // No request: the message of its own, nothing asked.
+  EXPECT_FALSE(verificarAnexosCompletos(cn(), kId));
+  EXPECT_EQ(texts(ui()), QStringList{QStringLiteral(
+                             "No es posible generar el archivo encriptado, porque no ha registrado "
+                             "una solicitud.")});
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso"));
+
+  // Marks 7, 7A (both without rows), 1 (without rows), 2A and 12A (rows, empty grids).
+  addRequest({QStringLiteral("HTIVA"), QStringLiteral("HTIVAA"), QStringLiteral("HTIVA1"),
+              QStringLiteral("HTIA2"), QStringLiteral("HIDE17A")});
+  ui().reset();
+  EXPECT_FALSE(verificarAnexosCompletos(cn(), kId));
+  // The first marked annex without rows stops the check; later ones are not looked at.
+  EXPECT_EQ(texts(ui()), QStringList{missingAnnex(QStringLiteral("7"))});
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+
+  addAnnexRow(QStringLiteral("T_ANEXO_HTIVA"));
+  addAnnexRow(QStringLiteral("T_ANEXO_HTIVAA"));
+  addAnnexRow(QStringLiteral("T_ANEXO_HTIA2"));
+  addAnnexRow(QStringLiteral("T_ANEXO_HIDE17A"));
+  // ANEXO 1 only asks; "2A" is no item of the grid list, so its empty grid passes;
+  // "12A" is one, so its empty grid is questioned; then the confirmation.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+  EXPECT_TRUE(verificarAnexosCompletos(cn(), kId));
+  EXPECT_EQ(texts(ui()), (QStringList{emptyGrid(QStringLiteral("12A")), kAnexo1, kConfirm}));
+  for (const auto& m : ui().messages) {
+    EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(m.icon, MsgIcon::Question);
+    EXPECT_EQ(m.defaultButton, MsgDefault::Second);
+  }
+  EXPECT_EQ(ui().messages[2].title, QStringLiteral("Confirmar..."));
+
+  // No to any question ends the check; the default answer is No.
+  for (int no = 0; no < 3; ++no) {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    ui().answers[no] = MsgAnswer::No;
+    EXPECT_FALSE(verificarAnexosCompletos(cn(), kId));
+    EXPECT_EQ(ui().messages.size(), size_t(no + 1));
+  }
+
+  // ANEXO 1 with rows in its main table and none in its grid: the grid question.
+  addAnnexRow(QStringLiteral("T_ANEXO_HTIVA1"));
+  addRow(QStringLiteral("T_PRUEBA_MALLA_12A"));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+  EXPECT_TRUE(verificarAnexosCompletos(cn(), kId));
+  EXPECT_EQ(texts(ui()), (QStringList{emptyGrid(QStringLiteral("1")), kConfirm}));
+}
+
+TEST(AnnexGridList, WholeItemsOnly) {
+  for (const char* in : {"1", "10", "10 BIS", "12A", "8A BIS", "9A", "7B"})
+    EXPECT_TRUE(isGridCheckedAnnex(QString::fromUtf8(in))) << in;
+  for (const char* out : {"2A", "7", "A", "11", "2A BIS", "10A", "10F", "14", "14A", "12a", ""})
+    EXPECT_FALSE(isGridCheckedAnnex(QString::fromUtf8(out))) << out;
+  EXPECT_EQ(annexMarkLabels().size(), 35);
+  EXPECT_EQ(annexMarkLabels()[31], QStringLiteral("1"));
+  EXPECT_EQ(annexMarkLabels()[34], QStringLiteral("7B"));
+}
+
+TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
+  addRequest();
+  addCatalog(QStringLiteral("PRUEBA"), QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS"), {}, 1);
+  addRow(QStringLiteral("T_PRUEBA_TIPOS"), {QStringLiteral("uno")});
+  CrearArchivoRequest req;
+  req.idSolicitud = kId;
+  req.requestTable = QStringLiteral("T_SOLICITUD_32");
+  req.selectedRowId = kId;
+  req.nombrarArchivo = [](const QString&, QString& name) {
+    name = QStringLiteral("PEÑJ800101AB1_F32_200901_200901");
+    return true;
+  };
+
+  // Confirmed, a name chosen with the extension in lower case: written.
+  ui().answers = {MsgAnswer::Yes};
+  ui().fileNames = {programDir() + QStringLiteral("/SOLICITUDES/A.zpk")};
+  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::Written);
+  ASSERT_EQ(ui().fileDialogCalls.size(), 1);
+  EXPECT_EQ(ui().fileDialogCalls[0],
+            QStringLiteral("save|Guardar archivo como...|") + programDir() +
+                QStringLiteral("/SOLICITUDES/PEÑJ800101AB1_F32_200901_200901|"
+                               "Archivos de Formatos 31 y 41 (*.ZPK)"));
+  EXPECT_TRUE(readBack(programDir() + QStringLiteral("/SOLICITUDES/A.zpk")).ok());
+  EXPECT_EQ(ui().busyDepth, 0);
+
+  // The name cannot be built: told so, and the selected row's identifier proposed.
+  req.nombrarArchivo = [](const QString&, QString&) { return false; };
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  ui().fileNames = {QString()};  // cancelled: the extension message, nothing written
+  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::WrongExtension);
+  EXPECT_EQ(texts(ui()),
+            (QStringList{kConfirm,
+                         QStringLiteral("No fue posible armar el nombre del archivo, pero se "
+                                        "utilizará el ID de la solicitud."),
+                         QStringLiteral("La extensión del archivo es incorrecta, debe ser ZPK.")}));
+  EXPECT_TRUE(ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + kId + QLatin1Char('|')));
+
+  // Confirmation refused: no dialog at all.
+  ui().reset();
+  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::Stopped);
+  EXPECT_TRUE(ui().fileDialogCalls.isEmpty());
+  EXPECT_EQ(QDir(programDir() + QStringLiteral("/SOLICITUDES")).entryList(QDir::Files),
+            QStringList{QStringLiteral("A.zpk")});
+}
+
+Q7305_DB_ENGINES(RequestFileDbTest);
+
+}  // namespace
+}  // namespace q7305
