@@ -71,8 +71,9 @@ ReportPages::ReportPages(const ReportDocument& doc, QPaintDevice* device, const 
   bodyHeight = std::max(bodyHeight, size_.height() / 4);  // frames never eat the whole page
 
   prepare(*body_, doc_, device_);
-  body_->setHtml(doc_.bodyHtml);
+  // The page size first: the HTML is then laid out once, for these pages.
   body_->setPageSize(QSizeF(size_.width(), bodyHeight));
+  body_->setHtml(doc_.bodyHtml);
 }
 
 ReportPages::~ReportPages() = default;
