@@ -25,15 +25,21 @@ void BM_ReportFirstPage(benchmark::State& state) {
   source.rows.kinds = {ColumnKind::Text, ColumnKind::Text, ColumnKind::Date, ColumnKind::Currency,
                        ColumnKind::Currency};
   for (int i = 0; i < state.range(0); ++i)
-    source.rows.rows.push_back({QStringLiteral("XAXX010101000%1").arg(i), QStringLiteral("01240%1").arg(i, 5, 10, QLatin1Char('0')),
-                                QDate(2024, 1 + i % 12, 1 + i % 28), qint64(i) * 123456, qint64(i) * 10000});
-  const auto report = ReportTemplate::parse(QStringLiteral(
-      "[report]\ntitle = Importes\n[query]\nSELECT * FROM T_REMANENTES\n"
-      "[header]\n<p><b>{%ReportTitle}</b></p>\n[footer]\n<p align=\"right\">Página {%PageNumber} de {%TotalPageCount}</p>\n"
-      "[layout]\n<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">"
-      "<thead><tr><th>Solicitud</th><th>Control</th><th>Presentación</th><th>Histórico</th><th>Compensa</th></tr></thead>"
-      "{{#detail}}<tr><td>{ID_SOLICITUD}</td><td>{NO_CONTROL}</td><td>{F_PRESENTA}</td>"
-      "<td align=\"right\">{HISTORICO}</td><td align=\"right\">{CANTIDAD_COMPENSA}</td></tr>{{/detail}}</table>"),
+    source.rows.rows.push_back({QStringLiteral("XAXX010101000%1").arg(i),
+                                QStringLiteral("01240%1").arg(i, 5, 10, QLatin1Char('0')),
+                                QDate(2024, 1 + i % 12, 1 + i % 28), qint64(i) * 123456,
+                                qint64(i) * 10000});
+  const auto report = ReportTemplate::parse(
+      QStringLiteral(
+          "[report]\ntitle = Importes\n[query]\nSELECT * FROM T_REMANENTES\n"
+          "[header]\n<p><b>{%ReportTitle}</b></p>\n[footer]\n<p align=\"right\">Página "
+          "{%PageNumber} de {%TotalPageCount}</p>\n"
+          "[layout]\n<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\">"
+          "<thead><tr><th>Solicitud</th><th>Control</th><th>Presentación</th><th>Histórico</"
+          "th><th>Compensa</th></tr></thead>"
+          "{{#detail}}<tr><td>{ID_SOLICITUD}</td><td>{NO_CONTROL}</td><td>{F_PRESENTA}</td>"
+          "<td align=\"right\">{HISTORICO}</td><td "
+          "align=\"right\">{CANTIDAD_COMPENSA}</td></tr>{{/detail}}</table>"),
       QStringLiteral("bench.RPT"));
   QImage page(QSize(816, 1056), QImage::Format_RGB32);  // letter at 96 dpi
   page.setDotsPerMeterX(3780);

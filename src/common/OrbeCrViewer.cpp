@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/Generales.h"
 #include "common/ReportEngine.h"
 #include "common/ReportError.h"
 #include "common/Session.h"
@@ -22,12 +23,6 @@ QString localPath(const QString& path) {
 
 const QString kConfigTitle = QStringLiteral("OrbeCRViewer:ConfigurarReporte...");
 
-void showUnexpected(const QString& label, long number, const QString& source, const QString& description) {
-  ui().resetCursor();
-  ui().message(QStringLiteral("Error: %1\r\n%2\r\n%3").arg(number).arg(source, description),
-               label + QStringLiteral("..."), MsgIcon::Critical);
-}
-
 }  // namespace
 
 QString reportPath(const QString& fileName) {
@@ -35,7 +30,8 @@ QString reportPath(const QString& fileName) {
 }
 
 QString annexReportPath(const QString& windowName, const QString& idSolicitud) {
-  return reportPath(windowName + QStringLiteral("_") + idSolicitud.right(2) + QStringLiteral(".RPT"));
+  return reportPath(windowName + QStringLiteral("_") + idSolicitud.right(2) +
+                    QStringLiteral(".RPT"));
 }
 
 OrbeCrViewer::OrbeCrViewer() = default;
@@ -56,8 +52,8 @@ bool OrbeCrViewer::ConfigurarReporte(const QString& sReporte, const ReportSelect
       own = std::make_unique<ConnectionDataSource>(gcnConexion);
       source = own.get();
     }
-    const ReportDocument doc = renderReportFile(localPath(sReporte), sCondicion,
-                                                splitFormulas(sFormulas, sValores, sSeparador), *source);
+    const ReportDocument doc = renderReportFile(
+        localPath(sReporte), sCondicion, splitFormulas(sFormulas, sValores, sSeparador), *source);
     window_->setReport(doc);
     window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
     return true;
@@ -100,12 +96,11 @@ void sg_AbrirReporte(const QString& sRuta, const ReportSelection& sSeleccion, bo
       return;
     }
     OrbeCrViewer viewer;
-    if (viewer.ConfigurarReporte(sRuta, sSeleccion, QString(), QString(), QStringLiteral(";"), bSubreportes))
+    if (viewer.ConfigurarReporte(sRuta, sSeleccion, QString(), QString(), QStringLiteral(";"),
+                                 bSubreportes))
       viewer.MostrarReporte();
-  } catch (const DbError& e) {
-    showUnexpected(QStringLiteral("sg_AbrirReporte..."), e.number(), e.source(), e.description());
-  } catch (const std::exception& e) {
-    showUnexpected(QStringLiteral("sg_AbrirReporte..."), 0, QStringLiteral("Q7305"), QString::fromLocal8Bit(e.what()));
+  } catch (const std::exception&) {
+    sg_MostrarError(QStringLiteral("sg_AbrirReporte..."));
   }
 }
 

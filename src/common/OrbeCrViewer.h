@@ -2,8 +2,9 @@
 // Opening a report: sg_AbrirReporte finds the template, OrbeCrViewer renders it on the
 // session's database and shows it in the preview window wReporteador.
 //
-//   sg_AbrirReporte(reportPath("rAcuseC32.RPT"), {"R_ANEXO_32.ID_SOLICITUD", gsIdSolicitud}, false);
-//   sg_AbrirReporte(annexReportPath("wAnexoHTIVAA", gsIdSolicitud), {"ID_SOLICITUD", gsIdSolicitud}, false);
+//   sg_AbrirReporte(reportPath("rAcuseC32.RPT"), {"R_ANEXO_32.ID_SOLICITUD", gsIdSolicitud},
+//   false); sg_AbrirReporte(annexReportPath("wAnexoHTIVAA", gsIdSolicitud), {"ID_SOLICITUD",
+//   gsIdSolicitud}, false);
 
 #include <QString>
 #include <memory>
@@ -45,7 +46,8 @@ class OrbeCrViewer {
   // connection whatever its value.
   bool ConfigurarReporte(const QString& sReporte, const ReportSelection& sCondicion,
                          const QString& sFormulas = QString(), const QString& sValores = QString(),
-                         const QString& sSeparador = QStringLiteral(";"), bool bSubreportes = false);
+                         const QString& sSeparador = QStringLiteral(";"),
+                         bool bSubreportes = false);
   // Shows the preview modally; returns when the user has closed it.
   void MostrarReporte();
   // Closes and releases the preview window.

@@ -109,7 +109,8 @@ void ReportPages::paintPage(QPainter& painter, int index) const {
   painter.setClipRect(ctx.clip);
   body_->documentLayout()->draw(&painter, ctx);
   painter.restore();
-  if (footerHeight_ > 0) paintFrame(painter, doc_.footerHtml, index, size_.height() - footerHeight_);
+  if (footerHeight_ > 0)
+    paintFrame(painter, doc_.footerHtml, index, size_.height() - footerHeight_);
 }
 
 void printReport(const ReportDocument& doc, QPrinter* printer) {
@@ -139,7 +140,8 @@ void writeReportPdf(const ReportDocument& doc, const QString& path) {
   writer.setPageLayout(doc.pageLayout());
   QPainter painter;
   if (!painter.begin(&writer))
-    throw ReportError(ReportError::kOutputFailed, QStringLiteral("No se pudo escribir el archivo: %1").arg(path));
+    throw ReportError(ReportError::kOutputFailed,
+                      QStringLiteral("No se pudo escribir el archivo: %1").arg(path));
   const QRectF area = writer.pageLayout().paintRectPixels(writer.resolution());
   ReportPages pages(doc, &writer, area.size());
   for (int p = 0; p < pages.pageCount(); ++p) {
@@ -147,7 +149,8 @@ void writeReportPdf(const ReportDocument& doc, const QString& path) {
     pages.paintPage(painter, p);
   }
   if (!painter.end())
-    throw ReportError(ReportError::kOutputFailed, QStringLiteral("No se pudo escribir el archivo: %1").arg(path));
+    throw ReportError(ReportError::kOutputFailed,
+                      QStringLiteral("No se pudo escribir el archivo: %1").arg(path));
 }
 
 }  // namespace q7305

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "common/Connection.h"
-#include "common/ReportError.h"
 #include "common/Recordset.h"
+#include "common/ReportError.h"
 
 namespace q7305 {
 
@@ -19,7 +19,8 @@ ReportRows ConnectionDataSource::query(const QString& sql, const QVariantList& p
   return rows;
 }
 
-ReportFormulas splitFormulas(const QString& names, const QString& values, const QString& separator) {
+ReportFormulas splitFormulas(const QString& names, const QString& values,
+                             const QString& separator) {
   ReportFormulas list;
   if (names.isEmpty()) return list;
   const QString sep = separator.isEmpty() ? QStringLiteral(";") : separator;
@@ -38,21 +39,25 @@ ReportDocument renderReport(const ReportTemplate& source, const ReportSelection&
   for (const auto& [name, value] : formulas) {
     auto* f = report.formula(name);
     if (!f)
-      throw ReportError(ReportError::kUnknownFormula,
-                        QStringLiteral("Reporte %1: no existe la fórmula %2").arg(report.name, name));
+      throw ReportError(
+          ReportError::kUnknownFormula,
+          QStringLiteral("Reporte %1: no existe la fórmula %2").arg(report.name, name));
     f->value = value;
   }
 
   // Compiled before any query runs: a layout error costs no database work.
   const auto body = ReportMarkup::compile(report.layout, report.name, ReportMarkup::Part::Body);
-  const auto header = ReportMarkup::compile(report.header, report.name, ReportMarkup::Part::PageFrame);
-  const auto footer = ReportMarkup::compile(report.footer, report.name, ReportMarkup::Part::PageFrame);
+  const auto header =
+      ReportMarkup::compile(report.header, report.name, ReportMarkup::Part::PageFrame);
+  const auto footer =
+      ReportMarkup::compile(report.footer, report.name, ReportMarkup::Part::PageFrame);
 
   ReportRows main;
   if (selection.isEmpty()) {
     main = data.query(report.query, {});
   } else {
-    main = data.query(addConditionToQuery(report.query, selectionCondition(selection)), {selection.value});
+    main = data.query(addConditionToQuery(report.query, selectionCondition(selection)),
+                      {selection.value});
   }
 
   // One query per subreport and link value; a Null link reads the columns only.
@@ -60,10 +65,12 @@ ReportDocument renderReport(const ReportTemplate& source, const ReportSelection&
   ReportData fill;
   fill.report = &report;
   fill.main = &main;
-  fill.subreport = [&](const ReportTemplate::Subreport& sub, const QVariant& link) -> const ReportRows& {
-    const QString key = sub.name.toUpper() + QChar(0x1f) +
-                        (link.isValid() ? QString::number(link.typeId()) + QChar(0x1f) + link.toString()
-                                        : QStringLiteral("<null>"));
+  fill.subreport = [&](const ReportTemplate::Subreport& sub,
+                       const QVariant& link) -> const ReportRows& {
+    const QString key =
+        sub.name.toUpper() + QChar(0x1f) +
+        (link.isValid() ? QString::number(link.typeId()) + QChar(0x1f) + link.toString()
+                        : QStringLiteral("<null>"));
     auto it = cache.find(key);
     if (it == cache.end()) {
       const QString sql = addConditionToQuery(sub.query, selectionCondition({sub.link, link}));

@@ -1,10 +1,12 @@
 #include "common/ReportMarkup.h"
 
-#include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
+#include <optional>
 
+#include "common/Currency.h"
 #include "common/ReportError.h"
+#include "common/Runtime.h"
+#include "common/RuntimeError.h"
 
 namespace q7305 {
 
@@ -58,62 +60,17 @@ QDateTime toDateTime(const QVariant& v) {
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
   if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
   const QString s = v.toString().trimmed();
-  for (const auto& fmt : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
-                          QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy"),
-                          QStringLiteral("dd/MM/yyyy HH:mm:ss")}) {
-    const QDateTime d = QDateTime::fromString(s, fmt);
-    if (d.isValid()) return d;
-  }
+  if (const auto d = parseDateTime(s)) return *d;
   return QDateTime::fromString(s, Qt::ISODateWithMs);
 }
 
-// An amount in ten-thousandths; false when the value is no number.
-bool toTenThousandths(const QVariant& v, ColumnKind kind, qint64* out) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-      // Currency columns hold ten-thousandths as whole numbers.
-      *out = kind == ColumnKind::Currency ? v.toLongLong() : v.toLongLong() * 10000;
-      return true;
-    case QMetaType::Double:
-    case QMetaType::Float:
-      *out = std::llround(v.toDouble() * 10000.0);
-      return true;
-    default: break;
+std::optional<Currency> toCurrency(const QVariant& v) {
+  if (Currency::holds(v)) return v.value<Currency>();
+  try {
+    return Currency::fromVariant(v);
+  } catch (const RuntimeError&) {
+    return std::nullopt;
   }
-  static const QRegularExpression re(QStringLiteral("^\\s*([-+]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
-  const auto m = re.match(v.toString());
-  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return false;
-  qint64 whole = m.captured(2).isEmpty() ? 0 : m.captured(2).toLongLong();
-  QString frac = m.captured(3);
-  const bool roundUp = frac.size() > 4 && frac[4] >= QLatin1Char('5');
-  frac = frac.left(4).leftJustified(4, QLatin1Char('0'));
-  qint64 value = whole * 10000 + frac.toLongLong() + (roundUp ? 1 : 0);
-  *out = m.captured(1) == QLatin1String("-") ? -value : value;
-  return true;
-}
-
-QString groupDigits(qint64 n) {
-  QString digits = QString::number(n);
-  for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
-  return digits;
-}
-
-// "#,##0.00"-style text of an amount, rounded half away from zero.
-QString formatAmount(qint64 tenThousandths, int decimals) {
-  const bool negative = tenThousandths < 0;
-  const qint64 a = negative ? -tenThousandths : tenThousandths;
-  QString s;
-  if (decimals == 2) {
-    const qint64 cents = (a + 50) / 100;
-    s = groupDigits(cents / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-  } else {
-    s = groupDigits((a + 5000) / 10000);
-  }
-  if (negative && s.contains(QRegularExpression(QStringLiteral("[1-9]")))) s.prepend(QLatin1Char('-'));
-  return s;
 }
 
 [[noreturn]] void markupError(long number, const QString& reportName, const QString& what) {
@@ -126,42 +83,37 @@ QString formatReportValue(const QVariant& value, ColumnKind kind, const QString&
   if (!value.isValid() || value.isNull()) return QString();
   QString fmt = format;
   if (fmt.isEmpty()) {
-    switch (kind) {
-      case ColumnKind::Currency: fmt = QStringLiteral("money"); break;
-      case ColumnKind::Date: fmt = QStringLiteral("date"); break;
-      case ColumnKind::DateTime: {
-        const QDateTime d = toDateTime(value);
-        fmt = d.isValid() && d.time() != QTime(0, 0) ? QStringLiteral("datetime") : QStringLiteral("date");
-        break;
-      }
-      default:
-        if (value.typeId() == QMetaType::QDate) fmt = QStringLiteral("date");
-        else if (value.typeId() == QMetaType::QDateTime) fmt = QStringLiteral("datetime");
-        else fmt = QStringLiteral("text");
-    }
+    if (kind == ColumnKind::Currency || Currency::holds(value))
+      fmt = QStringLiteral("money");
+    else if (kind == ColumnKind::Date || value.typeId() == QMetaType::QDate)
+      fmt = QStringLiteral("date");
+    else if (kind == ColumnKind::DateTime || value.typeId() == QMetaType::QDateTime)
+      fmt = QStringLiteral("general");
+    else
+      return displayText(value);
   }
-  if (fmt == QLatin1String("text")) return value.toString();
-  if (fmt == QLatin1String("upper")) return value.toString().toUpper();
-  if (fmt == QLatin1String("date") || fmt == QLatin1String("datetime") || fmt == QLatin1String("time")) {
+  if (fmt == QLatin1String("text")) return displayText(value);
+  if (fmt == QLatin1String("upper")) return displayText(value).toUpper();
+  if (fmt == QLatin1String("date") || fmt == QLatin1String("datetime") ||
+      fmt == QLatin1String("time") || fmt == QLatin1String("general")) {
     const QDateTime d = toDateTime(value);
-    if (!d.isValid()) return value.toString();
-    if (fmt == QLatin1String("date")) return d.toString(QStringLiteral("dd/MM/yyyy"));
-    if (fmt == QLatin1String("time")) return d.toString(QStringLiteral("HH:mm:ss"));
-    return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!d.isValid()) return displayText(value);
+    if (fmt == QLatin1String("date")) return dateText(d.date());
+    if (fmt == QLatin1String("time")) return timeText(d.time());
+    if (fmt == QLatin1String("general")) return dateTimeText(d);
+    return dateText(d.date()) + QLatin1Char(' ') + timeText(d.time());
   }
-  qint64 amount = 0;
-  if (!toTenThousandths(value, kind, &amount)) return value.toString();
-  if (fmt == QLatin1String("money")) {
-    QString s = formatAmount(amount, 2);
-    return s.startsWith(QLatin1Char('-')) ? QStringLiteral("-$") + s.mid(1) : QStringLiteral("$") + s;
-  }
-  if (fmt == QLatin1String("number")) return formatAmount(amount, 2);
-  return formatAmount(amount, 0);  // integer
+  const auto amount = toCurrency(value);
+  if (!amount) return displayText(value);
+  if (fmt == QLatin1String("money")) return formatMoney(*amount);
+  if (fmt == QLatin1String("number")) return formatNumber(*amount, u"#,##0.00");
+  return formatNumber(*amount, u"#,##0");  // integer
 }
 
 ReportMarkup ReportMarkup::compile(const QString& html, const QString& reportName, Part part) {
-  static const QRegularExpression tokenRe(QStringLiteral(
-      "\\{\\{([#/])([a-z]+)(?:[ ]+([^{}]*?))?[ ]*\\}\\}|\\{([@%]?)([A-Za-z_][A-Za-z0-9_]*)(?::([A-Za-z]+))?\\}"));
+  static const QRegularExpression tokenRe(
+      QStringLiteral("\\{\\{([#/])([a-z]+)(?:[ ]+([^{}]*?))?[ "
+                     "]*\\}\\}|\\{([@%]?)([A-Za-z_][A-Za-z0-9_]*)(?::([A-Za-z]+))?\\}"));
   std::vector<Node> top;
   struct Open {
     Node* node;
@@ -180,8 +132,10 @@ ReportMarkup ReportMarkup::compile(const QString& html, const QString& reportNam
   auto addText = [&](const QString& t) {
     if (t.isEmpty()) return;
     auto& v = current();
-    if (!v.empty() && v.back().kind == Kind::Text) v.back().text += t;
-    else v.push_back(Node{Kind::Text, t, {}, {}, {}});
+    if (!v.empty() && v.back().kind == Kind::Text)
+      v.back().text += t;
+    else
+      v.push_back(Node{Kind::Text, t, {}, {}, {}});
   };
 
   qsizetype pos = 0;
@@ -196,28 +150,38 @@ ReportMarkup ReportMarkup::compile(const QString& html, const QString& reportNam
       const QString arg = m.captured(3).trimmed();
       if (opening && word == QLatin1String("else")) {
         if (stack.empty() || stack.back().node->kind != Kind::If || stack.back().inElse)
-          markupError(ReportError::kTemplateSyntax, reportName, QStringLiteral("{{#else}} fuera de {{#if}}"));
+          markupError(ReportError::kTemplateSyntax, reportName,
+                      QStringLiteral("{{#else}} fuera de {{#if}}"));
         stack.back().inElse = true;
         continue;
       }
       Kind kind;
-      if (word == QLatin1String("detail")) kind = Kind::Detail;
-      else if (word == QLatin1String("sub")) kind = Kind::Sub;
-      else if (word == QLatin1String("if")) kind = Kind::If;
-      else markupError(ReportError::kTemplateSyntax, reportName, QStringLiteral("bloque desconocido: %1").arg(m.captured(0)));
+      if (word == QLatin1String("detail"))
+        kind = Kind::Detail;
+      else if (word == QLatin1String("sub"))
+        kind = Kind::Sub;
+      else if (word == QLatin1String("if"))
+        kind = Kind::If;
+      else
+        markupError(ReportError::kTemplateSyntax, reportName,
+                    QStringLiteral("bloque desconocido: %1").arg(m.captured(0)));
       if (!opening) {
         if (stack.empty() || stack.back().node->kind != kind || !arg.isEmpty())
-          markupError(ReportError::kTemplateSyntax, reportName, QStringLiteral("cierre sin apertura: %1").arg(m.captured(0)));
+          markupError(ReportError::kTemplateSyntax, reportName,
+                      QStringLiteral("cierre sin apertura: %1").arg(m.captured(0)));
         stack.pop_back();
         continue;
       }
       if (kind == Kind::Detail && (part != Part::Body || inside(Kind::Detail) || inside(Kind::Sub)))
-        markupError(ReportError::kTemplateSyntax, reportName,
-                    QStringLiteral("{{#detail}} va una sola vez en el cuerpo, fuera de otros bloques"));
+        markupError(
+            ReportError::kTemplateSyntax, reportName,
+            QStringLiteral("{{#detail}} va una sola vez en el cuerpo, fuera de otros bloques"));
       if (kind == Kind::Sub && inside(Kind::Sub))
-        markupError(ReportError::kTemplateSyntax, reportName, QStringLiteral("un subreporte no va dentro de otro"));
+        markupError(ReportError::kTemplateSyntax, reportName,
+                    QStringLiteral("un subreporte no va dentro de otro"));
       if ((kind == Kind::Detail) != arg.isEmpty())
-        markupError(ReportError::kTemplateSyntax, reportName, QStringLiteral("bloque mal formado: %1").arg(m.captured(0)));
+        markupError(ReportError::kTemplateSyntax, reportName,
+                    QStringLiteral("bloque mal formado: %1").arg(m.captured(0)));
       auto& v = current();
       v.push_back(Node{kind, arg, {}, {}, {}});
       stack.push_back({&v.back(), false});
@@ -233,21 +197,27 @@ ReportMarkup ReportMarkup::compile(const QString& html, const QString& reportNam
     } else if (sigil == QLatin1String("%")) {
       n.kind = Kind::Special;
       if (!isKnownSpecial(name))
-        markupError(ReportError::kUnknownPlaceholder, reportName, QStringLiteral("campo especial desconocido: %1").arg(m.captured(0)));
-      if (isPageSpecial(name) && part != Part::PageFrame)
         markupError(ReportError::kUnknownPlaceholder, reportName,
-                    QStringLiteral("%1 va solo en el encabezado o el pie de página").arg(m.captured(0)));
+                    QStringLiteral("campo especial desconocido: %1").arg(m.captured(0)));
+      if (isPageSpecial(name) && part != Part::PageFrame)
+        markupError(
+            ReportError::kUnknownPlaceholder, reportName,
+            QStringLiteral("%1 va solo en el encabezado o el pie de página").arg(m.captured(0)));
     } else {
       n.kind = Kind::Field;
     }
     if (!format.isEmpty() && (n.kind != Kind::Field || !knownFormats().contains(format)))
-      markupError(ReportError::kUnknownPlaceholder, reportName, QStringLiteral("formato desconocido: %1").arg(m.captured(0)));
+      markupError(ReportError::kUnknownPlaceholder, reportName,
+                  QStringLiteral("formato desconocido: %1").arg(m.captured(0)));
     n.format = format;
     current().push_back(std::move(n));
   }
   addText(html.mid(pos));
   if (!stack.empty())
-    markupError(ReportError::kTemplateSyntax, reportName, QStringLiteral("bloque sin cerrar: %1").arg(stack.back().node->text.isEmpty() ? QStringLiteral("detail") : stack.back().node->text));
+    markupError(ReportError::kTemplateSyntax, reportName,
+                QStringLiteral("bloque sin cerrar: %1")
+                    .arg(stack.back().node->text.isEmpty() ? QStringLiteral("detail")
+                                                           : stack.back().node->text));
 
   ReportMarkup markup;
   markup.reportName_ = reportName;
@@ -270,7 +240,9 @@ struct Renderer {
 
   const ReportTemplate::Subreport& subreport(const QString& name) const {
     const auto* s = data.report->subreport(name);
-    if (!s) markupError(ReportError::kMissingSubreport, reportName, QStringLiteral("no existe el subreporte %1").arg(name));
+    if (!s)
+      markupError(ReportError::kMissingSubreport, reportName,
+                  QStringLiteral("no existe el subreporte %1").arg(name));
     return *s;
   }
 
@@ -280,7 +252,8 @@ struct Renderer {
       const int i = s->rows->indexOf(name);
       if (i >= 0) return {s, i};
     }
-    markupError(ReportError::kUnknownPlaceholder, reportName, QStringLiteral("campo desconocido {%1}").arg(name));
+    markupError(ReportError::kUnknownPlaceholder, reportName,
+                QStringLiteral("campo desconocido {%1}").arg(name));
   }
 
   QVariant value(const QString& name, const Scope* scope) const {
@@ -291,7 +264,9 @@ struct Renderer {
 
   QString formula(const QString& name) const {
     const auto* f = data.report->formula(name);
-    if (!f) markupError(ReportError::kUnknownPlaceholder, reportName, QStringLiteral("fórmula desconocida {@%1}").arg(name));
+    if (!f)
+      markupError(ReportError::kUnknownPlaceholder, reportName,
+                  QStringLiteral("fórmula desconocida {@%1}").arg(name));
     return f->value;
   }
 
@@ -303,7 +278,8 @@ struct Renderer {
 
   bool test(const QString& operand, const Scope* scope) const {
     if (operand.startsWith(QLatin1Char('@'))) return !formula(operand.mid(1)).trimmed().isEmpty();
-    if (operand.startsWith(QStringLiteral("sub:"))) return !subRows(subreport(operand.mid(4)), scope).rows.empty();
+    if (operand.startsWith(QStringLiteral("sub:")))
+      return !subRows(subreport(operand.mid(4)), scope).rows.empty();
     const QVariant v = value(operand, scope);
     return v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty();
   }
@@ -313,10 +289,17 @@ struct Renderer {
     for (const Node& n : nodes) {
       switch (n.kind) {
         case Kind::Text:
-        case Kind::Special: break;
-        case Kind::Field: find(n.text, scope); break;
-        case Kind::Formula: formula(n.text); break;
-        case Kind::Detail: check(n.children, scope); break;
+        case Kind::Special:
+          break;
+        case Kind::Field:
+          find(n.text, scope);
+          break;
+        case Kind::Formula:
+          formula(n.text);
+          break;
+        case Kind::Detail:
+          check(n.children, scope);
+          break;
         case Kind::Sub: {
           const auto& sub = subreport(n.text);
           find(sub.link.section(QLatin1Char('.'), -1), scope);
@@ -326,9 +309,12 @@ struct Renderer {
           break;
         }
         case Kind::If:
-          if (n.text.startsWith(QLatin1Char('@'))) formula(n.text.mid(1));
-          else if (n.text.startsWith(QStringLiteral("sub:"))) subreport(n.text.mid(4));
-          else find(n.text, scope);
+          if (n.text.startsWith(QLatin1Char('@')))
+            formula(n.text.mid(1));
+          else if (n.text.startsWith(QStringLiteral("sub:")))
+            subreport(n.text.mid(4));
+          else
+            find(n.text, scope);
           check(n.children, scope);
           check(n.otherwise, scope);
           break;
@@ -339,22 +325,35 @@ struct Renderer {
   void render(const std::vector<Node>& nodes, const Scope* scope) {
     for (const Node& n : nodes) {
       switch (n.kind) {
-        case Kind::Text: out += n.text; break;
+        case Kind::Text:
+          out += n.text;
+          break;
         case Kind::Field: {
           const auto [s, i] = find(n.text, scope);
-          const QVariant v = s->row < 0 ? QVariant() : s->rows->rows[static_cast<size_t>(s->row)].value(i);
-          const ColumnKind kind = i < static_cast<int>(s->rows->kinds.size()) ? s->rows->kinds[static_cast<size_t>(i)] : ColumnKind::Text;
+          const QVariant v =
+              s->row < 0 ? QVariant() : s->rows->rows[static_cast<size_t>(s->row)].value(i);
+          const ColumnKind kind = i < static_cast<int>(s->rows->kinds.size())
+                                      ? s->rows->kinds[static_cast<size_t>(i)]
+                                      : ColumnKind::Text;
           out += htmlText(formatReportValue(v, kind, n.format));
           break;
         }
-        case Kind::Formula: out += htmlText(formula(n.text)); break;
+        case Kind::Formula:
+          out += htmlText(formula(n.text));
+          break;
         case Kind::Special:
-          if (n.text == QLatin1String("PageNumber")) out += ReportMarkup::pageNumberToken();
-          else if (n.text == QLatin1String("TotalPageCount")) out += ReportMarkup::pageCountToken();
-          else if (n.text == QLatin1String("PrintDate")) out += data.printed.toString(QStringLiteral("dd/MM/yyyy"));
-          else if (n.text == QLatin1String("PrintTime")) out += data.printed.toString(QStringLiteral("HH:mm:ss"));
-          else if (n.text == QLatin1String("ReportTitle")) out += htmlText(data.report->title);
-          else if (n.text == QLatin1String("RecordCount")) out += QString::number(data.main->rows.size());
+          if (n.text == QLatin1String("PageNumber"))
+            out += ReportMarkup::pageNumberToken();
+          else if (n.text == QLatin1String("TotalPageCount"))
+            out += ReportMarkup::pageCountToken();
+          else if (n.text == QLatin1String("PrintDate"))
+            out += data.printed.toString(QStringLiteral("dd/MM/yyyy"));
+          else if (n.text == QLatin1String("PrintTime"))
+            out += data.printed.toString(QStringLiteral("HH:mm:ss"));
+          else if (n.text == QLatin1String("ReportTitle"))
+            out += htmlText(data.report->title);
+          else if (n.text == QLatin1String("RecordCount"))
+            out += QString::number(data.main->rows.size());
           break;
         case Kind::Detail:
           for (size_t r = 0; r < data.main->rows.size(); ++r) {
@@ -370,7 +369,9 @@ struct Renderer {
           }
           break;
         }
-        case Kind::If: render(test(n.text, scope) ? n.children : n.otherwise, scope); break;
+        case Kind::If:
+          render(test(n.text, scope) ? n.children : n.otherwise, scope);
+          break;
       }
     }
   }

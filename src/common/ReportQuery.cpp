@@ -25,7 +25,8 @@ QString selectionCondition(const ReportSelection& selection) {
 QString addConditionToQuery(const QString& sql, const QString& condition) {
   if (condition.isEmpty()) return sql;
   QString text = sql;
-  while (text.contains(QStringLiteral("  "))) text.replace(QStringLiteral("  "), QStringLiteral(" "));
+  while (text.contains(QStringLiteral("  ")))
+    text.replace(QStringLiteral("  "), QStringLiteral(" "));
 
   const qsizetype where = text.indexOf(QStringLiteral("WHERE"));
   const qsizetype order = text.indexOf(QStringLiteral("ORDER BY"));

@@ -60,14 +60,16 @@ const ReportTemplate::Formula* ReportTemplate::formula(const QString& n) const {
 ReportTemplate ReportTemplate::load(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw ReportError(ReportError::kUnreadableTemplate,
-                      QStringLiteral("No se pudo leer el reporte %1: %2").arg(path, file.errorString()));
+    throw ReportError(
+        ReportError::kUnreadableTemplate,
+        QStringLiteral("No se pudo leer el reporte %1: %2").arg(path, file.errorString()));
   const QByteArray bytes = file.readAll();
   return parse(QString::fromUtf8(bytes), QFileInfo(path).fileName());
 }
 
 ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) {
-  static const QRegularExpression sectionRe(QStringLiteral("^\\[([a-z]+)(?: +([A-Za-z0-9_]+))?\\]\\s*$"));
+  static const QRegularExpression sectionRe(
+      QStringLiteral("^\\[([a-z]+)(?: +([A-Za-z0-9_]+))?\\]\\s*$"));
   ReportTemplate t;
   t.name = name;
   Section section = Section::None;
@@ -79,7 +81,9 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) {
 
   auto flush = [&]() {
     switch (section) {
-      case Section::Query: t.query = joinQuery(block); break;
+      case Section::Query:
+        t.query = joinQuery(block);
+        break;
       case Section::SubQuery: {
         auto* s = const_cast<Subreport*>(t.subreport(subQueryName));
         if (s) {
@@ -89,10 +93,17 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) {
         }
         break;
       }
-      case Section::Header: t.header = block.join(QLatin1Char('\n')); break;
-      case Section::Footer: t.footer = block.join(QLatin1Char('\n')); break;
-      case Section::Layout: t.layout = block.join(QLatin1Char('\n')); break;
-      default: break;
+      case Section::Header:
+        t.header = block.join(QLatin1Char('\n'));
+        break;
+      case Section::Footer:
+        t.footer = block.join(QLatin1Char('\n'));
+        break;
+      case Section::Layout:
+        t.layout = block.join(QLatin1Char('\n'));
+        break;
+      default:
+        break;
     }
     block.clear();
   };
@@ -155,15 +166,19 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) {
     const QString value = line.mid(eq + 1).trimmed();
 
     if (section == Section::Formulas) {
-      if (!isIdentifier(key)) syntaxError(name, lineNo, QStringLiteral("nombre de fórmula no válido: %1").arg(key));
-      if (t.formula(key)) syntaxError(name, lineNo, QStringLiteral("fórmula repetida: %1").arg(key));
+      if (!isIdentifier(key))
+        syntaxError(name, lineNo, QStringLiteral("nombre de fórmula no válido: %1").arg(key));
+      if (t.formula(key))
+        syntaxError(name, lineNo, QStringLiteral("fórmula repetida: %1").arg(key));
       t.formulas.push_back({key, value});
     } else if (section == Section::Subreports) {
-      if (!isIdentifier(key)) syntaxError(name, lineNo, QStringLiteral("nombre de subreporte no válido: %1").arg(key));
+      if (!isIdentifier(key))
+        syntaxError(name, lineNo, QStringLiteral("nombre de subreporte no válido: %1").arg(key));
       if (!isColumnName(value))
         syntaxError(name, lineNo, QStringLiteral("columna de enlace no válida: %1").arg(value));
       if (auto* s = const_cast<Subreport*>(t.subreport(key))) {
-        if (!s->link.isEmpty()) syntaxError(name, lineNo, QStringLiteral("subreporte repetido: %1").arg(key));
+        if (!s->link.isEmpty())
+          syntaxError(name, lineNo, QStringLiteral("subreporte repetido: %1").arg(key));
         s->link = value;
       } else {
         t.subreports.push_back({key, value, QString()});
@@ -174,32 +189,44 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) {
         t.title = value;
       } else if (k == QLatin1String("paper")) {
         const QString v = value.toLower();
-        if (v == QLatin1String("letter") || v == QLatin1String("carta")) t.paper = QPageSize::Letter;
-        else if (v == QLatin1String("a4")) t.paper = QPageSize::A4;
-        else if (v == QLatin1String("legal") || v == QLatin1String("oficio")) t.paper = QPageSize::Legal;
-        else syntaxError(name, lineNo, QStringLiteral("papel desconocido: %1").arg(value));
+        if (v == QLatin1String("letter") || v == QLatin1String("carta"))
+          t.paper = QPageSize::Letter;
+        else if (v == QLatin1String("a4"))
+          t.paper = QPageSize::A4;
+        else if (v == QLatin1String("legal") || v == QLatin1String("oficio"))
+          t.paper = QPageSize::Legal;
+        else
+          syntaxError(name, lineNo, QStringLiteral("papel desconocido: %1").arg(value));
       } else if (k == QLatin1String("orientation")) {
         const QString v = value.toLower();
-        if (v == QLatin1String("portrait")) t.orientation = QPageLayout::Portrait;
-        else if (v == QLatin1String("landscape")) t.orientation = QPageLayout::Landscape;
-        else syntaxError(name, lineNo, QStringLiteral("orientación desconocida: %1").arg(value));
+        if (v == QLatin1String("portrait"))
+          t.orientation = QPageLayout::Portrait;
+        else if (v == QLatin1String("landscape"))
+          t.orientation = QPageLayout::Landscape;
+        else
+          syntaxError(name, lineNo, QStringLiteral("orientación desconocida: %1").arg(value));
       } else if (k == QLatin1String("margins")) {
         const QStringList parts = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QList<double> mm;
         for (const QString& p : parts) {
           bool ok = false;
           const double d = p.toDouble(&ok);
-          if (!ok || d < 0 || d > 100) syntaxError(name, lineNo, QStringLiteral("margen no válido: %1").arg(p));
+          if (!ok || d < 0 || d > 100)
+            syntaxError(name, lineNo, QStringLiteral("margen no válido: %1").arg(p));
           mm << d;
         }
-        if (mm.size() == 1) t.marginsMm = QMarginsF(mm[0], mm[0], mm[0], mm[0]);
-        else if (mm.size() == 4) t.marginsMm = QMarginsF(mm[3], mm[0], mm[1], mm[2]);  // top right bottom left
-        else syntaxError(name, lineNo, QStringLiteral("se esperaban 1 o 4 márgenes"));
+        if (mm.size() == 1)
+          t.marginsMm = QMarginsF(mm[0], mm[0], mm[0], mm[0]);
+        else if (mm.size() == 4)
+          t.marginsMm = QMarginsF(mm[3], mm[0], mm[1], mm[2]);  // top right bottom left
+        else
+          syntaxError(name, lineNo, QStringLiteral("se esperaban 1 o 4 márgenes"));
       } else if (k == QLatin1String("font")) {
         const qsizetype comma = value.lastIndexOf(QLatin1Char(','));
         bool ok = false;
         const double size = comma >= 0 ? value.mid(comma + 1).trimmed().toDouble(&ok) : 0;
-        if (!ok || size < 4 || size > 72) syntaxError(name, lineNo, QStringLiteral("se esperaba: familia, tamaño"));
+        if (!ok || size < 4 || size > 72)
+          syntaxError(name, lineNo, QStringLiteral("se esperaba: familia, tamaño"));
         t.fontFamily = value.left(comma).trimmed();
         t.fontPointSize = size;
       } else {
@@ -210,15 +237,18 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) {
   flush();
 
   if (!haveQuery || t.query.isEmpty())
-    throw ReportError(ReportError::kTemplateSyntax, QStringLiteral("Reporte %1: falta la sección [query]").arg(name));
+    throw ReportError(ReportError::kTemplateSyntax,
+                      QStringLiteral("Reporte %1: falta la sección [query]").arg(name));
   if (!haveLayout)
-    throw ReportError(ReportError::kTemplateSyntax, QStringLiteral("Reporte %1: falta la sección [layout]").arg(name));
+    throw ReportError(ReportError::kTemplateSyntax,
+                      QStringLiteral("Reporte %1: falta la sección [layout]").arg(name));
   for (const auto& s : t.subreports) {
     if (s.link.isEmpty() || s.query.isEmpty())
-      throw ReportError(ReportError::kMissingSubreport,
-                        QStringLiteral("Reporte %1: el subreporte %2 necesita su enlace en [subreports] y su "
-                                       "consulta [query %2]")
-                            .arg(name, s.name));
+      throw ReportError(
+          ReportError::kMissingSubreport,
+          QStringLiteral("Reporte %1: el subreporte %2 necesita su enlace en [subreports] y su "
+                         "consulta [query %2]")
+              .arg(name, s.name));
   }
   return t;
 }

@@ -16,7 +16,7 @@ namespace q7305 {
 struct ReportTemplate {
   struct Subreport {
     QString name;
-    QString link;   // column of the subreport's query matched with the main row's field
+    QString link;  // column of the subreport's query matched with the main row's field
     QString query;
   };
   struct Formula {

@@ -48,8 +48,10 @@ wReporteador::wReporteador(QWidget* parent) : QDialog(parent) {
           [this](QPrinter* p) { q7305::printReport(doc_, p); });
   connect(vista, &QPrintPreviewWidget::previewChanged, this, &wReporteador::refreshPages);
 
-  auto* first = addButton(QStringLiteral("btnPrimera"), QStringLiteral("|<"), QStringLiteral("Primera página"));
-  auto* prev = addButton(QStringLiteral("btnAnterior"), QStringLiteral("<"), QStringLiteral("Página anterior"));
+  auto* first = addButton(QStringLiteral("btnPrimera"), QStringLiteral("|<"),
+                          QStringLiteral("Primera página"));
+  auto* prev = addButton(QStringLiteral("btnAnterior"), QStringLiteral("<"),
+                         QStringLiteral("Página anterior"));
   spnPagina_ = new QSpinBox(barra_);
   spnPagina_->setObjectName(QStringLiteral("spnPagina"));
   spnPagina_->setRange(1, 1);
@@ -58,20 +60,26 @@ wReporteador::wReporteador(QWidget* parent) : QDialog(parent) {
   lblPaginas_ = new QLabel(QStringLiteral("de 1"), barra_);
   lblPaginas_->setObjectName(QStringLiteral("lblPaginas"));
   bar->addWidget(lblPaginas_);
-  auto* next = addButton(QStringLiteral("btnSiguiente"), QStringLiteral(">"), QStringLiteral("Página siguiente"));
-  auto* last = addButton(QStringLiteral("btnUltima"), QStringLiteral(">|"), QStringLiteral("Última página"));
+  auto* next = addButton(QStringLiteral("btnSiguiente"), QStringLiteral(">"),
+                         QStringLiteral("Página siguiente"));
+  auto* last =
+      addButton(QStringLiteral("btnUltima"), QStringLiteral(">|"), QStringLiteral("Última página"));
   bar->addSpacing(16);
-  auto* zoomOut = addButton(QStringLiteral("btnAlejar"), QStringLiteral("-"), QStringLiteral("Alejar"));
-  auto* zoomIn = addButton(QStringLiteral("btnAcercar"), QStringLiteral("+"), QStringLiteral("Acercar"));
+  auto* zoomOut =
+      addButton(QStringLiteral("btnAlejar"), QStringLiteral("-"), QStringLiteral("Alejar"));
+  auto* zoomIn =
+      addButton(QStringLiteral("btnAcercar"), QStringLiteral("+"), QStringLiteral("Acercar"));
   auto* fitWidth = addButton(QStringLiteral("btnAncho"), QStringLiteral("Ancho de página"),
                              QStringLiteral("Ajustar al ancho de la página"));
   auto* fitPage = addButton(QStringLiteral("btnPagina"), QStringLiteral("Página completa"),
                             QStringLiteral("Mostrar la página completa"));
   bar->addStretch(1);
-  auto* print = addButton(QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir..."), QStringLiteral("Imprimir el reporte"));
+  auto* print = addButton(QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir..."),
+                          QStringLiteral("Imprimir el reporte"));
   auto* pdf = addButton(QStringLiteral("btnExportar"), QStringLiteral("&Exportar a PDF..."),
                         QStringLiteral("Guardar el reporte en un archivo PDF"));
-  auto* close = addButton(QStringLiteral("btnCerrar"), QStringLiteral("&Cerrar"), QStringLiteral("Cerrar la vista previa"));
+  auto* close = addButton(QStringLiteral("btnCerrar"), QStringLiteral("&Cerrar"),
+                          QStringLiteral("Cerrar la vista previa"));
 
   connect(first, &QToolButton::clicked, this, [this] { goToPage(1); });
   connect(prev, &QToolButton::clicked, this, [this] { goToPage(currentPage() - 1); });
@@ -148,11 +156,13 @@ void wReporteador::printReport() {
 
 void wReporteador::exportPdf() {
   QString base = doc_.title.trimmed();
-  base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9ÁÉÍÓÚÑáéíóúñ _-]")), QStringLiteral("_"));
+  base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9ÁÉÍÓÚÑáéíóúñ _-]")),
+               QStringLiteral("_"));
   if (base.isEmpty()) base = QStringLiteral("Reporte");
-  QString path = ui().saveFileName(this, QStringLiteral("Exportar a PDF"),
-                                   programFolder() + QStringLiteral("/") + base + QStringLiteral(".pdf"),
-                                   QStringLiteral("Archivos PDF (*.pdf)"));
+  QString path =
+      ui().saveFileName(this, QStringLiteral("Exportar a PDF"),
+                        programFolder() + QStringLiteral("/") + base + QStringLiteral(".pdf"),
+                        QStringLiteral("Archivos PDF (*.pdf)"));
   if (path.trimmed().isEmpty()) return;
   if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
     path += QStringLiteral(".pdf");

@@ -29,8 +29,8 @@ class wReporteador : public QDialog {
   int pageCount() const;
   int currentPage() const;  // from 1
   void goToPage(int page);
-  void printReport();        // print dialog, then the printer
-  void exportPdf();          // save dialog, then the PDF file
+  void printReport();  // print dialog, then the printer
+  void exportPdf();    // save dialog, then the PDF file
 
   QLabel* Leyenda = nullptr;
   QWidget* CRViewer = nullptr;

@@ -21,15 +21,25 @@ int main(int argc, char** argv) {
   QTextStream err(stderr);
 
   QCommandLineParser cli;
-  cli.setApplicationDescription(QStringLiteral("Genera un reporte de la carpeta Reportes en PDF o texto."));
+  cli.setApplicationDescription(
+      QStringLiteral("Genera un reporte de la carpeta Reportes en PDF o texto."));
   cli.addHelpOption();
-  cli.addOption({QStringLiteral("conexion"), QStringLiteral("Cadena de conexión de la base de datos."), QStringLiteral("cadena")});
-  cli.addOption({QStringLiteral("columna"), QStringLiteral("Columna de la selección (p. ej. ID_SOLICITUD)."), QStringLiteral("columna")});
-  cli.addOption({QStringLiteral("valor"), QStringLiteral("Valor de la selección."), QStringLiteral("valor")});
-  cli.addOption({QStringLiteral("formula"), QStringLiteral("Valor de una fórmula del reporte."), QStringLiteral("NOMBRE=VALOR")});
-  cli.addOption({QStringLiteral("pdf"), QStringLiteral("Archivo PDF que se escribe."), QStringLiteral("archivo")});
-  cli.addOption({QStringLiteral("texto"), QStringLiteral("Escribe el texto del reporte en la salida.")});
-  cli.addPositionalArgument(QStringLiteral("plantilla"), QStringLiteral("Ruta o nombre del archivo .RPT."));
+  cli.addOption({QStringLiteral("conexion"),
+                 QStringLiteral("Cadena de conexión de la base de datos."),
+                 QStringLiteral("cadena")});
+  cli.addOption({QStringLiteral("columna"),
+                 QStringLiteral("Columna de la selección (p. ej. ID_SOLICITUD)."),
+                 QStringLiteral("columna")});
+  cli.addOption(
+      {QStringLiteral("valor"), QStringLiteral("Valor de la selección."), QStringLiteral("valor")});
+  cli.addOption({QStringLiteral("formula"), QStringLiteral("Valor de una fórmula del reporte."),
+                 QStringLiteral("NOMBRE=VALOR")});
+  cli.addOption({QStringLiteral("pdf"), QStringLiteral("Archivo PDF que se escribe."),
+                 QStringLiteral("archivo")});
+  cli.addOption(
+      {QStringLiteral("texto"), QStringLiteral("Escribe el texto del reporte en la salida.")});
+  cli.addPositionalArgument(QStringLiteral("plantilla"),
+                            QStringLiteral("Ruta o nombre del archivo .RPT."));
   cli.process(app);
 
   const QStringList args = cli.positionalArguments();
@@ -54,14 +64,16 @@ int main(int argc, char** argv) {
     }
     formulas.emplace_back(f.left(eq), f.mid(eq + 1));
   }
-  const q7305::ReportSelection selection{cli.value(QStringLiteral("columna")), cli.value(QStringLiteral("valor"))};
+  const q7305::ReportSelection selection{cli.value(QStringLiteral("columna")),
+                                         cli.value(QStringLiteral("valor"))};
 
   try {
     gsConexion = cli.value(QStringLiteral("conexion"));
     gcnConexion.open(gsConexion);
     q7305::ConnectionDataSource source(gcnConexion);
     const auto doc = q7305::renderReportFile(path, selection, formulas, source);
-    if (cli.isSet(QStringLiteral("pdf"))) q7305::writeReportPdf(doc, cli.value(QStringLiteral("pdf")));
+    if (cli.isSet(QStringLiteral("pdf")))
+      q7305::writeReportPdf(doc, cli.value(QStringLiteral("pdf")));
     if (cli.isSet(QStringLiteral("texto"))) {
       const QString header = doc.headerText(1, 1);
       if (!header.isEmpty()) out << header << "\n";

@@ -35,7 +35,8 @@ class FakeReportSource : public ReportDataSource {
     ReportRows r = all;
     r.rows.clear();
     for (const auto& row : all.rows)
-      if (!params[0].isNull() && row.value(0).toString() == params[0].toString()) r.rows.push_back(row);
+      if (!params[0].isNull() && row.value(0).toString() == params[0].toString())
+        r.rows.push_back(row);
     return r;
   }
 };

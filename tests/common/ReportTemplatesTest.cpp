@@ -13,7 +13,8 @@ namespace {
 TEST(ReportTemplatesTest, InstalledTemplatesReadAndCompile) {
   const QDir dir(QStringLiteral(Q7305_SOURCE_DIR "/reports"));
   const QStringList files = dir.entryList({QStringLiteral("*.RPT")}, QDir::Files);
-  for (const char* required : {"rAcuseC32.RPT", "rAcuseC41.RPT", "rNotificaError.RPT", "wFormato32.RPT", "wFormato41.RPT"})
+  for (const char* required :
+       {"rAcuseC32.RPT", "rAcuseC41.RPT", "rNotificaError.RPT", "wFormato32.RPT", "wFormato41.RPT"})
     EXPECT_TRUE(files.contains(QString::fromUtf8(required))) << required;
   for (const QString& f : files) {
     SCOPED_TRACE(f.toStdString());

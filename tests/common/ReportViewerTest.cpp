@@ -52,7 +52,8 @@ TEST_F(ReportViewerTest, ConfiguredReportIsShownMaximisedWithTheViewerInPlaceOfT
   const QString path = writeTemplate(QStringLiteral("rNotificaError.RPT"), kNotice);
   OrbeCrViewer viewer;
   viewer.setDataSource(&source);
-  ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_ARCHIVO"), QStringLiteral("A.B.ZPK")}));
+  ASSERT_TRUE(
+      viewer.ConfigurarReporte(path, {QStringLiteral("ID_ARCHIVO"), QStringLiteral("A.B.ZPK")}));
   EXPECT_TRUE(ui().messages.empty());
   ASSERT_EQ(source.calls.size(), 1u);
   EXPECT_EQ(source.calls[0].params, QVariantList{QStringLiteral("A.B.ZPK")});
@@ -94,11 +95,14 @@ TEST_F(ReportViewerTest, FailuresShowTheConfigurationBoxAndCloseThePreview) {
     QString text;
   };
   const Case cases[] = {
-      {"broken query", QStringLiteral("{ERROR}"), true, QStringLiteral("Error: -1\r\nno such column: ERRORX")},
+      {"broken query", QStringLiteral("{ERROR}"), true,
+       QStringLiteral("Error: -1\r\nno such column: ERRORX")},
       {"unknown placeholder", QStringLiteral("{ERRORES}"), false,
-       QStringLiteral("Error: %1\r\nReporte rMalo.RPT: campo desconocido {ERRORES}").arg(ReportError::kUnknownPlaceholder)},
+       QStringLiteral("Error: %1\r\nReporte rMalo.RPT: campo desconocido {ERRORES}")
+           .arg(ReportError::kUnknownPlaceholder)},
       {"missing subreport", QStringLiteral("{{#sub detalle}}{ERROR}{{/sub}}"), false,
-       QStringLiteral("Error: %1\r\nReporte rMalo.RPT: no existe el subreporte detalle").arg(ReportError::kMissingSubreport)},
+       QStringLiteral("Error: %1\r\nReporte rMalo.RPT: no existe el subreporte detalle")
+           .arg(ReportError::kMissingSubreport)},
   };
   for (const auto& k : cases) {
     ui().reset();
@@ -114,9 +118,12 @@ TEST_F(ReportViewerTest, FailuresShowTheConfigurationBoxAndCloseThePreview) {
     OrbeCrViewer viewer;
     viewer.setDataSource(&source);
     ui().busyDepth = 1;
-    EXPECT_FALSE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_ARCHIVO"), QStringLiteral("A.B.ZPK")})) << k.name;
+    EXPECT_FALSE(
+        viewer.ConfigurarReporte(path, {QStringLiteral("ID_ARCHIVO"), QStringLiteral("A.B.ZPK")}))
+        << k.name;
     ASSERT_EQ(ui().messages.size(), 1u) << k.name;
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("OrbeCRViewer:ConfigurarReporte...")) << k.name;
+    EXPECT_EQ(ui().messages[0].title, QStringLiteral("OrbeCRViewer:ConfigurarReporte..."))
+        << k.name;
     EXPECT_EQ(ui().messages[0].text, k.text) << k.name;
     EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical) << k.name;
     EXPECT_EQ(ui().busyDepth, 0) << k.name;
@@ -134,7 +141,8 @@ TEST_F(ReportViewerTest, ExportWritesThePdfTheUserNames) {
   viewer.ventana()->exportPdf();
   ASSERT_EQ(ui().fileDialogCalls.size(), 1);
   EXPECT_TRUE(ui().fileDialogCalls[0].startsWith(QStringLiteral("save|Exportar a PDF|")));
-  EXPECT_TRUE(ui().fileDialogCalls[0].endsWith(QStringLiteral("Notificación.pdf|Archivos PDF (*.pdf)")))
+  EXPECT_TRUE(
+      ui().fileDialogCalls[0].endsWith(QStringLiteral("Notificación.pdf|Archivos PDF (*.pdf)")))
       << ui().fileDialogCalls[0].toStdString();
   QFile pdf(programDir() + QStringLiteral("/salida.pdf"));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
@@ -168,7 +176,8 @@ TEST_F(ReportViewerTest, ProgramDocumentsPreviewInTheSameWindow) {
 TEST(ReportPathTest, AnnexTemplatesAreNamedAfterTheWindowAndTheFormat) {
   EXPECT_TRUE(annexReportPath(QStringLiteral("wAnexoHTIVAA"), QStringLiteral("XAXX0101011232"))
                   .endsWith(QStringLiteral("/Reportes/wAnexoHTIVAA_32.RPT")));
-  EXPECT_TRUE(reportPath(QStringLiteral("rAcuseC41.RPT")).endsWith(QStringLiteral("/Reportes/rAcuseC41.RPT")));
+  EXPECT_TRUE(reportPath(QStringLiteral("rAcuseC41.RPT"))
+                  .endsWith(QStringLiteral("/Reportes/rAcuseC41.RPT")));
 }
 
 }  // namespace
