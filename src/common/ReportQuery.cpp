@@ -18,8 +18,11 @@ QString selectionCondition(const ReportSelection& selection) {
       throw ReportError(ReportError::kBadSelection,
                         QStringLiteral("Columna de selección no válida: %1").arg(selection.column));
   }
-  // Plain names only, so nothing but a name reaches the text; the value is bound.
-  return parts.join(QLatin1Char('.')) + QStringLiteral(" = ?");
+  // Plain names only, so nothing but a name reaches the text; the value is bound. Quoted,
+  // so that a table alias written upper case matches on the database server too.
+  QStringList quoted;
+  for (const QString& part : parts) quoted << QLatin1Char('"') + part + QLatin1Char('"');
+  return quoted.join(QLatin1Char('.')) + QStringLiteral(" = ?");
 }
 
 QString addConditionToQuery(const QString& sql, const QString& condition) {

@@ -16,7 +16,7 @@ struct ReportSelection {
   bool isEmpty() const { return column.trimmed().isEmpty(); }
 };
 
-// The condition text of a selection: the column as given, then " = ?".
+// The condition text of a selection: each part of the column in double quotes, then " = ?".
 // Throws ReportError when the column is not a plain (optionally qualified) name.
 QString selectionCondition(const ReportSelection& selection);
 

@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
   const q7305::ReportSelection selection{cli.value(QStringLiteral("columna")),
                                          cli.value(QStringLiteral("valor"))};
 
+  // The session's connection is a global: close it while the application still exists.
+  struct CloseAtEnd {
+    ~CloseAtEnd() { gcnConexion.close(); }
+  } closeAtEnd;
   try {
     gsConexion = cli.value(QStringLiteral("conexion"));
     gcnConexion.open(gsConexion);

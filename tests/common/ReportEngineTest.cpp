@@ -108,7 +108,7 @@ TEST(ReportEngineTest, FillsDetailSubreportsFormulasAndFormats) {
   int linked = 0;
   for (const auto& c : fx.source.calls) {
     if (!c.sql.contains(QStringLiteral("T_REMANENTES"))) continue;
-    EXPECT_TRUE(c.sql.contains(QStringLiteral("WHERE ID_SOLICITUD = ?\r\nORDER BY NO_CONTROL")))
+    EXPECT_TRUE(c.sql.contains(QStringLiteral("WHERE \"ID_SOLICITUD\" = ?\r\nORDER BY NO_CONTROL")))
         << c.sql.toStdString();
     ASSERT_EQ(c.params.size(), 1);
     if (!c.params[0].isNull()) ++linked;
@@ -125,7 +125,7 @@ TEST(ReportEngineTest, SelectionReachesTheQueryAsABoundValue) {
       fx.source.calls[0].sql,
       QStringLiteral(
           "SELECT ID_SOLICITUD, NOMBRE, MONTO_SOL_DEV, F_PRESENTACION FROM T_SOLICITUD_32 \r\n "
-          "WHERE ID_SOLICITUD = ?\r\nORDER BY ID_SOLICITUD"));
+          "WHERE \"ID_SOLICITUD\" = ?\r\nORDER BY ID_SOLICITUD"));
   EXPECT_EQ(fx.source.calls[0].params, QVariantList{QStringLiteral("BBB01012024120000032")});
   EXPECT_TRUE(doc.plainText().contains(QStringLiteral("Registros: 1")));
   EXPECT_FALSE(doc.plainText().contains(QStringLiteral("AAA01012024120000032")));

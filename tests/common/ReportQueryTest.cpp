@@ -40,9 +40,9 @@ TEST(ReportQueryTest, ConditionJoinsTheQueryByTheRewriteRule) {
 
 TEST(ReportQueryTest, SelectionColumnIsANameAndTheValueStaysOutOfTheText) {
   EXPECT_EQ(selectionCondition({QStringLiteral("R_ANEXO_32.ID_SOLICITUD"), QStringLiteral("X'1")}),
-            QStringLiteral("R_ANEXO_32.ID_SOLICITUD = ?"));
+            QStringLiteral("\"R_ANEXO_32\".\"ID_SOLICITUD\" = ?"));
   EXPECT_EQ(selectionCondition({QStringLiteral(" ID_ARCHIVO "), 1}),
-            QStringLiteral("ID_ARCHIVO = ?"));
+            QStringLiteral("\"ID_ARCHIVO\" = ?"));
   for (const char* bad : {"ID_SOLICITUD = '1' OR 1=1 --", "A.B.C", "1ABC", "A B", "A."}) {
     try {
       selectionCondition({QString::fromUtf8(bad), 1});
