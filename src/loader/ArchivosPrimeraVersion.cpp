@@ -1,0 +1,337 @@
+#include "loader/ArchivosPrimeraVersion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
+#include <exception>
+
+#include "common/Connection.h"
+#include "common/DbError.h"
+#include "common/PassPhrases.h"
+#include "common/Session.h"
+#include "common/UiServices.h"
+#include "loader/OrbeCodificaArchivos.h"
+#include "loader/SingleByteText.h"
+
+namespace q7305 {
+
+using namespace primeraversion;
+
+namespace {
+
+const QString kSectionMark = QStringLiteral(">>>>>");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A failure of the loader's own, shown in the standard error box before 9999.
+struct LoadFailure {
+  long number;
+  QString source;
+  QString description;
+};
+
+void showStandardError(const QString& label, const LoadFailure& f) {
+  ui().resetCursor();
+  ui().message(QStringLiteral("Error: ") + QString::number(f.number) + kCrLf + f.source + kCrLf +
+                   f.description,
+               label + QStringLiteral("..."), MsgIcon::Critical, MsgButtons::Ok);
+}
+
+LoadFailure failureOf(const std::exception& e) {
+  if (const auto* db = dynamic_cast<const DbError*>(&e))
+    return {db->number(), db->source(), db->description()};
+  return {51, QStringLiteral("Q7305"), QString::fromUtf8(e.what())};
+}
+
+QString fileName(const QString& path) {
+  const qsizetype at = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+  return path.mid(at + 1);
+}
+
+QString withoutExtension(const QString& name) {
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return dot < 0 ? name : name.left(dot);
+}
+
+bool isRequestTable(const QString& table) {
+  return table == u"T_SOLICITUD_32" || table == u"T_SOLICITUD_41";
+}
+
+// An amount as the regional settings read it: optional sign and "$", digits with
+// thousands separators, optional decimals.
+bool looksNumeric(const QString& text) {
+  static const QRegularExpression re(
+      QStringLiteral(R"(^\s*[-+]?\s*\$?\s*[-+]?(\d[\d,]*)?(\.\d*)?\s*$)"));
+  return text.contains(QRegularExpression(QStringLiteral("\\d"))) && re.match(text).hasMatch();
+}
+
+// The header's columns, trimmed. For the request tables the abolished IDE 18B/18C pair,
+// when named together after the first column, is dropped with the positions it held,
+// so that the row values keep their columns.
+QStringList headerColumns(const QString& table, const QString& header,
+                          std::vector<int>& droppedPositions) {
+  const QStringList names = header.split(u';');
+  QStringList columns;
+  for (qsizetype k = 0; k < names.size(); ++k) {
+    if (isRequestTable(table) && k >= 1 && k + 1 < names.size() && names[k] == u"ANEXO_HIDE18B" &&
+        names[k + 1] == u"ANEXO_HIDE18C") {
+      droppedPositions.push_back(static_cast<int>(k));
+      droppedPositions.push_back(static_cast<int>(k + 1));
+      ++k;
+      continue;
+    }
+    columns << names[k].trimmed();
+  }
+  return columns;
+}
+
+}  // namespace
+
+bool isRefusedFirstVersionSection(const QString& table) {
+  static const QStringList refused = {QStringLiteral("T_ANEXO_HIDE17"),
+                                      QStringLiteral("T_ANEXO_HIDE17A"),
+                                      QStringLiteral("T_ANEXO_HIDE18"),
+                                      QStringLiteral("T_ANEXO_HIDE18A"),
+                                      QStringLiteral("T_ANEXO_HIDE18B"),
+                                      QStringLiteral("T_ANEXO_HIDE18C"),
+                                      QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS"),
+                                      QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
+                                      QStringLiteral("T_ANEXO_HIDE18B_DETALLE"),
+                                      QStringLiteral("T_ANEXO_HIDE18C_DETALLE")};
+  return refused.contains(table, Qt::CaseSensitive);
+}
+
+bool isNeverWrittenColumn(const QString& column) {
+  static const QStringList never = {QStringLiteral("F_CAPTURA"), QStringLiteral("ID_REMANENTE"),
+                                    QStringLiteral("ID_AUTONUMERICO"), QStringLiteral("ID_AUTO"),
+                                    QStringLiteral("ID_CONSECUTIVO")};
+  return never.contains(column.trimmed().toUpper());
+}
+
+QVariant firstVersionValue(const QString& text) {
+  if (text.isEmpty()) return QVariant();
+  if (!text.contains(u'$') || !looksNumeric(text)) return text;
+  QString plain = text;
+  plain.remove(u'$');
+  plain.remove(u',');
+  // Only whole cents: a ".00" inside other decimals is part of the amount.
+  if (plain.endsWith(QStringLiteral(".00"))) plain.chop(3);
+  return plain;
+}
+
+FirstVersionText splitFirstVersionText(const QString& text) {
+  FirstVersionText out;
+  QString bars = text;
+  bars.replace(kCrLf, QStringLiteral("|"));
+  if (bars.size() > kLongitudMaxima) {
+    out.code = kErrorEjecucion;
+    out.failure =
+        QStringLiteral("El contenido del archivo excede %1 caracteres.").arg(kLongitudMaxima);
+    return out;
+  }
+  if (!bars.isEmpty() && !bars.endsWith(u'|')) {
+    out.code = kErrorEjecucion;
+    out.failure = QStringLiteral(
+        "La última línea del contenido del archivo no termina con un salto de línea.");
+    return out;
+  }
+  out.lines = bars.split(u'|');
+  out.lines.removeLast();  // after the last line end
+
+  const qsizetype count = out.lines.size();
+  qsizetype i = 0;
+  while (i < count) {
+    if (!out.lines[i].startsWith(kSectionMark)) {
+      ++i;
+      continue;
+    }
+    FirstVersionSection section;
+    section.table = out.lines[i].mid(kSectionMark.size()).trimmed();
+    section.line = static_cast<int>(i + 1);
+    if (isRefusedFirstVersionSection(section.table)) {
+      out.code = kSeccionRechazada;
+      out.refusedTable = section.table;
+      return out;
+    }
+    if (i + 1 >= count || out.lines[i + 1].startsWith(kSectionMark)) {
+      out.code = kErrorEjecucion;
+      out.failure =
+          QStringLiteral("La sección %1 no tiene la línea de columnas.").arg(section.table);
+      return out;
+    }
+    std::vector<int> dropped;
+    section.columns = headerColumns(section.table, out.lines[i + 1], dropped);
+    if (section.columns.contains(QString())) {
+      out.code = kErrorEjecucion;
+      out.failure = QStringLiteral("La línea de columnas de la sección %1 tiene un nombre vacío.")
+                        .arg(section.table);
+      return out;
+    }
+
+    for (i += 2; i < count && !out.lines[i].startsWith(kSectionMark); ++i) {
+      const QString& line = out.lines[i];
+      if (line.isEmpty()) continue;  // an empty line adds no row
+      const QStringList parts = line.split(u';');
+      // A row that ends in ";" has no value after it.
+      const qsizetype used = parts.last().isEmpty() ? parts.size() - 1 : parts.size();
+      QVariantList row(section.columns.size());  // missing values stay Null
+      qsizetype position = 0;
+      for (qsizetype k = 0; k < used; ++k) {
+        if (std::find(dropped.begin(), dropped.end(), static_cast<int>(k)) != dropped.end())
+          continue;
+        if (position >= section.columns.size()) {
+          out.sections.push_back(std::move(section));
+          out.code = kErrorEjecucion;
+          out.failure =
+              QStringLiteral("La línea %1 tiene más valores que columnas la sección.").arg(i + 1);
+          return out;
+        }
+        row[position++] = firstVersionValue(parts[k]);
+      }
+      section.rows.push_back(std::move(row));
+    }
+    out.sections.push_back(std::move(section));
+  }
+  return out;
+}
+
+QString firstVersionCopyPath(const QString& path) {
+  return programFolder() + QStringLiteral("/ArchivosDBA/") + withoutExtension(fileName(path)) +
+         QStringLiteral(".DV1");
+}
+
+int16_t fp_LeerArchivoDeTexto(QString& texto, const QString& path) {
+  HourglassGuard busy;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    showStandardError(
+        QStringLiteral("fp_LeerArchivoDeTexto"),
+        {53, QStringLiteral("Q7305"), QStringLiteral("No se encontró el archivo: ") + path});
+    return kErrorEjecucion;
+  }
+  const QByteArray bytes = file.readAll();
+  if (bytes.isEmpty()) {
+    texto.clear();
+    return kArchivoVacio;
+  }
+  OrbeCodificaArchivos codec;
+  QString envelope = loader::fromSingleByte(bytes);
+  texto = codec.DecodificaTexto(envelope, firstVersionPassPhrase(), true);
+  return codec.gi_ValorError > 0 ? codec.gi_ValorError : kCorrecto;
+}
+
+namespace {
+
+// Stores the sections of `parsed` in file order. Returns 0, or 107 after its message;
+// throws for a run-time failure. Table and column names are checked against the
+// database's own lists; every value is a bound parameter.
+int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
+  const QString source = QStringLiteral("fg_CargarArchivoVersionUNO");
+  for (const FirstVersionSection& section : parsed.sections) {
+    if (!cn.hasTable(section.table))
+      throw DbError(-1, source, QStringLiteral("No existe la tabla ") + section.table);
+    const std::vector<ColumnInfo> tableColumns = cn.columns(section.table);
+    std::vector<qsizetype> positions;  // header positions that are written
+    QStringList names;
+    for (qsizetype k = 0; k < section.columns.size(); ++k) {
+      const QString& wanted = section.columns[k];
+      auto found = std::find_if(tableColumns.begin(), tableColumns.end(), [&](const ColumnInfo& c) {
+        return c.name.compare(wanted, Qt::CaseInsensitive) == 0;
+      });
+      if (found == tableColumns.end())
+        throw DbError(-1, source,
+                      QStringLiteral("No existe la columna ") + wanted +
+                          QStringLiteral(" en la tabla ") + section.table);
+      if (names.contains(found->name, Qt::CaseInsensitive))
+        throw DbError(-1, source,
+                      QStringLiteral("La columna ") + wanted +
+                          QStringLiteral(" se repite en la sección ") + section.table);
+      if (isNeverWrittenColumn(found->name)) continue;
+      names << found->name;
+      positions.push_back(k);
+    }
+    if (section.rows.empty()) continue;
+    if (names.isEmpty())
+      throw DbError(-1, source,
+                    QStringLiteral("La sección ") + section.table +
+                        QStringLiteral(" no tiene columnas que puedan guardarse."));
+
+    QStringList quotedNames;
+    for (const QString& name : names) quotedNames << cn.quoted(name);
+    const QString insert =
+        QStringLiteral("INSERT INTO ") + cn.quoted(section.table) + QStringLiteral(" (") +
+        quotedNames.join(u',') + QStringLiteral(") VALUES (") +
+        QStringList(names.size(), QStringLiteral("?")).join(u',') + QStringLiteral(")");
+    const bool requestTable = isRequestTable(section.table);
+    for (const QVariantList& row : section.rows) {
+      if (requestTable) {
+        if (row.isEmpty() || row[0].isNull())
+          throw DbError(-1, source,
+                        QStringLiteral("La solicitud de la sección ") + section.table +
+                            QStringLiteral(" no tiene identificador."));
+        gsIdSolicitud = row[0].toString();
+        const QVariant stored =
+            cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.quoted(section.table) +
+                          QStringLiteral(" WHERE ") + cn.quoted(QStringLiteral("ID_SOLICITUD")) +
+                          QStringLiteral(" = ?"),
+                      {gsIdSolicitud}, source);
+        if (stored.toLongLong() != 0) {
+          ui().message(
+              QStringLiteral("Los datos del archivo indicado no pueden cargarse en la base "
+                             "de datos.") +
+                  kCrLf + QStringLiteral("Corresponden a la solicitud: ") + gsIdSolicitud +
+                  QStringLiteral(" que ya se encuentra registrada."),
+              QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
+          ui().resetCursor();
+          return kSolicitudRegistrada;
+        }
+      }
+      QVariantList values;
+      values.reserve(static_cast<qsizetype>(positions.size()));
+      for (qsizetype k : positions) values << row[k];
+      cn.execute(insert, values, source);
+    }
+  }
+  return kCorrecto;
+}
+
+}  // namespace
+
+int16_t fg_CargarArchivoVersionUNO(const QString& path) {
+  HourglassGuard busy;
+  QString text;
+  const int16_t read = fp_LeerArchivoDeTexto(text, path);
+  if (read != kCorrecto) return read;
+  const QString label = QStringLiteral("fg_CargarArchivoVersionUNO");
+  try {
+    // The decoded copy, as it came out of the codec; the folder is the validation's.
+    const QString copyPath = firstVersionCopyPath(path);
+    if (!QDir(QFileInfo(copyPath).path()).exists())
+      throw DbError(
+          76, QStringLiteral("Q7305"),
+          QStringLiteral("No se encontró la ruta de acceso: ") + QFileInfo(copyPath).path());
+    QSaveFile copy(copyPath);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(loader::toSingleByte(text)) < 0 ||
+        !copy.commit())
+      throw DbError(75, QStringLiteral("Q7305"),
+                    QStringLiteral("Error de acceso a la ruta o el archivo: ") + copyPath);
+
+    const FirstVersionText parsed = splitFirstVersionText(text);
+    if (parsed.code == kErrorEjecucion && parsed.sections.empty())
+      throw DbError(-1, label, parsed.failure);
+    if (!parsed.sections.empty()) {
+      if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+      const int16_t stored = storeSections(gcnConexion, parsed);
+      if (stored != kCorrecto) return stored;
+    }
+    if (parsed.code == kErrorEjecucion) throw DbError(-1, label, parsed.failure);
+    return parsed.code;
+  } catch (const std::exception& e) {
+    showStandardError(label, failureOf(e));
+    return kErrorEjecucion;
+  }
+}
+
+}  // namespace q7305
