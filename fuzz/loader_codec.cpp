@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/Windows1252.h"
 #include "loader/Base64Lines.h"
 #include "loader/CodecFailure.h"
 #include "loader/Huffman.h"
 #include "loader/OrbeCodificaArchivos.h"
-#include "loader/SingleByteText.h"
 #include "loader/StreamCipher.h"
 
 namespace {
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       bool matches = false;
       if (q7305::HuffmanDecode(q7305::HuffmanEncode(input), matches) != input || !matches)
         std::abort();
-      const QString text = q7305::loader::fromSingleByte(input);
+      const QString text = q7305::fromWindows1252(input);
       OrbeCodificaArchivos codec;
       QString second;
       if (decode(codec.CodificaTexto(text, kKey, second, true), true) != text) std::abort();

@@ -3,18 +3,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <exception>
 
 #include "common/Connection.h"
 #include "common/DbError.h"
+#include "common/Generales.h"
 #include "common/PassPhrases.h"
+#include "common/Runtime.h"
+#include "common/RuntimeError.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
+#include "common/Windows1252.h"
 #include "loader/OrbeCodificaArchivos.h"
-#include "loader/SingleByteText.h"
 
 namespace q7305 {
 
@@ -25,46 +27,17 @@ namespace {
 const QString kSectionMark = QStringLiteral(">>>>>");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// A failure of the loader's own, shown in the standard error box before 9999.
-struct LoadFailure {
-  long number;
-  QString source;
-  QString description;
-};
-
-void showStandardError(const QString& label, const LoadFailure& f) {
-  ui().resetCursor();
-  ui().message(QStringLiteral("Error: ") + QString::number(f.number) + kCrLf + f.source + kCrLf +
-                   f.description,
-               label + QStringLiteral("..."), MsgIcon::Critical, MsgButtons::Ok);
+// A failure of the loader's own reading, shown in the standard error box before 9999.
+// The numbers are the runtime's for the same faults.
+[[noreturn]] void fail(long number, const QString& description) {
+  throw RuntimeError(number, description, QStringLiteral("fg_CargarArchivoVersionUNO"));
 }
-
-LoadFailure failureOf(const std::exception& e) {
-  if (const auto* db = dynamic_cast<const DbError*>(&e))
-    return {db->number(), db->source(), db->description()};
-  return {51, QStringLiteral("Q7305"), QString::fromUtf8(e.what())};
-}
-
-QString fileName(const QString& path) {
-  const qsizetype at = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-  return path.mid(at + 1);
-}
-
-QString withoutExtension(const QString& name) {
-  const qsizetype dot = name.lastIndexOf(u'.');
-  return dot < 0 ? name : name.left(dot);
-}
+constexpr long kOutOfRange = 9;  // a line or value beyond its table
+constexpr long kNotFound = 53;   // a file that cannot be opened
+constexpr long kNoPath = 76;     // a folder that does not exist
 
 bool isRequestTable(const QString& table) {
   return table == u"T_SOLICITUD_32" || table == u"T_SOLICITUD_41";
-}
-
-// An amount as the regional settings read it: optional sign and "$", digits with
-// thousands separators, optional decimals.
-bool looksNumeric(const QString& text) {
-  static const QRegularExpression re(
-      QStringLiteral(R"(^\s*[-+]?\s*\$?\s*[-+]?(\d[\d,]*)?(\.\d*)?\s*$)"));
-  return text.contains(QRegularExpression(QStringLiteral("\\d"))) && re.match(text).hasMatch();
 }
 
 // The header's columns, trimmed. For the request tables the abolished IDE 18B/18C pair,
@@ -112,7 +85,7 @@ bool isNeverWrittenColumn(const QString& column) {
 
 QVariant firstVersionValue(const QString& text) {
   if (text.isEmpty()) return QVariant();
-  if (!text.contains(u'$') || !looksNumeric(text)) return text;
+  if (!text.contains(u'$') || !isNumeric(text)) return text;
   QString plain = text;
   plain.remove(u'$');
   plain.remove(u',');
@@ -198,17 +171,16 @@ FirstVersionText splitFirstVersionText(const QString& text) {
 }
 
 QString firstVersionCopyPath(const QString& path) {
-  return programFolder() + QStringLiteral("/ArchivosDBA/") + withoutExtension(fileName(path)) +
-         QStringLiteral(".DV1");
+  return programFolder() + QStringLiteral("/ArchivosDBA/") +
+         fg_QuitarExtension(fg_ObtenerNombreArchivo(path)) + QStringLiteral(".DV1");
 }
 
 int16_t fp_LeerArchivoDeTexto(QString& texto, const QString& path) {
   HourglassGuard busy;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    showStandardError(
-        QStringLiteral("fp_LeerArchivoDeTexto"),
-        {53, QStringLiteral("Q7305"), QStringLiteral("No se encontró el archivo: ") + path});
+    sg_MostrarError(QStringLiteral("fp_LeerArchivoDeTexto"), kNotFound, kProgramSource,
+                    QStringLiteral("No se encontró el archivo: ") + path);
     return kErrorEjecucion;
   }
   const QByteArray bytes = file.readAll();
@@ -217,7 +189,7 @@ int16_t fp_LeerArchivoDeTexto(QString& texto, const QString& path) {
     return kArchivoVacio;
   }
   OrbeCodificaArchivos codec;
-  QString envelope = loader::fromSingleByte(bytes);
+  QString envelope = fromWindows1252(bytes);
   texto = codec.DecodificaTexto(envelope, firstVersionPassPhrase(), true);
   return codec.gi_ValorError > 0 ? codec.gi_ValorError : kCorrecto;
 }
@@ -231,7 +203,7 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
   const QString source = QStringLiteral("fg_CargarArchivoVersionUNO");
   for (const FirstVersionSection& section : parsed.sections) {
     if (!cn.hasTable(section.table))
-      throw DbError(-1, source, QStringLiteral("No existe la tabla ") + section.table);
+      fail(RuntimeError::kInvalidArgument, QStringLiteral("No existe la tabla ") + section.table);
     const std::vector<ColumnInfo> tableColumns = cn.columns(section.table);
     std::vector<qsizetype> positions;  // header positions that are written
     QStringList names;
@@ -241,22 +213,21 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
         return c.name.compare(wanted, Qt::CaseInsensitive) == 0;
       });
       if (found == tableColumns.end())
-        throw DbError(-1, source,
-                      QStringLiteral("No existe la columna ") + wanted +
-                          QStringLiteral(" en la tabla ") + section.table);
+        fail(RuntimeError::kInvalidArgument, QStringLiteral("No existe la columna ") + wanted +
+                                                 QStringLiteral(" en la tabla ") + section.table);
       if (names.contains(found->name, Qt::CaseInsensitive))
-        throw DbError(-1, source,
-                      QStringLiteral("La columna ") + wanted +
-                          QStringLiteral(" se repite en la sección ") + section.table);
+        fail(RuntimeError::kInvalidArgument, QStringLiteral("La columna ") + wanted +
+                                                 QStringLiteral(" se repite en la sección ") +
+                                                 section.table);
       if (isNeverWrittenColumn(found->name)) continue;
       names << found->name;
       positions.push_back(k);
     }
     if (section.rows.empty()) continue;
     if (names.isEmpty())
-      throw DbError(-1, source,
-                    QStringLiteral("La sección ") + section.table +
-                        QStringLiteral(" no tiene columnas que puedan guardarse."));
+      fail(RuntimeError::kInvalidArgument,
+           QStringLiteral("La sección ") + section.table +
+               QStringLiteral(" no tiene columnas que puedan guardarse."));
 
     QStringList quotedNames;
     for (const QString& name : names) quotedNames << cn.quoted(name);
@@ -268,9 +239,9 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
     for (const QVariantList& row : section.rows) {
       if (requestTable) {
         if (row.isEmpty() || row[0].isNull())
-          throw DbError(-1, source,
-                        QStringLiteral("La solicitud de la sección ") + section.table +
-                            QStringLiteral(" no tiene identificador."));
+          fail(RuntimeError::kInvalidArgument, QStringLiteral("La solicitud de la sección ") +
+                                                   section.table +
+                                                   QStringLiteral(" no tiene identificador."));
         gsIdSolicitud = row[0].toString();
         const QVariant stored =
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.quoted(section.table) +
@@ -304,32 +275,26 @@ int16_t fg_CargarArchivoVersionUNO(const QString& path) {
   QString text;
   const int16_t read = fp_LeerArchivoDeTexto(text, path);
   if (read != kCorrecto) return read;
-  const QString label = QStringLiteral("fg_CargarArchivoVersionUNO");
   try {
-    // The decoded copy, as it came out of the codec; the folder is the validation's.
+    // The decoded copy, as the codec gave it; the folder is the validation's own.
     const QString copyPath = firstVersionCopyPath(path);
-    if (!QDir(QFileInfo(copyPath).path()).exists())
-      throw DbError(
-          76, QStringLiteral("Q7305"),
-          QStringLiteral("No se encontró la ruta de acceso: ") + QFileInfo(copyPath).path());
+    const QString folder = QFileInfo(copyPath).path();
+    if (!QDir(folder).exists())
+      fail(kNoPath, QStringLiteral("No se encontró la ruta de acceso: ") + folder);
     QSaveFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(loader::toSingleByte(text)) < 0 ||
-        !copy.commit())
-      throw DbError(75, QStringLiteral("Q7305"),
-                    QStringLiteral("Error de acceso a la ruta o el archivo: ") + copyPath);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(toWindows1252(text)) < 0 || !copy.commit())
+      throw RuntimeError::pathFileAccess(copyPath);
 
     const FirstVersionText parsed = splitFirstVersionText(text);
-    if (parsed.code == kErrorEjecucion && parsed.sections.empty())
-      throw DbError(-1, label, parsed.failure);
     if (!parsed.sections.empty()) {
       if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
       const int16_t stored = storeSections(gcnConexion, parsed);
       if (stored != kCorrecto) return stored;
     }
-    if (parsed.code == kErrorEjecucion) throw DbError(-1, label, parsed.failure);
+    if (parsed.code == kErrorEjecucion) fail(kOutOfRange, parsed.failure);
     return parsed.code;
   } catch (const std::exception& e) {
-    showStandardError(label, failureOf(e));
+    sg_MostrarError(QStringLiteral("fg_CargarArchivoVersionUNO"), e);
     return kErrorEjecucion;
   }
 }

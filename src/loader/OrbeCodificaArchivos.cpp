@@ -3,10 +3,10 @@
 #include <QRandomGenerator>
 #include <exception>
 
+#include "common/Windows1252.h"
 #include "loader/Base64Lines.h"
 #include "loader/CodecFailure.h"
 #include "loader/Huffman.h"
-#include "loader/SingleByteText.h"
 
 namespace q7305 {
 
@@ -32,7 +32,7 @@ QString OrbeCodificaArchivos::QuitarBlancos(const QString& text) {
 
 QString OrbeCodificaArchivos::CodificaTexto(const QString& TextIn, const QString& KeyString,
                                             QString& PCMstring, bool ab_EncabezadoPie) {
-  const QByteArray compressed = HuffmanEncode(loader::toSingleByte(TextIn));
+  const QByteArray compressed = HuffmanEncode(toWindows1252(TextIn));
   // The prefix re-keys the cipher with random keys, so it comes before the real key.
   const QByteArray prefix = GenerarPrefijo();
 
@@ -41,8 +41,8 @@ QString OrbeCodificaArchivos::CodificaTexto(const QString& TextIn, const QString
   plain.append(prefix[prefix.size() - 2]);
   plain.append(prefix[prefix.size() - 1]);
 
-  QByteArray secondKey = loader::toSingleByte(PCMstring);
-  cipher_.InicializarLlave(loader::toSingleByte(KeyString), secondKey);
+  QByteArray secondKey = toWindows1252(PCMstring);
+  cipher_.InicializarLlave(toWindows1252(KeyString), secondKey);
   PCMstring.clear();
   cipher_.CifrarArreglo(plain);
 
@@ -73,7 +73,7 @@ QString OrbeCodificaArchivos::DecodificaTexto(QString& TextIn, const QString& as
     // Characters outside Latin-1 become "?", which the Base64 layer skips.
     QByteArray bytes = Base64Decodificar(body.toLatin1());
     QByteArray noSecondKey;
-    cipher_.InicializarLlave(loader::toSingleByte(as_LLave), noSecondKey);
+    cipher_.InicializarLlave(toWindows1252(as_LLave), noSecondKey);
     cipher_.DescifrarArreglo(bytes);
 
     const qsizetype size = bytes.size();
@@ -85,7 +85,7 @@ QString OrbeCodificaArchivos::DecodificaTexto(QString& TextIn, const QString& as
     bool checksumMatches = true;
     const QByteArray text = HuffmanDecode(bytes.mid(n, size - 2 - n), checksumMatches);
     if (!checksumMatches) gi_ValorError = kErrorDecodificacion;
-    return loader::fromSingleByte(text);
+    return fromWindows1252(text);
   } catch (const std::exception&) {
     gi_ValorError = kErrorDecodificacion;
     return {};

@@ -1,9 +1,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/Windows1252.h"
 #include "loader/ArchivosPrimeraVersion.h"
 #include "loader/OrbeCodificaArchivos.h"
-#include "loader/SingleByteText.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -32,8 +32,8 @@ class ArchivosPrimeraVersionTest : public test::AppTest {
   QString writeEnvelope(const QString& name, const QString& text) {
     OrbeCodificaArchivos codec;
     QString second;
-    return writeFile(name, loader::toSingleByte(codec.CodificaTexto(
-                               text, QStringLiteral("WQPZ_K8812"), second, true)));
+    return writeFile(
+        name, toWindows1252(codec.CodificaTexto(text, QStringLiteral("WQPZ_K8812"), second, true)));
   }
 };
 
@@ -46,14 +46,14 @@ TEST_F(ArchivosPrimeraVersionTest, ReaderCodes) {
   EXPECT_EQ(fp_LeerArchivoDeTexto(decoded, writeFile("vacio.ZPK", {})), kArchivoVacio);
   EXPECT_TRUE(decoded.isEmpty());
 
-  const QByteArray good = loader::toSingleByte(
+  const QByteArray good = toWindows1252(
       OrbeCodificaArchivos().CodificaTexto(text, QStringLiteral("WQPZ_K8812"), decoded, true));
   QByteArray secondLine = good;
   secondLine[50] = 'X';
   EXPECT_EQ(fp_LeerArchivoDeTexto(decoded, writeFile("linea2.ZPK", secondLine)), 103);
   EXPECT_TRUE(decoded.isEmpty());
   EXPECT_EQ(fp_LeerArchivoDeTexto(decoded, writeFile("otro.ZPK", "texto cualquiera")), 102);
-  QByteArray otherKey = loader::toSingleByte(
+  QByteArray otherKey = toWindows1252(
       OrbeCodificaArchivos().CodificaTexto(text, QStringLiteral("OTRA_LLAVE"), decoded, true));
   EXPECT_EQ(fp_LeerArchivoDeTexto(decoded, writeFile("llave.ZPK", otherKey)), 104);
   EXPECT_TRUE(ui().messages.empty());
@@ -80,7 +80,7 @@ TEST_F(ArchivosPrimeraVersionTest, DecodedCopyAndItsFolder) {
   EXPECT_EQ(fg_CargarArchivoVersionUNO(path), kSeccionRechazada);
   QFile f(copy);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), loader::toSingleByte(text));
+  EXPECT_EQ(f.readAll(), toWindows1252(text));
 
   // A refused envelope gives the codec's code and writes no copy.
   QFile::remove(copy);

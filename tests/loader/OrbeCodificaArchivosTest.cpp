@@ -4,11 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/Windows1252.h"
 #include "loader/Base64Lines.h"
 #include "loader/CodecFailure.h"
 #include "loader/Huffman.h"
 #include "loader/OrbeCodificaArchivos.h"
-#include "loader/SingleByteText.h"
 #include "loader/StreamCipher.h"
 
 namespace q7305 {
@@ -61,7 +61,7 @@ QString envelopeOf(QByteArray plain, const QString& key = kKey) {
 QString allCharacters() {
   QByteArray bytes;
   for (int v = 0; v < 256; ++v) bytes.append(static_cast<char>(v));
-  return loader::fromSingleByte(bytes);
+  return fromWindows1252(bytes);
 }
 
 QString manyKilobytes() {
