@@ -11,6 +11,7 @@
 #include "common/DbError.h"
 #include "common/Generales.h"
 #include "common/PassPhrases.h"
+#include "common/Recordset.h"
 #include "common/Runtime.h"
 #include "common/RuntimeError.h"
 #include "common/Session.h"
@@ -202,39 +203,27 @@ namespace {
 int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
   const QString source = QStringLiteral("fg_CargarArchivoVersionUNO");
   for (const FirstVersionSection& section : parsed.sections) {
+    // The section's recordset: no rows, every column of the table; opening it checks
+    // the table name against the database's own list.
     if (!cn.hasTable(section.table))
       fail(RuntimeError::kInvalidArgument, QStringLiteral("No existe la tabla ") + section.table);
-    const std::vector<ColumnInfo> tableColumns = cn.columns(section.table);
-    std::vector<qsizetype> positions;  // header positions that are written
-    QStringList names;
+    Recordset rs;
+    rs.openTable(cn, section.table, {}, QStringLiteral("1 = 0"));
+    std::vector<std::pair<qsizetype, int>> written;  // header position, field index
     for (qsizetype k = 0; k < section.columns.size(); ++k) {
-      const QString& wanted = section.columns[k];
-      auto found = std::find_if(tableColumns.begin(), tableColumns.end(), [&](const ColumnInfo& c) {
-        return c.name.compare(wanted, Qt::CaseInsensitive) == 0;
-      });
-      if (found == tableColumns.end())
-        fail(RuntimeError::kInvalidArgument, QStringLiteral("No existe la columna ") + wanted +
+      const int field = rs.fieldIndex(section.columns[k]);
+      if (field < 0)
+        fail(RuntimeError::kInvalidArgument, QStringLiteral("No existe la columna ") +
+                                                 section.columns[k] +
                                                  QStringLiteral(" en la tabla ") + section.table);
-      if (names.contains(found->name, Qt::CaseInsensitive))
-        fail(RuntimeError::kInvalidArgument, QStringLiteral("La columna ") + wanted +
-                                                 QStringLiteral(" se repite en la sección ") +
-                                                 section.table);
-      if (isNeverWrittenColumn(found->name)) continue;
-      names << found->name;
-      positions.push_back(k);
+      for (const auto& w : written)
+        if (w.second == field)
+          fail(RuntimeError::kInvalidArgument, QStringLiteral("La columna ") + section.columns[k] +
+                                                   QStringLiteral(" se repite en la sección ") +
+                                                   section.table);
+      if (!isNeverWrittenColumn(rs.fieldNames()[field])) written.emplace_back(k, field);
     }
-    if (section.rows.empty()) continue;
-    if (names.isEmpty())
-      fail(RuntimeError::kInvalidArgument,
-           QStringLiteral("La sección ") + section.table +
-               QStringLiteral(" no tiene columnas que puedan guardarse."));
 
-    QStringList quotedNames;
-    for (const QString& name : names) quotedNames << cn.quoted(name);
-    const QString insert =
-        QStringLiteral("INSERT INTO ") + cn.quoted(section.table) + QStringLiteral(" (") +
-        quotedNames.join(u',') + QStringLiteral(") VALUES (") +
-        QStringList(names.size(), QStringLiteral("?")).join(u',') + QStringLiteral(")");
     const bool requestTable = isRequestTable(section.table);
     for (const QVariantList& row : section.rows) {
       if (requestTable) {
@@ -245,8 +234,7 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
         gsIdSolicitud = row[0].toString();
         const QVariant stored =
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.quoted(section.table) +
-                          QStringLiteral(" WHERE ") + cn.quoted(QStringLiteral("ID_SOLICITUD")) +
-                          QStringLiteral(" = ?"),
+                          QStringLiteral(" WHERE ID_SOLICITUD = ?"),
                       {gsIdSolicitud}, source);
         if (stored.toLongLong() != 0) {
           ui().message(
@@ -259,10 +247,10 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
           return kSolicitudRegistrada;
         }
       }
-      QVariantList values;
-      values.reserve(static_cast<qsizetype>(positions.size()));
-      for (qsizetype k : positions) values << row[k];
-      cn.execute(insert, values, source);
+      // Each value is converted to its column's kind; one it does not take is refused.
+      rs.addNew();
+      for (const auto& [position, field] : written) rs.setField(field, row[position]);
+      rs.update();
     }
   }
   return kCorrecto;
