@@ -29,6 +29,8 @@ QString RequestFileError::description() const {
       return QStringLiteral("Carácter no hexadecimal en la posición %1").arg(position + 1) + at;
     case RequestFileProblem::Undecipherable:
       return QStringLiteral("La línea no se pudo desencriptar") + at;
+    case RequestFileProblem::MissingPassPhrase:
+      return QStringLiteral("Falta la llave de la versión del archivo en Q7305.INI.");
     case RequestFileProblem::CipherUnavailable:
       return QStringLiteral("No se pudo activar el cifrado.");
     case RequestFileProblem::MissingHeader:
@@ -134,6 +136,10 @@ RequestFileContents readRequestFileBytes(const QByteArray& bytes,
     return c;
   }
   const QString phrase = passPhrase(*c.version);
+  if (phrase.isEmpty()) {
+    c.error.problem = RequestFileProblem::MissingPassPhrase;
+    return c;
+  }
   std::optional<ORBECriptoAPI> cipher;
   try {
     cipher.emplace();

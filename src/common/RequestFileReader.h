@@ -24,6 +24,7 @@ enum class RequestFileProblem {
   LowerCaseHex,         // a digit "a" to "f" (only "A" to "F" are written)
   InvalidHexCharacter,  // a character that is no hexadecimal digit
   Undecipherable,       // the cipher refused the line (wrong pass phrase, damaged data)
+  MissingPassPhrase,    // Q7305.INI holds no pass phrase for the file's version
   CipherUnavailable,    // the cipher library could not be made ready
   MissingHeader         // a section line with no header line after it
 };

@@ -18,6 +18,7 @@ const QString kSource = QStringLiteral("ps_GenerarArchivoEncriptado");
 const QString kCrLf = QStringLiteral("\r\n");
 
 constexpr long kErrCatalog = 3078;     // a catalog text naming no table of the database
+constexpr long kErrNoPassPhrase = 5;   // a setting the writer needs is missing
 
 // One section read with SELECT * and the request's identifier bound.
 RequestFileSection readSection(Connection& cn, const QString& table, const QString& idSolicitud) {
@@ -142,6 +143,13 @@ RequestFileOutcome ps_GenerarArchivoEncriptado(const QString& path, const QStrin
         exportRequestSections(gcnConexion, requestTable, idSolicitud);
     if (sections.empty()) return RequestFileOutcome::NoRequest;
     gsLlaveArchivo = requestFilePassPhrase(currentRequestFileVersion().number);
+    // Without its setting the cipher would fall back on another key, and the office
+    // could not read the file.
+    if (gsLlaveArchivo.isEmpty())
+      throw DbError(kErrNoPassPhrase, kSource,
+                    QStringLiteral("Falta la llave de los archivos de solicitud (") +
+                        QLatin1String(keys::kLlaveArchivo261) +
+                        QStringLiteral(") en el archivo de configuración Q7305.INI."));
     const QByteArray bytes = encipherRequestFile(
         requestFilePlainLines(sections, currentRequestFileVersion().separator), gsLlaveArchivo);
     writeFileReplacing(path, bytes);

@@ -234,6 +234,11 @@ TEST_F(RequestFileTest, ReportsPreciselyWhatIsWrong) {
     EXPECT_EQ(r.error.position, c.position) << c.bytes.toStdString();
     EXPECT_TRUE(r.sections.empty());
   }
+  // No pass phrase for the version in the settings: said so, nothing deciphered under
+  // the cipher's fallback key.
+  const auto none = [](const RequestFileVersion&) { return QString(); };
+  EXPECT_EQ(readRequestFileBytes(tag + good + good, none).error.problem,
+            RequestFileProblem::MissingPassPhrase);
   // A bad line does not raise the cipher's own message box.
   EXPECT_TRUE(ui().messages.empty());
   EXPECT_EQ(readRequestFile(programDir() + QStringLiteral("/no.ZPK"), passPhrasesFromSettings())
