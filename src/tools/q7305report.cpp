@@ -1,7 +1,8 @@
 // Renders a report template for a selection to PDF and/or text, without the preview:
 //   q7305report --conexion "<connection string>" [--columna ID_SOLICITUD --valor X]
-//               [--formula NOMBRE=VALOR]... [--pdf salida.pdf] [--texto] PLANTILLA
-// PLANTILLA is a path or the name of a template of the program's folder "Reportes".
+//               [--formula NOMBRE=VALOR]... [--pdf salida.pdf] [--texto] [--carpeta DIR] PLANTILLA
+// PLANTILLA is a path or the name of a template of the folder "Reportes" of the program
+// folder (the tool's own folder, or --carpeta).
 // Exit codes: 0 done, 1 wrong arguments, 2 the report failed (its number and text on stderr).
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
       {QStringLiteral("valor"), QStringLiteral("Valor de la selección."), QStringLiteral("valor")});
   cli.addOption({QStringLiteral("formula"), QStringLiteral("Valor de una fórmula del reporte."),
                  QStringLiteral("NOMBRE=VALOR")});
+  cli.addOption({QStringLiteral("carpeta"),
+                 QStringLiteral("Carpeta del programa (la que tiene Reportes)."),
+                 QStringLiteral("carpeta")});
   cli.addOption({QStringLiteral("pdf"), QStringLiteral("Archivo PDF que se escribe."),
                  QStringLiteral("archivo")});
   cli.addOption(
@@ -49,6 +53,8 @@ int main(int argc, char** argv) {
     err << cli.helpText();
     return 1;
   }
+  if (cli.isSet(QStringLiteral("carpeta")))
+    q7305::setProgramFolder(cli.value(QStringLiteral("carpeta")));
   QString path = args[0];
   if (!QFileInfo::exists(path)) path = q7305::reportPath(args[0]);
   if (!QFileInfo(path).isFile()) {

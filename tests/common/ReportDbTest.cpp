@@ -75,7 +75,8 @@ class ReportDbTest : public test::DbTest {
       if (w) text = w->report().headerText(1, 1) + QStringLiteral("\n") + w->report().plainText();
       return int(QDialog::Rejected);
     });
-    sg_AbrirReporte(reportPath(file), selection, subreports);
+    sg_AbrirReporte(file.contains(QLatin1Char('\\')) ? file : reportPath(file), selection,
+                    subreports);
     EXPECT_TRUE(ui().messages.empty())
         << (ui().messages.empty() ? std::string() : ui().messages[0].text.toStdString());
     EXPECT_EQ(ui().busyDepth, 0);
@@ -154,7 +155,8 @@ TEST_P(ReportDbTest, ErrorNoticeListsTheFileRejections) {
   cn().execute(sql, {QStringLiteral("A.B.ZPK"),
                      QStringLiteral("Error: 100. Versión incorrecta del archivo.")});
   cn().execute(sql, {QStringLiteral("OTRO.ZPK"), QStringLiteral("Error: 103.")});
-  const QString text = preview(QStringLiteral("rNotificaError.RPT"),
+  // Callers may write the path with the other system's separator.
+  const QString text = preview(programFolder() + QStringLiteral("\\Reportes\\rNotificaError.RPT"),
                                {QStringLiteral("ID_ARCHIVO"), QStringLiteral("A.B.ZPK")});
   EXPECT_TRUE(text.contains(QStringLiteral("El archivo A.B.ZPK no se pudo recibir")))
       << text.toStdString();
