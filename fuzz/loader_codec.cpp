@@ -6,12 +6,14 @@
 //   3  DecodificaTexto of an envelope whose deciphered bytes are the input, so the
 //      prefix, check bytes and compressed layout are reached directly
 //   4  round trips: compression and the whole envelope must give the input back
+//   5  the first-version loader's cutting of a decoded text into sections and rows
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
 
 #include "common/Windows1252.h"
+#include "loader/ArchivosPrimeraVersion.h"
 #include "loader/Base64Lines.h"
 #include "loader/CodecFailure.h"
 #include "loader/Huffman.h"
@@ -45,7 +47,7 @@ QString envelopeOf(QByteArray plain) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const QByteArray input(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-  switch (data[0] % 5) {
+  switch (data[0] % 6) {
     case 0:
       try {
         bool matches = false;
@@ -73,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (decode(codec.CodificaTexto(text, kKey, second, true), true) != text) std::abort();
       break;
     }
+    case 5:
+      q7305::splitFirstVersionText(q7305::fromWindows1252(input));
+      break;
   }
   return 0;
 }
