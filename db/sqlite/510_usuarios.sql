@@ -1,7 +1,8 @@
--- Accounts that may log in, with what the session takes from them.
+-- Accounts that may log in, with what the session takes from them (names upper case:
+-- the program reads fields without regard to case).
 CREATE VIEW "SQL_VALIDA_USUARIO" AS
 SELECT U."UID" AS "UID", U."PWD" AS "PWD", U."CVE_MODULO" AS "CVE_MODULO",
-       U."CVE_AL" AS "Cve_AL", A."DESCRIPCION" AS "NOMBRE_LOCAL", U."NOMBRE" AS "Nombre",
+       U."CVE_AL" AS "CVE_AL", A."DESCRIPCION" AS "NOMBRE_LOCAL", U."NOMBRE" AS "NOMBRE",
        CAST(datetime('now','localtime') AS DATETIME) AS "F_SERVIDOR"
 FROM "TBC_USUARIOS" U LEFT JOIN "CAT_ALS" A ON A."CVE_AL" = U."CVE_AL"
 WHERE U."F_BAJA" IS NULL;

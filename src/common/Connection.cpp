@@ -87,6 +87,63 @@ std::map<QString, std::shared_ptr<SchemaCache>>& schemaCaches() {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// LIKE on SQLite compares without regard to case for every letter (SQLite's own only folds
+// ASCII), as PostgreSQL's ILIKE does: searches by name find "Ñandú" with "ñandú".
+
+namespace {
+
+bool likeMatch(const QString& pattern, const QString& text, QChar escape) {
+  // Iterative matcher with backtracking on the last "%".
+  qsizetype p = 0, t = 0, starP = -1, starT = -1;
+  const qsizetype np = pattern.size(), nt = text.size();
+  while (t < nt) {
+    if (p < np) {
+      QChar pc = pattern[p];
+      if (!escape.isNull() && pc == escape && p + 1 < np) {
+        if (pattern[p + 1].toCaseFolded() == text[t].toCaseFolded()) {
+          p += 2;
+          ++t;
+          continue;
+        }
+      } else if (pc == u'%') {
+        starP = p++;
+        starT = t;
+        continue;
+      } else if (pc == u'_' || pc.toCaseFolded() == text[t].toCaseFolded()) {
+        ++p;
+        ++t;
+        continue;
+      }
+    }
+    if (starP < 0) return false;
+    p = starP + 1;
+    t = ++starT;
+  }
+  while (p < np && pattern[p] == u'%') ++p;
+  return p == np;
+}
+
+void sqliteLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto text = [](sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                             sqlite3_value_bytes(v));
+  };
+  QChar escape;
+  if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+    const QString e = text(argv[2]);
+    if (e.size() == 1) escape = e[0];
+  }
+  // like(X, Y) implements "Y LIKE X".
+  sqlite3_result_int(ctx, likeMatch(text(argv[0]), text(argv[1]), escape) ? 1 : 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 
 ConnectionSpec parseConnectionString(const QString& connectionString) {
   ConnectionSpec spec;
@@ -242,6 +299,13 @@ void Connection::open(const QString& connectionString) {
   }
   try {
     if (engine_ == Engine::Sqlite) {
+      const QVariant h = db_.driver()->handle();
+      if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+        for (int args : {2, 3})
+          sqlite3_create_function(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                  nullptr, &sqliteLike, nullptr, nullptr);
+      }
       execute(QStringLiteral("PRAGMA foreign_keys = ON"));
       // Also proves the file is an SQLite database ("file is not a database" otherwise).
       const qint64 version = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
@@ -602,7 +666,6 @@ void Connection::loadSchemaCache() {
       pks[upperTable].push_back({pk, c.name});
     }
     if (!names.contains(c.name.toUpper())) names.insert(c.name.toUpper(), c.name);
-    names.insert(c.name, c.name);
     if (c.kind == ColumnKind::Currency && !t.view) currency.insert(c.name.toUpper());
     if (t.view && q.value(2).toString().isEmpty()) {
       c.table.clear();
@@ -689,7 +752,11 @@ QStringList Connection::primaryKey(const QString& table) {
 }
 
 QString Connection::quoted(const QString& identifier) const {
-  if (!sqltext::isPlainIdentifier(identifier))
+  // Names of view columns may hold single blanks ("TIPO DECLARACION").
+  QString plain = identifier;
+  plain.replace(QLatin1Char(' '), QLatin1Char('_'));
+  if (identifier.trimmed() != identifier || identifier.contains(QStringLiteral("  ")) ||
+      !sqltext::isPlainIdentifier(plain))
     throw DbError(kStatementError, defaultSource(),
                   QStringLiteral("Nombre no válido: '%1'.").arg(identifier));
   return QLatin1Char('"') + identifier + QLatin1Char('"');

@@ -107,6 +107,16 @@ TEST_P(DataAccessTest, CurrencyIsExactAndSumsStayCurrency) {
   EXPECT_EQ(unitsOf(rs.field(QStringLiteral("MONTOCOMPENSADO"))), 10000);
   EXPECT_EQ(rs.fieldInfo(1).kind, ColumnKind::Currency);
 
+  // A total of .5 rounds half to even when the formula rounds it to units.
+  cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+  addAmount(kId41, 12500);
+  addAmount(kId41, 12500);
+  const Currency total = Currency::fromVariant(cn().scalar(
+      QStringLiteral("SELECT SUM(CANTIDAD_COMPENSA) FROM T_REMANENTES WHERE ID_SOLICITUD = ?"),
+      {kId41}));
+  EXPECT_EQ(total.raw(), 25000);
+  EXPECT_EQ(total.round(0).raw(), 20000);
+
   // Large and negative values keep every digit.
   addAmount(kId41, 9'999'999'999'999'9999LL);
   addAmount(kId41, -1);
@@ -240,8 +250,8 @@ TEST_P(DataAccessTest, RegisteredVersionAndNamesSurviveOnBothEngines) {
             QStringLiteral("2.6.1"));
   Recordset rs;
   rs.open(cn(), QStringLiteral("SELECT * FROM SQL_VALIDA_USUARIO"));
-  EXPECT_EQ(rs.fieldNames(), QStringList({"UID", "PWD", "CVE_MODULO", "Cve_AL", "NOMBRE_LOCAL",
-                                          "Nombre", "F_SERVIDOR"}));
+  EXPECT_EQ(rs.fieldNames(), QStringList({"UID", "PWD", "CVE_MODULO", "CVE_AL", "NOMBRE_LOCAL",
+                                          "NOMBRE", "F_SERVIDOR"}));
   EXPECT_EQ(rs.fieldInfo(6).kind, ColumnKind::DateTime);
   // A taxpayer database keeps no accounts.
   EXPECT_EQ(rs.recordCount(), 0);

@@ -133,7 +133,8 @@ void DbTest::SetUp() {
     gsConexion = connectionString_;
     gcnConexion.open(gsConexion);
   } catch (const DbError& e) {
-    FAIL() << "No fresh database: " << e.description().toStdString();
+    FAIL() << "No fresh database: " << e.source().toStdString() << ": "
+           << e.description().toStdString();
   }
 }
 
