@@ -1,5 +1,7 @@
 #include "common/AnnexCompletenessCheck.h"
 
+#include <optional>
+
 #include "common/Generales.h"
 #include "common/Recordset.h"
 #include "common/RequestFileWriter.h"
@@ -154,7 +156,8 @@ bool verificarAnexosCompletos(Connection& cn, const QString& idSolicitud) {
 }
 
 CrearArchivoOutcome ps_VerificarDatosSolicitud(const CrearArchivoRequest& request) {
-  HourglassGuard hourglass;
+  std::optional<HourglassGuard> hourglass;
+  hourglass.emplace();
   QString path;
   try {
     if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
@@ -168,7 +171,9 @@ CrearArchivoOutcome ps_VerificarDatosSolicitud(const CrearArchivoRequest& reques
                    kAviso, MsgIcon::Critical, MsgButtons::Ok);
       name = request.selectedRowId;
     }
-    // The program does not create the folder: the dialog opens wherever it can.
+    // The program does not create the folder: the dialog opens wherever it can. The
+    // pointer is the user's again while the dialog is open.
+    hourglass.reset();
     path = ui().saveFileName(request.parent, QStringLiteral("Guardar archivo como..."),
                              programFolder() + QStringLiteral("/SOLICITUDES/") + name,
                              QStringLiteral("Archivos de Formatos 31 y 41 (*.ZPK)"));
