@@ -50,7 +50,6 @@ class RequestFileDbTest : public test::DbTest {
     ensure(QStringLiteral("CAT_SQL_ANEXOS"),
            QStringLiteral("CREATE TABLE \"CAT_SQL_ANEXOS\" (\"ID_ANEXO\" VARCHAR(20) PRIMARY KEY, "
                           "\"SQL_1\" VARCHAR(255), \"SQL_2\" VARCHAR(255), \"N_TABLAS\" INTEGER)"));
-    exec(QStringLiteral("DELETE FROM \"CAT_SQL_ANEXOS\""));
     QString view = QStringLiteral("CREATE VIEW \"SQL_ANEXOS_32\" AS SELECT \"ID_SOLICITUD\"");
     for (const QString& code : kMarkCodes) view += QStringLiteral(", \"ANEXO_%1\"").arg(code);
     ensure(QStringLiteral("SQL_ANEXOS_32"), view + QStringLiteral(" FROM \"T_SOLICITUD_32\""));
@@ -105,6 +104,9 @@ class RequestFileDbTest : public test::DbTest {
              .arg(table),
          v);
   }
+
+  // Tests that set the catalog's rows themselves start from an empty catalog.
+  void clearCatalog() { exec(QStringLiteral("DELETE FROM \"CAT_SQL_ANEXOS\"")); }
 
   void addCatalog(const QString& id, const QString& sql1, const QString& sql2, int n) {
     exec(QStringLiteral("INSERT INTO \"CAT_SQL_ANEXOS\" (\"ID_ANEXO\", \"SQL_1\", \"SQL_2\", "
@@ -166,6 +168,7 @@ const char* const kFourLineData =
 static QVariant money(qint64 tenThousandths) { return Currency::fromRaw(tenThousandths).toVariant(); }
 
 TEST_P(RequestFileDbTest, SectionsInCatalogOrderAndOnlyTablesWithRows) {
+  clearCatalog();
   addRequest();
   // Catalog rows stored out of order; the file follows ID_ANEXO.
   addCatalog(QStringLiteral("Z_OTRA"), QStringLiteral("SELECT * FROM T_PRUEBA_OTRA"), {}, 1);
@@ -208,10 +211,8 @@ TEST_P(RequestFileDbTest, TheFileOfARequestWithoutAnnexesHasFourLines) {
        {kId, 15, QStringLiteral("PEÑJ800101AB1"), QStringLiteral("JOSÉ PEÑA ÁVILA"),
         QDate(2009, 1, 1), QDate(2009, 1, 31), 1, money(-12345000), money(12345675000),
         QDateTime(QDate(2009, 3, 15), QTime(10, 30, 0)), 3, QStringLiteral("SI")});
-  // Annex tables listed, none with rows of the request.
-  addCatalog(QStringLiteral("PRUEBA"), QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS"),
-             QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS_DETALLE"), 2);
-  addCatalog(QStringLiteral("REMANENTES"), QStringLiteral("SELECT * FROM T_REMANENTES"), {}, 1);
+  // The catalog as the database ships it: every annex table is read, none has rows.
+  ASSERT_GT(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"CAT_SQL_ANEXOS\"")).toInt(), 30);
   {
     QFile f(target());  // a longer file at the target is replaced entirely
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -226,6 +227,7 @@ TEST_P(RequestFileDbTest, TheFileOfARequestWithoutAnnexesHasFourLines) {
 }
 
 TEST_P(RequestFileDbTest, RoundTripOfEveryKindOfValue) {
+  clearCatalog();
   addRequest();
   addCatalog(QStringLiteral("PRUEBA"), QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS"), {}, 1);
   struct Row {
@@ -282,6 +284,7 @@ TEST_P(RequestFileDbTest, RoundTripOfEveryKindOfValue) {
 }
 
 TEST_P(RequestFileDbTest, BadCatalogTextsStopWithTheErrorBoxAndLeaveThePreviousFile) {
+  clearCatalog();
   addRequest();
   {
     QFile f(target());
@@ -291,7 +294,7 @@ TEST_P(RequestFileDbTest, BadCatalogTextsStopWithTheErrorBoxAndLeaveThePreviousF
   for (const char* sql : {"SELECT * FROM T_NO_EXISTE", "select * from T_PRUEBA_TIPOS",
                           "SELECT * FROM T_PRUEBA_TIPOS WHERE 1=1",
                           "SELECT * FROM T_PRUEBA_TIPOS; DELETE FROM T_SOLICITUD_32"}) {
-    exec(QStringLiteral("DELETE FROM \"CAT_SQL_ANEXOS\""));
+    clearCatalog();
     addCatalog(QStringLiteral("HTIVA"), QString::fromUtf8(sql), {}, 1);
     ui().reset();
     EXPECT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
@@ -372,6 +375,7 @@ QStringList texts(const ScriptedUiServices& ui) {
 }
 
 TEST_P(RequestFileDbTest, CheckMessagesInOrder) {
+  clearCatalog();
   addCatalog(QStringLiteral("HIDE17A"), QStringLiteral("SELECT * FROM T_ANEXO_HIDE17A"),
              QStringLiteral("SELECT * FROM T_PRUEBA_MALLA_12A"), 2);
   addCatalog(QStringLiteral("HTIA2"), QStringLiteral("SELECT * FROM T_ANEXO_HTIA2"),
@@ -442,6 +446,7 @@ TEST(AnnexGridList, WholeItemsOnly) {
 }
 
 TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
+  clearCatalog();
   addRequest();
   addCatalog(QStringLiteral("PRUEBA"), QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS"), {}, 1);
   addRow(QStringLiteral("T_PRUEBA_TIPOS"), {QStringLiteral("uno")});
