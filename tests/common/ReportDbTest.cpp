@@ -31,11 +31,11 @@ class ReportDbTest : public test::DbTest {
     cn().execute(
         QStringLiteral(
             "INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_UZOT, RFC, NOMBRE, CVE_TIPODEV, "
-            "PERIODO_A, PERIODO_B, F_PRESENTACION, MONTO_SOL_DEV, ANEXO_HTIVA) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            "PERIODO_A, PERIODO_B, F_PRESENTACION, MONTO_SOL_DEV, ANEXO_HTIVA, TIPO_DECLARACION) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {kId32, 1, QStringLiteral("XAXX010101AB1"), QStringLiteral("COMERCIAL <DEL> NORTE & CIA"),
-         3, QDate(2023, 1, 1), QDate(2023, 12, 31), QDate(2024, 3, 1),
-         Currency::fromRaw(1234567891).toVariant(), QStringLiteral("X")});
+         101, QDate(2023, 1, 1), QDate(2023, 12, 31), QDate(2024, 3, 1),
+         Currency::fromRaw(1234567891).toVariant(), QStringLiteral("X"), 2});
   }
 
   void storeRequest41() {
@@ -101,6 +101,7 @@ TEST_P(ReportDbTest, ReceiptOfARefundRequestShowsItsStoredData) {
   EXPECT_TRUE(
       text.contains(QStringLiteral("Número de control asignado a la solicitud: 0124000123.")));
   EXPECT_TRUE(text.contains(QStringLiteral("DEL 01/01/2023 AL 31/12/2023")));
+  EXPECT_TRUE(text.contains(QStringLiteral("TIPO DE DEVOLUCIÓN:\n101 IVA SALDO A FAVOR\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("IMPORTE POR EL QUE SOLICITA DEVOLUCIÓN:\n$123,456.79")))
       << text.toStdString();
 }
@@ -131,6 +132,8 @@ TEST_P(ReportDbTest, RequestFormsPrintEveryCaptionWithTheStoredValues) {
       f32.contains(QStringLiteral("K. IMPORTE POR EL QUE SOLICITA DEVOLUCIÓN (I-J):\n$123,456.79")))
       << f32.toStdString();
   EXPECT_TRUE(f32.contains(QStringLiteral("NOMBRE:\nCOMERCIAL <DEL> NORTE & CIA")));
+  EXPECT_TRUE(f32.contains(QStringLiteral("SOLICITA EN DEVOLUCIÓN:\n2 Complementaria\n")))
+      << f32.toStdString();
   const QString f41 =
       preview(QStringLiteral("wFormato41.RPT"), {QStringLiteral("ID_SOLICITUD"), kId41}, true);
   EXPECT_TRUE(f41.contains(QStringLiteral("TIPO DE AVISO:\nNORMAL")));
