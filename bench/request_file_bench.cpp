@@ -45,8 +45,9 @@ struct BenchDatabase {
     cn.execute(QStringLiteral(
         "CREATE TABLE \"CAT_SQL_ANEXOS\" (\"ID_ANEXO\" VARCHAR(20), \"SQL_1\" VARCHAR(255), "
         "\"SQL_2\" VARCHAR(255), \"N_TABLAS\" INTEGER)"));
-    cn.execute(QStringLiteral("INSERT INTO \"CAT_SQL_ANEXOS\" VALUES ('HTIVAA', "
-                              "'SELECT * FROM T_ANEXO_HTIVAA', NULL, 1)"));
+    cn.execute(
+        QStringLiteral("INSERT INTO \"CAT_SQL_ANEXOS\" VALUES ('HTIVAA', "
+                       "'SELECT * FROM T_ANEXO_HTIVAA', NULL, 1)"));
     cn.execute(QStringLiteral(
         "CREATE TABLE \"T_ANEXO_HTIVAA\" (\"ID_SOLICITUD\" VARCHAR(30), \"RFC\" VARCHAR(13), "
         "\"NOMBRE\" VARCHAR(100), \"F_OPERACION\" DATE, \"IMPORTE\" CURRENCY, "
@@ -54,11 +55,12 @@ struct BenchDatabase {
         "\"F_CAPTURA\" DATETIME)"));
     TransactionGuard tx(cn);
     for (int i = 0; i < kRows; ++i)
-      cn.execute(QStringLiteral("INSERT INTO \"T_ANEXO_HTIVAA\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {kId, QStringLiteral("ABC010101AB1"), QStringLiteral("PROVEEDOR Nº %1, S.A.").arg(i),
-                  QDate(2009, 1, 1).addDays(i % 365), Currency::fromRaw(-12345000 + i * 10000).toVariant(),
-                  Currency::fromRaw(1851700 * (i % 7)).toVariant(), 13.4567,
-                  i % 100, i % 2 == 0, QVariant()});
+      cn.execute(
+          QStringLiteral("INSERT INTO \"T_ANEXO_HTIVAA\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          {kId, QStringLiteral("ABC010101AB1"), QStringLiteral("PROVEEDOR Nº %1, S.A.").arg(i),
+           QDate(2009, 1, 1).addDays(i % 365), Currency::fromRaw(-12345000 + i * 10000).toVariant(),
+           Currency::fromRaw(1851700 * (i % 7)).toVariant(), 13.4567, i % 100, i % 2 == 0,
+           QVariant()});
     tx.commit();
     QDir().mkpath(dir.path() + QStringLiteral("/SOLICITUDES"));
     target = dir.path() + QStringLiteral("/SOLICITUDES/S.ZPK");

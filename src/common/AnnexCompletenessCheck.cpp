@@ -35,8 +35,9 @@ QString checkedTable(Connection& cn, const QString& table) {
 qlonglong countRows(Connection& cn, const QString& table, const QString& idSolicitud) {
   const QString name = checkedTable(cn, table);
   return cn
-      .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.quoted(name) + QStringLiteral(" WHERE ") +
-                  cn.quoted(QStringLiteral("ID_SOLICITUD")) + QStringLiteral(" = ?"),
+      .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.quoted(name) +
+                  QStringLiteral(" WHERE ") + cn.quoted(QStringLiteral("ID_SOLICITUD")) +
+                  QStringLiteral(" = ?"),
               {idSolicitud}, kSource)
       .toLongLong();
 }
@@ -60,19 +61,12 @@ QString secondTable(Connection& cn, const QString& idAnexo) {
 }  // namespace
 
 const QStringList& annexMarkLabels() {
-  static const QStringList labels = {
-      QString(),         QStringLiteral("A"),      QStringLiteral("7"),
-      QStringLiteral("7A"),     QStringLiteral("8"),      QStringLiteral("8 BIS"),
-      QStringLiteral("8A"),     QStringLiteral("8B"),     QStringLiteral("8C"),
-      QStringLiteral("9"),      QStringLiteral("9 BIS"),  QStringLiteral("9A"),
-      QStringLiteral("9B"),     QStringLiteral("9C"),     QStringLiteral("10"),
-      QStringLiteral("10 BIS"), QStringLiteral("10A"),    QStringLiteral("10B"),
-      QStringLiteral("10C"),    QStringLiteral("10D"),    QStringLiteral("10E"),
-      QStringLiteral("10F"),    QStringLiteral("11"),     QStringLiteral("11A"),
-      QStringLiteral("12"),     QStringLiteral("12A"),    QStringLiteral("13"),
-      QStringLiteral("13A"),    QStringLiteral("14"),     QStringLiteral("14A"),
-      QStringLiteral("8A BIS"), QStringLiteral("1"),      QStringLiteral("2A"),
-      QStringLiteral("2A BIS"), QStringLiteral("7B")};
+  // Position 0 is the request identifier's column.
+  static const QStringList labels = QStringLiteral(
+                                        ",A,7,7A,8,8 BIS,8A,8B,8C,9,9 BIS,9A,9B,9C,10,10 BIS,10A,"
+                                        "10B,10C,10D,10E,10F,11,11A,12,12A,13,13A,14,14A,8A BIS,1,"
+                                        "2A,2A BIS,7B")
+                                        .split(QLatin1Char(','));
   return labels;
 }
 
@@ -188,9 +182,12 @@ CrearArchivoOutcome ps_VerificarDatosSolicitud(const CrearArchivoRequest& reques
     return CrearArchivoOutcome::WrongExtension;
   }
   switch (ps_GenerarArchivoEncriptado(path, request.requestTable, request.idSolicitud)) {
-    case RequestFileOutcome::Written: return CrearArchivoOutcome::Written;
-    case RequestFileOutcome::Failed: return CrearArchivoOutcome::Failed;
-    default: return CrearArchivoOutcome::Stopped;
+    case RequestFileOutcome::Written:
+      return CrearArchivoOutcome::Written;
+    case RequestFileOutcome::Failed:
+      return CrearArchivoOutcome::Failed;
+    default:
+      return CrearArchivoOutcome::Stopped;
   }
 }
 

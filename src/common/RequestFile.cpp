@@ -1,16 +1,16 @@
 #include "common/RequestFile.h"
 
-#include "common/Currency.h"
-#include "common/ORBECriptoAPI.h"
-
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QDateTime>
 #include <QTime>
 #include <cmath>
 #include <limits>
+
+#include "common/Currency.h"
+#include "common/ORBECriptoAPI.h"
 
 namespace q7305 {
 
@@ -128,8 +128,8 @@ QString requestFileMoney(qint64 tenThousandths) {
   QString frac = QString::number(mag % 10000).rightJustified(4, QLatin1Char('0'));
   // Two decimals always; the third and fourth only when the value holds them.
   while (frac.size() > 2 && frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-  QString text = QLatin1Char('$') + groupThousands(QString::number(mag / 10000)) +
-                 QLatin1Char('.') + frac;
+  QString text =
+      QLatin1Char('$') + groupThousands(QString::number(mag / 10000)) + QLatin1Char('.') + frac;
   if (negative) text.prepend(QLatin1Char('-'));
   return text;
 }
@@ -230,8 +230,7 @@ QString requestFileValue(const QVariant& value, ColumnKind kind) {
       if (value.typeId() == QMetaType::QString) {
         const QString s = value.toString().trimmed();
         if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return QStringLiteral("1");
-        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-          return QStringLiteral("0");
+        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return QStringLiteral("0");
         bool ok = false;
         const qlonglong n = s.toLongLong(&ok);
         if (ok) return n != 0 ? QStringLiteral("1") : QStringLiteral("0");
@@ -248,9 +247,12 @@ QString requestFileValue(const QVariant& value, ColumnKind kind) {
     }
     case ColumnKind::DateTime: {
       QDateTime dt;
-      if (value.typeId() == QMetaType::QDateTime) dt = value.toDateTime();
-      else if (value.typeId() == QMetaType::QDate) dt = QDateTime(value.toDate(), QTime(0, 0));
-      else dt = QDateTime::fromString(value.toString().left(19), Qt::ISODate);
+      if (value.typeId() == QMetaType::QDateTime)
+        dt = value.toDateTime();
+      else if (value.typeId() == QMetaType::QDate)
+        dt = QDateTime(value.toDate(), QTime(0, 0));
+      else
+        dt = QDateTime::fromString(value.toString().left(19), Qt::ISODate);
       if (!dt.isValid()) return withoutLineBreakers(value.toString());
       return dateText(dt.date()) + QLatin1Char(' ') +
              dt.time().toString(QStringLiteral("HH:mm:ss"));

@@ -29,9 +29,9 @@ enum class RequestFileVersionStatus {
 };
 
 struct RequestFileVersion {
-  QString number;     // "2.6.1"
-  QString tag;        // the whole first line of a file of this version
-  QChar separator;    // '|' or ';'; null for the first version
+  QString number;   // "2.6.1"
+  QString tag;      // the whole first line of a file of this version
+  QChar separator;  // '|' or ';'; null for the first version
   RequestFileVersionStatus status;
 };
 
@@ -56,8 +56,7 @@ struct RequestFileSection {
 };
 
 // The plain lines of the sections, in order: section line, header line, data lines.
-QStringList requestFilePlainLines(const std::vector<RequestFileSection>& sections,
-                                  QChar separator);
+QStringList requestFilePlainLines(const std::vector<RequestFileSection>& sections, QChar separator);
 
 // ---- Value forms, the same for writer and reader ----
 // Text: the stored characters. Date: "DD/MM/AAAA". Date and time: "DD/MM/AAAA HH:MM:SS"

@@ -11,15 +11,18 @@ namespace q7305 {
 QString RequestFileError::description() const {
   const QString at = line >= 0 ? QStringLiteral(" (línea %1)").arg(line) : QString();
   switch (problem) {
-    case RequestFileProblem::None: return QString();
-    case RequestFileProblem::Unreadable: return QStringLiteral("No se pudo leer el archivo.");
+    case RequestFileProblem::None:
+      return QString();
+    case RequestFileProblem::Unreadable:
+      return QStringLiteral("No se pudo leer el archivo.");
     case RequestFileProblem::TooFewLines:
       return QStringLiteral("El archivo tiene menos de tres líneas.");
     case RequestFileProblem::FirstVersion:
       return QStringLiteral("El archivo se creó con la versión 1.0");
     case RequestFileProblem::UnknownVersion:
       return QStringLiteral("La primera línea no es la etiqueta de una versión conocida.");
-    case RequestFileProblem::EmptyLine: return QStringLiteral("Línea vacía") + at;
+    case RequestFileProblem::EmptyLine:
+      return QStringLiteral("Línea vacía") + at;
     case RequestFileProblem::OddLength:
       return QStringLiteral("Número impar de dígitos hexadecimales") + at;
     case RequestFileProblem::LowerCaseHex:
@@ -63,8 +66,7 @@ RequestFileError checkHexLine(const QString& line, int lineNumber) {
 }
 
 std::vector<RequestFileSection> splitRequestFileSections(const QStringList& plainLines,
-                                                         QChar separator,
-                                                         RequestFileError* error) {
+                                                         QChar separator, RequestFileError* error) {
   std::vector<RequestFileSection> sections;
   RequestFileSection* current = nullptr;
   for (int i = 1; i < plainLines.size(); ++i) {
@@ -116,8 +118,7 @@ QStringList splitLines(const QByteArray& bytes) {
 
 }  // namespace
 
-RequestFileContents readRequestFileBytes(const QByteArray& bytes,
-                                         const PassPhraseFor& passPhrase) {
+RequestFileContents readRequestFileBytes(const QByteArray& bytes, const PassPhraseFor& passPhrase) {
   RequestFileContents c;
   c.rawLines = splitLines(bytes);
   if (c.rawLines.size() < 3) {

@@ -31,14 +31,14 @@ enum class RequestFileProblem {
 
 struct RequestFileError {
   RequestFileProblem problem = RequestFileProblem::None;
-  int line = -1;       // file line, the tag being line 0; -1 for the whole file
-  int position = -1;   // 0-based character of the line, for the hexadecimal problems
+  int line = -1;                // file line, the tag being line 0; -1 for the whole file
+  int position = -1;            // 0-based character of the line, for the hexadecimal problems
   QString description() const;  // a short Spanish description, for logs
 };
 
 struct RequestFileContents {
   const RequestFileVersion* version = nullptr;  // set whenever the tag was recognised
-  QStringList rawLines;    // the file's lines without their line ends; [0] is the tag
+  QStringList rawLines;  // the file's lines without their line ends; [0] is the tag
   // The deciphered lines, same indexes; [0] stays empty. On a line problem, the
   // lines before it are here (a caller may still keep its copy of them).
   QStringList plainLines;
@@ -63,7 +63,6 @@ RequestFileError checkHexLine(const QString& line, int lineNumber);
 // line starts with ">>>>>"; its table is the rest of the line, trimmed. Values are
 // split at every separator, empty ones kept.
 std::vector<RequestFileSection> splitRequestFileSections(const QStringList& plainLines,
-                                                         QChar separator,
-                                                         RequestFileError* error);
+                                                         QChar separator, RequestFileError* error);
 
 }  // namespace q7305

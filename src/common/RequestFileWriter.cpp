@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "common/Generales.h"
+#include "common/PassPhrases.h"
 #include "common/Recordset.h"
 #include "common/Session.h"
-#include "common/PassPhrases.h"
 #include "common/UiServices.h"
 
 namespace q7305 {
@@ -17,8 +17,8 @@ const QString kLabel = QStringLiteral("ps_GenerarArchivoEncriptado...");
 const QString kSource = QStringLiteral("ps_GenerarArchivoEncriptado");
 const QString kCrLf = QStringLiteral("\r\n");
 
-constexpr long kErrCatalog = 3078;     // a catalog text naming no table of the database
-constexpr long kErrNoPassPhrase = 5;   // a setting the writer needs is missing
+constexpr long kErrCatalog = 3078;    // a catalog text naming no table of the database
+constexpr long kErrNoPassPhrase = 5;  // a setting the writer needs is missing
 
 // One section read with SELECT * and the request's identifier bound.
 RequestFileSection readSection(Connection& cn, const QString& table, const QString& idSolicitud) {
@@ -123,8 +123,9 @@ QString requestFileWrittenMessage(const QString& idSolicitud, const QString& pat
   return QStringLiteral("Se generó correctamente el archivo de la solicitud: ") + idSolicitud +
          kCrLf + kCrLf + QStringLiteral("El archivo se encuentra en la siguiente ruta: ") + kCrLf +
          kCrLf + path + kCrLf + kCrLf +
-         QStringLiteral("Por favor grábelo en un disco compacto y entréguelo con su solicitud "
-                        "respectiva en la ZELTOR que le corresponde.");
+         QStringLiteral(
+             "Por favor grábelo en un disco compacto y entréguelo con su solicitud "
+             "respectiva en la ZELTOR que le corresponde.");
 }
 
 RequestFileOutcome ps_GenerarArchivoEncriptado(const QString& path, const QString& requestTable,

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include "common/ORBECriptoAPI.h"
+#include "common/PassPhrases.h"
 #include "common/RequestFile.h"
 #include "common/RequestFileReader.h"
-#include "common/PassPhrases.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -25,8 +25,9 @@ namespace {
 // KEY is the first 5 bytes of the MD5 digest of the version's pass phrase (2.6.1: 4282ad2e5d,
 // 2.0 to 2.4: 363ca89aa4).
 const char* const kTag261 = "261121M9055A9FE68R532008G127C261";
-const char* const kHexSection = "94E2EA7507438DC36E867D39A77392313301066714D6A1E8";  // ">>>>> T_SOLICITUD_32"
-const char* const kHexHeader =  // "ID_SOLICITUD|CVE_UZOT|NOMBRE|MONTO"
+const char* const kHexSection =
+    "94E2EA7507438DC36E867D39A77392313301066714D6A1E8";  // ">>>>> T_SOLICITUD_32"
+const char* const kHexHeader =                           // "ID_SOLICITUD|CVE_UZOT|NOMBRE|MONTO"
     "C462444D24FA06220759AF285AA8DFC69902DBE1E8B8AAC0903453D078255EB1C5486404A730BDB7";
 const char* const kHexRow =  // "ABC010101AB1|15|JOSÉ PEÑA||-$1,234.50|"
     "BA76A38ED6DC45833F4D80442403A02904C4E256FF8B54BAC2A5352215ABFFB667FF6D091EAB62DF";
@@ -34,8 +35,9 @@ const char* const kHexBlanks = "C8B5E870CF986A8C";  // " X "
 const char* const kHexAccents =
     "FD82B7BB62122BFF5563A2682A5078284553C6F32455B4BF";  // "AÑO|Contraseña||"
 const char* const kHexSection20 = "278389783F426A15143AE5C22D21DB07E1FEA2C808530ED5";
-const char* const kHexHeader20 = "D874FFB7D44FD44AD179C025A88C13DFC2EFEFE9A4192269";  // "ID_SOLICITUD;CVE_UZOT"
-const char* const kHexRow20 = "18EAB00E04D2824F";  // "X1;15"
+const char* const kHexHeader20 =
+    "D874FFB7D44FD44AD179C025A88C13DFC2EFEFE9A4192269";  // "ID_SOLICITUD;CVE_UZOT"
+const char* const kHexRow20 = "18EAB00E04D2824F";        // "X1;15"
 
 class RequestFileTest : public test::AppTest {
  protected:
@@ -58,7 +60,7 @@ TEST(RequestFileValueForms, MoneyTextsAndBack) {
       {-12345000, "-$1,234.50"},
       {10000000000, "$1,000,000.00"},
       {9999900, "$999.99"},
-      {-50, "-$0.005"},           // finer decimals are kept, not rounded away
+      {-50, "-$0.005"},  // finer decimals are kept, not rounded away
       {12345678, "$1,234.5678"},
       {INT64_MAX, "$922,337,203,685,477.5807"},
       {INT64_MIN, "-$922,337,203,685,477.5808"},
@@ -108,7 +110,8 @@ TEST(RequestFileValueForms, EveryKind) {
 }
 
 TEST(RequestFileValueForms, ReadBackByKind) {
-  EXPECT_EQ(parseRequestFileValue(QString(), ColumnKind::Currency), std::optional<QVariant>(QVariant()));
+  EXPECT_EQ(parseRequestFileValue(QString(), ColumnKind::Currency),
+            std::optional<QVariant>(QVariant()));
   EXPECT_EQ(parseRequestFileValue(QStringLiteral("-$1,234.50"), ColumnKind::Currency)->toLongLong(),
             -12345000);
   EXPECT_EQ(parseRequestFileValue(QStringLiteral("02/01/2009"), ColumnKind::Date)->toDate(),
@@ -119,16 +122,16 @@ TEST(RequestFileValueForms, ReadBackByKind) {
   EXPECT_EQ(parseRequestFileValue(QStringLiteral("1"), ColumnKind::Boolean)->toBool(), true);
   EXPECT_EQ(parseRequestFileValue(QStringLiteral("-12.5"), ColumnKind::Number)->toString(),
             QStringLiteral("-12.5"));
-  for (auto [text, kind] : std::vector<std::pair<const char*, ColumnKind>>{
-           {"1/2/2009", ColumnKind::Date},
-           {"31/02/2009", ColumnKind::Date},
-           {"2009-01-02", ColumnKind::Date},
-           {"07/03/2009 5:05:09", ColumnKind::DateTime},
-           {"1,234.5", ColumnKind::Number},
-           {"1e3", ColumnKind::Number},
-           {"2", ColumnKind::Boolean},
-           {"12.0", ColumnKind::Integer},
-           {"1234.50", ColumnKind::Currency}})
+  for (auto [text, kind] :
+       std::vector<std::pair<const char*, ColumnKind>>{{"1/2/2009", ColumnKind::Date},
+                                                       {"31/02/2009", ColumnKind::Date},
+                                                       {"2009-01-02", ColumnKind::Date},
+                                                       {"07/03/2009 5:05:09", ColumnKind::DateTime},
+                                                       {"1,234.5", ColumnKind::Number},
+                                                       {"1e3", ColumnKind::Number},
+                                                       {"2", ColumnKind::Boolean},
+                                                       {"12.0", ColumnKind::Integer},
+                                                       {"1234.50", ColumnKind::Currency}})
     EXPECT_FALSE(parseRequestFileValue(QString::fromUtf8(text), kind).has_value()) << text;
 }
 
@@ -150,16 +153,16 @@ TEST_F(RequestFileTest, EnciphersEveryLineOnItsOwnUnderTheTag) {
       {QStringLiteral(">>>>> T_SOLICITUD_32"), QStringLiteral("ID_SOLICITUD|CVE_UZOT|NOMBRE|MONTO"),
        QStringLiteral("ABC010101AB1|15|JOSÉ PEÑA||-$1,234.50|")},
       phrase261());
-  const QByteArray expected = QByteArray(kTag261) + "\r\n" + kHexSection + "\r\n" + kHexHeader +
-                              "\r\n" + kHexRow + "\r\n";
+  const QByteArray expected =
+      QByteArray(kTag261) + "\r\n" + kHexSection + "\r\n" + kHexHeader + "\r\n" + kHexRow + "\r\n";
   EXPECT_EQ(bytes, expected);
 }
 
 TEST_F(RequestFileTest, LinesOfBlanksAreLeftOutAndBlanksAroundTextKept) {
-  const QByteArray bytes = encipherRequestFile(
-      {QStringLiteral(">>>>> T_SOLICITUD_32"), QStringLiteral("   "), QString(),
-       QStringLiteral(" X ")},
-      phrase261());
+  const QByteArray bytes =
+      encipherRequestFile({QStringLiteral(">>>>> T_SOLICITUD_32"), QStringLiteral("   "), QString(),
+                           QStringLiteral(" X ")},
+                          phrase261());
   EXPECT_EQ(bytes, QByteArray(kTag261) + "\r\n" + kHexSection + "\r\n" + kHexBlanks + "\r\n");
 }
 
@@ -180,8 +183,8 @@ TEST_F(RequestFileTest, ReadsTheCurrentVersionIntoSections) {
   EXPECT_EQ(s.line, 1);
   EXPECT_EQ(s.columns.size(), 4);
   ASSERT_EQ(s.rows.size(), 1u);
-  EXPECT_EQ(s.rows[0], (QStringList{QStringLiteral("AÑO"), QStringLiteral("Contraseña"),
-                                    QString(), QString()}));
+  EXPECT_EQ(s.rows[0], (QStringList{QStringLiteral("AÑO"), QStringLiteral("Contraseña"), QString(),
+                                    QString()}));
   EXPECT_EQ(s.rowLines, std::vector<int>{3});
 }
 
@@ -193,8 +196,8 @@ TEST_F(RequestFileTest, ReadsAnOlderVersionWithItsPassPhraseAndSeparator) {
   EXPECT_EQ(c.version->number, QStringLiteral("2.0"));
   EXPECT_EQ(c.version->status, RequestFileVersionStatus::Older);
   ASSERT_EQ(c.sections.size(), 1u);
-  EXPECT_EQ(c.sections[0].columns, (QStringList{QStringLiteral("ID_SOLICITUD"),
-                                                QStringLiteral("CVE_UZOT")}));
+  EXPECT_EQ(c.sections[0].columns,
+            (QStringList{QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_UZOT")}));
   EXPECT_EQ(c.sections[0].rows[0], (QStringList{QStringLiteral("X1"), QStringLiteral("15")}));
 }
 
@@ -270,7 +273,8 @@ TEST(RequestFileSections, SectionLinesAndLinesBeforeTheFirst) {
 TEST_F(RequestFileTest, RoundTripOfSectionsThroughTheFile) {
   RequestFileSection a;
   a.table = QStringLiteral("T_SOLICITUD_41");
-  a.columns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_UZOT"), QStringLiteral("NOMBRE")};
+  a.columns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_UZOT"),
+               QStringLiteral("NOMBRE")};
   a.rows = {{QStringLiteral("ABC010101AB120090101101010041"), QStringLiteral("15"),
              QStringLiteral("MARÍA ÑÚÑEZ & CÍA, S.A. ¿€?")}};
   RequestFileSection b;
@@ -279,7 +283,8 @@ TEST_F(RequestFileTest, RoundTripOfSectionsThroughTheFile) {
                QStringLiteral("F_PRESENTA")};
   for (int i = 0; i < 50; ++i)
     b.rows.push_back({a.rows[0][0], requestFileMoney(-12345000 - i), QString()});
-  const QByteArray bytes = encipherRequestFile(requestFilePlainLines({a, b}, QChar('|')), phrase261());
+  const QByteArray bytes =
+      encipherRequestFile(requestFilePlainLines({a, b}, QChar('|')), phrase261());
   const RequestFileContents c = readRequestFileBytes(bytes, passPhrasesFromSettings());
   ASSERT_TRUE(c.ok()) << c.error.description().toStdString();
   ASSERT_EQ(c.sections.size(), 2u);

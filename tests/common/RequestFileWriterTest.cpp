@@ -24,17 +24,17 @@ const QString kId = QStringLiteral("PEÑJ800101AB120090315103000032");
 
 // Mark columns of the view, positions 1 to 34.
 const QStringList kMarkCodes = {
-    QStringLiteral("HTSS"),       QStringLiteral("HTIVA"),      QStringLiteral("HTIVAA"),
-    QStringLiteral("HTRADIV"),    QStringLiteral("HTISR8BIS"),  QStringLiteral("HTRDIV"),
-    QStringLiteral("HTISR8B"),    QStringLiteral("HTISR8C"),    QStringLiteral("HTRRC1"),
-    QStringLiteral("HTISR9BIS"),  QStringLiteral("HTIRC1"),     QStringLiteral("HTISR9B"),
-    QStringLiteral("HTISR9C"),    QStringLiteral("HTRAC"),      QStringLiteral("HTISR10BIS"),
-    QStringLiteral("HTISR10A"),   QStringLiteral("HTISR10B"),   QStringLiteral("HTRC"),
-    QStringLiteral("HTIRC"),      QStringLiteral("HTAC"),       QStringLiteral("HTISR10F"),
-    QStringLiteral("HIDE16"),     QStringLiteral("HIDE16A"),    QStringLiteral("HIDE17"),
-    QStringLiteral("HIDE17A"),    QStringLiteral("HIDE18"),     QStringLiteral("HIDE18A"),
-    QStringLiteral("HIETU19"),    QStringLiteral("HIETU19A"),   QStringLiteral("HTISR8ABIS"),
-    QStringLiteral("HTIVA1"),     QStringLiteral("HTIA2"),      QStringLiteral("HTIA2BIS"),
+    QStringLiteral("HTSS"),      QStringLiteral("HTIVA"),     QStringLiteral("HTIVAA"),
+    QStringLiteral("HTRADIV"),   QStringLiteral("HTISR8BIS"), QStringLiteral("HTRDIV"),
+    QStringLiteral("HTISR8B"),   QStringLiteral("HTISR8C"),   QStringLiteral("HTRRC1"),
+    QStringLiteral("HTISR9BIS"), QStringLiteral("HTIRC1"),    QStringLiteral("HTISR9B"),
+    QStringLiteral("HTISR9C"),   QStringLiteral("HTRAC"),     QStringLiteral("HTISR10BIS"),
+    QStringLiteral("HTISR10A"),  QStringLiteral("HTISR10B"),  QStringLiteral("HTRC"),
+    QStringLiteral("HTIRC"),     QStringLiteral("HTAC"),      QStringLiteral("HTISR10F"),
+    QStringLiteral("HIDE16"),    QStringLiteral("HIDE16A"),   QStringLiteral("HIDE17"),
+    QStringLiteral("HIDE17A"),   QStringLiteral("HIDE18"),    QStringLiteral("HIDE18A"),
+    QStringLiteral("HIETU19"),   QStringLiteral("HIETU19A"),  QStringLiteral("HTISR8ABIS"),
+    QStringLiteral("HTIVA1"),    QStringLiteral("HTIA2"),     QStringLiteral("HTIA2BIS"),
     QStringLiteral("HTIVAB")};
 
 // The annex tables, catalog and marks view the tests need. Objects the database already
@@ -53,8 +53,8 @@ class RequestFileDbTest : public test::DbTest {
     QString view = QStringLiteral("CREATE VIEW \"SQL_ANEXOS_32\" AS SELECT \"ID_SOLICITUD\"");
     for (const QString& code : kMarkCodes) view += QStringLiteral(", \"ANEXO_%1\"").arg(code);
     ensure(QStringLiteral("SQL_ANEXOS_32"), view + QStringLiteral(" FROM \"T_SOLICITUD_32\""));
-    for (const char* t : {"T_ANEXO_HTIVA", "T_ANEXO_HTIVAA", "T_ANEXO_HTIVA1", "T_ANEXO_HIDE17A",
-                          "T_ANEXO_HTIA2"})
+    for (const char* t :
+         {"T_ANEXO_HTIVA", "T_ANEXO_HTIVAA", "T_ANEXO_HTIVA1", "T_ANEXO_HIDE17A", "T_ANEXO_HTIA2"})
       ensure(QLatin1String(t), QStringLiteral("CREATE TABLE \"%1\" (\"ID_SOLICITUD\" VARCHAR(50), "
                                               "\"F_CAPTURA\" DATETIME)")
                                    .arg(QLatin1String(t)));
@@ -75,8 +75,8 @@ class RequestFileDbTest : public test::DbTest {
   }
 
   void addRequest(const QStringList& markedCodes = {}) {
-    QString cols = QStringLiteral(
-        "\"ID_SOLICITUD\", \"CVE_UZOT\", \"NOMBRE\", \"PERIODO_A\", \"F_CAPTURA\"");
+    QString cols =
+        QStringLiteral("\"ID_SOLICITUD\", \"CVE_UZOT\", \"NOMBRE\", \"PERIODO_A\", \"F_CAPTURA\"");
     QString qs = QStringLiteral("?, ?, ?, ?, ?");
     QVariantList values = {kId, 15, QStringLiteral("JOSÉ PEÑA"), QDate(2009, 1, 1),
                            QDateTime(QDate(2009, 3, 15), QTime(10, 30, 0))};
@@ -127,8 +127,7 @@ class RequestFileDbTest : public test::DbTest {
 //   ">>>>> T_SOLICITUD_32"
 //   the 88 column names of T_SOLICITUD_32 in table order, joined by "|"
 //   "PEÑJ800101AB120090315103000032|15|PEÑJ800101AB1|JOSÉ PEÑA ÁVILA|" ... "|SI|"
-const char* const kFourLineSection =
-    "94E2EA7507438DC36E867D39A77392313301066714D6A1E8";
+const char* const kFourLineSection = "94E2EA7507438DC36E867D39A77392313301066714D6A1E8";
 const char* const kFourLineHeader =
     "C462444D24FA06220759AF285AA8DFC6631C5856F1019515EC3862758AB386BC9444AFA9688C84535A946318"
     "51AF4CBA000922D7424311E3ACD1C36A1EB1029D98A166FE451AC03C2BA413015C94737C71D9B3F367A2ECE5"
@@ -165,7 +164,9 @@ const char* const kFourLineData =
     "30558446A9E9487BE506D437F06586D721C68A88710EF4A0A40314B4E413D766BF8354D6091D80ADC1372774"
     "ED5DB87EB8ACD28C387170671677FD75A526C94FE7270F05C87D702495E57F50811212CFD1029555";
 
-static QVariant money(qint64 tenThousandths) { return Currency::fromRaw(tenThousandths).toVariant(); }
+static QVariant money(qint64 tenThousandths) {
+  return Currency::fromRaw(tenThousandths).toVariant();
+}
 
 TEST_P(RequestFileDbTest, SectionsInCatalogOrderAndOnlyTablesWithRows) {
   clearCatalog();
@@ -186,9 +187,9 @@ TEST_P(RequestFileDbTest, SectionsInCatalogOrderAndOnlyTablesWithRows) {
   const auto sections = exportRequestSections(cn(), QStringLiteral("T_SOLICITUD_32"), kId);
   QStringList tables;
   for (const auto& s : sections) tables << s.table;
-  EXPECT_EQ(tables, (QStringList{QStringLiteral("T_SOLICITUD_32"),
-                                 QStringLiteral("T_PRUEBA_TIPOS_DETALLE"),
-                                 QStringLiteral("T_PRUEBA_OTRA")}));
+  EXPECT_EQ(tables,
+            (QStringList{QStringLiteral("T_SOLICITUD_32"), QStringLiteral("T_PRUEBA_TIPOS_DETALLE"),
+                         QStringLiteral("T_PRUEBA_OTRA")}));
   EXPECT_EQ(sections.back().rows.size(), 2u);
   // The request row: every column in table order, Null as nothing, the last one too.
   ASSERT_EQ(sections[0].rows.size(), 1u);
@@ -235,7 +236,8 @@ TEST_P(RequestFileDbTest, RoundTripOfEveryKindOfValue) {
     QString line;         // as the file carries it, after the identifier
   };
   const std::vector<Row> rows = {
-      {{QStringLiteral("CAFÉ ÑANDÚ, S.A. ¿€?"), -7, 13.456789, money(-12345000), QDate(2009, 2, 28), true},
+      {{QStringLiteral("CAFÉ ÑANDÚ, S.A. ¿€?"), -7, 13.456789, money(-12345000), QDate(2009, 2, 28),
+        true},
        QStringLiteral("CAFÉ ÑANDÚ, S.A. ¿€?|-7|13.456789|-$1,234.50|28/02/2009|1|")},
       {{QStringLiteral(" con blancos "), 0, 0.5, money(12345678910), QDate(1999, 12, 31), false},
        QStringLiteral(" con blancos |0|0.5|$1,234,567.891|31/12/1999|0|")},
@@ -259,8 +261,9 @@ TEST_P(RequestFileDbTest, RoundTripOfEveryKindOfValue) {
   EXPECT_EQ(c.rawLines.size(), 1 + 3 + 2 + 3);
   ASSERT_EQ(c.sections.size(), 2u);
   const RequestFileSection& s = c.sections[1];
-  EXPECT_EQ(s.columns.join(QLatin1Char('|')),
-            QStringLiteral("ID_SOLICITUD|TEXTO|ENTERO|TIPO_CAMBIO|IMPORTE|F_OPERACION|EXENTO|F_CAPTURA"));
+  EXPECT_EQ(
+      s.columns.join(QLatin1Char('|')),
+      QStringLiteral("ID_SOLICITUD|TEXTO|ENTERO|TIPO_CAMBIO|IMPORTE|F_OPERACION|EXENTO|F_CAPTURA"));
   ASSERT_EQ(s.rows.size(), rows.size());
   const std::vector<ColumnInfo> cols = cn().columns(QStringLiteral("T_PRUEBA_TIPOS"));
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -336,31 +339,34 @@ TEST_P(RequestFileDbTest, MissingRequestOrFolderWritesNothing) {
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("ps_GenerarArchivoEncriptado......"));
   EXPECT_FALSE(QFile::exists(nowhere));
-  EXPECT_EQ(QDir(programDir() + QStringLiteral("/SOLICITUDES")).entryList(QDir::Files | QDir::Hidden),
-            QStringList());
+  EXPECT_EQ(
+      QDir(programDir() + QStringLiteral("/SOLICITUDES")).entryList(QDir::Files | QDir::Hidden),
+      QStringList());
 }
 
 // ---- The completeness check ----
 
-const QString kConfirm =
-    QStringLiteral("Si está reutilizando los datos de la solicitud seleccionada, es necesario que "
-                   "primero utilice el módulo: ACTUALIZAR ID, para que el sistema le asigne un "
-                   "nuevo ID.\r\n\r\nSi omite la actualización recomendada, el archivo encriptado "
-                   "no pasará las pruebas de validación y su trámite será rechazado.\r\n\r\n"
-                   "¿Realmente desea crear el archivo encriptado de la solicitud seleccionada?\r\n"
-                   "\r\nSi continua, por favor, NO MODIFIQUE EL NOMBRE DEL ARCHIVO.");
+const QString kConfirm = QStringLiteral(
+    "Si está reutilizando los datos de la solicitud seleccionada, es necesario que "
+    "primero utilice el módulo: ACTUALIZAR ID, para que el sistema le asigne un "
+    "nuevo ID.\r\n\r\nSi omite la actualización recomendada, el archivo encriptado "
+    "no pasará las pruebas de validación y su trámite será rechazado.\r\n\r\n"
+    "¿Realmente desea crear el archivo encriptado de la solicitud seleccionada?\r\n"
+    "\r\nSi continua, por favor, NO MODIFIQUE EL NOMBRE DEL ARCHIVO.");
 
 QString missingAnnex(const QString& label) {
-  return QStringLiteral("No es posible crear el archivo encriptado, porque no ha requisitado los "
-                        "datos del Anexo ") +
+  return QStringLiteral(
+             "No es posible crear el archivo encriptado, porque no ha requisitado los "
+             "datos del Anexo ") +
          label + QStringLiteral(".\r\n\r\nPor favor registre los datos necesarios.");
 }
 
 QString emptyGrid(const QString& label) {
   return QStringLiteral("No existen datos en la(s) malla(s) que forman parte del Anexo ") + label +
-         QStringLiteral(", por favor realice la revisión correspondiente y correcciones "
-                        "necesarias.\r\n\r\n¿Desea continuar con la creación del archivo sin los "
-                        "datos indicados?");
+         QStringLiteral(
+             ", por favor realice la revisión correspondiente y correcciones "
+             "necesarias.\r\n\r\n¿Desea continuar con la creación del archivo sin los "
+             "datos indicados?");
 }
 
 const QString kAnexo1 = QStringLiteral(
@@ -482,7 +488,8 @@ TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
                          QStringLiteral("No fue posible armar el nombre del archivo, pero se "
                                         "utilizará el ID de la solicitud."),
                          QStringLiteral("La extensión del archivo es incorrecta, debe ser ZPK.")}));
-  EXPECT_TRUE(ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + kId + QLatin1Char('|')));
+  EXPECT_TRUE(
+      ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + kId + QLatin1Char('|')));
 
   // Confirmation refused: no dialog at all.
   ui().reset();
