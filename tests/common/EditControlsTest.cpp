@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "common/CatalogCombo.h"
+#include "common/CurrencyEdit.h"
 #include "common/DateCombo.h"
 #include "common/FilteredLineEdit.h"
 #include "common/ListBar.h"
@@ -247,6 +248,54 @@ TEST_F(EditControlsTest, ListBarReportsTheItemKey) {
   ASSERT_EQ(clicked.count(), 1);
   EXPECT_EQ(clicked.at(0).at(0).toString(), QStringLiteral("CAMBIO"));
   EXPECT_EQ(bar.itemCaption(g, 1), QStringLiteral("SALIR"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditControlsTest, CurrencyEditKeepsEmptyApartFromZeroAndShowsTheFormat) {
+  CurrencyEdit m;
+  EXPECT_TRUE(m.isEmpty());
+  EXPECT_TRUE(m.value().isNull());
+  EXPECT_EQ(m.text(), QString());
+
+  QTest::keyClicks(&m, QStringLiteral("0"));
+  ASSERT_FALSE(m.value().isNull());
+  EXPECT_EQ(Currency::fromVariant(m.value()), Currency());
+
+  m.setValue(QVariant());
+  EXPECT_TRUE(m.value().isNull());
+  QTest::keyClicks(&m, QStringLiteral("1234.567x"));  // two decimals unless set
+  EXPECT_EQ(m.text(), QStringLiteral("1234.56"));
+  EXPECT_EQ(Currency::fromVariant(m.value()), Currency::fromRaw(12345600));
+  EXPECT_EQ(m.formattedText(), QStringLiteral("$1,234.56"));
+
+  // The windows write totals as "0" followed by a sum.
+  m.setText(QStringLiteral("0") + QStringLiteral("98765.4321"));
+  EXPECT_EQ(m.amount(), Currency::fromRaw(987654321));
+  EXPECT_EQ(m.formattedText(), QStringLiteral("$98,765.43"));
+  m.setText(QStringLiteral("$1,000.50"));
+  EXPECT_EQ(m.text(), QStringLiteral("1000.5"));
+  m.setText(QStringLiteral("abc"));
+  EXPECT_TRUE(m.isEmpty());
+}
+
+TEST_F(EditControlsTest, CurrencyEditRunsTheWindowFilterFirst) {
+  CurrencyEdit m;
+  m.setAllowNegative(true);
+  // ANEXO-style filter: only digits and the point, others beep.
+  m.keyPress = [](int& key) {
+    if (key == keys::kBackspace) return;
+    upperCaseKey(key);
+    if (!QStringLiteral("0123456789.").contains(QChar(key))) {
+      q7305::ui().beep();
+      key = 0;
+    }
+  };
+  QTest::keyClicks(&m, QStringLiteral("-12.5"));
+  EXPECT_EQ(m.text(), QStringLiteral("12.5"));
+  EXPECT_EQ(ui().beeps, 1);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The DataGrid's binding to recordsets of the data-access layer, apart from the
+// grid itself so that a grid over other rows needs no database code.
+#include "common/DataGrid.h"
+#include "common/GridModel.h"
+#include "common/Recordset.h"
+#include "common/RecordsetGridSource.h"
+
+namespace q7305 {
+
+void DataGrid::bindRecordset(Recordset* rs, bool editable) {
+  ownRecordset_.reset();
+  bind(std::make_shared<RecordsetGridSource>(rs, editable));
+}
+
+void DataGrid::bindTable(Connection& cn, const QString& table, const QStringList& keyColumns,
+                         const QString& where, const QVariantList& params, const QString& orderBy) {
+  auto rs = std::make_unique<Recordset>();
+  rs->openTable(cn, table, keyColumns, where, params, orderBy);
+  auto source = std::make_shared<RecordsetGridSource>(rs.get(), true);
+  Connection* cnp = &cn;
+  source->reopen = [cnp, table, keyColumns, where, params, orderBy](Recordset& r) {
+    r.close();
+    r.openTable(*cnp, table, keyColumns, where, params, orderBy);
+  };
+  model_->setSource(nullptr);
+  ownRecordset_ = std::move(rs);
+  bind(source);
+}
+
+void DataGrid::bindQuery(Connection& cn, const QString& sql, const QVariantList& params) {
+  auto rs = std::make_unique<Recordset>();
+  rs->open(cn, sql, params);
+  auto source = std::make_shared<RecordsetGridSource>(rs.get(), false);
+  Connection* cnp = &cn;
+  source->reopen = [cnp, sql, params](Recordset& r) {
+    r.close();
+    r.open(*cnp, sql, params);
+  };
+  model_->setSource(nullptr);
+  model_->setColumns({});
+  ownRecordset_ = std::move(rs);
+  bind(source);
+}
+
+Recordset* DataGrid::recordset() const {
+  if (auto* rs = dynamic_cast<RecordsetGridSource*>(model_->source())) return rs->recordset();
+  return nullptr;
+}
+
+}  // namespace q7305

@@ -1,0 +1,39 @@
+#pragma once
+// Printing of a DataGrid: the grid as an HTML table (visible columns, the texts as
+// drawn, the two-level headings) with the page texts the window sets, handed to
+// the report preview.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace q7305 {
+
+class DataGrid;
+struct GridPrintOptions;
+
+// What the preview receives. The page texts keep "{%PageNumber}" where the window
+// wrote "<n>" so the preview numbers each page; date and time are filled in.
+struct GridPrintJob {
+  QString title;
+  QString bodyHtml;
+  QString headerHtml;
+  QString footerHtml;
+  bool landscape = true;
+};
+
+// The grid's table as HTML (no page texts).
+QString gridHtml(const DataGrid& grid, const GridPrintOptions& options);
+// The job for the preview, the page texts filled for `now`.
+GridPrintJob gridPrintJob(const DataGrid& grid, const GridPrintOptions& options,
+                          const QDateTime& now = QDateTime::currentDateTime());
+// Replaces "<n>" by the page-number field and "<date>", "<time>" by `now`.
+QString gridPageText(const QString& text, const QDateTime& now);
+
+// Shows the job in the report preview. The program installs the preview once;
+// without one (or in tests) the job is handed to the last installed handler only.
+using GridPreviewHandler = std::function<void(const GridPrintJob&)>;
+void setGridPreviewHandler(GridPreviewHandler handler);
+void previewGrid(const DataGrid& grid, const GridPrintOptions& options);
+
+}  // namespace q7305

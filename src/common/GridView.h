@@ -1,0 +1,33 @@
+#pragma once
+// The table view inside a DataGrid: turns the user's moves into the grid's row
+// protocol (store on leaving a row, refuse the move when the store is refused,
+// before-insert when a new row starts, delete and escape keys).
+
+#include <QTableView>
+
+namespace q7305 {
+
+class DataGrid;
+
+class GridView : public QTableView {
+  Q_OBJECT
+ public:
+  explicit GridView(DataGrid* grid);
+
+  // Commits the open cell editor's text into the pending row.
+  void commitOpenEditor();
+  // Closes the open cell editor without keeping its text.
+  void discardOpenEditor();
+
+ protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  DataGrid* grid_;
+  bool reverting_ = false;
+};
+
+}  // namespace q7305

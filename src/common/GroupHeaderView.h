@@ -1,0 +1,34 @@
+#pragma once
+// Column headings of a DataGrid in one or two levels: when columns carry a group
+// caption, a band spanning the neighbouring columns of the same group is drawn
+// above their own captions.
+
+#include <QHeaderView>
+
+namespace q7305 {
+
+class GroupHeaderView : public QHeaderView {
+  Q_OBJECT
+ public:
+  explicit GroupHeaderView(QWidget* parent = nullptr);
+
+  // The group of each logical column (empty texts: no band text). Two levels are
+  // shown when any group is given.
+  void setGroups(const QStringList& groups);
+  const QStringList& groups() const { return groups_; }
+  bool twoLevels() const { return twoLevels_; }
+  // First and last logical column of the band that holds `logical`.
+  std::pair<int, int> bandOf(int logical) const;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  QSize sectionSizeFromContents(int logicalIndex) const override;
+
+ private:
+  QStringList groups_;
+  bool twoLevels_ = false;
+};
+
+}  // namespace q7305
