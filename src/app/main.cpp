@@ -1,9 +1,8 @@
 #include <QApplication>
-#include <QLabel>
 #include <QLocale>
 
-#include "common/Session.h"
 #include "common/UiServices.h"
+#include "shell/Program.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -11,10 +10,6 @@ int main(int argc, char** argv) {
   // the program's regional settings rather than the machine's.
   QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
   q7305::installSpanishTranslations();
-  QLabel placeholder(QStringLiteral("Q7305: instalación de contribuyente"));
-  placeholder.setObjectName(QStringLiteral("wPlaceholder"));
-  placeholder.setMinimumSize(420, 120);
-  placeholder.setAlignment(Qt::AlignCenter);
-  placeholder.show();
+  q7305::startProgram();
   return app.exec();
 }

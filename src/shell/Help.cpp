@@ -1,0 +1,90 @@
+#include "shell/Help.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "common/Session.h"
+#include "common/UiServices.h"
+
+namespace q7305 {
+
+namespace {
+
+QPointer<QWidget>& helpWindow() {
+  static QPointer<QWidget> w;
+  return w;
+}
+
+class HelpKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* obj, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat() &&
+          obj->isWidgetType()) {
+        showProgramHelp();
+        return true;
+      }
+    }
+    return QObject::eventFilter(obj, event);
+  }
+};
+
+}  // namespace
+
+QString helpFile() { return QDir(programFolder()).filePath(QStringLiteral("Q7305.CHM")); }
+
+QString helpGuidePath() {
+  const QFileInfo chm(helpFile());
+  return chm.dir().filePath(chm.completeBaseName() + QStringLiteral(".html"));
+}
+
+void showProgramHelp() {
+  const QString guide = helpGuidePath();
+  if (!QFileInfo(guide).isFile()) {
+    ui().message(QStringLiteral("No se encontró el archivo de ayuda:\r\n") + guide,
+                 QStringLiteral("Ayuda"), MsgIcon::Exclamation, MsgButtons::Ok);
+    return;
+  }
+  // A window of a modal dialog stays usable while that dialog is open.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (helpWindow() && helpWindow()->parentWidget() != owner) {
+    helpWindow()->deleteLater();
+    helpWindow() = nullptr;
+  }
+  if (!helpWindow()) {
+    auto* window = new QWidget(owner, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("wAyuda"));
+    window->setWindowTitle(QStringLiteral("Ayuda de Q7305"));
+    auto* browser = new QTextBrowser(window);
+    browser->setObjectName(QStringLiteral("txtAyuda"));
+    browser->setOpenExternalLinks(false);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    browser->setSource(QUrl::fromLocalFile(guide));
+    window->resize(720, 560);
+    helpWindow() = window;
+  }
+  helpWindow()->show();
+  helpWindow()->raise();
+  helpWindow()->activateWindow();
+}
+
+void installHelpKey() {
+  static HelpKeyFilter* filter = nullptr;
+  if (!filter) {
+    filter = new HelpKeyFilter(qApp);
+    qApp->installEventFilter(filter);
+  }
+}
+
+}  // namespace q7305

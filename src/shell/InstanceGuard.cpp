@@ -1,0 +1,70 @@
+#include "shell/InstanceGuard.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace q7305 {
+
+namespace {
+QString basePath(const QString& programFolder) {
+  QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (runtime.isEmpty()) runtime = QDir::tempPath();
+  QDir().mkpath(runtime);
+  const QString canonical = QFileInfo(programFolder).absoluteFilePath();
+  const QByteArray hash =
+      QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  return QDir(runtime).filePath(QStringLiteral("Q7305-") + QString::fromLatin1(hash));
+}
+}  // namespace
+
+InstanceGuard::InstanceGuard(const QString& programFolder, QObject* parent)
+    : QObject(parent), folder_(programFolder) {}
+
+InstanceGuard::~InstanceGuard() {
+  if (server_) server_->close();
+}
+
+QString InstanceGuard::lockPath(const QString& programFolder) {
+  return basePath(programFolder) + QStringLiteral(".lock");
+}
+
+QString InstanceGuard::socketPath(const QString& programFolder) {
+  return basePath(programFolder) + QStringLiteral(".sock");
+}
+
+bool InstanceGuard::acquire() {
+  if (lock_ && lock_->isLocked()) return true;
+  lock_ = std::make_unique<QLockFile>(lockPath(folder_));
+  lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
+  if (!lock_->tryLock(0)) {
+    lock_.reset();
+    return false;
+  }
+  const QString socket = socketPath(folder_);
+  QLocalServer::removeServer(socket);  // left by a program that did not end cleanly
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(server_.get(), &QLocalServer::newConnection, this, &InstanceGuard::answer);
+  server_->listen(socket);  // without it the lock still refuses a second program
+  return true;
+}
+
+void InstanceGuard::answer() {
+  while (QLocalSocket* s = server_->nextPendingConnection()) {
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && !w->objectName().isEmpty()) names << w->objectName();
+    names.sort();
+    s->write(names.join(u',').toUtf8() + '\n');
+    s->flush();
+    s->disconnectFromServer();
+    connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+  }
+}
+
+}  // namespace q7305

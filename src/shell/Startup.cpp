@@ -1,0 +1,187 @@
+#include "shell/Startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/Connection.h"
+#include "common/DbError.h"
+#include "common/IniFile.h"
+#include "common/PassPhrases.h"
+#include "common/Recordset.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/UiServices.h"
+#include "shell/ShellErrors.h"
+
+namespace q7305 {
+
+namespace {
+
+const QString kError = QStringLiteral("Error!!!");
+const QString kAviso = QStringLiteral("Aviso!!!");
+
+void critical(const QString& text, const QString& title) {
+  ui().message(text, title, MsgIcon::Critical, MsgButtons::Ok);
+}
+
+QString joinPath(const QString& folder, const QString& file) {
+  if (folder.endsWith(u'/') || folder.endsWith(u'\\')) return folder + file;
+  return folder + u'/' + file;
+}
+
+}  // namespace
+
+QString programVersion() {
+  return QStringLiteral("%1.%2.%3")
+      .arg(Q7305_VERSION_MAJOR)
+      .arg(Q7305_VERSION_MINOR)
+      .arg(Q7305_VERSION_PATCH);
+}
+
+QString fg_CodigoExtremos(const QString& value) {
+  if (value.isEmpty()) return QString();
+  return (QString(value.front()) + value.back()).toUpper();
+}
+
+bool fg_InterruptorActivo(const QString& value) {
+  return fg_CodigoExtremos(value) == QStringLiteral("11");
+}
+
+InstallationKind installationKind(const QString& auxiliar) {
+  const QString code = fg_CodigoExtremos(auxiliar);
+  if (code.isEmpty()) return InstallationKind::Missing;
+  if (code == QStringLiteral("AA")) return InstallationKind::Taxpayer;
+  for (const char* office : {"BB", "CC", "DD", "RR"})
+    if (code == QLatin1String(office)) return InstallationKind::Office;
+  return InstallationKind::Unknown;
+}
+
+QString databaseFileConnectionString(const QString& folder) {
+  return QStringLiteral(
+             "Provider=Microsoft.Jet.OLEDB.4.0;User Id=ADMIN;Persist Security Info=False;"
+             "Jet OLEDB:Database Password=") +
+         databaseFilePassword() + QStringLiteral(";Data Source=") +
+         joinPath(folder, QStringLiteral("BDQ73.MDB")) + u';';
+}
+
+QString databaseServerConnectionString(const QString& server, const QString& user) {
+  return QStringLiteral("Provider=SQLOLEDB;Data Source=") + server +
+         QStringLiteral(";Initial Catalog=ROZ7305;User Id=") + user +
+         QStringLiteral(";Password=") + databaseServerPassword() + u';';
+}
+
+void correctAnnexCatalog(Connection& cn) {
+  const QString source = QStringLiteral("Inicio de sesión");
+  cn.execute(QStringLiteral("UPDATE CAT_CONCEPTOS_VS_ANEXOS SET ANEXOS_APLICAN = ?, "
+                            "ANEXOS_NO_APLICAN = ? WHERE CVE_CONCEPTO = ? AND "
+                            "ANEXOS_APLICAN = ?"),
+             {QStringLiteral("48,49,68,82"),
+              QStringLiteral("50,51,52,53,54,55,56,57,59,60,61,62,63,64,69,70,71,72,73,74,75,76,"
+                             "77,78,79,80,81,83,84,85"),
+              QStringLiteral("IVAD"), QStringLiteral("48,49,68")},
+             source);
+  cn.execute(QStringLiteral("UPDATE CAT_CONCEPTOS_VS_ANEXOS SET LOCALES_APLICAN = "
+                            "REPLACE(LOCALES_APLICAN, ?, ?) WHERE LOCALES_APLICAN LIKE ?"),
+             {QStringLiteral("39,41"), QStringLiteral("39,40,41"), QStringLiteral("%39,41%")},
+             source);
+}
+
+StartupOutcome runStartup(const std::function<void()>& closeSplash) {
+  HourglassGuard busy;
+  const QString iniPath = settingsFilePath();
+  gbReconectar = true;
+  if (!QFileInfo(iniPath).isFile()) {
+    critical(QStringLiteral("No existe el archivo de configuración."), kError);
+    return StartupOutcome::Ended;
+  }
+  try {
+    IniFile ini;
+    if (!ini.load(iniPath))
+      throw DbError(53, QStringLiteral("Inicio de sesión"),
+                    QStringLiteral("No se pudo leer el archivo de configuración."));
+    const QString section = QString::fromLatin1(kIniSection);
+    const auto read = [&](const char* key, const QString& def = QString()) {
+      return ini.value(section, QString::fromLatin1(key), def);
+    };
+    const QString sa = QStringLiteral("sa");
+    gsServidorMDB = read("ServerMDB");
+    gsServidorSQL = read("ServerSQLF");
+    gsServidorSQLM = read("ServerSQLM");
+    gsUsuarioSQL = read("UIDServerSQLF", sa);
+    gsUsuarioSQLM = read("UIDServerSQLM", sa);
+    gbFormatoFechaDMA = fg_InterruptorActivo(read("AuxFmtDMA", QStringLiteral("0")));
+    gbValidarClaveAL = fg_InterruptorActivo(read("AuxValCVE", QStringLiteral("0")));
+    const InstallationKind kind = installationKind(read("Auxiliar"));
+
+    if (kind == InstallationKind::Taxpayer) {
+      gsServidorMDB = programFolder();
+      gsConexion = databaseFileConnectionString(gsServidorMDB);
+    } else if (!gsServidorSQL.isEmpty() && !gsServidorMDB.isEmpty()) {
+      critical(QStringLiteral("Archivo de configuración incorrecto, porque hace referencia a "
+                              "servidores de SQL Server y MDB."),
+               kAviso);
+      return StartupOutcome::Ended;
+    } else if (gsServidorSQL.isEmpty() && gsServidorMDB.isEmpty()) {
+      critical(QStringLiteral("Archivo de configuración incorrecto, porque no hace referencia al "
+                              "servidor de SQL Server."),
+               kAviso);
+      return StartupOutcome::Ended;
+    } else if (!gsServidorMDB.isEmpty()) {
+      gsConexion = databaseFileConnectionString(gsServidorMDB);
+    } else {
+      gsConexion = databaseServerConnectionString(gsServidorSQL, gsUsuarioSQL);
+    }
+
+    gcnConexion.open(gsConexion);
+    if (gsConexion.contains(QStringLiteral("BDQ73.MDB"))) correctAnnexCatalog(gcnConexion);
+
+    if (closeSplash) closeSplash();
+
+    if (kind != InstallationKind::Taxpayer) {
+      Recordset rs;
+      rs.open(gcnConexion, QStringLiteral("SELECT * FROM SQL_VALIDA_VERSION"), {},
+              QStringLiteral("Inicio de sesión"));
+      if (rs.eof() || rs.fieldCount() == 0) {
+        critical(QStringLiteral("Error de configuración en la BD.\r\n\r\nNo se ha registrado la "
+                                "versión de la aplicación valida.\r\n\r\nSolicite apoyo al SEMU "
+                                "de su localidad, para que revise la configuración de la "
+                                "aplicación."),
+                 kAviso);
+        return StartupOutcome::Ended;
+      }
+      const QVariant registered = rs.field(0);
+      if (registered.isValid() && !registered.isNull() && registered.toString() != gsVersion) {
+        critical(QStringLiteral("La versión de la aplicación autorizada y registrada en BD es "
+                                "diferente.\r\n\r\nVersión registrada: ") +
+                     registered.toString() + QStringLiteral("\r\nVersión actual: ") + gsVersion +
+                     QStringLiteral("\r\n\r\nSolicite apoyo al SEMU de su localidad, para que "
+                                    "actualice la aplicación."),
+                 kAviso);
+        return StartupOutcome::Ended;
+      }
+    }
+
+    switch (kind) {
+      case InstallationKind::Taxpayer:
+        gsUsuario = QStringLiteral("CAPTURISTA");
+        gsPerfil = QStringLiteral("REGISTRO");
+        return StartupOutcome::Taxpayer;
+      case InstallationKind::Office:
+        gsUsuario.clear();
+        return StartupOutcome::Login;
+      case InstallationKind::Missing:
+        critical(QStringLiteral("Archivo de configuración incorrecto."), kError);
+        return StartupOutcome::Ended;
+      case InstallationKind::Unknown:
+        return StartupOutcome::NoWindow;
+    }
+  } catch (const DbError& e) {
+    showFailure(QStringLiteral("Inicio de sesión..."), e);
+  } catch (const std::exception& e) {
+    showFailure(QStringLiteral("Inicio de sesión..."),
+                DbError(-1, QStringLiteral("Q7305"), QString::fromUtf8(e.what())));
+  }
+  return StartupOutcome::Ended;
+}
+
+}  // namespace q7305

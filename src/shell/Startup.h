@@ -1,0 +1,45 @@
+#pragma once
+// The start-up procedure, apart from the start-up window so that it can be run and
+// measured on its own: configuration, installation kind, connection, catalog
+// correction and version check. Messages go through the UI services.
+
+#include <QString>
+#include <functional>
+
+namespace q7305 {
+
+class Connection;
+
+// Code of a configuration value: its first and last characters joined, upper case
+// ("" for an empty value, the one character twice for a one-character value).
+QString fg_CodigoExtremos(const QString& value);
+// A switch is on when its code is "11".
+bool fg_InterruptorActivo(const QString& value);
+
+enum class InstallationKind { Taxpayer, Office, Missing, Unknown };
+InstallationKind installationKind(const QString& auxiliar);
+
+// The two connection-string forms of the session; the passwords come from Q7305.INI.
+QString databaseFileConnectionString(const QString& folder);
+QString databaseServerConnectionString(const QString& server, const QString& user);
+
+// The fixed corrections of the annex-rule catalog; running them again changes nothing.
+void correctAnnexCatalog(Connection& cn);
+
+enum class StartupOutcome {
+  Taxpayer,  // gsUsuario/gsPerfil set; the taxpayer register opens
+  Login,     // the login window opens
+  NoWindow,  // unknown installation code: the program ends without a word
+  Ended      // a message was shown (or a failure reported); the program ends
+};
+
+// Steps of the start-up after the second-instance check: reads Q7305.INI, fills the
+// session, opens gcnConexion, corrects the catalog on a database file, calls
+// `closeSplash`, checks the registered version in an office installation. Shows
+// the messages; the caller opens the first window or ends the program.
+StartupOutcome runStartup(const std::function<void()>& closeSplash = {});
+
+// The program's own version, "major.minor.revision".
+QString programVersion();
+
+}  // namespace q7305

@@ -1,0 +1,194 @@
+#include "shell/wAcceso.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/DbError.h"
+#include "common/ProgramEnd.h"
+#include "common/Recordset.h"
+#include "common/Session.h"
+#include "common/UiServices.h"
+#include "shell/Passwords.h"
+#include "shell/ShellErrors.h"
+#include "shell/wMenuPrincipal.h"
+
+namespace q7305 {
+
+namespace {
+
+const QString kSource = QStringLiteral("InicioSesion");
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// The server's date as the program writes dates: day/month/year.
+QString serverDate(const QVariant& v) {
+  if (v.isNull()) return QString();
+  QDateTime dt = v.toDateTime();
+  if (!dt.isValid()) {
+    const QString s = v.toString();
+    dt = QDateTime::fromString(s.left(19), Qt::ISODate);
+    if (!dt.isValid()) {
+      const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+      if (d.isValid()) return d.toString(QStringLiteral("dd/MM/yyyy"));
+      return s.left(10);
+    }
+  }
+  return dt.date().toString(QStringLiteral("dd/MM/yyyy")).left(10);
+}
+
+}  // namespace
+
+wAcceso::wAcceso(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("wAcceso"));
+  setWindowTitle(QStringLiteral("Inicio de sesión"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  HourglassGuard busy;
+
+  pnlLogo = new QLabel(QStringLiteral("DEVOLUCIONES Y COMPENSACIONES"), this);
+  pnlLogo->setObjectName(QStringLiteral("pnlLogo"));
+  pnlLogo->setAlignment(Qt::AlignCenter);
+  pnlLogo->setMinimumHeight(56);
+  pnlLogo->setStyleSheet(QStringLiteral(
+      "QLabel { color: white; font-weight: bold; font-size: 13pt; border: 1px solid #0b2d55;"
+      " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #103a6e, stop:1 #2f6db5); }"));
+
+  txtLogin = new QLineEdit(this);
+  txtLogin->setObjectName(QStringLiteral("txtLogin"));
+  txtLogin->setMaxLength(15);
+  txtPassword = new QLineEdit(this);
+  txtPassword->setObjectName(QStringLiteral("txtPassword"));
+  txtPassword->setMaxLength(25);
+  txtPassword->setEchoMode(QLineEdit::Password);
+  txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  for (QLineEdit* e : {txtLogin, txtPassword}) e->installEventFilter(this);
+
+  auto* userLabel = new QLabel(QStringLiteral("&Usuario:"), this);
+  userLabel->setBuddy(txtLogin);
+  auto* pwdLabel = new QLabel(QStringLiteral("&Contraseña:"), this);
+  pwdLabel->setBuddy(txtPassword);
+
+  btnOps[0] = new QPushButton(QStringLiteral("Aceptar"), this);
+  btnOps[1] = new QPushButton(QStringLiteral("Cancelar"), this);
+  for (int i = 0; i < 2; ++i) {
+    btnOps[i]->setObjectName(QStringLiteral("btnOps_%1").arg(i));
+    btnOps[i]->setAutoDefault(false);
+    connect(btnOps[i], &QPushButton::clicked, this, [this, i] { btnOps_Click(i); });
+  }
+  btnOps[0]->setDefault(true);
+
+  auto* form = new QFormLayout;
+  form->addRow(userLabel, txtLogin);
+  form->addRow(pwdLabel, txtPassword);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOps[0]);
+  buttons->addWidget(btnOps[1]);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pnlLogo);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+  setTabOrder(txtLogin, txtPassword);
+  setTabOrder(txtPassword, btnOps[0]);
+  setTabOrder(btnOps[0], btnOps[1]);
+  resize(380, 200);
+  centerForm(this);
+  txtLogin->setFocus();
+}
+
+bool wAcceso::eventFilter(QObject* obj, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    if (auto* e = qobject_cast<QLineEdit*>(obj)) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  }
+  return QDialog::eventFilter(obj, event);
+}
+
+void wAcceso::reject() { btnOps_Click(1); }
+
+void wAcceso::btnOps_Click(int index) {
+  if (failures_ >= 3 || index != 0) {
+    loggedIn_ = false;
+    endProgram(0);
+    return;
+  }
+  accept_();
+}
+
+void wAcceso::accept_() {
+  const auto refuse = [this](const QString& message, QLineEdit* focus) {
+    ++failures_;
+    ui().message(message, QStringLiteral("Error!!!"), MsgIcon::Critical, MsgButtons::Ok);
+    focus->setFocus();
+  };
+  gsUsuario = txtLogin->text().trimmed().toUpper();
+  gsPassword = txtPassword->text().trimmed();
+  if (gsUsuario.isEmpty()) return refuse(QStringLiteral("El nombre de usuario es requerido."), txtLogin);
+  if (gsPassword.isEmpty()) return refuse(QStringLiteral("La contraseña es requerida."), txtPassword);
+
+  try {
+    Recordset rs;
+    rs.open(gcnConexion, QStringLiteral("SELECT * FROM SQL_VALIDA_USUARIO WHERE UID = ?"),
+            {gsUsuario}, kSource);
+    bool found = false;
+    PasswordMatch match = PasswordMatch::No;
+    QString stored;
+    for (; !rs.eof(); rs.moveNext()) {
+      stored = text(rs.field(QStringLiteral("PWD")));
+      match = checkPassword(stored, gsPassword);
+      if (match != PasswordMatch::No) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return refuse(QStringLiteral("Usuario invalido o contraseña invalida."), txtLogin);
+
+    gsPerfil = text(rs.field(QStringLiteral("CVE_MODULO")));
+    const QVariant al = rs.field(QStringLiteral("Cve_AL"));
+    if (al.isNull()) throw DbError(94, kSource, QStringLiteral("Uso no válido de Null"));
+    bool ok = false;
+    const double alValue = al.toDouble(&ok);
+    if (!ok || alValue < -32768.5 || alValue >= 32767.5)
+      throw DbError(6, kSource, QStringLiteral("Desbordamiento"));
+    giClaveAL = static_cast<qint16>(qRound(alValue));
+    gsNombreLocal = text(rs.field(QStringLiteral("NOMBRE_LOCAL")));
+    gsNombreUsuario = text(rs.field(QStringLiteral("Nombre")));
+    gsFechaServidor = serverDate(rs.field(QStringLiteral("F_SERVIDOR")));
+
+    if (match == PasswordMatch::YesOldForm) {
+      // The older enciphered form is accepted once and replaced by a hash.
+      const QString hash = hashPassword(gsPassword);
+      if (!hash.isEmpty()) {
+        try {
+          gcnConexion.execute(
+              QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ? AND "
+                             "PWD = ?"),
+              {hash, gsUsuario, stored}, kSource);
+        } catch (const DbError& e) {
+          qWarning("La contraseña de %s queda en su forma anterior: %s", qPrintable(gsUsuario),
+                   qPrintable(e.description()));
+        }
+      }
+    }
+  } catch (const DbError& e) {
+    showFailure(QStringLiteral("InicioSesion..."), e);
+    return;
+  }
+
+  loggedIn_ = true;
+  auto* menu = new wMenuPrincipal;
+  menu->show();  // shown first, so that the program never has no window
+  close();
+  ui().resetCursor();
+}
+
+void wAcceso::closeEvent(QCloseEvent* event) {
+  ui().resetCursor();
+  event->accept();  // not QDialog's: that would press "Cancelar"
+  if (!loggedIn_ && !programEnding()) endProgram(0);
+}
+
+}  // namespace q7305

@@ -1,0 +1,223 @@
+#include "shell/wMenuPrincipal.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "common/ProfileGate.h"
+#include "common/ProgramEnd.h"
+#include "common/Session.h"
+#include "common/UiServices.h"
+#include "shell/Help.h"
+#include "shell/RegisterHooks.h"
+#include "shell/wAcercaQ7305.h"
+#include "shell/wAdministrador.h"
+#include "shell/wCambioPassword.h"
+
+namespace q7305 {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+void denied() {
+  ui().message(QStringLiteral("Acceso denegado."), QStringLiteral("Aviso!!!"), MsgIcon::Critical,
+               MsgButtons::Ok);
+}
+}  // namespace
+
+QStringList wMenuPrincipal::registerProfiles() {
+  return {QStringLiteral("ADMINISTRACION"), QStringLiteral("RECEPCION"),
+          QStringLiteral("ANALISIS"), QStringLiteral("SUPERVISION"), QStringLiteral("ESPECIAL")};
+}
+
+QStringList wMenuPrincipal::administrationProfiles() { return {QStringLiteral("ADMINISTRACION")}; }
+
+bool wMenuPrincipal::isGenericAccount(const QString& user) {
+  return QStringLiteral("ANALISTARECEPCIONISTACAPTURISTASUPERVISOR").contains(user, Qt::CaseSensitive);
+}
+
+wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("wMenuPrincipal"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Q7305"));
+
+  // List bar: one group, five items.
+  auto* group = new QGroupBox(QStringLiteral("MÓDULOS"));
+  group->setObjectName(QStringLiteral("grpModulos"));
+  SSListBar = new QListWidget(group);
+  SSListBar->setObjectName(QStringLiteral("SSListBar"));
+  SSListBar->setViewMode(QListView::IconMode);
+  SSListBar->setFlow(QListView::TopToBottom);
+  SSListBar->setMovement(QListView::Static);
+  SSListBar->setWrapping(false);
+  SSListBar->setSpacing(10);
+  SSListBar->setIconSize(QSize(40, 40));
+  SSListBar->setGridSize(QSize(170, 76));
+  const std::pair<const char*, QStyle::StandardPixmap> items[] = {
+      {"ADMINISTRACIÓN", QStyle::SP_FileDialogDetailedView},
+      {"TRÁMITES", QStyle::SP_DirOpenIcon},
+      {"CAMBIO DE CONTRASEÑA", QStyle::SP_DialogResetButton},
+      {"AYUDA", QStyle::SP_DialogHelpButton},
+      {"SALIR", QStyle::SP_DialogCloseButton}};
+  const char* keys[] = {"ADMINISTRACIÓN", "TRÁMITES", "CAMBIO", "AYUDA", "SALIR"};
+  for (int i = 0; i < 5; ++i) {
+    auto* item = new QListWidgetItem(style()->standardIcon(items[i].second),
+                                     QString::fromUtf8(items[i].first), SSListBar);
+    item->setData(Qt::UserRole, QString::fromUtf8(keys[i]));
+    item->setTextAlignment(Qt::AlignHCenter);
+  }
+  connect(SSListBar, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    SSListBar_ItemClick(item->data(Qt::UserRole).toString());
+  });
+  auto* groupLayout = new QVBoxLayout(group);
+  groupLayout->setContentsMargins(4, 4, 4, 4);
+  groupLayout->addWidget(SSListBar);
+  group->setMinimumWidth(190);
+
+  // Header panels.
+  for (int i = 0; i < 3; ++i) {
+    SSPanel[i] = new QLabel;
+    SSPanel[i]->setObjectName(QStringLiteral("SSPanel_%1").arg(i));
+    SSPanel[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    SSPanel[i]->setCursor(Qt::PointingHandCursor);
+    SSPanel[i]->installEventFilter(this);
+  }
+  SSPanel[0]->setText(QStringLiteral("ADMINISTRACIÓN DE DEVOLUCIONES Y COMPENSACIONES"));
+  SSPanel[0]->setAlignment(Qt::AlignCenter);
+  SSPanel[0]->setStyleSheet(QStringLiteral(
+      "QLabel { color: white; font-weight: bold; font-size: 12pt; background: #103a6e; }"));
+  SSPanel[1]->setText(QStringLiteral("Devoluciones\r\ny\r\nCompensaciones"));
+  SSPanel[1]->setAlignment(Qt::AlignCenter);
+  SSPanel[1]->setStyleSheet(QStringLiteral(
+      "QLabel { color: #103a6e; font-weight: bold; font-size: 26pt; background: qlineargradient("
+      "x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #c9d7ea); }"));
+  SSPanel[2]->setText(gsNombreLocal + QStringLiteral("     "));
+  SSPanel[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SSPanel[2]->setStyleSheet(
+      QStringLiteral("QLabel { color: white; font-weight: bold; background: #2f6db5; }"));
+
+  // Splitters: list bar beside three panes; the lower two panes side by side.
+  SSSplitter[0] = new QSplitter(Qt::Horizontal);
+  SSSplitter[0]->setObjectName(QStringLiteral("SSSplitter_0"));
+  auto* right = new QSplitter(Qt::Vertical);
+  SSSplitter[1] = right;
+  right->setObjectName(QStringLiteral("SSSplitter_1"));
+  right->addWidget(SSPanel[0]);
+  right->addWidget(SSPanel[1]);
+  right->addWidget(SSPanel[2]);
+  right->setStretchFactor(1, 1);
+  SSSplitter[0]->addWidget(group);
+  SSSplitter[0]->addWidget(right);
+  SSSplitter[0]->setStretchFactor(1, 1);
+  setCentralWidget(SSSplitter[0]);
+  SSPanel[0]->setMinimumHeight(48);
+  SSPanel[2]->setMinimumHeight(36);
+
+  // Status bar: six panels.
+  for (int i = 1; i <= 6; ++i) {
+    StatusBar[i] = new QLabel;
+    StatusBar[i]->setObjectName(QStringLiteral("StatusBar_%1").arg(i));
+    StatusBar[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar()->addWidget(StatusBar[i], i >= 2 && i <= 4 ? 1 : 0);
+  }
+  StatusBar[1]->setText(QStringLiteral("VERSIÓN:  ") + gsVersion);
+  StatusBar[2]->setText(QStringLiteral("USUARIO:  ") + gsNombreUsuario.toUpper());
+  StatusBar[3]->setText(QStringLiteral("FECHA SERVIDOR:  ") + gsFechaServidor);
+  StatusBar[4]->setText(QStringLiteral("SERVIDOR:  ") + gsServidorSQL.toUpper());
+  clock_ = new QTimer(this);
+  connect(clock_, &QTimer::timeout, this, &wMenuPrincipal::updateClock);
+  clock_->start(1000);
+  updateClock();
+
+  resize(900, 600);
+}
+
+void wMenuPrincipal::updateClock() {
+  const QDateTime now = QDateTime::currentDateTime();
+  StatusBar[5]->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
+  StatusBar[6]->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void wMenuPrincipal::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  StatusBar[1]->setFixedWidth(SSListBar->parentWidget()->width());
+  const int twips = (width() * kTwipsPerPixel -
+                     (StatusBar[1]->width() + StatusBar[5]->sizeHint().width() +
+                      StatusBar[6]->sizeHint().width()) *
+                         kTwipsPerPixel) /
+                        3 -
+                    140;
+  if (twips < 0) return;  // too narrow: the panels keep their widths
+  for (int i = 2; i <= 4; ++i) StatusBar[i]->setMinimumWidth(twips / kTwipsPerPixel);
+}
+
+void wMenuPrincipal::SSListBar_ItemClick(const QString& key) {
+  const QString k = key.toUpper();
+  if (k == QStringLiteral("SALIR")) {
+    close();
+  } else if (k == QStringLiteral("AYUDA")) {
+    showProgramHelp();
+  } else if (k == QStringLiteral("TRÁMITES")) {
+    if (fg_PerfilAdmitido(gsPerfil, registerProfiles()))
+      openOfficeRegister(this);
+    else
+      denied();
+  } else if (k == QStringLiteral("ADMINISTRACIÓN")) {
+    if (fg_PerfilAdmitido(gsPerfil, administrationProfiles())) {
+      wAdministrador dlg(this);
+      ui().showModal(&dlg);
+    } else {
+      denied();
+    }
+  } else if (k == QStringLiteral("CAMBIO")) {
+    if (isGenericAccount(gsUsuario)) {
+      ui().message(QStringLiteral("No se permite modificar la contraseña de las cuentas genericas."),
+                   QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
+    } else {
+      wCambioPassword dlg(this);
+      ui().showModal(&dlg);
+    }
+  }
+}
+
+void wMenuPrincipal::SSPanel_Click(int) {
+  wAcercaQ7305 dlg(this);
+  ui().showModal(&dlg);
+}
+
+bool wMenuPrincipal::eventFilter(QObject* obj, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    for (int i = 0; i < 3; ++i)
+      if (obj == SSPanel[i]) {
+        SSPanel_Click(i);
+        return true;
+      }
+  }
+  return QMainWindow::eventFilter(obj, event);
+}
+
+void wMenuPrincipal::closeEvent(QCloseEvent* event) {
+  if (programEnding()) {
+    event->accept();
+    return;
+  }
+  ui().resetCursor();
+  if (ui().message(QStringLiteral("¿ Desea finalizar su sesión ?"), QStringLiteral("Confirmar"),
+                   MsgIcon::Question, MsgButtons::YesNo, MsgDefault::First) == MsgAnswer::No) {
+    event->ignore();
+    return;
+  }
+  try {
+    grsAnexos.close();
+    if (gcnConexion.isOpen()) gcnConexion.close();
+  } catch (...) {
+  }
+  event->accept();
+  endProgram(0);
+}
+
+}  // namespace q7305

@@ -1,0 +1,106 @@
+#include "shell/Startup.h"
+
+#include "ShellTestSupport.h"
+#include "common/Session.h"
+
+namespace q7305 {
+namespace {
+
+using test::ShellTest;
+
+TEST(StartupCodesTest, FirstAndLastCharacterRule) {
+  struct Case {
+    const char* value;
+    const char* code;
+    bool switchOn;
+    InstallationKind kind;
+  };
+  const Case cases[] = {
+      {"", "", false, InstallationKind::Missing},
+      {"A", "AA", false, InstallationKind::Taxpayer},
+      {"aa", "AA", false, InstallationKind::Taxpayer},
+      {"a-x-A", "AA", false, InstallationKind::Taxpayer},
+      {"B", "BB", false, InstallationKind::Office},
+      {"cc", "CC", false, InstallationKind::Office},
+      {"D", "DD", false, InstallationKind::Office},
+      {"R", "RR", false, InstallationKind::Office},
+      {"AB", "AB", false, InstallationKind::Unknown},
+      {"Z", "ZZ", false, InstallationKind::Unknown},
+      {"1", "11", true, InstallationKind::Unknown},
+      {"10", "10", false, InstallationKind::Unknown},
+      {"1001", "11", true, InstallationKind::Unknown},
+      {"0", "00", false, InstallationKind::Unknown},
+  };
+  for (const auto& c : cases) {
+    const QString v = QString::fromLatin1(c.value);
+    EXPECT_EQ(fg_CodigoExtremos(v), QString::fromLatin1(c.code)) << c.value;
+    EXPECT_EQ(fg_InterruptorActivo(v), c.switchOn) << c.value;
+    EXPECT_EQ(installationKind(v), c.kind) << c.value;
+  }
+}
+
+class StartupTest : public ShellTest {};
+
+TEST_F(StartupTest, ConnectionStringsKeepTheirFormWithPasswordsFromTheIni) {
+  writeIni("[Q7305]\nPasswordBD=clave1\nPasswordServerSQLF=\"clave2\"\n");
+  EXPECT_EQ(databaseFileConnectionString(QStringLiteral("/srv/q73")),
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User Id=ADMIN;Persist Security "
+                           "Info=False;Jet OLEDB:Database Password=clave1;Data "
+                           "Source=/srv/q73/BDQ73.MDB;"));
+  EXPECT_EQ(databaseServerConnectionString(QStringLiteral("db1:5433"), QStringLiteral("sa")),
+            QStringLiteral("Provider=SQLOLEDB;Data Source=db1:5433;Initial Catalog=ROZ7305;User "
+                           "Id=sa;Password=clave2;"));
+}
+
+// Configuration faults found before any connection is tried.
+TEST_F(StartupTest, ConfigurationFaultsEndWithTheirMessage) {
+  struct Case {
+    const char* ini;  // nullptr: no file
+    const char* message;
+    const char* title;
+  };
+  const Case cases[] = {
+      {nullptr, "No existe el archivo de configuración.", "Error!!!"},
+      {"", "Archivo de configuración incorrecto, porque no hace referencia al servidor de SQL "
+           "Server.",
+       "Aviso!!!"},
+      {"[Q7305]\nAuxiliar=B\n",
+       "Archivo de configuración incorrecto, porque no hace referencia al servidor de SQL Server.",
+       "Aviso!!!"},
+      {"[Q7305]\nAuxiliar='BB'\nServerMDB=\"/x\"\nServerSQLF=srv\n",
+       "Archivo de configuración incorrecto, porque hace referencia a servidores de SQL Server y "
+       "MDB.",
+       "Aviso!!!"},
+      {"[q7305]\nauxiliar=\nservermdb=/x\nSERVERSQLF=srv\n",
+       "Archivo de configuración incorrecto, porque hace referencia a servidores de SQL Server y "
+       "MDB.",
+       "Aviso!!!"},
+  };
+  for (const auto& c : cases) {
+    ui().reset();
+    QFile::remove(programDir() + QStringLiteral("/Q7305.INI"));
+    if (c.ini) writeIni(c.ini);
+    EXPECT_EQ(runStartup(), StartupOutcome::Ended) << (c.ini ? c.ini : "(none)");
+    ASSERT_EQ(ui().messages.size(), 1u) << (c.ini ? c.ini : "(none)");
+    EXPECT_EQ(ui().messages[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(ui().messages[0].title, QString::fromLatin1(c.title));
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(ui().busyDepth, 0);
+    EXPECT_FALSE(gcnConexion.isOpen());
+  }
+}
+
+TEST_F(StartupTest, SwitchesAndUserDefaultsAreRead) {
+  writeIni("[Q7305]\nAuxiliar=B\nUIDServerSQLF=\nUIDServerSQLM=  otro \nAuxFmtDMA=\"1\"\n"
+           "AuxValCVE=10\nServerSQLM=m\n");
+  EXPECT_EQ(runStartup(), StartupOutcome::Ended);
+  EXPECT_EQ(gsUsuarioSQL, QStringLiteral("sa"));
+  EXPECT_EQ(gsUsuarioSQLM, QStringLiteral("otro"));
+  EXPECT_EQ(gsServidorSQLM, QStringLiteral("m"));
+  EXPECT_TRUE(gbFormatoFechaDMA);
+  EXPECT_FALSE(gbValidarClaveAL);
+  EXPECT_TRUE(gbReconectar);
+}
+
+}  // namespace
+}  // namespace q7305

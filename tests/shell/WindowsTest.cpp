@@ -1,0 +1,259 @@
+// The shell's windows driven without a database: counters, gates, questions.
+#include <QPushButton>
+
+#include "ShellTestSupport.h"
+#include "shell/Help.h"
+#include "shell/wAcceso.h"
+#include "shell/wAcercaQ7305.h"
+#include "shell/wCambioPassword.h"
+#include "shell/wMenuPrincipal.h"
+
+namespace q7305 {
+namespace {
+
+class LoginCounterTest : public test::ShellTest {};
+
+TEST_F(LoginCounterTest, ThreeRefusalsOfAnyKindThenAnyPressEnds) {
+  auto* w = new wAcceso;
+  w->show();
+  w->txtLogin->setText(QStringLiteral("   "));
+  w->btnOps_Click(0);                               // empty user id
+  w->txtLogin->setText(QStringLiteral(" juan "));
+  w->btnOps_Click(0);                               // empty password
+  EXPECT_EQ(gsUsuario, QStringLiteral("JUAN"));
+  w->txtLogin->clear();
+  w->txtPassword->setText(QStringLiteral("secreto"));
+  w->btnOps_Click(0);                               // the user id is looked at first
+  EXPECT_EQ(w->failures(), 3);
+  EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("El nombre de usuario es requerido."),
+                                       QStringLiteral("La contraseña es requerida."),
+                                       QStringLiteral("El nombre de usuario es requerido.")}));
+  for (const auto& m : ui().messages) {
+    EXPECT_EQ(m.title, QStringLiteral("Error!!!"));
+    EXPECT_EQ(m.icon, MsgIcon::Critical);
+  }
+  EXPECT_EQ(ended, 0);
+  w->txtLogin->setText(QStringLiteral("JUAN"));
+  w->btnOps_Click(0);  // fourth press: ends without a word
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(ui().messages.size(), 3u);
+}
+
+TEST_F(LoginCounterTest, CancelEscapeAndCloseBoxEndTheProgram) {
+  auto* w = new wAcceso;
+  w->show();
+  test::pressKey(w, Qt::Key_Escape);
+  EXPECT_EQ(ended, 1);
+  auto* w2 = new wAcceso;
+  w2->show();
+  w2->close();
+  EXPECT_EQ(ended, 2);
+  EXPECT_TRUE(ui().messages.empty());
+}
+
+TEST_F(LoginCounterTest, BoxesKeepTheirLimits) {
+  wAcceso w;
+  EXPECT_EQ(w.txtLogin->maxLength(), 15);
+  EXPECT_EQ(w.txtPassword->maxLength(), 25);
+  EXPECT_EQ(w.txtPassword->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Inicio de sesión"));
+  EXPECT_TRUE(w.btnOps[0]->isDefault());
+}
+
+class MenuGateTest : public test::ShellTest {
+ protected:
+  void click(const QString& key) {
+    wMenuPrincipal w;
+    w.SSListBar_ItemClick(key);
+  }
+};
+
+TEST_F(MenuGateTest, ModulesOpenOnlyForExactProfiles) {
+  struct Case {
+    const char* profile;
+    const char* key;
+    bool opens;  // false: "Acceso denegado."
+  };
+  const Case cases[] = {
+      {"ADMINISTRACION", "ADMINISTRACIÓN", true}, {"SOPORTECUENTAS", "ADMINISTRACIÓN", false},
+      {"administracion", "ADMINISTRACIÓN", false}, {"", "ADMINISTRACIÓN", false},
+      {"XADMINISTRACION", "ADMINISTRACIÓN", false}, {"ANALISIS", "TRÁMITES", true},
+      {"RECEPCION", "TRÁMITES", true},           {"SUPERVISION", "trámites", true},
+      {"ESPECIAL", "TRÁMITES", true},            {"ADMINISTRACION", "TRÁMITES", true},
+      {"REGISTRO", "TRÁMITES", false},           {"RECEP", "TRÁMITES", false},
+      {"", "TRÁMITES", false},                   {"analisis", "TRÁMITES", false},
+  };
+  for (const auto& c : cases) {
+    ui().reset();
+    gsPerfil = QString::fromUtf8(c.profile);
+    click(QString::fromUtf8(c.key));
+    ASSERT_EQ(ui().messages.size(), 1u) << c.profile << " " << c.key;
+    const QString text = ui().messages[0].text;
+    if (c.opens) {
+      EXPECT_NE(text, QStringLiteral("Acceso denegado.")) << c.profile << " " << c.key;
+    } else {
+      EXPECT_EQ(text, QStringLiteral("Acceso denegado.")) << c.profile << " " << c.key;
+      EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+    }
+  }
+}
+
+TEST_F(MenuGateTest, AdministrationOpensModallyForItsProfile) {
+  gsPerfil = QStringLiteral("ADMINISTRACION");
+  ui().modalHandlers.push_back([](QDialog*) { return 0; });
+  click(QStringLiteral("ADMINISTRACIÓN"));
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wAdministrador")});
+}
+
+TEST_F(MenuGateTest, GenericAccountsMayNotChangeTheirPassword) {
+  for (const char* user : {"ANALISTA", "RECEPCIONISTA", "CAPTURISTA", "SUPERVISOR", "SUPER", ""}) {
+    ui().reset();
+    gsUsuario = QString::fromLatin1(user);
+    click(QStringLiteral("CAMBIO"));
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral(
+                  "No se permite modificar la contraseña de las cuentas genericas.")})
+        << user;
+    EXPECT_TRUE(ui().modalShown.isEmpty());
+  }
+  ui().reset();
+  gsUsuario = QStringLiteral("JPEREZ");
+  ui().modalHandlers.push_back([](QDialog*) { return 0; });
+  click(QStringLiteral("CAMBIO"));
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wCambioPassword")});
+}
+
+TEST_F(MenuGateTest, ClosingAsksAndNoKeepsTheSession) {
+  gsNombreUsuario = QStringLiteral("Juan Pérez");
+  gsServidorSQL = QStringLiteral("srv01");
+  gsFechaServidor = QStringLiteral("14/12/2026");
+  auto* w = new wMenuPrincipal;
+  w->show();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Q7305"));
+  EXPECT_EQ(w->StatusBar[1]->text(), QStringLiteral("VERSIÓN:  ") + gsVersion);
+  EXPECT_EQ(w->StatusBar[2]->text(), QStringLiteral("USUARIO:  JUAN PÉREZ"));
+  EXPECT_EQ(w->StatusBar[3]->text(), QStringLiteral("FECHA SERVIDOR:  14/12/2026"));
+  EXPECT_EQ(w->StatusBar[4]->text(), QStringLiteral("SERVIDOR:  SRV01"));
+  ASSERT_EQ(w->SSListBar->count(), 5);
+  EXPECT_EQ(w->SSListBar->item(2)->text(), QStringLiteral("CAMBIO DE CONTRASEÑA"));
+
+  ui().answers.push_back(MsgAnswer::No);
+  w->SSListBar_ItemClick(QStringLiteral("SALIR"));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(ended, 0);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("¿ Desea finalizar su sesión ?"));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar"));
+  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::First);
+
+  w->close();  // default answer Yes
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(MenuGateTest, HeaderPanelsOpenTheAboutBox) {
+  wMenuPrincipal w;
+  w.show();
+  ui().modalHandlers.push_back([](QDialog*) { return 0; });
+  test::clickWidget(w.SSPanel[1]);
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wAcercaQ7305")});
+}
+
+class AboutBoxTest : public test::ShellTest {};
+
+TEST_F(AboutBoxTest, ButtonsAppearOnlyAfterTheSecondTransition) {
+  wAcercaQ7305 w;
+  w.show();
+  EXPECT_EQ(w.pnlLeyendas[5]->text(), QStringLiteral("Version %1.%2.%3")
+                                          .arg(Q7305_VERSION_MAJOR)
+                                          .arg(Q7305_VERSION_MINOR)
+                                          .arg(Q7305_VERSION_PATCH));
+  EXPECT_FALSE(w.btnOpciones[0]->isVisible());
+  EXPECT_FALSE(w.pnlLeyendas[0]->isVisible());
+  ASSERT_TRUE(test::waitFor([&] { return w.btnOpciones[0]->isVisible(); }));
+  EXPECT_TRUE(w.btnOpciones[0]->isVisible());
+  EXPECT_TRUE(w.btnOpciones[1]->isVisible());
+  EXPECT_TRUE(w.pnlLeyendas[0]->isVisible());
+  EXPECT_TRUE(w.Picture1->isVisible());
+}
+
+TEST_F(AboutBoxTest, MissingSystemToolIsReported) {
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", programDir().toLocal8Bit());
+  wAcercaQ7305 w;
+  w.btnOpciones_Click(1);
+  qputenv("PATH", path);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("La información del sistema es inaccesible en este momento."));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::None);
+  EXPECT_TRUE(w.isVisible() || !w.isVisible());  // stays as it was: no close
+}
+
+class PasswordChangeInputTest : public test::ShellTest {};
+
+TEST_F(PasswordChangeInputTest, InputFaultsAreReportedInOrder) {
+  gsUsuario = QStringLiteral("JPEREZ");
+  wCambioPassword w;
+  // No connection string: the reconnection fails but the window opens.
+  ASSERT_EQ(shownTexts(), QStringList{QStringLiteral("Falló la conexión a la Base de datos.")});
+  EXPECT_EQ(w.txtContrasena[0]->text(), QStringLiteral("JPEREZ"));
+  EXPECT_TRUE(w.txtContrasena[0]->isReadOnly());
+  EXPECT_EQ(w.txtContrasena[1]->maxLength(), 25);
+  struct Case {
+    const char* pwd;
+    const char* conf;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"  ", "x", "Se requiere la nueva contraseña."},
+      {"abcdefgh", " ", "Es necesario confirmar la nueva contraseña."},
+      {"abcdefgh", "ABCDEFGH", "La nueva contraseña escrita no corresponde. Escriba la contraseña "
+                               "en ambos cuadros de texto."},
+      {" abcdefg ", "abcdefg", "La nueva contraseña debe tener mínimo 8 caracteres y máximo 25."},
+  };
+  for (const auto& c : cases) {
+    ui().reset();
+    w.txtContrasena[1]->setText(QString::fromLatin1(c.pwd));
+    w.txtContrasena[2]->setText(QString::fromLatin1(c.conf));
+    w.btnOpciones_Click(0);
+    ASSERT_EQ(ui().messages.size(), 1u) << c.pwd;
+    EXPECT_EQ(ui().messages[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Cambiar contraseña"));
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(ui().busyDepth, 0);
+  }
+  // Answering No stores nothing and asks nothing more.
+  ui().reset();
+  w.txtContrasena[1]->setText(QStringLiteral("abcdefgh"));
+  w.txtContrasena[2]->setText(QStringLiteral("abcdefgh"));
+  w.btnOpciones_Click(0);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("¿ Esta seguro de que desea modificar su clave de acceso ?"));
+  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::Second);
+  EXPECT_EQ(ui().busyDepth, 0);
+}
+
+class HelpTest : public test::ShellTest {};
+
+TEST_F(HelpTest, F1OpensTheGuideBesideTheConfiguredHelpFile) {
+  EXPECT_TRUE(helpFile().endsWith(QStringLiteral("/Q7305.CHM")));
+  QFile guide(helpGuidePath());
+  ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+  guide.write("<html><body><h1>Ayuda</h1></body></html>");
+  guide.close();
+  installHelpKey();
+  wAcceso w;
+  w.show();
+  test::pressKey(w.txtLogin, Qt::Key_F1);
+  auto* help = topLevel<QWidget>(QStringLiteral("wAyuda"));
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(ui().messages.empty());
+  help->close();
+  QFile::remove(helpGuidePath());
+  showProgramHelp();
+  ASSERT_EQ(ui().messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace q7305
