@@ -44,6 +44,7 @@ TEST_F(LoginCounterTest, CancelEscapeAndCloseBoxEndTheProgram) {
   w->show();
   test::pressKey(w, Qt::Key_Escape);
   EXPECT_EQ(ended, 1);
+  setEndProgramHandler([this](int) { ++ended; });
   auto* w2 = new wAcceso;
   w2->show();
   w2->close();
@@ -87,13 +88,17 @@ TEST_F(MenuGateTest, ModulesOpenOnlyForExactProfiles) {
     ui().reset();
     gsPerfil = QString::fromUtf8(c.profile);
     click(QString::fromUtf8(c.key));
-    ASSERT_EQ(ui().messages.size(), 1u) << c.profile << " " << c.key;
-    const QString text = ui().messages[0].text;
+    // An admitted module opens (the register, until it is wired, says it is not there yet).
+    const QStringList opened = ui().modalShown + shownTexts().filter(QStringLiteral("Módulo"));
     if (c.opens) {
-      EXPECT_NE(text, QStringLiteral("Acceso denegado.")) << c.profile << " " << c.key;
+      EXPECT_EQ(opened.size(), 1) << c.profile << " " << c.key;
+      EXPECT_FALSE(shownTexts().contains(QStringLiteral("Acceso denegado.")));
     } else {
-      EXPECT_EQ(text, QStringLiteral("Acceso denegado.")) << c.profile << " " << c.key;
+      EXPECT_TRUE(opened.isEmpty()) << c.profile << " " << c.key;
+      ASSERT_EQ(ui().messages.size(), 1u) << c.profile << " " << c.key;
+      EXPECT_EQ(ui().messages[0].text, QStringLiteral("Acceso denegado."));
       EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+      EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
     }
   }
 }
