@@ -11,7 +11,7 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/UiServices.h"
-#include "shell/ShellErrors.h"
+#include "common/Generales.h"
 
 namespace q7305 {
 
@@ -71,6 +71,8 @@ QString databaseServerConnectionString(const QString& server, const QString& use
 }
 
 void correctAnnexCatalog(Connection& cn) {
+  // A database without the annex-rule catalog has nothing to correct.
+  if (!cn.hasTable(QStringLiteral("CAT_CONCEPTOS_VS_ANEXOS"))) return;
   const QString source = QStringLiteral("Inicio de sesión");
   cn.execute(QStringLiteral("UPDATE CAT_CONCEPTOS_VS_ANEXOS SET ANEXOS_APLICAN = ?, "
                             "ANEXOS_NO_APLICAN = ? WHERE CVE_CONCEPTO = ? AND "
@@ -175,11 +177,8 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
       case InstallationKind::Unknown:
         return StartupOutcome::NoWindow;
     }
-  } catch (const DbError& e) {
-    showFailure(QStringLiteral("Inicio de sesión..."), e);
-  } catch (const std::exception& e) {
-    showFailure(QStringLiteral("Inicio de sesión..."),
-                DbError(-1, QStringLiteral("Q7305"), QString::fromUtf8(e.what())));
+  } catch (const std::exception&) {
+    sg_MostrarError(QStringLiteral("Inicio de sesión..."));
   }
   return StartupOutcome::Ended;
 }

@@ -14,7 +14,7 @@
 #include "common/Session.h"
 #include "common/UiServices.h"
 #include "shell/Passwords.h"
-#include "shell/ShellErrors.h"
+#include "common/Generales.h"
 #include "shell/wMenuPrincipal.h"
 
 namespace q7305 {
@@ -96,7 +96,7 @@ wAcceso::wAcceso(QWidget* parent) : QDialog(parent) {
   setTabOrder(txtPassword, btnOps[0]);
   setTabOrder(btnOps[0], btnOps[1]);
   resize(380, 200);
-  centerForm(this);
+  sg_CentrarForma(this);
   txtLogin->setFocus();
 }
 
@@ -173,8 +173,8 @@ void wAcceso::accept_() {
         }
       }
     }
-  } catch (const DbError& e) {
-    showFailure(QStringLiteral("InicioSesion..."), e);
+  } catch (const std::exception& e) {
+    sg_MostrarError(QStringLiteral("InicioSesion..."), e);
     return;
   }
 

@@ -10,7 +10,7 @@
 
 #include "common/Session.h"
 #include "common/UiServices.h"
-#include "shell/ShellErrors.h"
+#include "common/Generales.h"
 #include "shell/Startup.h"
 
 namespace q7305 {
@@ -136,7 +136,7 @@ wAcercaQ7305::wAcercaQ7305(QWidget* parent) : QDialog(parent) {
   connect(SSTran[0], &QVariantAnimation::valueChanged, fade,
           [fade](const QVariant& v) { fade->setOpacity(v.toReal()); });
 
-  centerForm(this);
+  sg_CentrarForma(this);
   Timer = new QTimer(this);
   Timer->setObjectName(QStringLiteral("Timer"));
   Timer->setSingleShot(true);

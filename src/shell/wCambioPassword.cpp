@@ -8,7 +8,7 @@
 #include "common/Session.h"
 #include "common/UiServices.h"
 #include "shell/Passwords.h"
-#include "shell/ShellErrors.h"
+#include "common/Generales.h"
 
 namespace q7305 {
 
@@ -64,7 +64,7 @@ wCambioPassword::wCambioPassword(QWidget* parent) : QDialog(parent) {
   setTabOrder(txtContrasena[2], btnOpciones[0]);
   setTabOrder(btnOpciones[0], btnOpciones[1]);
   resize(420, 160);
-  centerForm(this);
+  sg_CentrarForma(this);
 
   txtContrasena[0]->setText(gsUsuario);
   try {
@@ -109,8 +109,8 @@ void wCambioPassword::btnOpciones_Click(int index) {
       warn(QStringLiteral("Falló la actualización de la clave de acceso."), MsgIcon::Critical);
     else
       warn(QStringLiteral("Se actualizó correctamente la clave de acceso."), MsgIcon::Information);
-  } catch (const DbError& e) {
-    showFailure(QStringLiteral("Cambio contraseña"), e);
+  } catch (const std::exception& e) {
+    sg_MostrarError(QStringLiteral("Cambio contraseña"), e);
   }
 }
 

@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QGroupBox>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/Clock.h"
+#include "common/ListBar.h"
 #include "common/ProfileGate.h"
 #include "common/ProgramEnd.h"
 #include "common/Session.h"
@@ -45,37 +47,23 @@ wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Q7305"));
 
   // List bar: one group, five items.
-  auto* group = new QGroupBox(QStringLiteral("MÓDULOS"));
-  group->setObjectName(QStringLiteral("grpModulos"));
-  SSListBar = new QListWidget(group);
+  SSListBar = new ListBar;
   SSListBar->setObjectName(QStringLiteral("SSListBar"));
-  SSListBar->setViewMode(QListView::IconMode);
-  SSListBar->setFlow(QListView::TopToBottom);
-  SSListBar->setMovement(QListView::Static);
-  SSListBar->setWrapping(false);
-  SSListBar->setSpacing(10);
-  SSListBar->setIconSize(QSize(40, 40));
-  SSListBar->setGridSize(QSize(170, 76));
-  const std::pair<const char*, QStyle::StandardPixmap> items[] = {
-      {"ADMINISTRACIÓN", QStyle::SP_FileDialogDetailedView},
-      {"TRÁMITES", QStyle::SP_DirOpenIcon},
-      {"CAMBIO DE CONTRASEÑA", QStyle::SP_DialogResetButton},
-      {"AYUDA", QStyle::SP_DialogHelpButton},
-      {"SALIR", QStyle::SP_DialogCloseButton}};
-  const char* keys[] = {"ADMINISTRACIÓN", "TRÁMITES", "CAMBIO", "AYUDA", "SALIR"};
-  for (int i = 0; i < 5; ++i) {
-    auto* item = new QListWidgetItem(style()->standardIcon(items[i].second),
-                                     QString::fromUtf8(items[i].first), SSListBar);
-    item->setData(Qt::UserRole, QString::fromUtf8(keys[i]));
-    item->setTextAlignment(Qt::AlignHCenter);
-  }
-  connect(SSListBar, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    SSListBar_ItemClick(item->data(Qt::UserRole).toString());
-  });
-  auto* groupLayout = new QVBoxLayout(group);
-  groupLayout->setContentsMargins(4, 4, 4, 4);
-  groupLayout->addWidget(SSListBar);
-  group->setMinimumWidth(190);
+  const int group = SSListBar->addGroup(QStringLiteral("MÓDULOS"));
+  const struct {
+    const char* caption;
+    const char* key;
+    QStyle::StandardPixmap icon;
+  } items[] = {{"ADMINISTRACIÓN", "ADMINISTRACIÓN", QStyle::SP_FileDialogDetailedView},
+               {"TRÁMITES", "TRÁMITES", QStyle::SP_DirOpenIcon},
+               {"CAMBIO DE CONTRASEÑA", "CAMBIO", QStyle::SP_DialogResetButton},
+               {"AYUDA", "AYUDA", QStyle::SP_DialogHelpButton},
+               {"SALIR", "SALIR", QStyle::SP_DialogCloseButton}};
+  for (const auto& item : items)
+    SSListBar->addItem(group, QString::fromUtf8(item.caption), QString::fromUtf8(item.key),
+                       style()->standardIcon(item.icon));
+  connect(SSListBar, &ListBar::itemClicked, this, &wMenuPrincipal::SSListBar_ItemClick);
+  SSListBar->setMinimumWidth(190);
 
   // Header panels.
   for (int i = 0; i < 3; ++i) {
@@ -109,7 +97,7 @@ wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
   right->addWidget(SSPanel[1]);
   right->addWidget(SSPanel[2]);
   right->setStretchFactor(1, 1);
-  SSSplitter[0]->addWidget(group);
+  SSSplitter[0]->addWidget(SSListBar);
   SSSplitter[0]->addWidget(right);
   SSSplitter[0]->setStretchFactor(1, 1);
   setCentralWidget(SSSplitter[0]);
@@ -136,14 +124,14 @@ wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
 }
 
 void wMenuPrincipal::updateClock() {
-  const QDateTime now = QDateTime::currentDateTime();
-  StatusBar[5]->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
-  StatusBar[6]->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+  const QDateTime current = now();
+  StatusBar[5]->setText(current.date().toString(QStringLiteral("dd/MM/yyyy")));
+  StatusBar[6]->setText(current.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void wMenuPrincipal::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  StatusBar[1]->setFixedWidth(SSListBar->parentWidget()->width());
+  StatusBar[1]->setFixedWidth(SSListBar->width());
   const int twips = (width() * kTwipsPerPixel -
                      (StatusBar[1]->width() + StatusBar[5]->sizeHint().width() +
                       StatusBar[6]->sizeHint().width()) *

@@ -3,13 +3,14 @@
 // the modules in a list bar, each behind its gate.
 
 #include <QLabel>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QTimer>
 #include <array>
 
 namespace q7305 {
+
+class ListBar;
 
 class wMenuPrincipal : public QMainWindow {
   Q_OBJECT
@@ -27,7 +28,7 @@ class wMenuPrincipal : public QMainWindow {
   // Generic accounts may not change their password here.
   static bool isGenericAccount(const QString& user);
 
-  QListWidget* SSListBar = nullptr;
+  ListBar* SSListBar = nullptr;
   std::array<QLabel*, 3> SSPanel{};
   std::array<QLabel*, 7> StatusBar{};  // panels 1..6; element 0 unused
   std::array<QSplitter*, 2> SSSplitter{};

@@ -10,7 +10,7 @@
 #include "shell/Help.h"
 #include "shell/InstanceGuard.h"
 #include "shell/RegisterHooks.h"
-#include "shell/ShellErrors.h"
+#include "common/Generales.h"
 #include "shell/Startup.h"
 #include "shell/wAcceso.h"
 
@@ -66,7 +66,7 @@ wSplash::wSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
   connect(TimerProceso, &QTimer::timeout, this, &wSplash::TimerProceso_Timer);
 
   installHelpKey();
-  centerForm(this);
+  sg_CentrarForma(this);
   gsVersion = programVersion();
   gbEncriptarArchivo = true;
   Timer->start(10);

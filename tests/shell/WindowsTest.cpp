@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "ShellTestSupport.h"
+#include "common/ListBar.h"
 #include "shell/Help.h"
 #include "shell/wAcceso.h"
 #include "shell/wAcercaQ7305.h"
@@ -139,8 +140,10 @@ TEST_F(MenuGateTest, ClosingAsksAndNoKeepsTheSession) {
   EXPECT_EQ(w->StatusBar[2]->text(), QStringLiteral("USUARIO:  JUAN PÉREZ"));
   EXPECT_EQ(w->StatusBar[3]->text(), QStringLiteral("FECHA SERVIDOR:  14/12/2026"));
   EXPECT_EQ(w->StatusBar[4]->text(), QStringLiteral("SERVIDOR:  SRV01"));
-  ASSERT_EQ(w->SSListBar->count(), 5);
-  EXPECT_EQ(w->SSListBar->item(2)->text(), QStringLiteral("CAMBIO DE CONTRASEÑA"));
+  ASSERT_EQ(w->SSListBar->groupCount(), 1);
+  ASSERT_EQ(w->SSListBar->itemCount(0), 5);
+  EXPECT_EQ(w->SSListBar->itemCaption(0, 2), QStringLiteral("CAMBIO DE CONTRASEÑA"));
+  EXPECT_EQ(w->SSListBar->itemKey(0, 2), QStringLiteral("CAMBIO"));
 
   ui().answers.push_back(MsgAnswer::No);
   w->SSListBar_ItemClick(QStringLiteral("SALIR"));

@@ -1,0 +1,348 @@
+// The shell against real databases: start-up, login, password change.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "ShellTestSupport.h"
+#include "common/ORBECriptoAPI.h"
+#include "common/PassPhrases.h"
+#include "common/Recordset.h"
+#include "shell/Passwords.h"
+#include "shell/Startup.h"
+#include "shell/wAcceso.h"
+#include "shell/wCambioPassword.h"
+#include "shell/wMenuPrincipal.h"
+#include "support/DbFixture.h"
+
+namespace q7305 {
+namespace {
+
+class OfficeDbTest : public test::DbTest {
+ protected:
+  DatabaseKind kind() const override { return DatabaseKind::Oficina; }
+  void SetUp() override {
+    test::DbTest::SetUp();
+    setEndProgramHandler([this](int) { ++ended; });
+    gsVersion = programVersion();
+    writeIni("[Q7305]\nClaveUsuarios=KLOT593E\n");
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName().startsWith(u'w')) {
+        w->hide();
+        w->deleteLater();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setEndProgramHandler({});
+    test::DbTest::TearDown();
+  }
+  void writeIni(const QByteArray& body) {
+    QFile f(QDir(programDir()).filePath(QStringLiteral("Q7305.INI")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(body);
+  }
+  QStringList texts() const {
+    QStringList out;
+    for (const auto& m : scriptedUi()->messages) out << m.text;
+    return out;
+  }
+  QString storedPassword(const QString& uid) {
+    return cn().scalar(QStringLiteral("SELECT PWD FROM TBC_USUARIOS WHERE UID = ?"), {uid})
+        .toString();
+  }
+  // Presses "Aceptar" with the given user id and password; true when the login went through.
+  bool login(wAcceso& w, const QString& user, const QString& password) {
+    w.txtLogin->setText(user);
+    w.txtPassword->setText(password);
+    w.btnOps_Click(0);
+    return !w.isVisible();
+  }
+  int ended = 0;
+};
+
+// ---------- Login ----------
+
+class LoginTest : public OfficeDbTest {};
+
+TEST_P(LoginTest, TrimmedUserIdAndPasswordFindTheAccountAndFillTheSession) {
+  auto* w = new wAcceso;
+  w->show();
+  ASSERT_TRUE(login(*w, QStringLiteral("  analista "), QStringLiteral("  ") + test::kTestPassword))
+      << texts().join(u'|').toStdString();
+  EXPECT_TRUE(ui().messages.empty());
+  EXPECT_EQ(gsUsuario, QStringLiteral("ANALISTA"));
+  EXPECT_EQ(gsPassword, test::kTestPassword);
+  EXPECT_EQ(gsPerfil, QStringLiteral("ANALISIS"));
+  EXPECT_EQ(giClaveAL, 1);
+  EXPECT_EQ(gsNombreLocal,
+            cn().scalar(QStringLiteral("SELECT DESCRIPCION FROM CAT_ALS WHERE CVE_AL = 1")).toString());
+  EXPECT_EQ(gsNombreUsuario, QStringLiteral("ANALISTA"));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(gsFechaServidor).hasMatch())
+      << "[" << gsFechaServidor.toStdString() << "]";
+  auto* menu = qobject_cast<wMenuPrincipal*>([] {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->objectName() == QStringLiteral("wMenuPrincipal") && t->isVisible()) return t;
+    return static_cast<QWidget*>(nullptr);
+  }());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->StatusBar[2]->text(), QStringLiteral("USUARIO:  ANALISTA"));
+  EXPECT_EQ(ended, 0);
+}
+
+TEST_P(LoginTest, RefusedAttemptsCountAndHostileUserIdsChangeNothing) {
+  wAcceso w;
+  w.show();
+  EXPECT_FALSE(login(w, QStringLiteral("ANALISTA"), QStringLiteral("otra")));
+  EXPECT_FALSE(login(w, QStringLiteral("' OR '1'='1"), QStringLiteral("' OR '1'='1")));
+  EXPECT_EQ(w.failures(), 2);
+  EXPECT_EQ(texts(), QStringList(2, QStringLiteral("Usuario invalido o contraseña invalida.")));
+  // A user id of 15 characters of anything, quotes included, is just not found.
+  w.txtLogin->setMaxLength(15);
+  EXPECT_FALSE(login(w, QStringLiteral("\"';--%_\\|\u00f1\u20ac \t*?x"), QStringLiteral("x")));
+  EXPECT_EQ(w.failures(), 3);
+  // The fourth press ends the program even with a correct account.
+  EXPECT_FALSE(login(w, QStringLiteral("ANALISTA"), test::kTestPassword));
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(ui().messages.size(), 3u);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM TBC_USUARIOS")).toInt(), 5);
+}
+
+TEST_P(LoginTest, AccountWithoutProfileLogsInWithAnEmptyProfileAndNoModules) {
+  cn().execute(QStringLiteral("UPDATE TBC_USUARIOS SET CVE_MODULO = NULL WHERE UID = ?"),
+               {QStringLiteral("SUPERVISOR")});
+  auto* w = new wAcceso;
+  w->show();
+  ASSERT_TRUE(login(*w, QStringLiteral("supervisor"), test::kTestPassword));
+  EXPECT_EQ(gsPerfil, QString());
+  wMenuPrincipal menu;
+  menu.SSListBar_ItemClick(QStringLiteral("TRÁMITES"));
+  menu.SSListBar_ItemClick(QStringLiteral("ADMINISTRACIÓN"));
+  EXPECT_EQ(texts(), QStringList(2, QStringLiteral("Acceso denegado.")));
+}
+
+TEST_P(LoginTest, NullOfficeKeyIsARunTimeFailureThatDoesNotCount) {
+  cn().execute(QStringLiteral("UPDATE TBC_USUARIOS SET CVE_AL = NULL WHERE UID = ?"),
+               {QStringLiteral("ANALISTA")});
+  wAcceso w;
+  w.show();
+  EXPECT_FALSE(login(w, QStringLiteral("ANALISTA"), test::kTestPassword));
+  EXPECT_EQ(w.failures(), 0);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("InicioSesion......"));
+  EXPECT_TRUE(ui().messages[0].text.startsWith(QStringLiteral("Error: ")));
+  EXPECT_EQ(gsPerfil, QStringLiteral("ANALISIS"));  // assigned before the failure, kept
+}
+
+TEST_P(LoginTest, OlderEncipheredPasswordIsAcceptedOnceAndRewrittenAsAHash) {
+  ORBECriptoAPI cipher;
+  const QString old = cipher.Encriptar(QStringLiteral("Antigua.77"), userPasswordPassPhrase(), true, 1);
+  ASSERT_FALSE(old.isEmpty());
+  ASSERT_NE(old, ORBECriptoAPI::kError);
+  cn().execute(QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ?"),
+               {old, QStringLiteral("RECEPCIONISTA")});
+  EXPECT_EQ(checkPassword(old, QStringLiteral("antigua.77")), PasswordMatch::No);
+
+  auto* w = new wAcceso;
+  w->show();
+  ASSERT_TRUE(login(*w, QStringLiteral("RECEPCIONISTA"), QStringLiteral("Antigua.77")))
+      << texts().join(u'|').toStdString();
+  const QString now = storedPassword(QStringLiteral("RECEPCIONISTA"));
+  EXPECT_TRUE(isPasswordHash(now)) << now.toStdString();
+  EXPECT_EQ(checkPassword(now, QStringLiteral("Antigua.77")), PasswordMatch::Yes);
+  // The old form no longer lets anyone in.
+  EXPECT_EQ(checkPassword(now, old), PasswordMatch::No);
+}
+
+Q7305_DB_ENGINES(LoginTest);
+
+// ---------- Password change ----------
+
+class PasswordChangeTest : public OfficeDbTest {};
+
+TEST_P(PasswordChangeTest, StoresAHashOfTheTrimmedPasswordForTheSessionsOwnAccount) {
+  gsUsuario = QStringLiteral("DBA");
+  const QString before = storedPassword(QStringLiteral("ANALISTA"));
+  wCambioPassword w;
+  EXPECT_TRUE(ui().messages.empty());
+  w.txtContrasena[1]->setText(QStringLiteral("  nueva clave 8 "));
+  w.txtContrasena[2]->setText(QStringLiteral("nueva clave 8"));
+  ui().answers.push_back(MsgAnswer::Yes);
+  w.btnOpciones_Click(0);
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[1].text, QStringLiteral("Se actualizó correctamente la clave de acceso."));
+  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
+  EXPECT_EQ(ui().messages[1].title, QStringLiteral("Cambiar contraseña"));
+  const QString stored = storedPassword(QStringLiteral("DBA"));
+  EXPECT_TRUE(isPasswordHash(stored));
+  EXPECT_EQ(checkPassword(stored, QStringLiteral("nueva clave 8")), PasswordMatch::Yes);
+  EXPECT_EQ(storedPassword(QStringLiteral("ANALISTA")), before);
+  EXPECT_EQ(gsUsuario, QStringLiteral("DBA"));
+  EXPECT_EQ(ui().busyDepth, 0);
+
+  // The next login takes the new password typed with or without blanks.
+  ui().reset();
+  auto* login = new wAcceso;
+  login->show();
+  login->txtLogin->setText(QStringLiteral("dba"));
+  login->txtPassword->setText(QStringLiteral(" nueva clave 8"));
+  login->btnOps_Click(0);
+  EXPECT_FALSE(login->isVisible()) << texts().join(u'|').toStdString();
+}
+
+TEST_P(PasswordChangeTest, AnAccountThatIsGoneIsReportedAsNotUpdated) {
+  gsUsuario = QStringLiteral("NADIE");
+  wCambioPassword w;
+  w.txtContrasena[1]->setText(QStringLiteral("12345678"));
+  w.txtContrasena[2]->setText(QStringLiteral("12345678"));
+  ui().answers.push_back(MsgAnswer::Yes);
+  w.btnOpciones_Click(0);
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[1].text, QStringLiteral("Falló la actualización de la clave de acceso."));
+  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Critical);
+}
+
+Q7305_DB_ENGINES(PasswordChangeTest);
+
+// ---------- Start-up on a database file ----------
+
+class StartupDbTest : public OfficeDbTest {
+ protected:
+  void officeIni(const QByteArray& auxiliar = "B") {
+    writeIni("[Q7305]\nAuxiliar=" + auxiliar + "\nServerMDB=" + programDir().toUtf8() +
+             "\nClaveUsuarios=KLOT593E\n");
+  }
+  StartupOutcome start() {
+    cn().close();
+    return runStartup();
+  }
+};
+
+TEST_P(StartupDbTest, OfficeOnADatabaseFileReachesTheLogin) {
+  officeIni("'dD'");
+  EXPECT_EQ(start(), StartupOutcome::Login);
+  EXPECT_TRUE(ui().messages.empty()) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(gcnConexion.isOpen());
+  EXPECT_EQ(gsServidorMDB, programDir());
+  EXPECT_TRUE(gsConexion.contains(QStringLiteral("BDQ73.MDB")));
+  EXPECT_TRUE(gsUsuario.isEmpty());
+  EXPECT_EQ(ui().busyDepth, 0);
+}
+
+TEST_P(StartupDbTest, TaxpayerUsesTheProgramFolderWhateverTheServerKeysSay) {
+  writeIni("[Q7305]\nAuxiliar=a\nServerSQLF=otro-servidor\nServerMDB=/no/existe\n");
+  bool closed = false;
+  EXPECT_EQ(runStartup([&] { closed = true; }), StartupOutcome::Taxpayer);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(gsUsuario, QStringLiteral("CAPTURISTA"));
+  EXPECT_EQ(gsPerfil, QStringLiteral("REGISTRO"));
+  EXPECT_EQ(gsServidorSQL, QStringLiteral("otro-servidor"));
+  EXPECT_EQ(gsServidorMDB, programDir());
+}
+
+TEST_P(StartupDbTest, RegisteredVersionIsChecked) {
+  officeIni();
+  cn().execute(QStringLiteral("UPDATE CAT_VERSION SET VERSION = ?"), {QStringLiteral("2.5.0")});
+  EXPECT_EQ(start(), StartupOutcome::Ended);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("La versión de la aplicación autorizada y registrada en BD es "
+                           "diferente.\r\n\r\nVersión registrada: 2.5.0\r\nVersión actual: ") +
+                gsVersion +
+                QStringLiteral("\r\n\r\nSolicite apoyo al SEMU de su localidad, para que "
+                               "actualice la aplicación."));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+
+  ui().reset();
+  gcnConexion.execute(QStringLiteral("DELETE FROM CAT_VERSION"));
+  EXPECT_EQ(start(), StartupOutcome::Ended);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_TRUE(ui().messages[0].text.startsWith(
+      QStringLiteral("Error de configuración en la BD.\r\n\r\nNo se ha registrado")));
+
+  // An empty code passes the office checks first, then is refused.
+  ui().reset();
+  gcnConexion.execute(QStringLiteral("INSERT INTO CAT_VERSION (VERSION) VALUES (?)"), {gsVersion});
+  officeIni("");
+  EXPECT_EQ(start(), StartupOutcome::Ended);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("Archivo de configuración incorrecto.")});
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Error!!!"));
+
+  ui().reset();
+  officeIni("AB");
+  EXPECT_EQ(start(), StartupOutcome::NoWindow);
+  EXPECT_TRUE(ui().messages.empty());
+}
+
+TEST_P(StartupDbTest, NullRegisteredVersionCountsAsEqual) {
+  officeIni();
+  cn().execute(QStringLiteral("DROP VIEW SQL_VALIDA_VERSION"));
+  cn().execute(QStringLiteral("CREATE VIEW SQL_VALIDA_VERSION AS SELECT NULL AS VERSION"));
+  EXPECT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
+}
+
+TEST_P(StartupDbTest, AFileThatIsNotADatabaseEndsWithTheErrorBox) {
+  officeIni();
+  cn().close();
+  QFile f(QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QByteArray(4096, 'x'));
+  f.close();
+  EXPECT_EQ(runStartup(), StartupOutcome::Ended);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Inicio de sesión......"));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  EXPECT_EQ(ui().busyDepth, 0);
+}
+
+TEST_P(StartupDbTest, AServerThatRefusesEndsWithTheErrorBoxAndNoPassword) {
+  writeIni("[Q7305]\nAuxiliar=R\nServerSQLF=127.0.0.1:1\nPasswordServerSQLF=NoSeMuestra\n");
+  cn().close();
+  EXPECT_EQ(runStartup(), StartupOutcome::Ended);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Inicio de sesión......"));
+  EXPECT_FALSE(ui().messages[0].text.contains(QStringLiteral("NoSeMuestra")));
+  EXPECT_TRUE(gsConexion.startsWith(QStringLiteral("Provider=SQLOLEDB;Data Source=127.0.0.1:1;")));
+}
+
+TEST_P(StartupDbTest, AnnexCatalogCorrectionIsMadeOnce) {
+  if (!cn().hasTable(QStringLiteral("CAT_CONCEPTOS_VS_ANEXOS")))
+    cn().execute(QStringLiteral(
+        "CREATE TABLE CAT_CONCEPTOS_VS_ANEXOS (ID INTEGER PRIMARY KEY, CVE_CONCEPTO VARCHAR(10), "
+        "ANEXOS_APLICAN VARCHAR(255), ANEXOS_NO_APLICAN VARCHAR(255), LOCALES_APLICAN "
+        "VARCHAR(255))"));
+  cn().execute(QStringLiteral("DELETE FROM CAT_CONCEPTOS_VS_ANEXOS"));
+  const QString insert = QStringLiteral(
+      "INSERT INTO CAT_CONCEPTOS_VS_ANEXOS (CVE_CONCEPTO, ANEXOS_APLICAN, ANEXOS_NO_APLICAN, "
+      "LOCALES_APLICAN) VALUES (?, ?, ?, ?)");
+  cn().execute(insert, {QStringLiteral("IVAD"), QStringLiteral("48,49,68"), QStringLiteral("1"),
+                        QStringLiteral("1,39,41,50")});
+  cn().execute(insert, {QStringLiteral("ISRD"), QStringLiteral("48,49,68"), QStringLiteral("2"),
+                        QStringLiteral("39,41;39,41")});
+  const auto rows = [this] {
+    Recordset rs;
+    rs.open(gcnConexion,
+            QStringLiteral("SELECT CVE_CONCEPTO, ANEXOS_APLICAN, ANEXOS_NO_APLICAN, "
+                           "LOCALES_APLICAN FROM CAT_CONCEPTOS_VS_ANEXOS ORDER BY CVE_CONCEPTO"));
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext())
+      out << QStringLiteral("%1|%2|%3|%4")
+                 .arg(rs.field(0).toString(), rs.field(1).toString(), rs.field(2).toString(),
+                      rs.field(3).toString());
+    return out;
+  };
+  const QStringList expected = {
+      QStringLiteral("ISRD|48,49,68|2|39,40,41;39,40,41"),
+      QStringLiteral("IVAD|48,49,68,82|50,51,52,53,54,55,56,57,59,60,61,62,63,64,69,70,71,72,73,"
+                     "74,75,76,77,78,79,80,81,83,84,85|1,39,40,41,50")};
+  officeIni();
+  ASSERT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
+  EXPECT_EQ(rows(), expected);
+  ASSERT_EQ(start(), StartupOutcome::Login);
+  EXPECT_EQ(rows(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StartupDbTest, ::testing::Values(Engine::Sqlite),
+                         test::engineName);
+
+}  // namespace
+}  // namespace q7305
