@@ -103,6 +103,8 @@ QString fg_NombreMes(qint16 iMes, bool bMayusculas);
 // the column names, each followed by "|", between double quotation marks; then one line
 // per row, values by their default text form separated by "|", Null as an empty text.
 QByteArray listExportBytes(const QStringList& columns, const std::vector<QVariantList>& rows);
+// The same with every row of an open recordset (its position is not moved).
+QByteArray listExportBytes(const Recordset& rs);
 // Writes a list export to `path`, replacing any file of that name only once the whole
 // file is written. Raises RuntimeError::pathFileAccess() when it cannot be written.
 void writeListExport(const QString& path, const QStringList& columns,
