@@ -313,8 +313,6 @@ void Connection::open(const QString& connectionString) {
         cache_->schema->loaded = false;
         cache_->schema->sqliteSchemaVersion = version;
       }
-    } else {
-      execute(QStringLiteral("SET client_min_messages = WARNING"));
     }
   } catch (const DbError& e) {
     close();
@@ -402,6 +400,27 @@ QVariant Connection::bindValue(const QVariant& value) const {
   }
 }
 
+namespace {
+// The number written by `count` digits at `at`, or -1.
+int digits(const QString& s, qsizetype at, int count) {
+  if (s.size() < at + count) return -1;
+  int v = 0;
+  for (int i = 0; i < count; ++i) {
+    const char16_t c = s[at + i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
+// "yyyy-MM-dd" at the start of a text (SQLite's stored form), without QDate's parser.
+QDate isoDate(const QString& s) {
+  if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
+  const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
+  if (y < 0 || m < 0 || d < 0) return {};
+  return QDate(y, m, d);
+}
+}  // namespace
+
 QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind kind) {
   if (raw.isNull() || !raw.isValid()) return QVariant();
   switch (kind) {
@@ -430,21 +449,21 @@ QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind k
     case ColumnKind::Date: {
       if (raw.metaType().id() == QMetaType::QDate) return raw;
       if (raw.metaType().id() == QMetaType::QDateTime) return raw.toDateTime().date();
-      const QString s = raw.toString();
-      QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+      const QDate d = isoDate(raw.toString());
       return d.isValid() ? QVariant(d) : QVariant();
     }
     case ColumnKind::DateTime: {
       if (raw.metaType().id() == QMetaType::QDateTime) return raw;
       if (raw.metaType().id() == QMetaType::QDate) return QDateTime(raw.toDate(), QTime(0, 0));
-      QString s = raw.toString();
-      s.replace(QLatin1Char('T'), QLatin1Char(' '));
-      QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-      if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+      const QString s = raw.toString();
+      const QDate d = isoDate(s);
+      if (!d.isValid()) return QVariant();
+      QTime t(0, 0);
+      if (s.size() >= 19) {
+        const int h = digits(s, 11, 2), m = digits(s, 14, 2), sec = digits(s, 17, 2);
+        if (h >= 0 && m >= 0 && sec >= 0) t = QTime(h, m, sec);
       }
-      return dt.isValid() ? QVariant(dt) : QVariant();
+      return QDateTime(d, t.isValid() ? t : QTime(0, 0));
     }
     case ColumnKind::Text:
       if (raw.metaType().id() == QMetaType::QString) return raw;

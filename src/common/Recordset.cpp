@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 #include "common/DbCurrency.h"
 #include "common/SqlText.h"
@@ -83,7 +84,7 @@ void Recordset::load(const QString& sql, const QVariantList& params, const QStri
     ++rowCount_;
   }
   q.finish();
-  cells_.shrink_to_fit();
+  cells_.squeeze();
   open_ = true;
   pos_ = rowCount_ > 0 ? 0 : -1;
   editMode_ = EditMode::None;
@@ -342,9 +343,24 @@ void Recordset::readRowBack(const QVariantList& keyValues, int row) {
   q.finish();
 }
 
+namespace {
+// Inside a transaction an edit runs under a savepoint, so that a refused row (a duplicate
+// key the window reports and goes on from) leaves the transaction usable on PostgreSQL.
+struct EditScope {
+  explicit EditScope(Connection& cn) {
+    if (cn.inTransaction()) guard.emplace(cn);
+  }
+  void done() {
+    if (guard) guard->commit();
+  }
+  std::optional<TransactionGuard> guard;
+};
+}  // namespace
+
 void Recordset::update() {
   requireEditable();
   if (editMode_ == EditMode::None) return;
+  EditScope scope(*cn_);
   const int nf = fieldCount();
   if (editMode_ == EditMode::AddNew) {
     QStringList cols;
@@ -380,6 +396,7 @@ void Recordset::update() {
     }
     cancelUpdate();
     if (keysKnown) readRowBack(keyValues, pos_);
+    scope.done();
     return;
   }
   // Edit: update the changed columns of the row found by its original key values.
@@ -395,6 +412,7 @@ void Recordset::update() {
   }
   if (sets.isEmpty()) {
     cancelUpdate();
+    scope.done();
     return;
   }
   QStringList conds;
@@ -413,6 +431,7 @@ void Recordset::update() {
     if (stagedSet_[i]) cell(pos_, i) = staged_[i];
   cancelUpdate();
   readRowBack(newKeys, pos_);
+  scope.done();
 }
 
 void Recordset::deleteCurrent() {
@@ -429,9 +448,13 @@ void Recordset::deleteCurrent() {
     conds << cn_->quoted(fieldNames_[ki]) + QStringLiteral(" = ?");
     values << cell(pos_, ki);
   }
-  cn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2")
-                   .arg(cn_->quoted(table_), conds.join(QStringLiteral(" AND "))),
-               values, source_);
+  {
+    EditScope scope(*cn_);
+    cn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2")
+                     .arg(cn_->quoted(table_), conds.join(QStringLiteral(" AND "))),
+                 values, source_);
+    scope.done();
+  }
   const size_t nf = fieldNames_.size();
   cells_.erase(cells_.begin() + ptrdiff_t(size_t(pos_) * nf),
                cells_.begin() + ptrdiff_t(size_t(pos_ + 1) * nf));

@@ -103,7 +103,7 @@ class Recordset {
   QStringList keyColumns_;
   QStringList fieldNames_;
   std::vector<ColumnInfo> fieldInfo_;
-  std::vector<QVariant> cells_;  // row-major, fieldCount() values a row
+  QList<QVariant> cells_;  // row-major, fieldCount() values a row (QList grows by realloc)
   int rowCount_ = 0;
   int pos_ = -1;
   EditMode editMode_ = EditMode::None;

@@ -243,6 +243,20 @@ TEST_P(DataAccessTest, TransactionGuardRollsBackOnAnException) {
     addRequest41(kId41);
   }
   EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 1);
+
+  // A row refused inside a transaction leaves the transaction usable (grids report the
+  // duplicate and go on).
+  {
+    TransactionGuard tx(cn());
+    Recordset rs;
+    rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {});
+    rs.addNew();
+    rs.setField(QStringLiteral("ID_SOLICITUD"), kId41);
+    EXPECT_THROW(rs.update(), DbError);
+    addRequest41(kId32);
+    tx.commit();
+  }
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId32), 1);
 }
 
 TEST_P(DataAccessTest, RegisteredVersionAndNamesSurviveOnBothEngines) {
