@@ -7,9 +7,9 @@
 #include <cstring>
 #include <exception>
 
-#include "common/Cp1252Temp.h"
-#include "common/DbError.h"
+#include "common/RuntimeError.h"
 #include "common/UiServices.h"
+#include "common/Windows1252.h"
 
 namespace q7305 {
 
@@ -113,8 +113,10 @@ QString programFileDescription() { return QStringLiteral("Q7305"); }
 
 ORBECriptoAPI::ORBECriptoAPI() {
   if (!initCryptoProviders()) {
-    throw DbError(kErrContexto, QStringLiteral("ORBECriptoAPI.Class_Initialize"),
-                  QStringLiteral("No se pudo activar al contexto de las librerias de Seguridad de Windows."));
+    throw RuntimeError(
+        kErrContexto,
+        QStringLiteral("No se pudo activar al contexto de las librerias de Seguridad de Windows."),
+        QStringLiteral("ORBECriptoAPI.Class_Initialize"));
   }
 }
 
@@ -127,15 +129,15 @@ QString ORBECriptoAPI::Encriptar(const QString& sTexto, const QString& sLlave, b
 QString ORBECriptoAPI::Encriptar(const QString& sTexto, QString& sLlave, bool bHex,
                                  int iAlgoritmo) {
   const auto fail = [] {
-    return DbError(kErrAlgoritmo, QStringLiteral("ORBECriptoAPI.Encriptar"),
-                   QString::fromUtf8(kTextoAlgoritmo));
+    return RuntimeError(kErrAlgoritmo, QString::fromUtf8(kTextoAlgoritmo),
+                        QStringLiteral("ORBECriptoAPI.Encriptar"));
   };
   if (!validAlgorithm(iAlgoritmo) || sTexto.isEmpty()) throw fail();
   try {
     if (sLlave.isEmpty()) sLlave = programFileDescription();
-    QByteArray data = cp1252tmp::toWindows1252(sTexto);
+    QByteArray data = toWindows1252(sTexto);
     if (!EncriptarDesencriptar(data, sLlave, true, iAlgoritmo)) return kError;
-    return bHex ? ConvertirCadenaToHex(data) : cp1252tmp::fromWindows1252(data);
+    return bHex ? ConvertirCadenaToHex(data) : fromWindows1252(data);
   } catch (const std::exception&) {
     throw fail();
   }
@@ -161,20 +163,20 @@ QString ORBECriptoAPI::Desencriptar(const QString& sTexto, QString& sLlave, bool
     if (bHex) {
       if (!ConvertirHexToCadena(sTexto, data)) return kError;
     } else {
-      data = cp1252tmp::toWindows1252(sTexto);
+      data = toWindows1252(sTexto);
     }
     if (!EncriptarDesencriptar(data, sLlave, false, iAlgoritmo)) return kError;
-    return cp1252tmp::fromWindows1252(data);
+    return fromWindows1252(data);
   } catch (const std::exception&) {
     return fail();
   }
 }
 
-bool ORBECriptoAPI::EncriptarDesencriptar(QByteArray& data, const QString& sLlave,
-                                          bool bEncriptar, int iAlgoritmo) {
+bool ORBECriptoAPI::EncriptarDesencriptar(QByteArray& data, const QString& sLlave, bool bEncriptar,
+                                          int iAlgoritmo) {
   const Library& lib = library();
   KeyCache& cache = keyCache();
-  const QByteArray phrase = cp1252tmp::toWindows1252(sLlave);
+  const QByteArray phrase = toWindows1252(sLlave);
 
   if (!cache.haveKey || cache.phrase != phrase) {
     cache.haveKey = false;
@@ -231,11 +233,10 @@ bool ORBECriptoAPI::EncriptarDesencriptar(QByteArray& data, const QString& sLlav
   auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
   int written = 0;
   int finalWritten = 0;
-  const bool done =
-      EVP_CipherUpdate(ctx, outBytes, &written,
-                       reinterpret_cast<const unsigned char*>(data.constData()),
-                       static_cast<int>(data.size())) == 1 &&
-      EVP_CipherFinal_ex(ctx, outBytes + written, &finalWritten) == 1;
+  const bool done = EVP_CipherUpdate(ctx, outBytes, &written,
+                                     reinterpret_cast<const unsigned char*>(data.constData()),
+                                     static_cast<int>(data.size())) == 1 &&
+                    EVP_CipherFinal_ex(ctx, outBytes + written, &finalWritten) == 1;
   if (!done) {
     // Deciphering fails quietly: a wrong pass phrase or damaged data, told by the result.
     if (bEncriptar) showEnDeError(kErrEncriptar, "No se pudo encriptar la cadena.");

@@ -25,12 +25,12 @@ class ORBECriptoAPI {
 
   enum Algoritmo { kRC2 = 1, kRC4 = 2 };
 
-  // Throws DbError (-2147220448, "ORBECriptoAPI.Class_Initialize") when the cipher
+  // Throws RuntimeError (-2147220448, "ORBECriptoAPI.Class_Initialize") when the cipher
   // library cannot be made ready.
   ORBECriptoAPI();
 
   // The cipher text of `sTexto` under the pass phrase `sLlave` (upper-case hexadecimal
-  // when `bHex`), or kError. An unknown algorithm or an empty text throws DbError
+  // when `bHex`), or kError. An unknown algorithm or an empty text throws RuntimeError
   // (-2147220440, "ORBECriptoAPI.Encriptar"). An empty pass phrase is replaced by the
   // program's file description, written back into a caller's variable.
   QString Encriptar(const QString& sTexto, QString& sLlave, bool bHex, int iAlgoritmo);

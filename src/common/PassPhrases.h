@@ -7,8 +7,8 @@
 namespace q7305 {
 
 namespace keys {
-inline constexpr auto kClaveUsuarios = "ClaveUsuarios";          // stored user passwords
-inline constexpr auto kPasswordBD = "PasswordBD";                // the database file
+inline constexpr auto kClaveUsuarios = "ClaveUsuarios";            // stored user passwords
+inline constexpr auto kPasswordBD = "PasswordBD";                  // the database file
 inline constexpr auto kPasswordServerSQLF = "PasswordServerSQLF";  // the database server
 inline constexpr auto kLlaveArchivo = "LlaveArchivo";        // request files 2.0 to 2.4, unknown
 inline constexpr auto kLlaveArchivo25 = "LlaveArchivo25";    // request files 2.5

@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include "common/Clock.h"
+#include "common/Runtime.h"
 #include "common/UiServices.h"
 
 namespace q7305 {
@@ -25,9 +27,6 @@ bool isMailCharacter(QChar c) {
          c == u'-' || c == u'@';
 }
 
-// Two-digit years as the regional settings read them: 30..99 are 19xx, 00..29 are 20xx.
-int fullYear(int twoDigits) { return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits; }
-
 // The first failing rule of a 12- or 13-character RFC, or an empty text.
 QString rfcMessage(const QString& rfc, const QString& lengthMessage) {
   const qsizetype n = rfc.size();
@@ -49,7 +48,7 @@ QString rfcMessage(const QString& rfc, const QString& lengthMessage) {
   const int day = date.mid(4, 2).toInt();
   if (day == 0 || day > 31) return QStringLiteral("La dia de la fecha es incorrecto: ") + date;
   if (month == 0 || month > 12) return QStringLiteral("El mes de la fecha es incorrecto: ") + date;
-  if (!QDate(fullYear(year), month, day).isValid())
+  if (!QDate(expandTwoDigitYear(year), month, day).isValid())
     return QStringLiteral("La fecha es incorrecta: ") + date;
 
   const QString homoclave = rfc.mid(letters + 6, 2);
@@ -86,7 +85,8 @@ QString fg_ValidarRFC(const QString& sRfc) {
 
 bool fg_ValidadorRFC(const QString& sRfc, QString& sMensaje) {
   const QString message = rfcMessage(
-      sRfc, QStringLiteral("El número de caracteres es incorrecto y debe contener un mínimo de doce."));
+      sRfc,
+      QStringLiteral("El número de caracteres es incorrecto y debe contener un mínimo de doce."));
   if (message.isEmpty()) return true;
   sMensaje = message;
   return false;
@@ -94,8 +94,10 @@ bool fg_ValidadorRFC(const QString& sRfc, QString& sMensaje) {
 
 QString ValidarCurp(const QString& sCurp, const QString& sRfc) {
   if (sCurp.size() < 18)
-    return QStringLiteral("El número de caracteres es incorrecto. El CURP se compone de 18 caracteres.");
-  if (sCurp.left(10) != sRfc.left(10)) return QStringLiteral("El CURP no corresponde al RFC indicado.");
+    return QStringLiteral(
+        "El número de caracteres es incorrecto. El CURP se compone de 18 caracteres.");
+  if (sCurp.left(10) != sRfc.left(10))
+    return QStringLiteral("El CURP no corresponde al RFC indicado.");
   const QChar sex = sCurp[10];
   if (sex != u'H' && sex != u'M') {
     return QStringLiteral("El caracter indicador del sexo es incorrecto, dice ") + sex +
@@ -103,7 +105,8 @@ QString ValidarCurp(const QString& sCurp, const QString& sRfc) {
   }
   const QString state = sCurp.mid(11, 2);
   if (!allOf(state, isLetter)) {
-    return QStringLiteral("Los caracteres indicadores del lugar de nacimiento son incorrectos, dicen ") +
+    return QStringLiteral(
+               "Los caracteres indicadores del lugar de nacimiento son incorrectos, dicen ") +
            state + QStringLiteral(" y los permitidos son A...Z");
   }
   return {};
@@ -111,14 +114,15 @@ QString ValidarCurp(const QString& sCurp, const QString& sRfc) {
 
 QString fg_ValidarCorreo(const QString& sCorreo) {
   if (!allOf(sCorreo, isMailCharacter)) {
-    return QStringLiteral("La dirección de correo electrónico tiene caracteres invalidos.") + kCrLf +
-           QStringLiteral("Únicamente son validos los alfanuméricos y _.-@");
+    return QStringLiteral("La dirección de correo electrónico tiene caracteres invalidos.") +
+           kCrLf + QStringLiteral("Únicamente son validos los alfanuméricos y _.-@");
   }
   if (sCorreo.size() < 5)
     return QStringLiteral("La longitud de la dirección de correo electrónico es invalida.");
   const qsizetype lastDot = sCorreo.lastIndexOf(u'.');
-  const bool ok = lastDot >= 0 && sCorreo.contains(u'@') && !sCorreo.contains(QStringLiteral("..")) &&
-                  sCorreo.size() - lastDot - 1 <= 3 && sCorreo.count(u'@') <= 1;
+  const bool ok = lastDot >= 0 && sCorreo.contains(u'@') &&
+                  !sCorreo.contains(QStringLiteral("..")) && sCorreo.size() - lastDot - 1 <= 3 &&
+                  sCorreo.count(u'@') <= 1;
   if (!ok) return QStringLiteral("La dirección de correo electrónico es incorrecta.");
   return {};
 }
@@ -137,7 +141,7 @@ bool fg_ValidarFecha(const QString& sFecha, QString& sMensaje, bool bNoFutura) {
     sMensaje = QStringLiteral("No se aceptan fechas anteriores al año 1990.");
     return false;
   }
-  if (bNoFutura && date > QDate::currentDate()) {
+  if (bNoFutura && date > today()) {
     sMensaje = QStringLiteral("No se aceptan fechas posteriores a la fecha actual.");
     return false;
   }
@@ -151,7 +155,7 @@ QString fg_FormatearFecha(const QString& sFecha) {
   for (const QString& part : parts) isDate = isDate && !part.isEmpty() && allOf(part, isDigit);
   if (isDate) {
     int year = parts[2].toInt();
-    if (parts[2].size() <= 2) year = fullYear(year);
+    if (parts[2].size() <= 2) year = expandTwoDigitYear(year);
     isDate = QDate(year, parts[1].toInt(), parts[0].toInt()).isValid();
   }
   if (!isDate) {

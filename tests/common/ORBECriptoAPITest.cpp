@@ -3,8 +3,7 @@
 //   printf '<Windows-1252 bytes>' | openssl enc -rc2-40-cbc (or -rc4-40) \
 //     -provider legacy -provider default -K <key> -iv 0000000000000000 | xxd -p -u
 #include "common/ORBECriptoAPI.h"
-
-#include "common/DbError.h"
+#include "common/RuntimeError.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -16,7 +15,7 @@ class ORBECriptoAPITest : public test::AppTest {
 };
 
 struct Vector {
-  const char* texto;   // UTF-8 here; enciphered as Windows-1252
+  const char* texto;  // UTF-8 here; enciphered as Windows-1252
   const char* llave;
   int algoritmo;
   const char* hex;
@@ -84,9 +83,9 @@ TEST_F(ORBECriptoAPITest, EmptyPassPhraseIsReplacedByTheFileDescription) {
 TEST_F(ORBECriptoAPITest, WrongPassPhraseOrDamagedDataFailQuietly) {
   // Each of these pass phrases was checked with openssl to fail the padding check.
   for (const char* llave : {"WQPZ_K8812_583", "Q7305", "Contraseña"}) {
-    EXPECT_EQ(cripto.Desencriptar(QStringLiteral("394E5820C799B38B"), QString::fromUtf8(llave),
-                                  true, 1),
-              ORBECriptoAPI::kError);
+    EXPECT_EQ(
+        cripto.Desencriptar(QStringLiteral("394E5820C799B38B"), QString::fromUtf8(llave), true, 1),
+        ORBECriptoAPI::kError);
     EXPECT_EQ(cripto.Desencriptar(QStringLiteral("D9CE39803ADEA981EFA1337916E11AA1"),
                                   QString::fromUtf8(llave), true, 1),
               ORBECriptoAPI::kError);
@@ -97,19 +96,21 @@ TEST_F(ORBECriptoAPITest, WrongPassPhraseOrDamagedDataFailQuietly) {
             ORBECriptoAPI::kError);
   EXPECT_TRUE(ui().messages.empty());
   // The right pass phrase still works after the failures.
-  EXPECT_EQ(cripto.Desencriptar(QStringLiteral("394E5820C799B38B"), QStringLiteral("KLOT593E"),
-                                true, 1),
-            QStringLiteral("ADMIN"));
+  EXPECT_EQ(
+      cripto.Desencriptar(QStringLiteral("394E5820C799B38B"), QStringLiteral("KLOT593E"), true, 1),
+      QStringLiteral("ADMIN"));
 }
 
 TEST_F(ORBECriptoAPITest, MalformedHexShowsTheDecodingMessage) {
-  for (const char* hex : {"394e5820c799b38b", "394E5820C799B38", "394E5820C799B3 8", "394E5820C799B3G8"}) {
+  for (const char* hex :
+       {"394e5820c799b38b", "394E5820C799B38", "394E5820C799B3 8", "394E5820C799B3G8"}) {
     ui().messages.clear();
     EXPECT_EQ(cripto.Desencriptar(QLatin1String(hex), QStringLiteral("KLOT593E"), true, 1),
               ORBECriptoAPI::kError);
     ASSERT_EQ(ui().messages.size(), 1u) << hex;
-    EXPECT_EQ(ui().messages[0].text,
-              QStringLiteral("Error: -2147220442\r\nFalló la decodificación del archivo encriptado."));
+    EXPECT_EQ(
+        ui().messages[0].text,
+        QStringLiteral("Error: -2147220442\r\nFalló la decodificación del archivo encriptado."));
     EXPECT_EQ(ui().messages[0].title, QStringLiteral("ORBECriptoAPI.ConvertirHexToCadena"));
     EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
   }
@@ -121,10 +122,11 @@ TEST_F(ORBECriptoAPITest, EmptyTextOrUnknownAlgorithmIsRefused) {
     try {
       cripto.Encriptar(texto, QStringLiteral("KLOT593E"), true, algoritmo);
       ADD_FAILURE() << "no error for algorithm " << algoritmo;
-    } catch (const DbError& e) {
+    } catch (const RuntimeError& e) {
       EXPECT_EQ(e.number(), -2147220440);
       EXPECT_EQ(e.source(), QStringLiteral("ORBECriptoAPI.Encriptar"));
-      EXPECT_EQ(e.description(), QStringLiteral("Algoritmo de encriptación especificado invalido."));
+      EXPECT_EQ(e.description(),
+                QStringLiteral("Algoritmo de encriptación especificado invalido."));
     }
     ui().messages.clear();
     EXPECT_EQ(cripto.Desencriptar(texto.isEmpty() ? texto : QStringLiteral("394E5820C799B38B"),
@@ -140,7 +142,8 @@ TEST_F(ORBECriptoAPITest, EmptyTextOrUnknownAlgorithmIsRefused) {
 TEST_F(ORBECriptoAPITest, LengthsFollowTheBlockRule) {
   for (int n : {1, 7, 8, 9, 15, 16, 200}) {
     const QString texto(n, u'x');
-    EXPECT_EQ(cripto.Encriptar(texto, QStringLiteral("KLOT593E"), true, 1).size(), 16 * (n / 8 + 1));
+    EXPECT_EQ(cripto.Encriptar(texto, QStringLiteral("KLOT593E"), true, 1).size(),
+              16 * (n / 8 + 1));
     EXPECT_EQ(cripto.Encriptar(texto, QStringLiteral("KLOT593E"), true, 2).size(), 2 * n);
   }
 }

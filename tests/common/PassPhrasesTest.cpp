@@ -1,7 +1,6 @@
-#include "common/PassPhrases.h"
-
 #include <QFile>
 
+#include "common/PassPhrases.h"
 #include "common/Settings.h"
 #include "support/TestEnvironment.h"
 
@@ -11,7 +10,8 @@ namespace {
 class PassPhrasesTest : public test::AppTest {};
 
 TEST_F(PassPhrasesTest, TheShippedFileHoldsEveryPassPhrase) {
-  ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/config/Q7305.INI"), settingsFilePath()));
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/config/Q7305.INI"), settingsFilePath()));
   EXPECT_EQ(userPasswordPassPhrase(), QStringLiteral("KLOT593E"));
   EXPECT_EQ(databaseFilePassword(), QStringLiteral("KLOT593E"));
   EXPECT_EQ(databaseServerPassword(), QStringLiteral("QTN_ve_LKH5806"));

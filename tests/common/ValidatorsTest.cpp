@@ -1,7 +1,7 @@
-#include "common/Validators.h"
-
 #include <QDate>
 
+#include "common/Clock.h"
+#include "common/Validators.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -23,15 +23,21 @@ struct RfcCase {
 const RfcCase kRfcCases[] = {
     {"ABC010101AB1", ""},
     {"A&C010101AB1", ""},
-    {"ABCD800229XY9", ""},   // person, leap day
-    {"ABC000229AB1", ""},    // 2000 is a leap year
-    {"ABC010101ABA", ""},    // check character "A"
-    {"ABC01010AB1", "LEN"},  // 11
+    {"ABCD800229XY9", ""},      // person, leap day
+    {"ABC000229AB1", ""},       // 2000 is a leap year
+    {"ABC010101ABA", ""},       // check character "A"
+    {"ABC01010AB1", "LEN"},     // 11
     {"ABCD800229XY9Z", "LEN"},  // 14: refused, not passed unchecked
     {"", "LEN"},
-    {"AbC010101AB1", "Los primeros tres caracteres parecen incorrectos: AbC\r\nLos caracteres permitidos son: A...Z y &"},
-    {"AÑC010101AB1", "Los primeros tres caracteres parecen incorrectos: AÑC\r\nLos caracteres permitidos son: A...Z y &"},
-    {"AB,D800229XY9", "Los primeros cuatro caracteres parecen incorrectos: AB,D\r\nLos caracteres permitidos son: A...Z y &"},
+    {"AbC010101AB1",
+     "Los primeros tres caracteres parecen incorrectos: AbC\r\nLos caracteres permitidos son: "
+     "A...Z y &"},
+    {"AÑC010101AB1",
+     "Los primeros tres caracteres parecen incorrectos: AÑC\r\nLos caracteres permitidos son: "
+     "A...Z y &"},
+    {"AB,D800229XY9",
+     "Los primeros cuatro caracteres parecen incorrectos: AB,D\r\nLos caracteres permitidos son: "
+     "A...Z y &"},
     {"ABC01A101AB1", "La fecha es incorrecta: 01A101"},
     {"ABC 10101AB1", "La fecha es incorrecta:  10101"},
     {"ABC010132AB1", "La dia de la fecha es incorrecto: 010132"},
@@ -40,10 +46,18 @@ const RfcCase kRfcCases[] = {
     {"ABC010001AB1", "El mes de la fecha es incorrecto: 010001"},
     {"ABC010231AB1", "La fecha es incorrecta: 010231"},
     {"ABC010229AB1", "La fecha es incorrecta: 010229"},  // 2001 not leap
-    {"ABC010101A-1", "Los caracteres de la homoclave parecen incorrectos. Los caracteres permitidos son: A...Z y 0...9"},
-    {"ABCD010101a11", "Los caracteres de la homoclave parecen incorrectos: a1\r\nLos caracteres permitidos son: A...Z y 0...9"},
-    {"ABC010101AB'", "El digito verificador (último caracter) parece incorrecto: '\r\nLos caracteres permitidos son: 0...9 y A"},
-    {"ABCD010101ABB", "El digito verificador (último caracter) parece incorrecto: B\r\nLos caracteres permitidos son: 0...9 y A"},
+    {"ABC010101A-1",
+     "Los caracteres de la homoclave parecen incorrectos. Los caracteres permitidos son: A...Z y "
+     "0...9"},
+    {"ABCD010101a11",
+     "Los caracteres de la homoclave parecen incorrectos: a1\r\nLos caracteres permitidos son: "
+     "A...Z y 0...9"},
+    {"ABC010101AB'",
+     "El digito verificador (último caracter) parece incorrecto: '\r\nLos caracteres permitidos "
+     "son: 0...9 y A"},
+    {"ABCD010101ABB",
+     "El digito verificador (último caracter) parece incorrecto: B\r\nLos caracteres permitidos "
+     "son: 0...9 y A"},
 };
 
 TEST_F(ValidatorsTest, RfcCasesInBothResultStyles) {
@@ -56,7 +70,9 @@ TEST_F(ValidatorsTest, RfcCasesInBothResultStyles) {
 
     QString mensaje = QStringLiteral("previo");
     EXPECT_EQ(fg_ValidadorRFC(rfc, mensaje), expected.isEmpty());
-    EXPECT_EQ(mensaje, expected.isEmpty() ? QStringLiteral("previo") : isLength ? kLenMinimo : expected);
+    EXPECT_EQ(mensaje, expected.isEmpty() ? QStringLiteral("previo")
+                       : isLength         ? kLenMinimo
+                                          : expected);
     // Callers tell the kinds of failure apart by these words.
     EXPECT_EQ(fg_ValidarRFC(rfc).contains(u"número"), isLength);
     EXPECT_EQ(mensaje.contains(u"verificador"), expected.contains(u"verificador"));
@@ -77,12 +93,16 @@ TEST_F(ValidatorsTest, CurpCases) {
       {"ABCD800229HDFRRN09XX", "ABCD800229XY9", ""},  // longer is not refused
       {"ABC800229HDFRRN09Z", "ABC800229XY9", "El CURP no corresponde al RFC indicado."},
       {"ABCD800229HDFRRN09", "ABCD8002", "El CURP no corresponde al RFC indicado."},
-      {"ABCD800229XDFRRN09", "ABCD800229XY9", "El caracter indicador del sexo es incorrecto, dice X y debe ser H o M"},
-      {"ABCD800229hDFRRN09", "ABCD800229XY9", "El caracter indicador del sexo es incorrecto, dice h y debe ser H o M"},
+      {"ABCD800229XDFRRN09", "ABCD800229XY9",
+       "El caracter indicador del sexo es incorrecto, dice X y debe ser H o M"},
+      {"ABCD800229hDFRRN09", "ABCD800229XY9",
+       "El caracter indicador del sexo es incorrecto, dice h y debe ser H o M"},
       {"ABCD800229HÑFRRN09", "ABCD800229XY9",
-       "Los caracteres indicadores del lugar de nacimiento son incorrectos, dicen ÑF y los permitidos son A...Z"},
+       "Los caracteres indicadores del lugar de nacimiento son incorrectos, dicen ÑF y los "
+       "permitidos son A...Z"},
       {"ABCD800229HD'RRN09", "ABCD800229XY9",
-       "Los caracteres indicadores del lugar de nacimiento son incorrectos, dicen D' y los permitidos son A...Z"},
+       "Los caracteres indicadores del lugar de nacimiento son incorrectos, dicen D' y los "
+       "permitidos son A...Z"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ValidarCurp(QString::fromUtf8(c.curp), QString::fromUtf8(c.rfc)),
@@ -103,31 +123,28 @@ TEST_F(ValidatorsTest, MailCases) {
     const char* mail;
     const QString& message;
   } cases[] = {
-      {"a@b.c", QString()},
-      {"nombre.apellido_1-x@dominio.com.mx", QString()},
+      {"a@b.c", QString()},   {"nombre.apellido_1-x@dominio.com.mx", QString()},
       {"abc@d.", QString()},  // nothing after the last "." is allowed
       {".@a.b", QString()},   // nothing else is checked
-      {"a@b.comx", wrong},
-      {"a@b@c.mx", wrong},
-      {"a..b@c.mx", wrong},
-      {"ab@cdmx", wrong},
-      {"abc.mx", wrong},
-      {"a@b", length},
-      {"", length},
-      {"ñ@b", invalid},
-      {"a b@c.mx", invalid},
-      {"o'neil@c.mx", invalid},
+      {"a@b.comx", wrong},    {"a@b@c.mx", wrong},
+      {"a..b@c.mx", wrong},   {"ab@cdmx", wrong},
+      {"abc.mx", wrong},      {"a@b", length},
+      {"", length},           {"ñ@b", invalid},
+      {"a b@c.mx", invalid},  {"o'neil@c.mx", invalid},
       {"josé@c.mx", invalid},
   };
-  for (const auto& c : cases) EXPECT_EQ(fg_ValidarCorreo(QString::fromUtf8(c.mail)), c.message) << c.mail;
+  for (const auto& c : cases)
+    EXPECT_EQ(fg_ValidarCorreo(QString::fromUtf8(c.mail)), c.message) << c.mail;
 }
 
 TEST_F(ValidatorsTest, DateCases) {
-  const QString format = QStringLiteral("El formato es incorrecto. El formato valido es: DD/MM/AAAA");
+  const QString format =
+      QStringLiteral("El formato es incorrecto. El formato valido es: DD/MM/AAAA");
   const QString bad = QStringLiteral("Fecha incorrecta.");
   const QString before = QStringLiteral("No se aceptan fechas anteriores al año 1990.");
   const QString future = QStringLiteral("No se aceptan fechas posteriores a la fecha actual.");
-  const QDate today = QDate::currentDate();
+  const QDate today(2009, 3, 7);
+  ScopedClock clock(QDateTime(today, QTime(23, 59, 59)));
   const QString hoy = today.toString(QStringLiteral("dd/MM/yyyy"));
   const QString manana = today.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
   const struct {
@@ -154,8 +171,10 @@ TEST_F(ValidatorsTest, DateCases) {
   };
   for (const auto& c : cases) {
     QString mensaje = QStringLiteral("previo");
-    EXPECT_EQ(fg_ValidarFecha(c.date, mensaje, c.noFutura), c.message.isEmpty()) << c.date.toStdString();
-    EXPECT_EQ(mensaje, c.message.isEmpty() ? QStringLiteral("previo") : c.message) << c.date.toStdString();
+    EXPECT_EQ(fg_ValidarFecha(c.date, mensaje, c.noFutura), c.message.isEmpty())
+        << c.date.toStdString();
+    EXPECT_EQ(mensaje, c.message.isEmpty() ? QStringLiteral("previo") : c.message)
+        << c.date.toStdString();
   }
 }
 

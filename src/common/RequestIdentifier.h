@@ -1,0 +1,37 @@
+#pragma once
+// Request identifiers (ID_SOLICITUD): the taxpayer's RFC, the date-and-time digits and
+// the format ("32" or "41"), whose last two characters always tell the format. Also the
+// re-keying of a stored request to a new identifier and the deletion of a request, each
+// one transaction on the session connection.
+
+#include <QString>
+#include <QStringList>
+
+namespace q7305 {
+
+class Connection;
+
+// The date-and-time digits of now() on a 24-hour clock: ddMMyyyyHHmmss.
+QString requestTimeDigits();
+
+// The new identifier sPrefijo + digits + sFormato. With bRenombrar it also moves the
+// request sIdActual to the new identifier in its request table, in the main table of
+// every annex and in the rows that hang from them (annex detail tables, T_REMANENTES,
+// T_DATOS_KOR), then tells the user whether anything was moved. An empty text after a
+// failure, which has been shown and undone.
+QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, const QString& sFormato,
+                         bool bRenombrar);
+
+// Deletes the current request gsIdSolicitud of format sFormato ("32" or "41") with the
+// rows of every table SQL_ELIMINAR_SOLICITUDES lists (and, on the database server, its
+// control-number row). Nothing happens for an empty format or for the loader's code 107,
+// nor when the request has no row. False after a failure, which has been shown and undone.
+bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo);
+
+// The main table of every annex, in the order they are re-keyed.
+const QStringList& annexMainTables();
+// The tables whose rows move with a request besides its request table and annex main
+// tables: the annex detail tables the database holds, T_REMANENTES and T_DATOS_KOR.
+QStringList requestDependentTables(Connection& cn);
+
+}  // namespace q7305
