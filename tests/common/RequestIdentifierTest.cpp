@@ -70,10 +70,12 @@ class RequestIdentifierTest : public test::DbTest {
   }
   // A request with a row in every table, and a second request that must stay untouched.
   void storeRequests() {
+    TransactionGuard tx(cn());
     for (const QString& table : allTables()) {
       insertRow(cn(), table, kOld);
       insertRow(cn(), table, kOther);
     }
+    tx.commit();
   }
 };
 
@@ -153,6 +155,18 @@ TEST_P(RequestIdentifierTest, AFailedRekeyIsUndoneWhole) {
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_GeneraNuevoID......"));
   EXPECT_TRUE(ui().messages[0].text.startsWith(QStringLiteral("Error: ")));
   EXPECT_FALSE(cn().inTransaction());
+
+  // Without a request row the annexes move one statement at a time; a failure late in the
+  // run still leaves the earlier tables as they were.
+  const QString orphan = QStringLiteral("SINSOLICITUD32");
+  insertRow(cn(), QStringLiteral("T_ANEXO_HTSS"), orphan);
+  insertRow(cn(), QStringLiteral("T_DATOS_KOR"), orphan);
+  ui().messages.clear();
+  EXPECT_EQ(fg_GeneraNuevoID(QStringLiteral("ABC010101AB1"), orphan, QStringLiteral("32"), true),
+            QString());
+  EXPECT_EQ(rowsOf(cn(), QStringLiteral("T_ANEXO_HTSS"), orphan), 1);
+  EXPECT_EQ(rowsOf(cn(), QStringLiteral("T_ANEXO_HTSS"), kNew), 0);
+  EXPECT_EQ(ui().messages.size(), 1u);
 }
 
 TEST_P(RequestIdentifierTest, DeletionRemovesTheRequestEverywhereAndNothingElse) {
@@ -174,11 +188,13 @@ TEST_P(RequestIdentifierTest, DeletionDoesNothingWhenThereIsNothingToDo) {
   EXPECT_EQ(rowsOf(cn(), QStringLiteral("T_ANEXO_HTSS"), kOld), 1);
 
   // No request row: the annex rows stay too.
-  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {kOther});
-  gsIdSolicitud = kOther;
+  const QString orphan = QStringLiteral("SINSOLICITUD32");
+  insertRow(cn(), QStringLiteral("T_ANEXO_HTSS"), orphan);
+  insertRow(cn(), QStringLiteral("T_REMANENTES"), orphan);
+  gsIdSolicitud = orphan;
   EXPECT_TRUE(fg_EliminarSolicitud(QStringLiteral("32"), 0));
-  EXPECT_EQ(rowsOf(cn(), QStringLiteral("T_ANEXO_HTSS"), kOther), 1);
-  EXPECT_EQ(rowsOf(cn(), QStringLiteral("T_REMANENTES"), kOther), 1);
+  EXPECT_EQ(rowsOf(cn(), QStringLiteral("T_ANEXO_HTSS"), orphan), 1);
+  EXPECT_EQ(rowsOf(cn(), QStringLiteral("T_REMANENTES"), orphan), 1);
   EXPECT_TRUE(ui().messages.empty());
 }
 
