@@ -1,10 +1,184 @@
 #include "shell/wAdministrador.h"
 
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "common/DataGrid.h"
+#include "common/DbError.h"
+#include "common/Session.h"
+#include "common/UiServices.h"
+#include "shell/PasswordDelegate.h"
+#include "common/Generales.h"
+
 namespace q7305 {
+
+namespace {
+const QString kLabel = QStringLiteral("Administración");
+const char* const kCaptions[wAdministrador::kTabs] = {
+    "AL´s",           "Tipo Compensación", "Origen Saldo", "Suborigen Saldo", "Tipo Declaración",
+    "Tipo Devolución", "Tipo Retención",   "Areas",        "Usuarios",        "Roles"};
+}  // namespace
+
+const std::array<const char*, wAdministrador::kTabs>& wAdministrador::tables() {
+  static const std::array<const char*, kTabs> t = {
+      "CAT_ALS",           "CAT_COMPENSACIONES",  "CAT_ORIGEN_SALDO",   "CAT_SUBORIGEN_SALDO",
+      "CAT_TIPO_DECLARACION", "CAT_TIPO_DEVOLUCION", "CAT_TIPO_RETENCION", "TBC_AREAS",
+      "TBC_USUARIOS",      "TBC_ROLES"};
+  return t;
+}
+
+QStringList wAdministrador::profiles() {
+  return {QStringLiteral("REGISTRO"),       QStringLiteral("RECEPCION"),
+          QStringLiteral("ANALISIS"),       QStringLiteral("ADMINISTRACION"),
+          QStringLiteral("SUPERVISION"),    QStringLiteral("ESPECIAL"),
+          QStringLiteral("SOPORTECUENTAS")};
+}
+
+bool wAdministrador::isGenericAccount(const QString& uid) {
+  return QStringLiteral("DBAANALISTACAPTURISTARECEPCIONISTASUPERVISOR")
+      .contains(uid, Qt::CaseSensitive);
+}
 
 wAdministrador::wAdministrador(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("wAdministrador"));
   setWindowTitle(QStringLiteral("Administración"));
+  HourglassGuard busy;
+
+  SSTab = new QTabWidget(this);
+  SSTab->setObjectName(QStringLiteral("SSTab"));
+  passwordDelegate_ = new PasswordDelegate(this);
+  for (int i = 0; i < kTabs; ++i) {
+    SSPanel[i] = new QFrame;
+    SSPanel[i]->setObjectName(QStringLiteral("SSPanel_%1").arg(i));
+    SSOleDBGrid[i] = new DataGrid(SSPanel[i]);
+    SSOleDBGrid[i]->setObjectName(QStringLiteral("SSOleDBGrid_%1").arg(i));
+    auto* l = new QVBoxLayout(SSPanel[i]);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->addWidget(SSOleDBGrid[i]);
+    SSTab->addTab(SSPanel[i], QString::fromUtf8(kCaptions[i]));
+    DataGrid* g = SSOleDBGrid[i];
+    g->initColumns = [this, i] { initColumns(i); };
+    g->beforeDelete = [this, i](bool& cancel, bool& prompt) { beforeDelete(i, cancel, prompt); };
+  }
+
+  picButtons = new QFrame(this);
+  picButtons->setObjectName(QStringLiteral("picButtons"));
+  btnImprimir = new QPushButton(QStringLiteral("&Imprimir..."), picButtons);
+  btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+  btnCerrar = new QPushButton(QStringLiteral("&Cerrar"), picButtons);
+  btnCerrar->setObjectName(QStringLiteral("btnCerrar"));
+  for (auto* b : {btnImprimir, btnCerrar}) b->setAutoDefault(false);
+  auto* bl = new QHBoxLayout(picButtons);
+  bl->setContentsMargins(0, 0, 0, 0);
+  bl->addStretch();
+  bl->addWidget(btnImprimir);
+  bl->addWidget(btnCerrar);
+  connect(btnImprimir, &QPushButton::clicked, this, &wAdministrador::btnImprimir_Click);
+  connect(btnCerrar, &QPushButton::clicked, this, &wAdministrador::close);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(SSTab, 1);
+  layout->addWidget(picButtons);
+  resize(900, 560);
+  sg_CentrarForma(this);
+
+  try {
+    if (gcnConexion.isOpen()) gcnConexion.close();
+    gcnConexion.open(gsConexion);
+  } catch (const DbError& e) {
+    sg_MostrarError(kLabel, e);
+  }
+  SSTab->setCurrentIndex(0);
+  SSTab_Click(0);
+  connect(SSTab, &QTabWidget::currentChanged, this, &wAdministrador::SSTab_Click);
+}
+
+void wAdministrador::SSTab_Click(int tab) {
+  if (tab < 0 || tab >= kTabs) return;
+  DataGrid* g = SSOleDBGrid[tab];
+  try {
+    HourglassGuard busy;
+    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+    const QString table = QString::fromLatin1(tables()[tab]);
+    g->bindTable(gcnConexion, table, gcnConexion.primaryKey(table));
+    g->setAllowEdits(true);
+  } catch (const DbError& e) {
+    g->unbind();
+    sg_MostrarError(kLabel, e);
+  }
+}
+
+void wAdministrador::initColumns(int tab) {
+  DataGrid* g = SSOleDBGrid[tab];
+  QFont f(QStringLiteral("MS Sans Serif"));
+  f.setPointSize(8);
+  g->setFont(f);
+  if (tab != kUserTab) return;
+  const int profile = g->columnIndex(QStringLiteral("CVE_MODULO")) >= 0
+                          ? g->columnIndex(QStringLiteral("CVE_MODULO"))
+                          : 4;
+  if (profile < g->columnCount()) g->column(profile).valueList = profiles();
+  const int pwd = g->columnIndex(QStringLiteral("PWD"));
+  if (pwd >= 0) g->view()->setItemDelegateForColumn(pwd, passwordDelegate_);
+}
+
+void wAdministrador::beforeDelete(int tab, bool& cancel, bool& displayPrompt) {
+  displayPrompt = false;
+  DataGrid* g = SSOleDBGrid[tab];
+  const std::vector<int> rows = g->selectedRows();
+  if (tab == kUserTab) {
+    const int uid = std::max(0, g->columnIndex(QStringLiteral("UID")));
+    for (int r : rows) {
+      const QVariant v = g->cellValue(r, uid);
+      if (isGenericAccount(v.isNull() ? QString() : v.toString().trimmed())) {
+        ui().message(QStringLiteral("No se permite eliminar el usuario seleccionado."),
+                     QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
+        cancel = true;
+        return;
+      }
+    }
+  }
+  if (ui().message(QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?")
+                       .arg(static_cast<int>(rows.size())),
+                   QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
+                   MsgDefault::First) != MsgAnswer::Yes)
+    cancel = true;
+}
+
+void wAdministrador::btnImprimir_Click() {
+  const int tab = SSTab->currentIndex();
+  DataGrid* g = SSOleDBGrid[tab];
+  GridPrintOptions options;
+  options.title = SSTab->tabText(tab);
+  options.pageHeader = QStringLiteral("Fecha <date> <time>");
+  options.pageFooter = QStringLiteral("Página <n>");
+  options.landscape = true;
+  // Stored passwords are not printed either.
+  const int pwd = tab == kUserTab ? g->columnIndex(QStringLiteral("PWD")) : -1;
+  if (pwd >= 0) g->setColumnHidden(pwd, true);
+  g->printOut(options);
+  if (pwd >= 0) g->setColumnHidden(pwd, false);
+}
+
+bool wAdministrador::askToClose() {
+  ui().resetCursor();
+  return ui().message(QStringLiteral("Todos los cambios realizados se perderan si no los ha "
+                                     "guardado.\r\n\r\n¿Realmente desea cerrar el módulo?"),
+                      QStringLiteral("Confirmar"), MsgIcon::Question, MsgButtons::YesNo,
+                      MsgDefault::First) == MsgAnswer::Yes;
+}
+
+void wAdministrador::reject() { close(); }
+
+void wAdministrador::closeEvent(QCloseEvent* event) {
+  if (!askToClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  done(QDialog::Rejected);
 }
 
 }  // namespace q7305

@@ -1,0 +1,185 @@
+// The administration window on real databases: grids, password cells, guards, printing.
+#include <QAbstractItemDelegate>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "common/DataGrid.h"
+#include "common/GridPrinter.h"
+#include "common/ProgramEnd.h"
+#include "shell/Passwords.h"
+#include "shell/wAdministrador.h"
+#include "support/DbFixture.h"
+
+namespace q7305 {
+namespace {
+
+class AdminTest : public test::DbTest {
+ protected:
+  DatabaseKind kind() const override { return DatabaseKind::Oficina; }
+  void SetUp() override {
+    test::DbTest::SetUp();
+    cn().execute(QStringLiteral("INSERT INTO TBC_USUARIOS (UID, PWD, NOMBRE, CVE_AL, CVE_MODULO) "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {QStringLiteral("JPEREZ"), hashPassword(QStringLiteral("Inicial.01")),
+                  QStringLiteral("JUAN PEREZ"), 1, QStringLiteral("ANALISIS")});
+    w = std::make_unique<wAdministrador>();
+    w->show();
+  }
+  void TearDown() override {
+    ui().answers.push_back(MsgAnswer::Yes);
+    w.reset();
+    setGridPreviewHandler({});
+    test::DbTest::TearDown();
+  }
+  DataGrid* users() {
+    w->SSTab->setCurrentIndex(wAdministrador::kUserTab);
+    return w->SSOleDBGrid[wAdministrador::kUserTab];
+  }
+  int rowOf(DataGrid* g, const QString& uid) {
+    for (int r = 0; r < g->rows(); ++r)
+      if (g->cellValue(r, 0).toString() == uid) return r;
+    return -1;
+  }
+  QString stored(const QString& uid) {
+    return cn().scalar(QStringLiteral("SELECT PWD FROM TBC_USUARIOS WHERE UID = ?"), {uid}).toString();
+  }
+  // Types `text` into a cell through the grid's own editor for that cell.
+  void typeInto(DataGrid* g, int row, int col, const QString& text) {
+    QTableView* view = g->view();
+    const QModelIndex index = view->model()->index(row, col);
+    g->setRow(row);
+    g->setCol(col);
+    QAbstractItemDelegate* d = view->itemDelegateForIndex(index);
+    QWidget* editor = d->createEditor(view->viewport(), QStyleOptionViewItem(), index);
+    ASSERT_NE(editor, nullptr);
+    d->setEditorData(editor, index);
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+      EXPECT_TRUE(e->text().isEmpty() || col != 1);
+      e->setText(text);
+    }
+    d->setModelData(editor, view->model(), index);
+    delete editor;
+  }
+  std::unique_ptr<wAdministrador> w;
+};
+
+TEST_P(AdminTest, TabsShowTheirTablesAndTheUserGridItsProfiles) {
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Administración"));
+  ASSERT_EQ(w->SSTab->count(), 10);
+  EXPECT_EQ(w->SSTab->tabText(0), QStringLiteral("AL´s"));
+  EXPECT_EQ(w->SSTab->tabText(8), QStringLiteral("Usuarios"));
+  EXPECT_EQ(w->SSOleDBGrid[0]->rows(),
+            cn().scalar(QStringLiteral("SELECT COUNT(*) FROM CAT_ALS")).toInt());
+  for (int tab = 1; tab < 10; ++tab) {
+    w->SSTab->setCurrentIndex(tab);
+    const QString table = QString::fromLatin1(wAdministrador::tables()[tab]);
+    EXPECT_EQ(w->SSOleDBGrid[tab]->rows(),
+              cn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt())
+        << table.toStdString();
+    EXPECT_EQ(w->SSOleDBGrid[tab]->columnCount(), int(cn().columns(table).size()));
+  }
+  EXPECT_TRUE(ui().messages.empty());
+  DataGrid* g = users();
+  w->SSTab->setCurrentIndex(0);
+  g = users();  // opened twice: the list is not doubled
+  EXPECT_EQ(g->column(4).valueList, wAdministrador::profiles());
+}
+
+TEST_P(AdminTest, PasswordCellsHideTheStoredValueAndStoreAHash) {
+  DataGrid* g = users();
+  const int r = rowOf(g, QStringLiteral("JPEREZ"));
+  ASSERT_GE(r, 0);
+  const QModelIndex pwdIndex = g->view()->model()->index(r, 1);
+  EXPECT_EQ(g->view()->itemDelegateForIndex(pwdIndex)->metaObject()->className(),
+            QByteArray("q7305::PasswordDelegate"));
+
+  // Another column changes alone.
+  const QString before = stored(QStringLiteral("JPEREZ"));
+  typeInto(g, r, 2, QStringLiteral("JUAN PÉREZ"));
+  ASSERT_TRUE(g->update());
+  EXPECT_EQ(stored(QStringLiteral("JPEREZ")), before);
+
+  // Leaving the password editor empty keeps the stored password.
+  typeInto(g, r, 1, QString());
+  ASSERT_TRUE(g->update());
+  EXPECT_EQ(stored(QStringLiteral("JPEREZ")), before);
+
+  typeInto(g, r, 1, QStringLiteral(" Nueva.Clave9 "));
+  ASSERT_TRUE(g->update()) << (ui().messages.empty() ? "" : ui().messages[0].text.toStdString());
+  const QString now = stored(QStringLiteral("JPEREZ"));
+  EXPECT_TRUE(isPasswordHash(now));
+  EXPECT_EQ(checkPassword(now, QStringLiteral("Nueva.Clave9")), PasswordMatch::Yes);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE FROM TBC_USUARIOS WHERE UID = ?"),
+                        {QStringLiteral("JPEREZ")}).toString(),
+            QStringLiteral("JUAN PÉREZ"));
+}
+
+TEST_P(AdminTest, GenericAccountsAreNeverDeletedWhicheverRowsAreSelected) {
+  DataGrid* g = users();
+  const int userCount = g->rows();
+  // JPEREZ with a generic account in the same selection: refused as a whole.
+  for (const char* generic : {"CAPTURISTA", "DBA"}) {
+    ui().reset();
+    g->clearSelection();
+    g->setRow(rowOf(g, QStringLiteral("JPEREZ")));
+    g->selectRow(rowOf(g, QStringLiteral("JPEREZ")));
+    g->selectRow(rowOf(g, QString::fromLatin1(generic)));
+    EXPECT_FALSE(g->deleteSelected());
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text, QStringLiteral("No se permite eliminar el usuario seleccionado."));
+    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  }
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM TBC_USUARIOS")).toInt(), userCount);
+  EXPECT_TRUE(wAdministrador::isGenericAccount(QStringLiteral("ANA")));
+  EXPECT_FALSE(wAdministrador::isGenericAccount(QStringLiteral("JPEREZ")));
+
+  // Any other account: asked, and No keeps it.
+  ui().reset();
+  g->clearSelection();
+  g->selectRow(rowOf(g, QStringLiteral("JPEREZ")));
+  ui().answers.push_back(MsgAnswer::No);
+  EXPECT_FALSE(g->deleteSelected());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("Se eliminarán 1 registro(s). ¿ Esta seguro ?"));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
+  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::First);
+  g->selectRow(rowOf(g, QStringLiteral("JPEREZ")));
+  EXPECT_TRUE(g->deleteSelected());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM TBC_USUARIOS WHERE UID = ?"),
+                        {QStringLiteral("JPEREZ")}).toInt(),
+            0);
+}
+
+TEST_P(AdminTest, PrintsTheShowingGridWithItsPageTextsAndNoPasswords) {
+  std::vector<GridPrintJob> jobs;
+  setGridPreviewHandler([&](const GridPrintJob& job) { jobs.push_back(job); });
+  users();
+  w->btnImprimir_Click();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0].bodyHtml.contains(QStringLiteral("JPEREZ")));
+  EXPECT_FALSE(jobs[0].bodyHtml.contains(QStringLiteral("$argon2id$")));
+  EXPECT_TRUE((jobs[0].headerHtml + jobs[0].footerHtml).contains(QStringLiteral("Página")));
+  EXPECT_TRUE((jobs[0].headerHtml + jobs[0].footerHtml).contains(QStringLiteral("Fecha ")));
+  // The password column is back on screen afterwards.
+  EXPECT_FALSE(w->SSOleDBGrid[wAdministrador::kUserTab]->view()->isColumnHidden(1));
+}
+
+TEST_P(AdminTest, ClosingAsksAndNoKeepsTheWindow) {
+  ui().answers.push_back(MsgAnswer::No);
+  w->btnCerrar->click();
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("Todos los cambios realizados se perderan si no los ha guardado.\r\n\r\n"
+                           "¿Realmente desea cerrar el módulo?"));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar"));
+  ui().answers.push_back(MsgAnswer::Yes);
+  w->reject();  // Escape
+  EXPECT_FALSE(w->isVisible());
+}
+
+Q7305_DB_ENGINES(AdminTest);
+
+}  // namespace
+}  // namespace q7305
