@@ -654,7 +654,6 @@ QString dateTimeText(const QDateTime& value) {
   if (!value.isValid()) return QString();
   const QTime t = value.time();
   const bool midnight = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
-  if (value.date() == QDate(1899, 12, 30) && !midnight) return timeText(t);
   if (midnight) return dateText(value.date());
   return dateText(value.date()) + u' ' + timeText(t);
 }

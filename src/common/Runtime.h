@@ -116,8 +116,7 @@ QString formatValue(const QVariant& value, QStringView pattern);
 QString dateText(const QDate& date);
 // "13:05:09".
 QString timeText(const QTime& time);
-// The general date form: the date, and " " and the time when the time is not midnight;
-// the time alone for the zero date 30/12/1899.
+// The general date form: the date, and " " and the time when the time is not midnight.
 QString dateTimeText(const QDateTime& value);
 // CStr of a double: up to 15 significant digits, "." as decimal point, exponent form
 // ("1E+15", "1.5E-05") below 0.0001 and from 1E+15 on.
