@@ -128,7 +128,8 @@ QString displayText(const QVariant& value);
 
 // ---- Comparing texts ----
 
-// StrComp with text comparison: -1, 0 or 1, ignoring case ("ñ" equals "Ñ").
+// StrComp with text comparison: -1, 0 or 1, ignoring case ("ñ" equals "Ñ"; accents count).
+// Order is by character code after case folding, not by Spanish collation.
 int compareText(QStringView a, QStringView b);
 // True when the texts are equal ignoring case.
 bool sameText(QStringView a, QStringView b);
