@@ -1,0 +1,434 @@
+#include "requests/formato32/RequestFormBase.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+#include "common/Currency.h"
+#include "common/Generales.h"
+#include "common/OrbeCrViewer.h"
+#include "common/ProfileGate.h"
+#include "common/Recordset.h"
+#include "common/Session.h"
+#include "common/UiServices.h"
+
+namespace q7305 {
+
+namespace {
+const QString kAviso = QStringLiteral("Aviso!!!");
+const QString kCrLf = QStringLiteral("\r\n");
+}  // namespace
+
+void requestFormKey(int& key, bool keepCase, KeyClass cls, bool& refused) {
+  refused = false;
+  if (key == keys::kBackspace || key == 18) return;
+  if (key == keys::kEnter || key == ';') {
+    key = 0;
+    return;
+  }
+  if (!keepCase && key > 0) key = QChar(key).toUpper().unicode();
+  if (key <= 0) return;
+  const QChar c(key);
+  bool ok = true;
+  switch (cls) {
+    case KeyClass::Any:
+      break;
+    case KeyClass::RfcChars:
+      ok = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char(',') ||
+           c == QLatin1Char('&');
+      break;
+    case KeyClass::Digits:
+      ok = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+      break;
+    case KeyClass::Phone:
+      ok = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+           c == QLatin1Char('(') || c == QLatin1Char(')');
+      break;
+    case KeyClass::XOnly:
+      ok = c == QLatin1Char('X');
+      break;
+  }
+  if (!ok) {
+    key = 0;
+    refused = true;
+  }
+}
+
+bool requestEditingAllowed(const QString& perfil) {
+  return fg_PerfilAdmitido(perfil, {QStringLiteral("REGISTRO"), QStringLiteral("ADMINISTRACION")});
+}
+
+RequestFormBase::RequestFormBase(const QString& designCaption, QWidget* parent)
+    : QDialog(parent), designCaption_(designCaption) {
+  setWindowTitle(designCaption);
+  setModal(true);
+  Timer = new QTimer(this);
+  Timer->setObjectName(QStringLiteral("Timer"));
+  Timer->setSingleShot(true);
+  Timer->setInterval(600);
+  // The timer only switches itself off.
+  connect(Timer, &QTimer::timeout, Timer, &QTimer::stop);
+}
+
+RequestFormBase::~RequestFormBase() = default;
+
+// ---- Layout ----
+
+FilteredLineEdit* RequestFormBase::addText(int i, QWidget* parent) {
+  auto* box = new FilteredLineEdit(parent);
+  box->setObjectName(QStringLiteral("txtCampos_%1").arg(i));
+  box->setSelectAllOnFocus(true);
+  txtCampos[i] = box;
+  return box;
+}
+
+CurrencyEdit* RequestFormBase::addAmount(int i, QWidget* parent) {
+  auto* edit = new CurrencyEdit(parent);
+  edit->setObjectName(QStringLiteral("mskCampos_%1").arg(i));
+  mskCampos[i] = edit;
+  return edit;
+}
+
+DateCombo* RequestFormBase::addDate(int i, QWidget* parent) {
+  auto* date = new DateCombo(parent);
+  date->setObjectName(QStringLiteral("SSCalendario_%1").arg(i));
+  date->setMinDate(QDate(1990, 1, 1));
+  SSCalendario[i] = date;
+  return date;
+}
+
+CatalogCombo* RequestFormBase::addCombo(int i, QWidget* parent) {
+  auto* combo = new CatalogCombo(parent);
+  combo->setObjectName(QStringLiteral("SSDBCatalogos_%1").arg(i));
+  combo->setListOnly(false);
+  SSDBCatalogos[i] = combo;
+  return combo;
+}
+
+QLabel* RequestFormBase::addLabel(int i, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QStringLiteral("lblEtiqueta_%1").arg(i));
+  label->setWordWrap(true);
+  lblEtiqueta[i] = label;
+  return label;
+}
+
+QWidget* RequestFormBase::buildButtons(QWidget* parent) {
+  auto* bar = new QWidget(parent);
+  bar->setObjectName(QStringLiteral("picButtons"));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto make = [&](const char* name, const QString& text) {
+    auto* b = new QPushButton(text, bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+  };
+  row->addStretch();
+  btnImprimir = make("btnImprimir", QStringLiteral("&Imprimir..."));
+  btnGuardar = make("btnGuardar", QStringLiteral("&Guardar"));
+  btnRestaurar = make("btnRestaurar", QStringLiteral("Re&staurar"));
+  btnCerrar = make("btnCerrar", QStringLiteral("&Cerrar"));
+  connect(btnCerrar, &QPushButton::clicked, this, &RequestFormBase::reject);
+  return bar;
+}
+
+void RequestFormBase::wireText(int i, FilteredLineEdit* box) {
+  box->keyPress = [this, i](int& key) {
+    bool refused = false;
+    requestFormKey(key, keepsCase(i), keyClass(i), refused);
+    if (refused) ui().beep();
+  };
+  connect(box, &QLineEdit::textChanged, this, [this, i] {
+    textChanged(i);
+    markChanged();
+  });
+  connect(box, &FilteredLineEdit::lostFocus, this, [this, i] { textLeft(i); });
+}
+
+void RequestFormBase::finishLayout() {
+  for (auto& [i, box] : txtCampos) wireText(i, box);
+  for (auto& [i, edit] : mskCampos) {
+    connect(edit, &QLineEdit::textChanged, this, [this] { markChanged(); });
+    connect(edit, &FilteredLineEdit::gotFocus, this, [this, i] { amountEnteredOrLeft(i); });
+    connect(edit, &FilteredLineEdit::lostFocus, this, [this, i] { amountEnteredOrLeft(i); });
+  }
+  for (auto& [i, date] : SSCalendario) {
+    connect(date, &DateCombo::changed, this, [this] { markChanged(); });
+    connect(date->lineEdit(), &QLineEdit::textChanged, this, [this] { markChanged(); });
+  }
+  for (auto& [i, combo] : SSDBCatalogos) {
+    connect(combo, &CatalogCombo::changed, this, [this, i] { configureFields(i); });
+    connect(combo, &CatalogCombo::chosen, this, [this, i] { configureFields(i); });
+  }
+  // Tab order by column index.
+  std::vector<std::pair<int, QWidget*>> order;
+  for (auto& [i, box] : txtCampos)
+    if (!SSDBCatalogos.count(i)) order.emplace_back(tabPosition(i), box);
+  for (auto& [i, w] : mskCampos) order.emplace_back(tabPosition(i), w);
+  for (auto& [i, w] : SSCalendario) order.emplace_back(tabPosition(i), w->lineEdit());
+  for (auto& [i, w] : SSDBCatalogos) order.emplace_back(tabPosition(i), w);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t k = 1; k < order.size(); ++k) setTabOrder(order[k - 1].second, order[k].second);
+}
+
+// ---- Field access ----
+
+QWidget* RequestFormBase::fieldControl(int i) const {
+  if (auto it = SSDBCatalogos.find(i); it != SSDBCatalogos.end()) return it->second;
+  if (auto it = mskCampos.find(i); it != mskCampos.end()) return it->second;
+  if (auto it = SSCalendario.find(i); it != SSCalendario.end()) return it->second;
+  if (auto it = txtCampos.find(i); it != txtCampos.end()) return it->second;
+  return nullptr;
+}
+
+QString RequestFormBase::caption(int i) const {
+  auto it = lblEtiqueta.find(i);
+  if (it == lblEtiqueta.end()) return QString();
+  QString s = it->second->text();
+  s.remove(QLatin1Char(':'));
+  return s;
+}
+
+QString RequestFormBase::txt(int i) const {
+  auto it = txtCampos.find(i);
+  return it == txtCampos.end() ? QString() : it->second->text();
+}
+
+void RequestFormBase::setTxt(int i, const QString& text) {
+  if (auto it = txtCampos.find(i); it != txtCampos.end()) it->second->setText(text);
+}
+
+QString RequestFormBase::comboText(int i) const {
+  auto it = SSDBCatalogos.find(i);
+  return it == SSDBCatalogos.end() ? QString() : it->second->text();
+}
+
+QString RequestFormBase::dateText(int i) const {
+  auto it = SSCalendario.find(i);
+  return it == SSCalendario.end() ? QString() : it->second->text();
+}
+
+QString RequestFormBase::amountText(int i) const {
+  auto it = mskCampos.find(i);
+  return it == mskCampos.end() ? QString() : it->second->text();
+}
+
+QString RequestFormBase::comboColumn(int i, int column) const {
+  auto it = SSDBCatalogos.find(i);
+  return it == SSDBCatalogos.end() ? QString() : it->second->columnText(column);
+}
+
+void RequestFormBase::focusField(int i) {
+  SSTab->setTab(pageOf(i));
+  if (QWidget* w = fieldControl(i)) {
+    if (auto* d = qobject_cast<DateCombo*>(w)) w = d->lineEdit();
+    w->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+// ---- Change marks ----
+
+void RequestFormBase::markChanged() {
+  btnGuardar->setEnabled(true);
+  btnRestaurar->setEnabled(true);
+}
+
+void RequestFormBase::clearChanged() {
+  btnGuardar->setEnabled(false);
+  btnRestaurar->setEnabled(false);
+}
+
+// ---- Load steps ----
+
+void RequestFormBase::setRequestCaption() {
+  setWindowTitle(designCaption_ + QStringLiteral(" V") + gsVersion + QStringLiteral(": ") +
+                 gsIdSolicitud);
+}
+
+void RequestFormBase::prepareSessionRecordset() {
+  if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+  if (grsAnexos.isOpen()) grsAnexos.close();
+}
+
+void RequestFormBase::loadCatalog(CatalogCombo* combo, const QString& sql,
+                                  const QVariantList& params, const std::set<int>& upper) {
+  Recordset rs;
+  rs.open(gcnConexion, sql, params);
+  std::vector<QStringList> rows;
+  rows.reserve(rs.recordCount());
+  for (int r = 0; r < rs.recordCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+      QString cell = shownText(rs.value(r, c));
+      if (upper.count(c)) cell = cell.toUpper();
+      cells << cell;
+    }
+    rows.push_back(cells);
+  }
+  combo->setRows(rows);
+}
+
+void RequestFormBase::openRequestRow(const QString& table) {
+  // A new request opens on a key no request has, so the row set is empty but typed.
+  const QString id = gbNuevaSolicitud ? QStringLiteral("&&&&") : gsIdSolicitud;
+  grsAnexos.openTable(gcnConexion, table, {QStringLiteral("ID_SOLICITUD")},
+                      QStringLiteral("ID_SOLICITUD = ?"), {id});
+  miUltimoCampo = grsAnexos.fieldCount() - 1;
+}
+
+bool RequestFormBase::hasStoredRow() const {
+  return grsAnexos.isOpen() && !(grsAnexos.bof() && grsAnexos.eof()) && grsAnexos.recordCount() > 0;
+}
+
+void RequestFormBase::applyProfile() {
+  readOnly_ = !requestEditingAllowed(gsPerfil);
+  if (!readOnly_) return;
+  btnGuardar->setVisible(false);
+  btnRestaurar->setVisible(false);
+  for (Panel* p : SSPanel)
+    if (p) p->setFieldsEnabled(false);
+}
+
+// ---- Showing ----
+
+void RequestFormBase::applyMaxLength(int i, int columnSize) {
+  auto it = txtCampos.find(i);
+  if (it == txtCampos.end()) return;
+  it->second->setMaxLength(columnSize > 0 ? columnSize : 32767);
+}
+
+QString RequestFormBase::shownText(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QString();
+  if (Currency::holds(value)) return Currency::fromVariant(value).toString();
+  switch (value.metaType().id()) {
+    case QMetaType::QDate:
+      return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+      return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    default:
+      return value.toString();
+  }
+}
+
+// ---- Commands ----
+
+void RequestFormBase::printRequest(const QString& reportFile) {
+  if (!hasStoredRow()) {
+    ui().message(QStringLiteral("No hay datos que imprimir. Por favor registrelos."), kAviso,
+                 MsgIcon::Information);
+    return;
+  }
+  sg_AbrirReporte(reportPath(reportFile), {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, false);
+}
+
+bool RequestFormBase::confirmClose() {
+  ui().resetCursor();
+  QString text = QStringLiteral("¿Realmente desea cerrar el módulo?");
+  if (gsPerfil == QStringLiteral("REGISTRO") && btnGuardar->isEnabled() && !btnGuardar->isHidden())
+    text = QStringLiteral(
+               "Existen cambios que están pendientes de guardar, si no los guarda se "
+               "perderán.") +
+           kCrLf + kCrLf + text;
+  return ui().message(text, QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
+                      MsgDefault::Second) == MsgAnswer::Yes;
+}
+
+void RequestFormBase::reject() {
+  if (closing_) return;
+  if (!confirmClose()) return;
+  closing_ = true;
+  QDialog::done(QDialog::Rejected);
+  closing_ = false;
+}
+
+void RequestFormBase::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  reject();
+}
+
+// ---- Checks ----
+
+bool RequestFormBase::refuse(int field, const QString& text, bool moveFocus) {
+  ui().message(text, kAviso, MsgIcon::Critical, MsgButtons::Ok);
+  if (moveFocus)
+    focusField(field);
+  else
+    SSTab->setTab(pageOf(field));
+  return false;
+}
+
+bool RequestFormBase::askDoubt(int field, const QString& text) {
+  if (ui().message(text, kAviso, MsgIcon::Critical, MsgButtons::YesNo, MsgDefault::First) ==
+      MsgAnswer::Yes)
+    return true;
+  focusField(field);
+  return false;
+}
+
+// ---- Storing ----
+
+QVariant RequestFormBase::textValue(int i) const {
+  const QString t = txt(i);
+  if (t.isEmpty()) return QVariant();
+  return fg_LimpiarCadena(t);
+}
+
+QVariant RequestFormBase::amountValue(int i) const {
+  auto it = mskCampos.find(i);
+  if (it == mskCampos.end() || it->second->isEmpty()) return QVariant();
+  return it->second->value();
+}
+
+QVariant RequestFormBase::dateValue(int i) const {
+  const QString t = dateText(i);
+  const QDate d = DateCombo::parse(t);
+  if (t.isEmpty() || !d.isValid()) return QVariant();
+  return d;
+}
+
+QVariant RequestFormBase::comboKeyValue(int i) const {
+  const QString key = comboColumn(i, 0).trimmed();
+  if (key.isEmpty()) return QVariant();
+  return key;
+}
+
+QVariant RequestFormBase::comboTextValue(int i) const {
+  const QString t = comboText(i).trimmed();
+  if (t.isEmpty()) return QVariant();
+  return t;
+}
+
+// ---- Colours ----
+
+void RequestFormBase::copyBackground(QWidget* target, const QWidget* reference) {
+  if (!target || !reference) return;
+  QPalette p = target->palette();
+  const QColor c = reference->palette().color(QPalette::Active, QPalette::Base);
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    p.setColor(group, QPalette::Base, c);
+  target->setPalette(p);
+}
+
+void RequestFormBase::copyForeground(QWidget* target, const QWidget* reference) {
+  if (!target || !reference) return;
+  QPalette p = target->palette();
+  const QColor c = reference->palette().color(QPalette::Active, QPalette::WindowText);
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    p.setColor(group, QPalette::WindowText, c);
+  target->setPalette(p);
+}
+
+}  // namespace q7305

@@ -1,0 +1,183 @@
+#pragma once
+// What the two request forms (refund request, compensation notice) share: the field
+// arrays indexed by column, the buttons and their change marks, the key filter of the
+// text boxes, the read-only mode for profiles that may not edit, the close question,
+// printing, catalog loading, the request row on the session recordset, the messages of
+// a failed check, and the conversion of a control to the value its column stores.
+//
+// A form derives from it, builds its layout with the add* factories, then calls
+// finishLayout(); it answers the hooks (configureFields, pageOf, keyClass...).
+
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <set>
+
+#include "common/CatalogCombo.h"
+#include "common/CurrencyEdit.h"
+#include "common/DateCombo.h"
+#include "common/FilteredLineEdit.h"
+#include "common/Panel.h"
+#include "common/TabControl.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QCloseEvent;
+
+namespace q7305 {
+
+// What a text box accepts once the key has been upper-cased.
+enum class KeyClass {
+  Any,       // every key
+  RfcChars,  // digits, A to Z, "," and "&" (RFC and CURP boxes)
+  Digits,    // "0123456789"
+  Phone,     // "0123456789-()"
+  XOnly,     // "X"
+};
+
+// The key filter of the forms' text boxes: backspace and code 18 pass; Enter and ";"
+// are dropped; the key is upper-cased unless `keepCase`; then a key outside `cls` is
+// dropped (set to 0) and `refused` is set, so that the caller beeps.
+void requestFormKey(int& key, bool keepCase, KeyClass cls, bool& refused);
+
+// The profiles that may edit a request.
+bool requestEditingAllowed(const QString& perfil);
+
+class RequestFormBase : public QDialog {
+  Q_OBJECT
+ public:
+  explicit RequestFormBase(const QString& designCaption, QWidget* parent = nullptr);
+  ~RequestFormBase() override;
+
+  // Field arrays: element i shows column i of the request row.
+  std::map<int, FilteredLineEdit*> txtCampos;
+  std::map<int, CurrencyEdit*> mskCampos;
+  std::map<int, DateCombo*> SSCalendario;
+  std::map<int, CatalogCombo*> SSDBCatalogos;
+  std::map<int, QLabel*> lblEtiqueta;
+
+  QPushButton* btnImprimir = nullptr;
+  QPushButton* btnGuardar = nullptr;
+  QPushButton* btnRestaurar = nullptr;
+  QPushButton* btnCerrar = nullptr;
+  TabControl* SSTab = nullptr;
+  Panel* SSPanel[2] = {nullptr, nullptr};
+  QTimer* Timer = nullptr;
+
+  // The last column of the request row (field count less one).
+  int miUltimoCampo = 0;
+
+  // True when the profile may not edit (fixed at load).
+  bool isReadOnly() const { return readOnly_; }
+  // The control of field i, whichever array holds it (the combo before a hidden text box).
+  QWidget* fieldControl(int i) const;
+  // C(i): the caption of label i with every ":" removed.
+  QString caption(int i) const;
+  // Text of a text box / combo / date / amount i ("" when the array has no element i).
+  QString txt(int i) const;
+  void setTxt(int i, const QString& text);
+  QString comboText(int i) const;
+  QString dateText(int i) const;
+  QString amountText(int i) const;
+  // Column `column` of the chosen row of combo i ("" without a chosen row).
+  QString comboColumn(int i, int column) const;
+  // The design caption ("Formato 32").
+  const QString& designCaption() const { return designCaption_; }
+
+  // Shows the page of field i and puts the focus on it.
+  void focusField(int i);
+
+ protected:
+  // ---- Layout ----
+  FilteredLineEdit* addText(int i, QWidget* parent);
+  CurrencyEdit* addAmount(int i, QWidget* parent);
+  DateCombo* addDate(int i, QWidget* parent);
+  CatalogCombo* addCombo(int i, QWidget* parent);
+  QLabel* addLabel(int i, const QString& text, QWidget* parent);
+  // Builds the button bar (Imprimir, Guardar, Restaurar, Cerrar) into `parent`.
+  QWidget* buildButtons(QWidget* parent);
+  // Wires every field's events and sets the tab order by column index; `tabPosition`
+  // gives a field's place when it is not its own index.
+  void finishLayout();
+  virtual int tabPosition(int i) const { return i; }
+
+  // ---- Hooks ----
+  // A catalog combo changed (typed or chosen): the form's field configuration.
+  virtual void configureFields(int i) = 0;
+  // Page that holds field i (0 front, 1 back).
+  virtual int pageOf(int i) const = 0;
+  virtual KeyClass keyClass(int i) const = 0;
+  virtual bool keepsCase(int /*i*/) const { return false; }
+  virtual void textChanged(int /*i*/) {}
+  virtual void textLeft(int /*i*/) {}
+  virtual void amountEnteredOrLeft(int /*i*/) {}
+
+  // ---- Change marks ----
+  void markChanged();   // Guardar and Restaurar enabled
+  void clearChanged();  // both disabled
+
+  // ---- Load steps ----
+  // Caption := design caption & " V" & gsVersion & ": " & gsIdSolicitud.
+  void setRequestCaption();
+  // Makes sure the session connection is open and grsAnexos is closed.
+  void prepareSessionRecordset();
+  // Fills a combo from a query (every row in reading order); the columns in `upper`
+  // are upper-cased. The query runs with bound values.
+  void loadCatalog(CatalogCombo* combo, const QString& sql, const QVariantList& params = {},
+                   const std::set<int>& upper = {});
+  // Opens the request row of `table` on grsAnexos (no row for a new request), keyed by
+  // ID_SOLICITUD, and sets miUltimoCampo.
+  void openRequestRow(const QString& table);
+  bool hasStoredRow() const;
+  // Hides Guardar/Restaurar and disables both panels for profiles that may not edit.
+  void applyProfile();
+
+  // ---- Showing ----
+  // Maximum input length of text box i from the column's defined size (0: unlimited).
+  void applyMaxLength(int i, int columnSize);
+  // The value as the window shows it: Null gives "", dates DD/MM/AAAA, currency plain.
+  static QString shownText(const QVariant& value);
+
+  // ---- Commands ----
+  // Print through Reportes\<reportFile> on ID_SOLICITUD, or the no-data message.
+  void printRequest(const QString& reportFile);
+  // The close question; true when the window may close.
+  bool confirmClose();
+
+  // ---- Checks ----
+  // Critical "Aviso!!!" message; focus and page of `field` unless `moveFocus` is false.
+  bool refuse(int field, const QString& text, bool moveFocus = true);
+  // Style-20 question; on No the focus goes to `field`. True for Yes.
+  bool askDoubt(int field, const QString& text);
+
+  // ---- Storing ----
+  // The stored value of a text box: Null when empty, else fg_LimpiarCadena of the text.
+  QVariant textValue(int i) const;
+  QVariant amountValue(int i) const;
+  // The date when the text is a valid DD/MM/AAAA date, else Null.
+  QVariant dateValue(int i) const;
+  // The trimmed first column of the chosen row; Null when nothing is chosen.
+  QVariant comboKeyValue(int i) const;
+  // The trimmed shown text; Null when empty.
+  QVariant comboTextValue(int i) const;
+
+  // ---- Colours ----
+  static void copyBackground(QWidget* target, const QWidget* reference);
+  static void copyForeground(QWidget* target, const QWidget* reference);
+
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+  // The key fields stay locked once the user was told they are final.
+  bool keysFinal_ = false;
+
+ private:
+  void wireText(int i, FilteredLineEdit* box);
+  QString designCaption_;
+  bool readOnly_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace q7305
