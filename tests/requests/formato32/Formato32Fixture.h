@@ -1,0 +1,93 @@
+#pragma once
+// A refund request window on a fresh database, opened as a register would open it.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <memory>
+
+#include "common/Session.h"
+#include "requests/formato32/wFormato32.h"
+#include "support/DbFixture.h"
+
+namespace q7305::test {
+
+class Formato32Test : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    gsVersion = QStringLiteral("3.1.7");
+    gsPerfil = QStringLiteral("REGISTRO");
+  }
+  void TearDown() override {
+    form.reset();
+    if (grsAnexos.isOpen()) grsAnexos.close();
+    DbTest::TearDown();
+  }
+
+  wFormato32& open(bool nueva = true, const QString& id = QString()) {
+    gbNuevaSolicitud = nueva;
+    gsIdSolicitud = id;
+    form = std::make_unique<wFormato32>();
+    form->load();
+    return *form;
+  }
+
+  // Chooses the row whose first column is `key`, as a click in the list does.
+  void choose(int i, const QString& key) {
+    CatalogCombo* c = form->SSDBCatalogos.at(i);
+    for (int r = 0; r < c->rows(); ++r)
+      if (c->cellText(r, 0) == key) {
+        c->setRow(r);
+        emit c->chosen();
+        return;
+      }
+    ADD_FAILURE() << "no row " << key.toStdString() << " in combo " << i;
+  }
+  // Types text key by key (accents included: QTest::keyClicks knows ASCII only).
+  static void keys(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(w, &press);
+    }
+  }
+  void type(int i, const QString& text) { form->txtCampos.at(i)->setText(text); }
+  void leave(int i) { emit form->txtCampos.at(i)->lostFocus(); }
+  void amount(int i, const QString& text) { form->mskCampos.at(i)->setText(text); }
+  void date(int i, const QString& text) { form->SSCalendario.at(i)->setText(text); }
+
+  // A person's IVA refund at office 5 that passes every check.
+  void fillValid() {
+    choose(1, QStringLiteral("5"));
+    choose(66, QStringLiteral("101"));
+    type(2, QStringLiteral("GODE561231GR8"));
+    const std::vector<std::pair<int, const char*>> texts{{3, "EMPRESA DE PRUEBA"},
+                                                         {5, "REFORMA"},
+                                                         {6, "10"},
+                                                         {8, "JUAREZ"},
+                                                         {9, "HIDALGO"},
+                                                         {10, "CENTRO"},
+                                                         {11, "CUAUHTEMOC"},
+                                                         {12, "06000"},
+                                                         {14, "CIUDAD DE MEXICO"},
+                                                         {15, "5555-1234"},
+                                                         {16, "a@b.com"},
+                                                         {17, "COMERCIO"},
+                                                         {27, "BANCO"},
+                                                         {28, "012345678901234567"},
+                                                         {34, "12345"},
+                                                         {67, "NO APLICA"}};
+    for (auto& [i, t] : texts) type(i, QString::fromUtf8(t));
+    date(30, QStringLiteral("01/01/2020"));
+    date(31, QStringLiteral("31/12/2020"));
+    choose(32, QStringLiteral("1"));
+    date(33, QStringLiteral("15/02/2021"));
+    amount(38, QStringLiteral("500.50"));
+    amount(39, QStringLiteral("200.25"));
+    choose(41, form->SSDBCatalogos.at(41)->cellText(0, 0));
+  }
+
+  std::unique_ptr<wFormato32> form;
+};
+
+}  // namespace q7305::test
