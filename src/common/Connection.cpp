@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "common/Currency.h"
 #include "common/DbCurrency.h"
 #include "common/SqlText.h"
 
@@ -73,6 +74,13 @@ struct SchemaCache {
 };
 
 struct Connection::Cache {
+  ~Cache() { finalizeSqlite(); }
+  void finalizeSqlite() {
+    for (auto& [text, stmt] : sqliteStatements) sqlite3_finalize(stmt);
+    sqliteStatements.clear();
+  }
+  sqlite3* sqliteHandle = nullptr;
+  std::map<QString, sqlite3_stmt*> sqliteStatements;  // read statements run on the handle
   std::shared_ptr<SchemaCache> schema;
   std::map<QString, std::unique_ptr<QSqlQuery>> statements;  // prepared, by final text
   QHash<QString, QString> rewritten;                          // PostgreSQL texts
@@ -302,6 +310,7 @@ void Connection::open(const QString& connectionString) {
       const QVariant h = db_.driver()->handle();
       if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
         sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+        cache_->sqliteHandle = handle;
         for (int args : {2, 3})
           sqlite3_create_function(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                   nullptr, &sqliteLike, nullptr, nullptr);
@@ -323,6 +332,8 @@ void Connection::open(const QString& connectionString) {
 
 void Connection::close() {
   if (cache_) {
+    cache_->finalizeSqlite();
+    cache_->sqliteHandle = nullptr;
     cache_->statements.clear();
     cache_->rewritten.clear();
     cache_->schema.reset();
@@ -526,14 +537,199 @@ int Connection::execute(const QString& sql, const QVariantList& params, const QS
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params,
                             const QString& source) {
+  ResultSet r;
+  query(sql, params, source, r, 1);
+  return r.rows > 0 && !r.columns.empty() ? r.cells.front() : QVariant();
+}
+
+void Connection::query(const QString& sql, const QVariantList& params, const QString& source,
+                       ResultSet& out, int maxRows) {
+  out = ResultSet();
+  if (engine_ == Engine::Sqlite && cache_->sqliteHandle && isOpen()) {
+    querySqlite(sql, params, source, out, maxRows);
+    return;
+  }
   QSqlQuery& q = run(sql, params, source);
-  QVariant v;
-  if (q.next()) {
-    const auto cols = resultColumns(q, sql);
-    v = cols.empty() ? q.value(0) : fromStored(engine_, q.value(0), cols[0].kind);
+  try {
+    out.columns = resultColumns(q, sql);
+  } catch (...) {
+    q.finish();
+    throw;
+  }
+  const int nf = int(out.columns.size());
+  while ((maxRows < 0 || out.rows < maxRows) && q.next()) {
+    for (int i = 0; i < nf; ++i)
+      out.cells.push_back(fromStored(engine_, q.value(i), out.columns[i].kind));
+    ++out.rows;
   }
   q.finish();
+}
+
+namespace {
+
+// "yyyy-MM-dd[ HH:mm:ss]" from SQLite's stored text, without building a QString.
+int asciiDigits(const unsigned char* p, int n, int at, int count) {
+  if (n < at + count) return -1;
+  int v = 0;
+  for (int i = 0; i < count; ++i) {
+    const unsigned char c = p[at + i];
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
   return v;
+}
+
+QVariant sqliteValue(sqlite3_stmt* stmt, int i, ColumnKind kind) {
+  const int type = sqlite3_column_type(stmt, i);
+  if (type == SQLITE_NULL) return QVariant();
+  switch (kind) {
+    case ColumnKind::Currency:
+      if (type == SQLITE_INTEGER) return Currency::fromRaw(sqlite3_column_int64(stmt, i)).toVariant();
+      break;
+    case ColumnKind::Integer:
+      if (type == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+      break;
+    case ColumnKind::Number:
+      if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return QVariant(sqlite3_column_double(stmt, i));
+      break;
+    case ColumnKind::Boolean:
+      if (type == SQLITE_INTEGER) return QVariant(sqlite3_column_int64(stmt, i) != 0);
+      break;
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+      if (type == SQLITE_TEXT) {
+        const unsigned char* p = sqlite3_column_text(stmt, i);
+        const int n = sqlite3_column_bytes(stmt, i);
+        const int y = asciiDigits(p, n, 0, 4), m = asciiDigits(p, n, 5, 2),
+                  d = asciiDigits(p, n, 8, 2);
+        if (y < 0 || m < 0 || d < 0 || p[4] != '-' || p[7] != '-') return QVariant();
+        const QDate date(y, m, d);
+        if (!date.isValid()) return QVariant();
+        if (kind == ColumnKind::Date) return date;
+        QTime t(0, 0);
+        const int h = asciiDigits(p, n, 11, 2), mi = asciiDigits(p, n, 14, 2),
+                  sec = asciiDigits(p, n, 17, 2);
+        if (h >= 0 && mi >= 0 && sec >= 0 && QTime::isValid(h, mi, sec)) t = QTime(h, mi, sec);
+        return QDateTime(date, t);
+      }
+      break;
+    case ColumnKind::Text:
+      if (type == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                 sqlite3_column_bytes(stmt, i));
+      break;
+  }
+  // Anything stored in another form: read it as Qt would and convert by kind.
+  QVariant raw;
+  switch (type) {
+    case SQLITE_INTEGER: raw = qlonglong(sqlite3_column_int64(stmt, i)); break;
+    case SQLITE_FLOAT: raw = sqlite3_column_double(stmt, i); break;
+    case SQLITE_BLOB:
+      raw = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                       sqlite3_column_bytes(stmt, i));
+      break;
+    default:
+      raw = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                              sqlite3_column_bytes(stmt, i));
+  }
+  return Connection::fromStored(Engine::Sqlite, raw, kind);
+}
+
+}  // namespace
+
+DbError Connection::sqliteError(const QString& source, const QString& sql) const {
+  sqlite3* h = cache_->sqliteHandle;
+  const QString code = QString::number(h ? sqlite3_extended_errcode(h) : -1);
+  const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+  return errorFrom(QSqlError(QString(), text, QSqlError::StatementError, code), source, sql);
+}
+
+void Connection::querySqlite(const QString& sql, const QVariantList& params,
+                             const QString& source, ResultSet& out, int maxRows) {
+  sqlite3* h = cache_->sqliteHandle;
+  auto found = cache_->sqliteStatements.find(sql);
+  if (found == cache_->sqliteStatements.end()) {
+    if (cache_->sqliteStatements.size() > 128) cache_->finalizeSqlite();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      throw sqliteError(source, sql);
+    }
+    if (!stmt) {  // an empty statement
+      return;
+    }
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+      sqlite3_finalize(stmt);
+      throw DbError(kStatementError, source.isEmpty() ? defaultSource() : source,
+                    QStringLiteral("Solo se admite una sentencia a la vez."), sql);
+    }
+    found = cache_->sqliteStatements.emplace(sql, stmt).first;
+  }
+  sqlite3_stmt* stmt = found->second;
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() {
+      if (!s) return;
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  } reset{stmt};
+  if (sqlite3_bind_parameter_count(stmt) != params.size())
+    throw DbError(kStatementError, source.isEmpty() ? defaultSource() : source,
+                  QStringLiteral("El número de valores (%1) no corresponde a la sentencia (%2).")
+                      .arg(params.size())
+                      .arg(sqlite3_bind_parameter_count(stmt)),
+                  sql);
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant v = bindValue(params[i]);
+    int rc;
+    if (!v.isValid() || v.isNull()) {
+      rc = sqlite3_bind_null(stmt, i + 1);
+    } else {
+      switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+          rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+          break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+          rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+          break;
+        case QMetaType::QByteArray: {
+          const QByteArray b = v.toByteArray();
+          rc = sqlite3_bind_blob(stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          const QByteArray t = v.toString().toUtf8();
+          rc = sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+      }
+    }
+    if (rc != SQLITE_OK) throw sqliteError(source, sql);
+  }
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw sqliteError(source, sql);
+  out.columns = sqliteColumns(stmt, sql, rc == SQLITE_ROW);
+  const int nf = int(out.columns.size());
+  while (rc == SQLITE_ROW && (maxRows < 0 || out.rows < maxRows)) {
+    for (int i = 0; i < nf; ++i) out.cells.push_back(sqliteValue(stmt, i, out.columns[i].kind));
+    ++out.rows;
+    rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw sqliteError(source, sql);
+  }
+  if (isDdl(sql)) {
+    cache_->sqliteStatements.erase(found);
+    sqlite3_finalize(stmt);
+    reset.s = nullptr;
+    invalidateSchemaCache();
+  }
 }
 
 void Connection::executeScript(const QString& script, const QString& source) {
@@ -629,6 +825,7 @@ void TransactionGuard::rollback() {
 
 void Connection::invalidateSchemaCache() {
   cache_->rewritten.clear();
+  cache_->finalizeSqlite();
   if (cache_->schema) {
     QMutexLocker lock(&gSchemaMutex);
     cache_->schema->loaded = false;
@@ -781,6 +978,57 @@ QString Connection::quoted(const QString& identifier) const {
   return QLatin1Char('"') + identifier + QLatin1Char('"');
 }
 
+std::vector<ColumnInfo> Connection::sqliteColumns(sqlite3_stmt* stmt, const QString& sql,
+                                                  bool hasRow) {
+  const int n = sqlite3_column_count(stmt);
+  std::vector<ColumnInfo> out(size_t(std::max(n, 0)));
+  QStringList exprs;
+  bool exprsParsed = false;
+  for (int i = 0; i < n; ++i) {
+    ColumnInfo c;
+    const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+    const char* decl = sqlite3_column_decltype(stmt, i);
+    if (decl) {
+      c = columnInfoFromDeclared(QString::fromUtf8(decl));
+      if (const char* tbl = sqlite3_column_table_name(stmt, i)) c.table = QString::fromUtf8(tbl);
+    } else {
+      // A computed column: its expression tells the kind (an aggregate of a currency
+      // column stays currency), or the view it is read from does.
+      if (!exprsParsed) {
+        exprs = sqltext::selectListExpressions(sql);
+        exprsParsed = true;
+      }
+      const QString expr = exprs.size() == n ? exprs[i] : name;
+      loadSchemaCache();
+      const QString inferred = sqltext::inferredDeclaredType(expr, cache_->schema->currencyColumns);
+      std::optional<ColumnInfo> fromView;
+      if (inferred.isEmpty()) {
+        const QString source = sqltext::singleSourceTable(sql);
+        if (!source.isEmpty()) fromView = column(source, name);
+      }
+      if (!inferred.isEmpty()) {
+        c = columnInfoFromDeclared(inferred);
+      } else if (fromView && (fromView->kind != ColumnKind::Text || fromView->size > 0)) {
+        c = *fromView;
+        c.table.clear();
+      } else if (hasRow) {
+        // Last resort: the type of the value SQLite returned.
+        const int t = sqlite3_column_type(stmt, i);
+        if (t == SQLITE_INTEGER) {
+          c.kind = ColumnKind::Integer;
+          c.size = 19;
+        } else if (t == SQLITE_FLOAT) {
+          c.kind = ColumnKind::Number;
+          c.size = 15;
+        }
+      }
+    }
+    c.name = name;
+    out[size_t(i)] = std::move(c);
+  }
+  return out;
+}
+
 std::vector<ColumnInfo> Connection::resultColumns(QSqlQuery& q, const QString& sql) {
   const QSqlRecord rec = q.record();
   std::vector<ColumnInfo> out(rec.count());
@@ -789,51 +1037,8 @@ std::vector<ColumnInfo> Connection::resultColumns(QSqlQuery& q, const QString& s
     const QVariant h = q.result() ? q.result()->handle() : QVariant();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
       stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
-    QStringList exprs;
-    bool exprsParsed = false;
-    for (int i = 0; i < rec.count(); ++i) {
-      ColumnInfo c;
-      const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-      if (decl) {
-        c = columnInfoFromDeclared(QString::fromUtf8(decl));
-        const char* tbl = sqlite3_column_table_name(stmt, i);
-        if (tbl) c.table = QString::fromUtf8(tbl);
-      } else {
-        // A computed column: its expression tells the kind (an aggregate of a currency
-        // column stays currency), or the view it is read from does.
-        if (!exprsParsed) {
-          exprs = sqltext::selectListExpressions(sql);
-          exprsParsed = true;
-        }
-        const QString expr = exprs.size() == rec.count() ? exprs[i] : rec.fieldName(i);
-        loadSchemaCache();
-        const QString inferred =
-            sqltext::inferredDeclaredType(expr, cache_->schema->currencyColumns);
-        std::optional<ColumnInfo> fromView;
-        if (inferred.isEmpty()) {
-          const QString source = sqltext::singleSourceTable(sql);
-          if (!source.isEmpty()) fromView = column(source, rec.fieldName(i));
-        }
-        if (!inferred.isEmpty()) {
-          c = columnInfoFromDeclared(inferred);
-        } else if (fromView && (fromView->kind != ColumnKind::Text || fromView->size > 0)) {
-          c = *fromView;
-          c.table.clear();
-        } else {
-          // Last resort: the type of the value SQLite returned.
-          const int t = rec.field(i).metaType().id();
-          if (t == QMetaType::LongLong || t == QMetaType::Int) {
-            c.kind = ColumnKind::Integer;
-            c.size = 19;
-          } else if (t == QMetaType::Double) {
-            c.kind = ColumnKind::Number;
-            c.size = 15;
-          }
-        }
-      }
-      c.name = rec.fieldName(i);
-      out[i] = std::move(c);
-    }
+    if (stmt) return sqliteColumns(stmt, sql, q.isActive() && q.isSelect());
+    for (int i = 0; i < rec.count(); ++i) out[i].name = rec.fieldName(i);
   } else {
     for (int i = 0; i < rec.count(); ++i) {
       const QSqlField f = rec.field(i);

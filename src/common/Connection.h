@@ -27,6 +27,7 @@
 #include "common/DbError.h"
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 namespace q7305 {
 
@@ -114,12 +115,26 @@ class Connection {
   // Internal: kinds of the result columns of the query `run` left, from the engine's own
   // result metadata and the schema.
   std::vector<ColumnInfo> resultColumns(QSqlQuery& q, const QString& sql);
+  // Internal: the whole result of a query (at most `maxRows` rows when not negative), values
+  // in their kinds, row-major. SQLite reads straight from its handle; PostgreSQL through Qt.
+  struct ResultSet {
+    std::vector<ColumnInfo> columns;
+    QList<QVariant> cells;
+    int rows = 0;
+  };
+  void query(const QString& sql, const QVariantList& params, const QString& source,
+             ResultSet& out, int maxRows = -1);
   // Internal: a DbError built from a failed query or driver.
   DbError errorFrom(const class QSqlError& e, const QString& source, const QString& sql) const;
 
  private:
   struct Cache;
   void loadSchemaCache();
+  void querySqlite(const QString& sql, const QVariantList& params, const QString& source,
+                   ResultSet& out, int maxRows);
+  std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql,
+                                        bool hasRow);
+  DbError sqliteError(const QString& source, const QString& sql) const;
   QString defaultSource() const;
 
   QString connectionString_;

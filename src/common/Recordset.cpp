@@ -65,26 +65,13 @@ void Recordset::load(const QString& sql, const QVariantList& params, const QStri
   sql_ = sql;
   params_ = params;
   source_ = source;
-  QSqlQuery& q = cn_->run(sql, params, source);
-  try {
-    fieldInfo_ = cn_->resultColumns(q, sql);
-  } catch (...) {
-    q.finish();
-    throw;
-  }
+  Connection::ResultSet r;
+  cn_->query(sql, params, source, r);
+  fieldInfo_ = std::move(r.columns);
   fieldNames_.clear();
   for (const ColumnInfo& c : fieldInfo_) fieldNames_ << c.name;
-  const int nf = int(fieldInfo_.size());
-  const Engine engine = cn_->engine();
-  cells_.clear();
-  rowCount_ = 0;
-  while (q.next()) {
-    for (int i = 0; i < nf; ++i)
-      cells_.push_back(Connection::fromStored(engine, q.value(i), fieldInfo_[i].kind));
-    ++rowCount_;
-  }
-  q.finish();
-  cells_.squeeze();
+  cells_ = std::move(r.cells);
+  rowCount_ = r.rows;
   open_ = true;
   pos_ = rowCount_ > 0 ? 0 : -1;
   editMode_ = EditMode::None;
@@ -334,13 +321,10 @@ void Recordset::readRowBack(const QVariantList& keyValues, int row) {
     if (k) sql += QStringLiteral(" AND ");
     sql += cn_->quoted(keyColumns_[k]) + QStringLiteral(" = ?");
   }
-  QSqlQuery& q = cn_->run(sql, keyValues, source_);
-  const Engine engine = cn_->engine();
-  if (q.next()) {
-    for (int i = 0; i < fieldCount(); ++i)
-      cell(row, i) = Connection::fromStored(engine, q.value(i), fieldInfo_[i].kind);
-  }
-  q.finish();
+  Connection::ResultSet r;
+  cn_->query(sql, keyValues, source_, r, 1);
+  if (r.rows == 1 && int(r.columns.size()) == fieldCount())
+    for (int i = 0; i < fieldCount(); ++i) cell(row, i) = r.cells[i];
 }
 
 namespace {

@@ -73,8 +73,15 @@ TEST_P(DataAccessTest, ReKeyAndDeleteCascadeToTheRequestsRows) {
   cn().execute(QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, 'x')"),
                {kId41});
   const QString newId = QStringLiteral("AAA010101AAA1501202612000041");
-  cn().execute(QStringLiteral("UPDATE T_SOLICITUD_41 SET ID_SOLICITUD = ? WHERE ID_SOLICITUD = ?"),
-               {newId, kId41});
+  // The count is the request table's own rows, not those the cascade moved.
+  EXPECT_EQ(cn().execute(
+                QStringLiteral("UPDATE T_SOLICITUD_41 SET ID_SOLICITUD = ? WHERE ID_SOLICITUD = ?"),
+                {newId, kId41}),
+            1);
+  EXPECT_EQ(cn().execute(QStringLiteral("UPDATE T_ANEXO_HTSS SET ID_SOLICITUD = ? WHERE "
+                                        "ID_SOLICITUD = ?"),
+                         {newId, kId41}),
+            0);
   EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), 0);
   EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), newId), 2);
   EXPECT_EQ(count(QStringLiteral("T_DATOS_KOR"), newId), 1);
