@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -67,6 +68,7 @@ void showProgramHelp() {
     auto* browser = new QTextBrowser(window);
     browser->setObjectName(QStringLiteral("txtAyuda"));
     browser->setOpenExternalLinks(false);
+    browser->document()->setDocumentMargin(12);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);

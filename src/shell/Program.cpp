@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "common/GridPrinter.h"
+#include "common/OrbeCrViewer.h"
 #include "common/ProgramEnd.h"
+#include "common/ReportDocument.h"
 #include "shell/Help.h"
 #include "shell/wSplash.h"
 
@@ -36,10 +39,23 @@ void installTerminationHandler() {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
 }
+// Printed grids go to the report preview, like every other printout.
+void installGridPreview() {
+  setGridPreviewHandler([](const GridPrintJob& job) {
+    ReportDocument doc;
+    doc.title = job.title;
+    doc.bodyHtml = job.bodyHtml;
+    doc.headerHtml = job.headerHtml;
+    doc.footerHtml = job.footerHtml;
+    doc.orientation = job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    previewDocument(doc, QApplication::activeModalWidget());
+  });
+}
 }  // namespace
 
 void startProgram() {
   installTerminationHandler();
+  installGridPreview();
   installHelpKey();
   auto* splash = new wSplash;
   splash->show();

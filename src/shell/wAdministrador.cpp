@@ -104,6 +104,13 @@ void wAdministrador::SSTab_Click(int tab) {
     const QString table = QString::fromLatin1(tables()[tab]);
     g->bindTable(gcnConexion, table, gcnConexion.primaryKey(table));
     g->setAllowEdits(true);
+    // Columns as wide as what they hold, within reason.
+    QTableView* view = g->view();
+    for (int c = 0; c < g->columnCount(); ++c) {
+      view->resizeColumnToContents(c);
+      g->column(c).width = std::clamp(view->columnWidth(c), 60, 320);
+    }
+    g->applyColumns();
   } catch (const DbError& e) {
     g->unbind();
     sg_MostrarError(kLabel, e);

@@ -45,6 +45,9 @@ wCambioPassword::wCambioPassword(QWidget* parent) : QDialog(parent) {
   // Only the session's own account: the name is shown, not chosen.
   txtContrasena[0]->setReadOnly(true);
   txtContrasena[0]->setFocusPolicy(Qt::NoFocus);
+  QPalette shown = txtContrasena[0]->palette();
+  shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+  txtContrasena[0]->setPalette(shown);
 
   const char* captions[] = {"Aceptar", "Cancelar"};
   auto* buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -64,6 +65,16 @@ wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
                        style()->standardIcon(item.icon));
   connect(SSListBar, &ListBar::itemClicked, this, &wMenuPrincipal::SSListBar_ItemClick);
   SSListBar->setMinimumWidth(190);
+  // Captions as long as "CAMBIO DE CONTRASEÑA" need the whole width of the bar.
+  for (QListWidget* list : SSListBar->findChildren<QListWidget*>()) {
+    list->setUniformItemSizes(false);
+    list->setIconSize(QSize(40, 40));
+    list->setGridSize(QSize(180, 84));
+    for (int i = 0; i < list->count(); ++i) {
+      list->item(i)->setTextAlignment(Qt::AlignCenter);
+      list->item(i)->setSizeHint(QSize(170, 80));
+    }
+  }
 
   // Header panels.
   for (int i = 0; i < 3; ++i) {
@@ -100,6 +111,8 @@ wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
   SSSplitter[0]->addWidget(SSListBar);
   SSSplitter[0]->addWidget(right);
   SSSplitter[0]->setStretchFactor(1, 1);
+  SSSplitter[0]->setSizes({200, 700});
+  connect(SSSplitter[0], &QSplitter::splitterMoved, this, &wMenuPrincipal::layoutStatusPanels);
   setCentralWidget(SSSplitter[0]);
   SSPanel[0]->setMinimumHeight(48);
   SSPanel[2]->setMinimumHeight(36);
@@ -110,6 +123,7 @@ wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
     StatusBar[i]->setObjectName(QStringLiteral("StatusBar_%1").arg(i));
     StatusBar[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addWidget(StatusBar[i], i >= 2 && i <= 4 ? 1 : 0);
+    if (i >= 2 && i <= 4) StatusBar[i]->setMinimumWidth(1);
   }
   StatusBar[1]->setText(QStringLiteral("VERSIÓN:  ") + gsVersion);
   StatusBar[2]->setText(QStringLiteral("USUARIO:  ") + gsNombreUsuario.toUpper());
@@ -120,7 +134,7 @@ wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
   clock_->start(1000);
   updateClock();
 
-  resize(900, 600);
+  resize(1000, 640);
 }
 
 void wMenuPrincipal::updateClock() {
@@ -131,15 +145,20 @@ void wMenuPrincipal::updateClock() {
 
 void wMenuPrincipal::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  StatusBar[1]->setFixedWidth(SSListBar->width());
-  const int twips = (width() * kTwipsPerPixel -
-                     (StatusBar[1]->width() + StatusBar[5]->sizeHint().width() +
-                      StatusBar[6]->sizeHint().width()) *
-                         kTwipsPerPixel) /
-                        3 -
+  // After the splitters have laid out their panes for the new size.
+  QTimer::singleShot(0, this, &wMenuPrincipal::layoutStatusPanels);
+}
+
+void wMenuPrincipal::layoutStatusPanels() {
+  const int first = SSListBar->width();
+  StatusBar[1]->setFixedWidth(first);
+  const int twips = (width() - (first + StatusBar[5]->sizeHint().width() +
+                                StatusBar[6]->sizeHint().width())) *
+                        kTwipsPerPixel / 3 -
                     140;
   if (twips < 0) return;  // too narrow: the panels keep their widths
-  for (int i = 2; i <= 4; ++i) StatusBar[i]->setMinimumWidth(twips / kTwipsPerPixel);
+  // A ceiling, not a floor: the window must still be free to shrink.
+  for (int i = 2; i <= 4; ++i) StatusBar[i]->setMaximumWidth(twips / kTwipsPerPixel);
 }
 
 void wMenuPrincipal::SSListBar_ItemClick(const QString& key) {

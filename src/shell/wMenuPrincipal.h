@@ -40,6 +40,7 @@ class wMenuPrincipal : public QMainWindow {
 
  private:
   void updateClock();
+  void layoutStatusPanels();
   QTimer* clock_ = nullptr;
 };
 
