@@ -4,6 +4,7 @@
 
 #include "common/Generales.h"
 #include "common/Recordset.h"
+#include "common/RequestFileName.h"
 #include "common/RequestFileWriter.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
@@ -159,7 +160,9 @@ CrearArchivoOutcome ps_VerificarDatosSolicitud(const CrearArchivoRequest& reques
       return CrearArchivoOutcome::Stopped;
 
     QString name;
-    if (!request.nombrarArchivo || !request.nombrarArchivo(request.idSolicitud, name)) {
+    const bool named = request.nombrarArchivo ? request.nombrarArchivo(request.idSolicitud, name)
+                                              : fg_NombrarArchivo(request.idSolicitud, name);
+    if (!named) {
       ui().message(QStringLiteral("No fue posible armar el nombre del archivo, pero se utilizará "
                                   "el ID de la solicitud."),
                    kAviso, MsgIcon::Critical, MsgButtons::Ok);

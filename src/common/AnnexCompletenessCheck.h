@@ -31,7 +31,7 @@ struct CrearArchivoRequest {
   QString idSolicitud;    // the selected request (gsIdSolicitud)
   QString requestTable;   // "T_SOLICITUD_32" on the first tab, "T_SOLICITUD_41" on the second
   QString selectedRowId;  // first column of the selected row: the name when none can be built
-  // Builds the proposed file name of a request; false when it cannot (fg_NombrarArchivo).
+  // Builds the proposed file name of a request; false when it cannot. Unset: fg_NombrarArchivo.
   std::function<bool(const QString& idSolicitud, QString& name)> nombrarArchivo;
   QWidget* parent = nullptr;  // owner of the save dialog
 };

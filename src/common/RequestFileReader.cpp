@@ -144,7 +144,7 @@ RequestFileContents readRequestFileBytes(const QByteArray& bytes, const PassPhra
   std::optional<ORBECriptoAPI> cipher;
   try {
     cipher.emplace();
-  } catch (const DbError&) {
+  } catch (const std::exception&) {
     c.error.problem = RequestFileProblem::CipherUnavailable;
     return c;
   }

@@ -13,6 +13,7 @@
 #include "common/Currency.h"
 #include "common/PassPhrases.h"
 #include "common/RequestFileReader.h"
+#include "common/RequestFileName.h"
 #include "common/RequestFileWriter.h"
 #include "common/Session.h"
 #include "support/DbFixture.h"
@@ -490,6 +491,19 @@ TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
                          QStringLiteral("La extensión del archivo es incorrecta, debe ser ZPK.")}));
   EXPECT_TRUE(
       ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + kId + QLatin1Char('|')));
+
+  // Without a name builder of its own the command uses fg_NombrarArchivo.
+  gsIdSolicitud = kId;
+  QString expected;
+  ASSERT_TRUE(fg_NombrarArchivo(kId, expected));
+  req.nombrarArchivo = nullptr;
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::WrongExtension);
+  ASSERT_EQ(ui().fileDialogCalls.size(), 1);
+  EXPECT_TRUE(ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + expected +
+                                               QLatin1Char('|')))
+      << ui().fileDialogCalls[0].toStdString();
 
   // Confirmation refused: no dialog at all.
   ui().reset();
