@@ -1,10 +1,11 @@
 #include "shell/Program.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "common/GridPrinter.h"
 #include "common/OrbeCrViewer.h"

@@ -5,13 +5,13 @@
 
 #include "common/Connection.h"
 #include "common/DbError.h"
+#include "common/Generales.h"
 #include "common/IniFile.h"
 #include "common/PassPhrases.h"
 #include "common/Recordset.h"
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/UiServices.h"
-#include "common/Generales.h"
 
 namespace q7305 {
 
@@ -66,8 +66,8 @@ QString databaseFileConnectionString(const QString& folder) {
 
 QString databaseServerConnectionString(const QString& server, const QString& user) {
   return QStringLiteral("Provider=SQLOLEDB;Data Source=") + server +
-         QStringLiteral(";Initial Catalog=ROZ7305;User Id=") + user +
-         QStringLiteral(";Password=") + databaseServerPassword() + u';';
+         QStringLiteral(";Initial Catalog=ROZ7305;User Id=") + user + QStringLiteral(";Password=") +
+         databaseServerPassword() + u';';
 }
 
 void correctAnnexCatalog(Connection& cn) {

@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 
 #include "common/DbError.h"
+#include "common/Generales.h"
 #include "common/ProgramEnd.h"
 #include "common/Recordset.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
 #include "shell/Passwords.h"
-#include "common/Generales.h"
 #include "shell/wMenuPrincipal.h"
 
 namespace q7305 {
@@ -126,8 +126,10 @@ void wAcceso::accept_() {
   };
   gsUsuario = txtLogin->text().trimmed().toUpper();
   gsPassword = txtPassword->text().trimmed();
-  if (gsUsuario.isEmpty()) return refuse(QStringLiteral("El nombre de usuario es requerido."), txtLogin);
-  if (gsPassword.isEmpty()) return refuse(QStringLiteral("La contraseña es requerida."), txtPassword);
+  if (gsUsuario.isEmpty())
+    return refuse(QStringLiteral("El nombre de usuario es requerido."), txtLogin);
+  if (gsPassword.isEmpty())
+    return refuse(QStringLiteral("La contraseña es requerida."), txtPassword);
 
   try {
     Recordset rs;
@@ -163,10 +165,9 @@ void wAcceso::accept_() {
       const QString hash = hashPassword(gsPassword);
       if (!hash.isEmpty()) {
         try {
-          gcnConexion.execute(
-              QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ? AND "
-                             "PWD = ?"),
-              {hash, gsUsuario, stored}, kSource);
+          gcnConexion.execute(QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ? AND "
+                                             "PWD = ?"),
+                              {hash, gsUsuario, stored}, kSource);
         } catch (const DbError& e) {
           qWarning("La contraseña de %s queda en su forma anterior: %s", qPrintable(gsUsuario),
                    qPrintable(e.description()));

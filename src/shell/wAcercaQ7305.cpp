@@ -1,5 +1,6 @@
 #include "shell/wAcercaQ7305.h"
 
+#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,9 +9,10 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "common/Generales.h"
+#include "common/ORBECriptoAPI.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
-#include "common/Generales.h"
 #include "shell/Startup.h"
 
 namespace q7305 {
@@ -35,7 +37,8 @@ QPixmap drawPicture() {
   p.drawText(QRectF(4, 4, 181, 110), Qt::AlignCenter, QStringLiteral("Q7305"));
   f.setPointSize(9);
   p.setFont(f);
-  p.drawText(QRectF(4, 96, 181, 50), Qt::AlignCenter, QStringLiteral("Devoluciones y\nCompensaciones"));
+  p.drawText(QRectF(4, 96, 181, 50), Qt::AlignCenter,
+             QStringLiteral("Devoluciones y\nCompensaciones"));
   return pm;
 }
 }  // namespace
@@ -55,7 +58,9 @@ wAcercaQ7305::wAcercaQ7305(QWidget* parent) : QDialog(parent) {
   Picture1->setPixmap(drawPicture());
   Picture1->setFixedSize(189, 156);
 
-  const char* texts[] = {"SISTEMA  Q7305", "", "Diseño y programación",
+  const char* texts[] = {"SISTEMA  Q7305",
+                         "",
+                         "Diseño y programación",
                          "Equipo de desarrollo Q7305",
                          "Este programa se distribuye sin costo para la presentación de "
                          "solicitudes de devolución y avisos de compensación.",
@@ -166,6 +171,15 @@ void wAcercaQ7305::SSTran_TransitionComplete(int index) {
   }
 }
 
+void wAcercaQ7305::reject() {
+  if (btnOpciones[0]->isVisible()) QDialog::reject();
+}
+
+void wAcercaQ7305::closeEvent(QCloseEvent* event) {
+  event->accept();  // the close box always closes
+  done(QDialog::Rejected);
+}
+
 void wAcercaQ7305::btnOpciones_Click(int index) {
   if (index == 0)
     accept();
@@ -181,7 +195,7 @@ void wAcercaQ7305::StartSysInfo() {
     break;
   }
   ui().message(QStringLiteral("La información del sistema es inaccesible en este momento."),
-               QStringLiteral("Q7305"), MsgIcon::None, MsgButtons::Ok);
+               programFileDescription(), MsgIcon::None, MsgButtons::Ok);
 }
 
 }  // namespace q7305

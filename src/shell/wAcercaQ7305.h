@@ -31,6 +31,13 @@ class wAcercaQ7305 : public QDialog {
   std::array<QVariantAnimation*, 2> SSTran{};
   QTimer* Timer = nullptr;
 
+ public slots:
+  // Esc answers only once "OK" is there.
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void Timer_Timer();
   void SSTran_TransitionComplete(int index);

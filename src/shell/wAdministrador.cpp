@@ -7,32 +7,45 @@
 
 #include "common/DataGrid.h"
 #include "common/DbError.h"
+#include "common/Generales.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
 #include "shell/PasswordDelegate.h"
-#include "common/Generales.h"
 
 namespace q7305 {
 
 namespace {
 const QString kLabel = QStringLiteral("Administración");
-const char* const kCaptions[wAdministrador::kTabs] = {
-    "AL´s",           "Tipo Compensación", "Origen Saldo", "Suborigen Saldo", "Tipo Declaración",
-    "Tipo Devolución", "Tipo Retención",   "Areas",        "Usuarios",        "Roles"};
+const char* const kCaptions[wAdministrador::kTabs] = {"AL´s",
+                                                      "Tipo Compensación",
+                                                      "Origen Saldo",
+                                                      "Suborigen Saldo",
+                                                      "Tipo Declaración",
+                                                      "Tipo Devolución",
+                                                      "Tipo Retención",
+                                                      "Areas",
+                                                      "Usuarios",
+                                                      "Roles"};
 }  // namespace
 
 const std::array<const char*, wAdministrador::kTabs>& wAdministrador::tables() {
-  static const std::array<const char*, kTabs> t = {
-      "CAT_ALS",           "CAT_COMPENSACIONES",  "CAT_ORIGEN_SALDO",   "CAT_SUBORIGEN_SALDO",
-      "CAT_TIPO_DECLARACION", "CAT_TIPO_DEVOLUCION", "CAT_TIPO_RETENCION", "TBC_AREAS",
-      "TBC_USUARIOS",      "TBC_ROLES"};
+  static const std::array<const char*, kTabs> t = {"CAT_ALS",
+                                                   "CAT_COMPENSACIONES",
+                                                   "CAT_ORIGEN_SALDO",
+                                                   "CAT_SUBORIGEN_SALDO",
+                                                   "CAT_TIPO_DECLARACION",
+                                                   "CAT_TIPO_DEVOLUCION",
+                                                   "CAT_TIPO_RETENCION",
+                                                   "TBC_AREAS",
+                                                   "TBC_USUARIOS",
+                                                   "TBC_ROLES"};
   return t;
 }
 
 QStringList wAdministrador::profiles() {
-  return {QStringLiteral("REGISTRO"),       QStringLiteral("RECEPCION"),
-          QStringLiteral("ANALISIS"),       QStringLiteral("ADMINISTRACION"),
-          QStringLiteral("SUPERVISION"),    QStringLiteral("ESPECIAL"),
+  return {QStringLiteral("REGISTRO"),      QStringLiteral("RECEPCION"),
+          QStringLiteral("ANALISIS"),      QStringLiteral("ADMINISTRACION"),
+          QStringLiteral("SUPERVISION"),   QStringLiteral("ESPECIAL"),
           QStringLiteral("SOPORTECUENTAS")};
 }
 

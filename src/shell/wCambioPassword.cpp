@@ -5,10 +5,10 @@
 #include <QHBoxLayout>
 
 #include "common/DbError.h"
+#include "common/Generales.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
 #include "shell/Passwords.h"
-#include "common/Generales.h"
 
 namespace q7305 {
 
@@ -25,8 +25,8 @@ wCambioPassword::wCambioPassword(QWidget* parent) : QDialog(parent) {
   setWindowTitle(kTitle);
   HourglassGuard busy;
 
-  const char* labels[] = {"Nombre de usuario: ", "Nueva contraseña:",
-                          "Confirmar nueva contraseña:"};
+  const char* labels[] = {
+      "Nombre de usuario: ", "Nueva contraseña:", "Confirmar nueva contraseña:"};
   auto* grid = new QGridLayout;
   for (int i = 0; i < 3; ++i) {
     lblEtiquetas[i] = new QLabel(QString::fromUtf8(labels[i]), this);
@@ -74,8 +74,8 @@ wCambioPassword::wCambioPassword(QWidget* parent) : QDialog(parent) {
     if (gcnConexion.isOpen()) gcnConexion.close();
     gcnConexion.open(gsConexion);
   } catch (const DbError&) {
-    ui().message(QStringLiteral("Falló la conexión a la Base de datos."), QStringLiteral("Error!!!"),
-                 MsgIcon::Critical, MsgButtons::Ok);
+    ui().message(QStringLiteral("Falló la conexión a la Base de datos."),
+                 QStringLiteral("Error!!!"), MsgIcon::Critical, MsgButtons::Ok);
   }
   txtContrasena[1]->setFocus();
 }
@@ -94,8 +94,9 @@ void wCambioPassword::btnOpciones_Click(int index) {
   if (confirmation.isEmpty())
     return warn(QStringLiteral("Es necesario confirmar la nueva contraseña."));
   if (confirmation != password)
-    return warn(QStringLiteral("La nueva contraseña escrita no corresponde. Escriba la contraseña "
-                               "en ambos cuadros de texto."));
+    return warn(
+        QStringLiteral("La nueva contraseña escrita no corresponde. Escriba la contraseña "
+                       "en ambos cuadros de texto."));
   if (password.size() < 8 || confirmation.size() < 8)
     return warn(QStringLiteral("La nueva contraseña debe tener mínimo 8 caracteres y máximo 25."));
   const QString hash = hashPassword(password);
@@ -105,9 +106,9 @@ void wCambioPassword::btnOpciones_Click(int index) {
                    MsgDefault::Second) != MsgAnswer::Yes)
     return;
   try {
-    const int rows = gcnConexion.execute(
-        QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ?"), {hash, name},
-        QStringLiteral("Cambio contraseña"));
+    const int rows =
+        gcnConexion.execute(QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ?"),
+                            {hash, name}, QStringLiteral("Cambio contraseña"));
     if (rows < 1)
       warn(QStringLiteral("Falló la actualización de la clave de acceso."), MsgIcon::Critical);
     else

@@ -10,6 +10,7 @@
 
 #include "common/Clock.h"
 #include "common/ListBar.h"
+#include "common/ORBECriptoAPI.h"
 #include "common/ProfileGate.h"
 #include "common/ProgramEnd.h"
 #include "common/Session.h"
@@ -32,20 +33,21 @@ void denied() {
 }  // namespace
 
 QStringList wMenuPrincipal::registerProfiles() {
-  return {QStringLiteral("ADMINISTRACION"), QStringLiteral("RECEPCION"),
-          QStringLiteral("ANALISIS"), QStringLiteral("SUPERVISION"), QStringLiteral("ESPECIAL")};
+  return {QStringLiteral("ADMINISTRACION"), QStringLiteral("RECEPCION"), QStringLiteral("ANALISIS"),
+          QStringLiteral("SUPERVISION"), QStringLiteral("ESPECIAL")};
 }
 
 QStringList wMenuPrincipal::administrationProfiles() { return {QStringLiteral("ADMINISTRACION")}; }
 
 bool wMenuPrincipal::isGenericAccount(const QString& user) {
-  return QStringLiteral("ANALISTARECEPCIONISTACAPTURISTASUPERVISOR").contains(user, Qt::CaseSensitive);
+  return QStringLiteral("ANALISTARECEPCIONISTACAPTURISTASUPERVISOR")
+      .contains(user, Qt::CaseSensitive);
 }
 
 wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("wMenuPrincipal"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Q7305"));
+  setWindowTitle(programFileDescription());
 
   // List bar: one group, five items.
   SSListBar = new ListBar;
@@ -152,10 +154,10 @@ void wMenuPrincipal::resizeEvent(QResizeEvent* event) {
 void wMenuPrincipal::layoutStatusPanels() {
   const int first = SSListBar->width();
   StatusBar[1]->setFixedWidth(first);
-  const int twips = (width() - (first + StatusBar[5]->sizeHint().width() +
-                                StatusBar[6]->sizeHint().width())) *
-                        kTwipsPerPixel / 3 -
-                    140;
+  const int twips =
+      (width() - (first + StatusBar[5]->sizeHint().width() + StatusBar[6]->sizeHint().width())) *
+          kTwipsPerPixel / 3 -
+      140;
   if (twips < 0) return;  // too narrow: the panels keep their widths
   // A ceiling, not a floor: the window must still be free to shrink.
   for (int i = 2; i <= 4; ++i) StatusBar[i]->setMaximumWidth(twips / kTwipsPerPixel);
@@ -181,8 +183,9 @@ void wMenuPrincipal::SSListBar_ItemClick(const QString& key) {
     }
   } else if (k == QStringLiteral("CAMBIO")) {
     if (isGenericAccount(gsUsuario)) {
-      ui().message(QStringLiteral("No se permite modificar la contraseña de las cuentas genericas."),
-                   QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
+      ui().message(
+          QStringLiteral("No se permite modificar la contraseña de las cuentas genericas."),
+          QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
     } else {
       wCambioPassword dlg(this);
       ui().showModal(&dlg);

@@ -4,13 +4,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "common/Generales.h"
 #include "common/ProgramEnd.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
 #include "shell/Help.h"
 #include "shell/InstanceGuard.h"
 #include "shell/RegisterHooks.h"
-#include "common/Generales.h"
 #include "shell/Startup.h"
 #include "shell/wAcceso.h"
 

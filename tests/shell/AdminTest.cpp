@@ -41,7 +41,9 @@ class AdminTest : public test::DbTest {
     return -1;
   }
   QString stored(const QString& uid) {
-    return cn().scalar(QStringLiteral("SELECT PWD FROM TBC_USUARIOS WHERE UID = ?"), {uid}).toString();
+    return cn()
+        .scalar(QStringLiteral("SELECT PWD FROM TBC_USUARIOS WHERE UID = ?"), {uid})
+        .toString();
   }
   // Types `text` into a cell through the grid's own editor for that cell.
   void typeInto(DataGrid* g, int row, int col, const QString& text) {
@@ -110,7 +112,8 @@ TEST_P(AdminTest, PasswordCellsHideTheStoredValueAndStoreAHash) {
   EXPECT_TRUE(isPasswordHash(now));
   EXPECT_EQ(checkPassword(now, QStringLiteral("Nueva.Clave9")), PasswordMatch::Yes);
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE FROM TBC_USUARIOS WHERE UID = ?"),
-                        {QStringLiteral("JPEREZ")}).toString(),
+                        {QStringLiteral("JPEREZ")})
+                .toString(),
             QStringLiteral("JUAN PÉREZ"));
 }
 
@@ -126,7 +129,8 @@ TEST_P(AdminTest, GenericAccountsAreNeverDeletedWhicheverRowsAreSelected) {
     g->selectRow(rowOf(g, QString::fromLatin1(generic)));
     EXPECT_FALSE(g->deleteSelected());
     ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(ui().messages[0].text, QStringLiteral("No se permite eliminar el usuario seleccionado."));
+    EXPECT_EQ(ui().messages[0].text,
+              QStringLiteral("No se permite eliminar el usuario seleccionado."));
     EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
     EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
   }
@@ -147,7 +151,8 @@ TEST_P(AdminTest, GenericAccountsAreNeverDeletedWhicheverRowsAreSelected) {
   g->selectRow(rowOf(g, QStringLiteral("JPEREZ")));
   EXPECT_TRUE(g->deleteSelected());
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM TBC_USUARIOS WHERE UID = ?"),
-                        {QStringLiteral("JPEREZ")}).toInt(),
+                        {QStringLiteral("JPEREZ")})
+                .toInt(),
             0);
 }
 

@@ -47,7 +47,8 @@ class OfficeDbTest : public test::DbTest {
     return out;
   }
   QString storedPassword(const QString& uid) {
-    return cn().scalar(QStringLiteral("SELECT PWD FROM TBC_USUARIOS WHERE UID = ?"), {uid})
+    return cn()
+        .scalar(QStringLiteral("SELECT PWD FROM TBC_USUARIOS WHERE UID = ?"), {uid})
         .toString();
   }
   // Presses "Aceptar" with the given user id and password; true when the login went through.
@@ -74,10 +75,13 @@ TEST_P(LoginTest, TrimmedUserIdAndPasswordFindTheAccountAndFillTheSession) {
   EXPECT_EQ(gsPassword, test::kTestPassword);
   EXPECT_EQ(gsPerfil, QStringLiteral("ANALISIS"));
   EXPECT_EQ(giClaveAL, 1);
-  EXPECT_EQ(gsNombreLocal,
-            cn().scalar(QStringLiteral("SELECT DESCRIPCION FROM CAT_ALS WHERE CVE_AL = 1")).toString());
+  EXPECT_EQ(
+      gsNombreLocal,
+      cn().scalar(QStringLiteral("SELECT DESCRIPCION FROM CAT_ALS WHERE CVE_AL = 1")).toString());
   EXPECT_EQ(gsNombreUsuario, QStringLiteral("ANALISTA"));
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(gsFechaServidor).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"))
+                  .match(gsFechaServidor)
+                  .hasMatch())
       << "[" << gsFechaServidor.toStdString() << "]";
   auto* menu = qobject_cast<wMenuPrincipal*>([] {
     for (QWidget* t : QApplication::topLevelWidgets())
@@ -135,7 +139,8 @@ TEST_P(LoginTest, NullOfficeKeyIsARunTimeFailureThatDoesNotCount) {
 
 TEST_P(LoginTest, OlderEncipheredPasswordIsAcceptedOnceAndRewrittenAsAHash) {
   ORBECriptoAPI cipher;
-  const QString old = cipher.Encriptar(QStringLiteral("Antigua.77"), userPasswordPassPhrase(), true, 1);
+  const QString old =
+      cipher.Encriptar(QStringLiteral("Antigua.77"), userPasswordPassPhrase(), true, 1);
   ASSERT_FALSE(old.isEmpty());
   ASSERT_NE(old, ORBECriptoAPI::kError);
   cn().execute(QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ?"),
@@ -169,7 +174,8 @@ TEST_P(PasswordChangeTest, StoresAHashOfTheTrimmedPasswordForTheSessionsOwnAccou
   ui().answers.push_back(MsgAnswer::Yes);
   w.btnOpciones_Click(0);
   ASSERT_EQ(ui().messages.size(), 2u);
-  EXPECT_EQ(ui().messages[1].text, QStringLiteral("Se actualizó correctamente la clave de acceso."));
+  EXPECT_EQ(ui().messages[1].text,
+            QStringLiteral("Se actualizó correctamente la clave de acceso."));
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
   EXPECT_EQ(ui().messages[1].title, QStringLiteral("Cambiar contraseña"));
   const QString stored = storedPassword(QStringLiteral("DBA"));

@@ -1,7 +1,6 @@
-#include "shell/Startup.h"
-
 #include "ShellTestSupport.h"
 #include "common/Session.h"
+#include "shell/Startup.h"
 
 namespace q7305 {
 namespace {
@@ -61,8 +60,9 @@ TEST_F(StartupTest, ConfigurationFaultsEndWithTheirMessage) {
   };
   const Case cases[] = {
       {nullptr, "No existe el archivo de configuración.", "Error!!!"},
-      {"", "Archivo de configuración incorrecto, porque no hace referencia al servidor de SQL "
-           "Server.",
+      {"",
+       "Archivo de configuración incorrecto, porque no hace referencia al servidor de SQL "
+       "Server.",
        "Aviso!!!"},
       {"[Q7305]\nAuxiliar=B\n",
        "Archivo de configuración incorrecto, porque no hace referencia al servidor de SQL Server.",
@@ -91,8 +91,9 @@ TEST_F(StartupTest, ConfigurationFaultsEndWithTheirMessage) {
 }
 
 TEST_F(StartupTest, SwitchesAndUserDefaultsAreRead) {
-  writeIni("[Q7305]\nAuxiliar=B\nUIDServerSQLF=\nUIDServerSQLM=  otro \nAuxFmtDMA=\"1\"\n"
-           "AuxValCVE=10\nServerSQLM=m\n");
+  writeIni(
+      "[Q7305]\nAuxiliar=B\nUIDServerSQLF=\nUIDServerSQLM=  otro \nAuxFmtDMA=\"1\"\n"
+      "AuxValCVE=10\nServerSQLM=m\n");
   EXPECT_EQ(runStartup(), StartupOutcome::Ended);
   EXPECT_EQ(gsUsuarioSQL, QStringLiteral("sa"));
   EXPECT_EQ(gsUsuarioSQLM, QStringLiteral("otro"));

@@ -18,13 +18,13 @@ TEST_F(LoginCounterTest, ThreeRefusalsOfAnyKindThenAnyPressEnds) {
   auto* w = new wAcceso;
   w->show();
   w->txtLogin->setText(QStringLiteral("   "));
-  w->btnOps_Click(0);                               // empty user id
+  w->btnOps_Click(0);  // empty user id
   w->txtLogin->setText(QStringLiteral(" juan "));
-  w->btnOps_Click(0);                               // empty password
+  w->btnOps_Click(0);  // empty password
   EXPECT_EQ(gsUsuario, QStringLiteral("JUAN"));
   w->txtLogin->clear();
   w->txtPassword->setText(QStringLiteral("secreto"));
-  w->btnOps_Click(0);                               // the user id is looked at first
+  w->btnOps_Click(0);  // the user id is looked at first
   EXPECT_EQ(w->failures(), 3);
   EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("El nombre de usuario es requerido."),
                                        QStringLiteral("La contraseña es requerida."),
@@ -77,13 +77,20 @@ TEST_F(MenuGateTest, ModulesOpenOnlyForExactProfiles) {
     bool opens;  // false: "Acceso denegado."
   };
   const Case cases[] = {
-      {"ADMINISTRACION", "ADMINISTRACIÓN", true}, {"SOPORTECUENTAS", "ADMINISTRACIÓN", false},
-      {"administracion", "ADMINISTRACIÓN", false}, {"", "ADMINISTRACIÓN", false},
-      {"XADMINISTRACION", "ADMINISTRACIÓN", false}, {"ANALISIS", "TRÁMITES", true},
-      {"RECEPCION", "TRÁMITES", true},           {"SUPERVISION", "trámites", true},
-      {"ESPECIAL", "TRÁMITES", true},            {"ADMINISTRACION", "TRÁMITES", true},
-      {"REGISTRO", "TRÁMITES", false},           {"RECEP", "TRÁMITES", false},
-      {"", "TRÁMITES", false},                   {"analisis", "TRÁMITES", false},
+      {"ADMINISTRACION", "ADMINISTRACIÓN", true},
+      {"SOPORTECUENTAS", "ADMINISTRACIÓN", false},
+      {"administracion", "ADMINISTRACIÓN", false},
+      {"", "ADMINISTRACIÓN", false},
+      {"XADMINISTRACION", "ADMINISTRACIÓN", false},
+      {"ANALISIS", "TRÁMITES", true},
+      {"RECEPCION", "TRÁMITES", true},
+      {"SUPERVISION", "trámites", true},
+      {"ESPECIAL", "TRÁMITES", true},
+      {"ADMINISTRACION", "TRÁMITES", true},
+      {"REGISTRO", "TRÁMITES", false},
+      {"RECEP", "TRÁMITES", false},
+      {"", "TRÁMITES", false},
+      {"analisis", "TRÁMITES", false},
   };
   for (const auto& c : cases) {
     ui().reset();
@@ -116,9 +123,8 @@ TEST_F(MenuGateTest, GenericAccountsMayNotChangeTheirPassword) {
     ui().reset();
     gsUsuario = QString::fromLatin1(user);
     click(QStringLiteral("CAMBIO"));
-    EXPECT_EQ(shownTexts(),
-              QStringList{QStringLiteral(
-                  "No se permite modificar la contraseña de las cuentas genericas.")})
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral(
+                                "No se permite modificar la contraseña de las cuentas genericas.")})
         << user;
     EXPECT_TRUE(ui().modalShown.isEmpty());
   }
@@ -177,11 +183,15 @@ TEST_F(AboutBoxTest, ButtonsAppearOnlyAfterTheSecondTransition) {
                                           .arg(Q7305_VERSION_PATCH));
   EXPECT_FALSE(w.btnOpciones[0]->isVisible());
   EXPECT_FALSE(w.pnlLeyendas[0]->isVisible());
+  test::pressKey(&w, Qt::Key_Escape);  // no "OK" yet: Esc does nothing
+  EXPECT_TRUE(w.isVisible());
   ASSERT_TRUE(test::waitFor([&] { return w.btnOpciones[0]->isVisible(); }));
   EXPECT_TRUE(w.btnOpciones[0]->isVisible());
   EXPECT_TRUE(w.btnOpciones[1]->isVisible());
   EXPECT_TRUE(w.pnlLeyendas[0]->isVisible());
   EXPECT_TRUE(w.Picture1->isVisible());
+  test::pressKey(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(AboutBoxTest, MissingSystemToolIsReported) {
@@ -215,8 +225,9 @@ TEST_F(PasswordChangeInputTest, InputFaultsAreReportedInOrder) {
   const Case cases[] = {
       {"  ", "x", "Se requiere la nueva contraseña."},
       {"abcdefgh", " ", "Es necesario confirmar la nueva contraseña."},
-      {"abcdefgh", "ABCDEFGH", "La nueva contraseña escrita no corresponde. Escriba la contraseña "
-                               "en ambos cuadros de texto."},
+      {"abcdefgh", "ABCDEFGH",
+       "La nueva contraseña escrita no corresponde. Escriba la contraseña "
+       "en ambos cuadros de texto."},
       {" abcdefg ", "abcdefg", "La nueva contraseña debe tener mínimo 8 caracteres y máximo 25."},
   };
   for (const auto& c : cases) {
