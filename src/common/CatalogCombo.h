@@ -85,8 +85,10 @@ class CatalogCombo : public QComboBox {
   void gotFocus();
   void lostFocus();
 
- protected:
+ public:
   void showPopup() override;
+
+ protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -84,8 +84,9 @@ class DataGrid : public QFrame {
   // them binding makes one column per field (caption = field name).
   void setColumns(std::vector<GridColumn> columns);
   void bind(std::shared_ptr<GridSource> source);
-  // A window's own recordset (it stays the window's); editable when opened on a table.
-  void bindRecordset(Recordset* rs, bool editable);
+  // A window's own recordset (it stays the window's and must outlive the
+  // binding); editable when opened on a table (Recordset::openTable).
+  void bindRecordset(Recordset* rs, bool editable = true);
   // Opens `table` (narrowed by `where`) in a recordset of the grid's own; the
   // rows can be added, changed and deleted. requery() opens it again.
   void bindTable(Connection& cn, const QString& table, const QStringList& keyColumns,

@@ -9,7 +9,7 @@ namespace q7305 {
 
 void DataGrid::bindRecordset(Recordset* rs, bool editable) {
   ownRecordset_.reset();
-  bind(std::make_shared<RecordsetGridSource>(rs, editable));
+  bind(std::make_shared<RecordsetGridSource>(rs, editable && rs && !rs->table().isEmpty()));
 }
 
 void DataGrid::bindTable(Connection& cn, const QString& table, const QStringList& keyColumns,
@@ -17,11 +17,6 @@ void DataGrid::bindTable(Connection& cn, const QString& table, const QStringList
   auto rs = std::make_unique<Recordset>();
   rs->openTable(cn, table, keyColumns, where, params, orderBy);
   auto source = std::make_shared<RecordsetGridSource>(rs.get(), true);
-  Connection* cnp = &cn;
-  source->reopen = [cnp, table, keyColumns, where, params, orderBy](Recordset& r) {
-    r.close();
-    r.openTable(*cnp, table, keyColumns, where, params, orderBy);
-  };
   model_->setSource(nullptr);
   ownRecordset_ = std::move(rs);
   bind(source);
@@ -31,11 +26,6 @@ void DataGrid::bindQuery(Connection& cn, const QString& sql, const QVariantList&
   auto rs = std::make_unique<Recordset>();
   rs->open(cn, sql, params);
   auto source = std::make_shared<RecordsetGridSource>(rs.get(), false);
-  Connection* cnp = &cn;
-  source->reopen = [cnp, sql, params](Recordset& r) {
-    r.close();
-    r.open(*cnp, sql, params);
-  };
   model_->setSource(nullptr);
   model_->setColumns({});
   ownRecordset_ = std::move(rs);

@@ -49,8 +49,8 @@ DateCombo::DateCombo(QWidget* parent) : QWidget(parent) {
   popupLayout->setContentsMargins(1, 1, 1, 1);
   calendar_ = new QCalendarWidget(popup_);
   calendar_->setGridVisible(true);
-  calendar_->setFirstDayOfWeek(Qt::Monday);
   calendar_->setLocale(QLocale(QLocale::Spanish, QLocale::Mexico));
+  calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calendar_->setDateRange(min_, max_);
   popupLayout->addWidget(calendar_);
 

@@ -152,6 +152,10 @@ void GridModel::storePending() {
   }
   if (editIsNew_) {
     source_->insertRow(values, set);
+    if (source_->rowCount() != knownRows_ + 1) {  // the source read its rows again
+      reload();
+      return;
+    }
     // The pending line becomes the stored row where it stands; a fresh new-row
     // line appears under it.
     const int at = knownRows_;

@@ -1,13 +1,13 @@
 #include "common/ListBar.h"
 
-#include <QListWidget>
 #include <QToolBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace q7305 {
 
 namespace {
-constexpr int kKeyRole = Qt::UserRole + 1;
+const char* const kKey = "listBarKey";
 }
 
 ListBar::ListBar(QWidget* parent) : QWidget(parent) {
@@ -18,58 +18,63 @@ ListBar::ListBar(QWidget* parent) : QWidget(parent) {
 }
 
 int ListBar::addGroup(const QString& caption) {
-  auto* list = new QListWidget(box_);
-  list->setViewMode(QListView::IconMode);
-  list->setFlow(QListView::TopToBottom);
-  list->setWrapping(false);
-  list->setMovement(QListView::Static);
-  list->setIconSize(QSize(32, 32));
-  list->setSpacing(8);
-  list->setWordWrap(true);
-  list->setUniformItemSizes(true);
-  list->setGridSize(QSize(120, 72));
-  connect(list, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { emit itemClicked(item->data(kKeyRole).toString()); });
-  connect(list, &QListWidget::itemActivated, this,
-          [this](QListWidgetItem* item) { emit itemClicked(item->data(kKeyRole).toString()); });
-  return box_->addItem(list, caption);
-}
-
-QListWidget* ListBar::groupList(int group) const {
-  return qobject_cast<QListWidget*>(box_->widget(group));
+  auto* page = new QWidget(box_);
+  auto* items = new QVBoxLayout(page);
+  items->setContentsMargins(4, 8, 4, 8);
+  items->setSpacing(10);
+  items->addStretch(1);
+  page->setBackgroundRole(QPalette::Base);
+  page->setAutoFillBackground(true);
+  return box_->addItem(page, caption);
 }
 
 void ListBar::addItem(int group, const QString& caption, const QString& key, const QIcon& icon) {
-  QListWidget* list = groupList(group);
-  if (!list) return;
-  auto* item = new QListWidgetItem(icon, caption, list);
-  item->setData(kKeyRole, key);
-  item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QWidget* page = box_->widget(group);
+  if (!page) return;
+  auto* items = static_cast<QVBoxLayout*>(page->layout());
+  auto* button = new QToolButton(page);
+  button->setText(caption);
+  button->setIcon(icon);
+  button->setIconSize(QSize(32, 32));
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setAutoRaise(true);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  button->setProperty(kKey, key);
+  connect(button, &QToolButton::clicked, this, [this, key] { emit itemClicked(key); });
+  items->insertWidget(items->count() - 1, button);  // before the closing stretch
+  // The bar is as wide as its widest caption, so none is cut.
+  setMinimumWidth(qMax(minimumWidth(), button->sizeHint().width() + 28));
 }
 
 int ListBar::groupCount() const { return box_->count(); }
 
+QToolButton* ListBar::itemButton(int group, int item) const {
+  QWidget* page = box_->widget(group);
+  if (!page) return nullptr;
+  QLayoutItem* li = page->layout()->itemAt(item);
+  return li ? qobject_cast<QToolButton*>(li->widget()) : nullptr;
+}
+
 int ListBar::itemCount(int group) const {
-  QListWidget* list = groupList(group);
-  return list ? list->count() : 0;
+  QWidget* page = box_->widget(group);
+  return page ? page->layout()->count() - 1 : 0;
 }
 
 QString ListBar::itemCaption(int group, int item) const {
-  QListWidget* list = groupList(group);
-  return list && list->item(item) ? list->item(item)->text() : QString();
+  QToolButton* b = itemButton(group, item);
+  return b ? b->text() : QString();
 }
 
 QString ListBar::itemKey(int group, int item) const {
-  QListWidget* list = groupList(group);
-  return list && list->item(item) ? list->item(item)->data(kKeyRole).toString() : QString();
+  QToolButton* b = itemButton(group, item);
+  return b ? b->property(kKey).toString() : QString();
 }
 
 void ListBar::setCurrentGroup(int group) { box_->setCurrentIndex(group); }
 int ListBar::currentGroup() const { return box_->currentIndex(); }
 
 void ListBar::clickItem(int group, int item) {
-  QListWidget* list = groupList(group);
-  if (list && list->item(item)) emit itemClicked(list->item(item)->data(kKeyRole).toString());
+  if (QToolButton* b = itemButton(group, item)) b->click();
 }
 
 }  // namespace q7305

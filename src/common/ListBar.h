@@ -1,5 +1,5 @@
 #pragma once
-// List bar of the main window: groups of large items (icon and caption), one
+// List bar of the main window: groups of large items (icon over caption), one
 // group open at a time; a click on an item reports the item's key.
 
 #include <QIcon>
@@ -7,8 +7,7 @@
 #include <QWidget>
 
 class QToolBox;
-class QListWidget;
-class QListWidgetItem;
+class QToolButton;
 
 namespace q7305 {
 
@@ -25,16 +24,16 @@ class ListBar : public QWidget {
   int itemCount(int group) const;
   QString itemCaption(int group, int item) const;
   QString itemKey(int group, int item) const;
+  QToolButton* itemButton(int group, int item) const;
   void setCurrentGroup(int group);
   int currentGroup() const;
-  // Acts as a click on the item (keyboard activation does the same).
+  // Acts as a click on the item.
   void clickItem(int group, int item);
 
  signals:
   void itemClicked(const QString& key);
 
  private:
-  QListWidget* groupList(int group) const;
   QToolBox* box_;
 };
 

@@ -18,9 +18,8 @@ ColumnInfo RecordsetGridSource::fieldInfo(int field) const { return rs_->fieldIn
 int RecordsetGridSource::rowCount() const { return rs_ && rs_->isOpen() ? rs_->recordCount() : 0; }
 
 QVariant RecordsetGridSource::value(int row, int field) const {
-  const auto& rows = rs_->rows();
-  if (row < 0 || row >= static_cast<int>(rows.size())) return {};
-  return rows[row].value(field);
+  if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount()) return {};
+  return rs_->value(row, field);
 }
 
 void RecordsetGridSource::insertRow(const QVariantList& values, const std::vector<bool>& set) {
@@ -34,6 +33,9 @@ void RecordsetGridSource::insertRow(const QVariantList& values, const std::vecto
     rs_->cancelUpdate();
     throw;
   }
+  // Read the rows again so that what the database filled in (numbering, capture
+  // date) is there before the row is changed or deleted by its key.
+  rs_->requery();
 }
 
 void RecordsetGridSource::updateRow(int row, const QVariantList& values,
@@ -57,7 +59,7 @@ void RecordsetGridSource::deleteRow(int row) {
 }
 
 void RecordsetGridSource::requery() {
-  if (reopen) reopen(*rs_);
+  if (rs_ && rs_->isOpen()) rs_->requery();
 }
 
 }  // namespace q7305

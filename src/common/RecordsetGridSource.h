@@ -30,8 +30,6 @@ class RecordsetGridSource : public GridSource {
   void requery() override;
 
   Recordset* recordset() const { return rs_; }
-  // How requery() reopens the recordset (the grid's bind functions set it).
-  std::function<void(Recordset&)> reopen;
 
  private:
   std::unique_ptr<Recordset> owned_;
