@@ -167,6 +167,10 @@ void DataGrid::setAllowEdits(bool on) {
 
 int DataGrid::rows() const { return model_->dataRows(); }
 
+void DataGrid::fetchAll() {
+  while (model_->canFetchMore(QModelIndex())) model_->fetchMore(QModelIndex());
+}
+
 int DataGrid::row() const {
   if (storing_) return model_->editRow();  // the row being stored, for the row events
   const QModelIndex i = view_->currentIndex();
@@ -225,6 +229,7 @@ void DataGrid::setCellValue(int row, int column, const QVariant& value) {
 
 bool DataGrid::isEditing() const { return model_->isEditing(); }
 bool DataGrid::isAddingNew() const { return model_->isAddingNew(); }
+bool DataGrid::isCellChanged(int column) const { return model_->isTouched(column); }
 
 bool DataGrid::gateNewRow() {
   bool cancel = false;
@@ -357,7 +362,7 @@ void DataGrid::changeEvent(QEvent* event) { QFrame::changeEvent(event); }
 // ---- Output ----
 
 bool DataGrid::exportText(const QString& path, const QString& separator, bool withCaptions) const {
-  while (model_->canFetchMore(QModelIndex())) model_->fetchMore(QModelIndex());
+  while (model_->canFetchMore(QModelIndex())) model_->fetchMore(QModelIndex());  // every row
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   std::vector<int> visible;

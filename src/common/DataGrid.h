@@ -92,8 +92,9 @@ class DataGrid : public QFrame {
   void bindTable(Connection& cn, const QString& table, const QStringList& keyColumns,
                  const QString& where = QString(), const QVariantList& params = {},
                  const QString& orderBy = QString());
-  // A read-only list of a statement's rows. Columns of the previous binding are
-  // replaced by the statement's own.
+  // A read-only list of a statement's rows, read as the view needs them (rows()
+  // counts the rows read so far; fetchAll() reads the rest). Columns of the
+  // previous binding are replaced by the statement's own.
   void bindQuery(Connection& cn, const QString& sql, const QVariantList& params = {});
   void unbind();
   GridSource* source() const;
@@ -131,7 +132,9 @@ class DataGrid : public QFrame {
 
   // ---- Rows, cells, selection ----
   int rows() const;  // rows of data, without the new-row line
-  int row() const;   // current row, -1 when none
+  // Reads every remaining row of a list that arrives in batches.
+  void fetchAll();
+  int row() const;  // current row, -1 when none
   void setRow(int row);
   int col() const;  // current column, -1 when none
   void setCol(int column);
@@ -151,7 +154,10 @@ class DataGrid : public QFrame {
   // row checks write column 0 and derived columns this way.
   void setCellValue(int column, const QVariant& value);
   void setCellValue(int row, int column, const QVariant& value);
-  bool isEditing() const;    // a row is in edit (changes not yet stored)
+  bool isEditing() const;  // a row is in edit (changes not yet stored)
+  // True when the user (or a hook) changed this cell of the row in edit, so a
+  // before-update hook can rewrite just the cells that changed (a password).
+  bool isCellChanged(int column) const;
   bool isAddingNew() const;  // ... and it is a new row
 
   // Stores the pending row now, through the row protocol. True when it was

@@ -2,6 +2,7 @@
 // grid itself so that a grid over other rows needs no database code.
 #include "common/DataGrid.h"
 #include "common/GridModel.h"
+#include "common/QueryGridSource.h"
 #include "common/Recordset.h"
 #include "common/RecordsetGridSource.h"
 
@@ -23,12 +24,10 @@ void DataGrid::bindTable(Connection& cn, const QString& table, const QStringList
 }
 
 void DataGrid::bindQuery(Connection& cn, const QString& sql, const QVariantList& params) {
-  auto rs = std::make_unique<Recordset>();
-  rs->open(cn, sql, params);
-  auto source = std::make_shared<RecordsetGridSource>(rs.get(), false);
+  auto source = std::make_shared<QueryGridSource>(cn, sql, params);
   model_->setSource(nullptr);
   model_->setColumns({});
-  ownRecordset_ = std::move(rs);
+  ownRecordset_.reset();
   bind(source);
 }
 

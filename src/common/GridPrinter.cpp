@@ -2,6 +2,8 @@
 
 #include "common/DataGrid.h"
 #include "common/GridModel.h"
+#include "common/OrbeCrViewer.h"
+#include "common/ReportDocument.h"
 
 namespace q7305 {
 
@@ -80,7 +82,19 @@ GridPrintJob gridPrintJob(const DataGrid& grid, const GridPrintOptions& options,
 void setGridPreviewHandler(GridPreviewHandler h) { handler() = std::move(h); }
 
 void previewGrid(const DataGrid& grid, const GridPrintOptions& options) {
-  if (handler()) handler()(gridPrintJob(grid, options));
+  const GridPrintJob job = gridPrintJob(grid, options);
+  if (handler()) {
+    handler()(job);
+    return;
+  }
+  ReportDocument doc;
+  doc.title = job.title;
+  doc.bodyHtml = job.bodyHtml;
+  doc.headerHtml = job.headerHtml;
+  doc.footerHtml = job.footerHtml;
+  doc.orientation = job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+  doc.font = grid.font();
+  previewDocument(doc, const_cast<DataGrid*>(&grid));
 }
 
 }  // namespace q7305

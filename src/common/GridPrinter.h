@@ -30,8 +30,8 @@ GridPrintJob gridPrintJob(const DataGrid& grid, const GridPrintOptions& options,
 // Replaces "<n>" by the page-number field and "<date>", "<time>" by `now`.
 QString gridPageText(const QString& text, const QDateTime& now);
 
-// Shows the job in the report preview. The program installs the preview once;
-// without one (or in tests) the job is handed to the last installed handler only.
+// Shows the job in the report preview (wReporteador), or hands it to the handler
+// when one is installed (tests, or a window that prints otherwise).
 using GridPreviewHandler = std::function<void(const GridPrintJob&)>;
 void setGridPreviewHandler(GridPreviewHandler handler);
 void previewGrid(const DataGrid& grid, const GridPrintOptions& options);

@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "common/GridPrinter.h"
 #include "common/GroupHeaderView.h"
 #include "common/UiServices.h"
+#include "common/wReporteador.h"
 #include "support/TestEnvironment.h"
 
 using namespace q7305;
@@ -149,6 +151,8 @@ TEST_F(DataGridTest, RefusedBeforeUpdateKeepsTheRowUnstoredAndInEdit) {
   bool refuse = true;
   grid->beforeUpdate = [&](bool& cancel) {
     ++checks;
+    EXPECT_TRUE(grid->isCellChanged(kRfc));
+    EXPECT_FALSE(grid->isCellChanged(kImporte));
     grid->setCellValue(kId, QStringLiteral("S1"));
     cancel = refuse;
   };
@@ -363,6 +367,18 @@ TEST_F(DataGridTest, ExportAndPrintShowTheVisibleColumnsAsDrawn) {
   grid->printOut(opt);
   setGridPreviewHandler(nullptr);
   EXPECT_EQ(seen.title, QStringLiteral("CATÁLOGO"));
+  // Without a handler the grid goes to the report preview, shown modally.
+  QDialog* shown = nullptr;
+  QString shownText;
+  ui().modalHandlers.push_back([&](QDialog* d) {
+    shown = d;
+    auto* preview = qobject_cast<wReporteador*>(d);
+    if (preview) shownText = preview->report().plainText();
+    return 0;
+  });
+  grid->printOut(opt);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shownText.contains(QStringLiteral("$2,000.00")));
 }
 
 // Rows that arrive in batches, as a long list delivers them.
