@@ -78,7 +78,7 @@ QString quoteForPostgres(const QString& sql, const QHash<QString, QString>& know
       qsizetype j = sql.indexOf(u']', i + 1);
       if (j < 0) j = n;
       out += u'"';
-      out += QStringView(sql).mid(i + 1, j - i - 1);
+      out += sql.mid(i + 1, j - i - 1).replace(u'"', QStringLiteral("\"\""));
       out += u'"';
       prevWord.clear();
       i = j + 1;

@@ -67,6 +67,7 @@ TEST(SqlText, PostgresQuotingTouchesOnlyTheDatabasesNames) {
       {"WHERE NOMBRE LIKE '%a%'", "WHERE \"NOMBRE\" ILIKE '%a%'"},
       {"SELECT CAST(NOMBRE AS VARCHAR(10)) FROM x", "SELECT CAST(\"NOMBRE\" AS VARCHAR(10)) FROM x"},
       {"SELECT \"NOMBRE\" FROM x", "SELECT \"NOMBRE\" FROM x"},
+      {"SELECT [a\"b] FROM x", "SELECT \"a\"\"b\" FROM x"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(sqltext::quoteForPostgres(QString::fromUtf8(c.in), names), QString::fromUtf8(c.out))
