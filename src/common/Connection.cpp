@@ -1,9 +1,11 @@
 #include "common/Connection.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
@@ -298,10 +300,17 @@ void Connection::open(const QString& connectionString) {
   }
   db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
 
-  // Shared schema cache for this database.
+  // Shared schema cache for this database; a database file replaced at the same path is
+  // another file (another inode), so it gets a cache of its own.
+  QString cacheKey = connectionString;
+  if (engine_ == Engine::Sqlite) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(QFileInfo(spec.file).absoluteFilePath()).constData(), &st) == 0)
+      cacheKey += QStringLiteral("#%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
+  }
   {
     QMutexLocker lock(&gSchemaMutex);
-    auto& slot = schemaCaches()[connectionString];
+    auto& slot = schemaCaches()[cacheKey];
     if (!slot) slot = std::make_shared<SchemaCache>();
     cache_->schema = slot;
   }

@@ -48,6 +48,22 @@ TEST(ConnectionString, MissingOrForeignFileIsAnErrorNotANewDatabase) {
   EXPECT_FALSE(cn.isOpen());
 }
 
+TEST(ConnectionString, ADatabaseFileReplacedAtTheSamePathIsReadAfresh) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/BDQ73.MDB");
+  for (const char* table : {"T_UNO", "T_DOS"}) {
+    QFile::remove(path);
+    QFile empty(path);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    Connection cn;
+    cn.open(DatabaseBuilder::fileConnectionString(path));
+    EXPECT_FALSE(cn.hasTable(QStringLiteral("T_UNO")));
+    cn.executeScript(QStringLiteral("CREATE TABLE \"%1\" (\"A\" INTEGER);").arg(QLatin1String(table)));
+    EXPECT_TRUE(cn.hasTable(QString::fromLatin1(table)));
+  }
+}
+
 TEST(SqlText, PostgresQuotingTouchesOnlyTheDatabasesNames) {
   const QHash<QString, QString> names = {{"T_SOLICITUD_32", "T_SOLICITUD_32"},
                                          {"ID_SOLICITUD", "ID_SOLICITUD"},
