@@ -1,11 +1,14 @@
 #include "annexes/iva/AnexosIVA.h"
 
 #include "annexes/framework/AnnexRegistry.h"
+#include "annexes/iva/wAnexoHTIVA.h"
+#include "annexes/iva/wAnexoHTIVAA.h"
 
 namespace q7305 {
 
 void registrarAnexosIVA() {
-  // The windows register here as they are added.
+  registrarAnexo(QStringLiteral("wAnexoHTIVA"), &annex::openAnnexWindow<wAnexoHTIVA>);
+  registrarAnexo(QStringLiteral("wAnexoHTIVAA"), &annex::openAnnexWindow<wAnexoHTIVAA>);
 }
 
 }  // namespace q7305

@@ -1,0 +1,127 @@
+#pragma once
+// What an annex declares as data: its window, tables, fields, grids and texts. The
+// framework (AnnexWindow, AnnexGrid) does the rest; an annex adds C++ hooks only for
+// what data cannot say (formulas, cross-field checks, row checks, side effects).
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "annexes/framework/AnnexMessage.h"
+#include "common/Connection.h"
+
+namespace q7305::annex {
+
+// The control that shows a header field, by the array it belongs to.
+enum class FieldKind {
+  Currency,  // mskFields / mskCampos: the amount; empty is Null
+  Text,      // txtFields / txtCampos: the text cleaned by fg_LimpiarCadena
+  Masked,    // PVMascara: the text as entered
+  Numeric,   // PVNumerico: the number
+  Date,      // SSCalendario: the date when the text is one, else Null
+  List       // SSDBCatalogos: the text as it stands, an empty text included
+};
+
+struct FieldDef {
+  int index = 0;  // the table column the control shows
+  FieldKind kind = FieldKind::Currency;
+  QString caption;   // the caption label of the same index ("" for none of its own)
+  int page = 0;      // page of the page control holding the field
+  bool required = true;
+  // Index of the label that names the field in messages (-1: its own).
+  int messageLabel = -1;
+  bool calculated = false;  // drawn bold; filled by the calculation
+  bool readOnly = false;    // cannot be edited (values from the request)
+  // Characters the key filter admits (after upper-casing); empty: any.
+  QString allowed;
+  bool upperCase = true;  // text boxes: keys become upper case
+  QString mask;           // masked edits ("######")
+  QStringList list;       // list combos: fixed entries
+  QString toolTip;
+  int decimals = 2;  // currency and numeric edits
+  double minimum = -1e300, maximum = 1e300;  // numeric edits
+};
+
+// How the key filter of a grid column treats the keys that reach it.
+enum class KeyRule {
+  Any,           // no rule
+  NoApostrophe,  // "'" refused
+  Only,          // only the characters of `chars`
+  Refuse,        // the characters of `chars` refused
+  ListOnly       // no key: "Seleccione una opción de la lista."
+};
+
+struct GridColumnDef {
+  QString field;  // the table column
+  QString caption;
+  ColumnKind kind = ColumnKind::Text;
+  QString help;
+  KeyRule rule = KeyRule::Any;
+  QString chars;
+  QString mask;
+  QString numberFormat;  // "CURRENCY" for amounts
+  QStringList valueList;
+  bool hidden = false;
+  bool locked = false;  // derived columns
+  int width = 110;
+};
+
+struct GridDef {
+  QString objectName = QStringLiteral("SSOleDBGrid");
+  QString table;
+  QStringList keyColumns;  // the table's unique key (the rows' identity)
+  // Extra condition and its fixed values (two grids on one table told apart by a code):
+  // every row of this grid gets these values in these columns when it is stored.
+  std::vector<std::pair<QString, QString>> fixedValues;
+  QString orderBy;
+  QString caption;
+  std::vector<GridColumnDef> columns;
+  // Summed columns, each shown in a total control (mskCampos(i) in declaration order).
+  QStringList totals;
+  GridTexts texts;
+  // Header-plus-grid annexes: the grid is usable only while the header row is stored,
+  // and every stored or deleted row stores the header row again (silently).
+  bool followsHeader = false;
+  // Handles the failed store itself (duplicate and other codes); false leaves the grid's
+  // own message.
+  bool handlesErrors = true;
+  int page = 0;               // page of the window holding the grid
+  QString totalsCaption;      // "TOTAL RETENIDO:"
+  QStringList totalCaptions;  // headings over the total controls
+  QStringList notes;          // lines under the grid (lblEtiquetas)
+};
+
+struct AnnexDef {
+  QString windowName;      // "wAnexoHTIVAA"
+  QString designCaption;   // "ANEXO 7A"
+  QString table;           // main table; empty for pure grid annexes
+  bool sharedRecordset = false;  // header row kept in grsAnexos
+  std::vector<FieldDef> fields;
+  QStringList pages;       // captions of the page control; one page when empty
+  // Header value labels shown: 3 (RFC, name, period) or 7; 0 for none.
+  int headerLabels = 3;
+  QStringList headerCaptions{QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
+                             QStringLiteral("PERÍODO:")};
+  // The period label shows gsEjercicioCompensado for a Formato 41 request.
+  bool periodByFormat = false;
+  std::vector<GridDef> grids;
+  Texts texts;
+  Labels labels;
+  // Save command: calculate before validating (header-plus-grid annexes) or after.
+  bool calculateFirst = false;
+  // Recalculate when a field is entered.
+  bool recalcOnEnter = true;
+  // Captions in messages keep their ":" (ANEXO 1) or lose it (ANEXO 7).
+  bool keepColonInMessages = false;
+  // Print: subreports receive the session's log-on too.
+  bool subreports = false;
+  // Containers are disabled for read-only profiles (else they stay usable, unstorable).
+  bool disableForReadOnly = true;
+  // Guardar stays enabled after a stored row is shown.
+  bool saveEnabledAfterShow = false;
+  // The calculation's own error box ("Error: n" + two line breaks + description, no
+  // icon, no title) instead of the standard box.
+  bool calculationOwnErrorBox = false;
+};
+
+}  // namespace q7305::annex

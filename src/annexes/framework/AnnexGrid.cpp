@@ -1,0 +1,325 @@
+#include "annexes/framework/AnnexGrid.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "common/CurrencyEdit.h"
+#include "common/DataGrid.h"
+#include "common/Generales.h"
+#include "common/GridColumn.h"
+#include "common/Recordset.h"
+#include "common/Runtime.h"
+#include "common/Session.h"
+#include "common/Validators.h"
+
+namespace q7305::annex {
+
+AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::move(def)) {
+  box_ = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  grid_ = new DataGrid(box_);
+  grid_->setObjectName(def_.objectName);
+  grid_->setCaption(def_.caption);
+  layout->addWidget(grid_, 1);
+  if (!def_.totals.isEmpty()) {
+    auto* row = new QGridLayout;
+    auto* caption = new QLabel(def_.totalsCaption, box_);
+    row->addWidget(caption, 1, 0, Qt::AlignRight);
+    for (int i = 0; i < def_.totals.size(); ++i) {
+      if (i < def_.totalCaptions.size())
+        row->addWidget(new QLabel(def_.totalCaptions[i], box_), 0, i + 1, Qt::AlignCenter);
+      auto* edit = new CurrencyEdit(box_);
+      edit->setObjectName(QStringLiteral("mskCampos%1").arg(i));
+      edit->setReadOnly(true);
+      edit->setAmount(Currency());
+      totals_.push_back(edit);
+      row->addWidget(edit, 1, i + 1);
+    }
+    row->setColumnStretch(0, 1);
+    layout->addLayout(row);
+  }
+  for (int i = 0; i < def_.notes.size(); ++i) {
+    auto* note = new QLabel(def_.notes[i], box_);
+    note->setObjectName(QStringLiteral("lblEtiquetas%1").arg(i));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+  }
+
+  grid_->keyPress = [this](int& key) { keyPress(key); };
+  grid_->beforeUpdate = [this](bool& cancel) { beforeUpdate(cancel); };
+  grid_->afterUpdate = [this] { afterUpdate(); };
+  grid_->beforeDelete = [this](bool& cancel, bool& prompt) { beforeDelete(cancel, prompt); };
+  grid_->afterDelete = [this] { afterDelete(); };
+  grid_->change = [this] {
+    if (changed) changed();
+  };
+  if (def_.followsHeader)
+    grid_->beforeInsert = [this](bool& cancel) { beforeInsert(cancel); };
+  if (def_.handlesErrors)
+    grid_->error = [this](GridError& e) {
+      e.showMessage = false;
+      if (e.number == DbError::kDuplicateKey) {
+        const QString text = def_.texts.duplicate.text.isEmpty()
+                                 ? QStringLiteral("Registro duplicado.") + kCrLf +
+                                       def_.texts.duplicateRule
+                                 : def_.texts.duplicate.text;
+        showMessage(def_.texts.duplicate, text);
+      } else {
+        ui().message(QStringLiteral("Campo: ") + QString::number(e.column) + kCrLf + e.text +
+                         kCrLf + QStringLiteral("Codigo: ") + QString::number(e.number) + kCrLf +
+                         e.description,
+                     QString());
+      }
+      mbErrorMalla = true;
+    };
+}
+
+AnnexGrid::~AnnexGrid() = default;
+
+void AnnexGrid::open(bool editable) {
+  std::vector<GridColumn> columns;
+  for (const GridColumnDef& d : def_.columns) {
+    GridColumn c;
+    c.caption = d.caption;
+    c.dataField = d.field;
+    c.kind = d.kind;
+    c.hidden = d.hidden;
+    c.locked = d.locked;
+    c.mask = d.mask;
+    c.numberFormat = d.numberFormat;
+    c.valueList = d.valueList;
+    c.helpText = d.help;
+    c.width = d.width;
+    columns.push_back(c);
+  }
+  grid_->setColumns(std::move(columns));
+  grid_->initColumns = [this, editable] { grid_->setAllowEdits(editable); };
+  QString where = QStringLiteral("ID_SOLICITUD = ?");
+  QVariantList params{gsIdSolicitud};
+  for (const auto& [field, value] : def_.fixedValues) {
+    where += QStringLiteral(" AND ") + gcnConexion.quoted(field) + QStringLiteral(" = ?");
+    params << value;
+  }
+  grid_->bindTable(gcnConexion, def_.table, def_.keyColumns, where, params, def_.orderBy);
+  grid_->setAllowEdits(editable);
+  mbErrorMalla = false;
+}
+
+int AnnexGrid::rows() const { return grid_->rows(); }
+
+void AnnexGrid::computeTotals() {
+  if (def_.totals.isEmpty()) return;
+  QStringList items;
+  for (const QString& c : def_.totals)
+    items << QStringLiteral("SUM(") + gcnConexion.quoted(c) + QStringLiteral(") AS SumaDe") + c;
+  Recordset rs;
+  rs.open(gcnConexion,
+          QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
+              gcnConexion.quoted(def_.table) + QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+          {gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
+  for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i)
+    totals_[i]->setAmount(rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(i)));
+}
+
+bool AnnexGrid::deleteAll() {
+  HourglassGuard busy;
+  if (grid_->rows() == 0) return false;
+  if (!yes(showMessage(def_.texts.deleteAllQuestion))) return false;
+  grid_->setRedraw(false);
+  try {
+    QString sql = QStringLiteral("DELETE FROM ") + gcnConexion.quoted(def_.table) +
+                  QStringLiteral(" WHERE ID_SOLICITUD = ?");
+    QVariantList params{gsIdSolicitud};
+    for (const auto& [field, value] : def_.fixedValues) {
+      sql += QStringLiteral(" AND ") + gcnConexion.quoted(field) + QStringLiteral(" = ?");
+      params << value;
+    }
+    gcnConexion.execute(sql, params, QStringLiteral("ps_EliminarRegistros"));
+    grid_->requery();
+  } catch (...) {
+    grid_->setRedraw(true);
+    throw;
+  }
+  grid_->setRedraw(true);
+  showMessage(def_.texts.deletedAll);
+  computeTotals();
+  if (deleted) deleted();
+  return true;
+}
+
+// ---- Cells ----
+
+int AnnexGrid::column(const QString& field) const { return grid_->columnIndex(field); }
+QString AnnexGrid::caption(int col) const { return grid_->column(col).caption; }
+QString AnnexGrid::help(int col) const { return grid_->column(col).helpText; }
+QString AnnexGrid::text(int col) const { return grid_->cellText(col); }
+void AnnexGrid::set(int col, const QVariant& value) { grid_->setCellValue(col, value); }
+double AnnexGrid::number(int col) const { return val(text(col)); }
+int AnnexGrid::currentRow() const { return grid_->row(); }
+
+QString AnnexGrid::trimmed(int col) {
+  const QString t = text(col).trimmed();
+  if (t != text(col)) set(col, t.isEmpty() ? QVariant() : QVariant(t));
+  return t;
+}
+
+// ---- Standard checks ----
+
+bool AnnexGrid::refuseWith(const QString& text, int buttons, const QString& title) {
+  showMessage(Message{text, buttons, title});
+  return false;
+}
+
+bool AnnexGrid::refuse(int col, const QString& rule) {
+  return refuseWith(QStringLiteral("El campo ") + caption(col) + rule + kCrLf + kCrLf + help(col));
+}
+
+bool AnnexGrid::required(int col) {
+  if (!text(col).isEmpty()) return true;
+  return refuse(col, QStringLiteral(" es requerido, por favor proporcione el dato: "));
+}
+
+bool AnnexGrid::greaterThanZero(int col) {
+  if (number(col) != 0) return true;
+  return refuse(col, QStringLiteral(" debe ser mayor a cero, por favor corrija el dato: "));
+}
+
+bool AnnexGrid::fourDigitYear(int col, bool upperCaption, const QString& title) {
+  const QString t = text(col);
+  const QString year = t.right(4);
+  bool digits = year.size() == 4;
+  for (QChar c : year) digits = digits && c.isDigit() && c.unicode() < 128;
+  if (digits) return true;
+  const QString cap = upperCaption ? caption(col).toUpper() : caption(col);
+  return refuseWith(QStringLiteral("El campo ") + cap + QStringLiteral(" es incorrecto. ") +
+                        QStringLiteral("El año de la fecha debe ser de cuatro dígitos, por favor "
+                                       "registre correctamente el dato:") +
+                        kCrLf + kCrLf + help(col),
+                    16, title);
+}
+
+bool AnnexGrid::validDate(int col, bool upperCaption) {
+  if (isDate(text(col))) return true;
+  const QString cap = upperCaption ? caption(col).toUpper() : caption(col);
+  return refuseWith(QStringLiteral("El campo ") + cap +
+                    QStringLiteral(" es incorrecto, por favor corrija el dato."));
+}
+
+bool AnnexGrid::notFuture(int col, bool upperCaption) {
+  const auto date = parseDate(text(col));
+  if (date && *date <= QDate::currentDate()) return true;
+  const QString cap = upperCaption ? caption(col).toUpper() : caption(col);
+  return refuseWith(QStringLiteral("El campo ") + cap +
+                    QStringLiteral(" es incorrecto, debe ser menor o igual a la fecha actual."));
+}
+
+bool AnnexGrid::rfc(int col) {
+  QString message;
+  if (fg_ValidadorRFC(text(col), message)) return true;
+  const QString head =
+      QStringLiteral("El campo ") + caption(col).toUpper() + QStringLiteral(" es incorrecto:") +
+      kCrLf + kCrLf + message;
+  if (!message.contains(QStringLiteral("verificador")))
+    return refuseWith(head, 16, QStringLiteral("Confirmar..."));
+  return yes(showMessage(Message{head + kCrLf + kCrLf +
+                              QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"),
+                          20, QStringLiteral("Confirmar...")}));
+}
+
+// ---- Protocol ----
+
+void AnnexGrid::keyPress(int& key) {
+  if (key == keys::kBackspace || key == keys::kEscape) return;
+  if (key == keys::kEnter || key == ';') {
+    key = 0;
+    return;
+  }
+  upperCaseKey(key);
+  const int col = grid_->col();
+  if (col < 0 || col >= int(def_.columns.size())) return;
+  const GridColumnDef& d = def_.columns[col];
+  const QChar c(key);
+  bool refused = false;
+  switch (d.rule) {
+    case KeyRule::Any: break;
+    case KeyRule::NoApostrophe: refused = c == u'\''; break;
+    case KeyRule::Only: refused = !d.chars.contains(c); break;
+    case KeyRule::Refuse: refused = d.chars.contains(c); break;
+    case KeyRule::ListOnly:
+      showMessage(def_.texts.listOnly);
+      refused = true;
+      break;
+  }
+  if (refused) {
+    ui().beep();
+    key = 0;
+  }
+}
+
+void AnnexGrid::beforeInsert(bool& cancel) {
+  if (!headerStored || headerStored()) return;
+  if (!def_.texts.headerFirst.text.isEmpty()) showMessage(def_.texts.headerFirst);
+  cancel = true;
+}
+
+void AnnexGrid::beforeUpdate(bool& cancel) {
+  mbErrorMalla = false;
+  try {
+    set(0, gsIdSolicitud);
+    for (const auto& [field, value] : def_.fixedValues) set(column(field), value);
+    if (rowChecks && !rowChecks(*this)) {
+      cancel = true;
+      return;
+    }
+    // No "|" or ";" reaches the request file through a grid either.
+    for (int c = 1; c < int(def_.columns.size()); ++c) {
+      if (def_.columns[c].kind != ColumnKind::Text) continue;
+      const QString t = text(c);
+      const QString clean = fg_LimpiarCadena(t);
+      if (clean != t) set(c, clean.isEmpty() ? QVariant() : QVariant(clean));
+    }
+    if (!yes(showMessage(def_.texts.finalQuestion))) cancel = true;
+  } catch (...) {
+    // A check that fails at run time refuses the store.
+    sg_MostrarError(QStringLiteral("BeforeUpdate"));
+    cancel = true;
+  }
+}
+
+void AnnexGrid::afterUpdate() {
+  if (!mbErrorMalla) {
+    if (stored) stored();
+    if (afterStore) {
+      afterStore();
+    } else {
+      showMessage(def_.texts.stored);
+    }
+    try {
+      computeTotals();
+    } catch (...) {
+      sg_MostrarError(QStringLiteral("ps_CamposCalculados"));
+    }
+  }
+  mbErrorMalla = false;
+}
+
+void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
+  displayPrompt = false;
+  const int n = grid_->selectedRowCount();
+  if (!yes(showMessage(def_.texts.deleteQuestion, def_.texts.deleteQuestion.text.arg(n)))) cancel = true;
+}
+
+void AnnexGrid::afterDelete() {
+  showMessage(def_.texts.deletedRow);
+  try {
+    computeTotals();
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("ps_CamposCalculados"));
+  }
+  if (deleted) deleted();
+}
+
+}  // namespace q7305::annex

@@ -1,0 +1,109 @@
+#pragma once
+// The row protocol of an annex grid on the data grid: key filter, header-first guard,
+// row checks with the standard messages and the final question, the store (a duplicate
+// key gives "Registro duplicado." and the annex's rule), after-store message and totals,
+// delete with its question, delete-all, totals. An annex gives its GridDef and its row
+// checks (rowChecks); the helpers below show the standard check messages.
+
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "annexes/framework/AnnexDefinition.h"
+#include "common/Currency.h"
+
+class QLabel;
+
+namespace q7305 {
+class DataGrid;
+class CurrencyEdit;
+}  // namespace q7305
+
+namespace q7305::annex {
+
+class AnnexGrid : public QObject {
+  Q_OBJECT
+ public:
+  AnnexGrid(GridDef def, QWidget* parent);
+  ~AnnexGrid() override;
+
+  const GridDef& def() const { return def_; }
+  DataGrid* grid() const { return grid_; }
+  // The total controls under the grid, one per summed column.
+  const std::vector<CurrencyEdit*>& totals() const { return totals_; }
+  QWidget* widget() const { return box_; }
+
+  // Binds the request's rows of the table; editing by profile.
+  void open(bool editable);
+  int rows() const;
+  // ps_CamposCalculados of a grid: every total control becomes its column's sum.
+  void computeTotals();
+  // ps_EliminarRegistros: asks, deletes every row of the request, reports; true when
+  // rows were deleted.
+  bool deleteAll();
+
+  // ---- Hooks of the annex ----
+  // The annex's checks, in its order, with its derived columns; false cancels the store
+  // (the check has shown its message).
+  std::function<bool(AnnexGrid&)> rowChecks;
+  // The header-first guard: true while the header row is stored.
+  std::function<bool()> headerStored;
+  // After a stored row (btnImprimir and btnEliminar of the window), after a delete, and
+  // the Change event.
+  std::function<void()> stored;
+  std::function<void()> deleted;
+  std::function<void()> changed;
+  // Replaces the standard after-store message (header-plus-grid annexes re-store their
+  // header instead).
+  std::function<void()> afterStore;
+
+  // ---- Cells of the row being stored ----
+  int column(const QString& field) const;
+  QString caption(int col) const;
+  QString help(int col) const;
+  QString text(int col) const;
+  void set(int col, const QVariant& value);
+  // Trims the cell's text, writes it back and returns it.
+  QString trimmed(int col);
+  // The numeric value of the cell's text (Val).
+  double number(int col) const;
+  // The grid's current row (the new-row line is rows()).
+  int currentRow() const;
+
+  // ---- Standard checks: true when the value passes; on a failure the message is shown ----
+  // "El campo " + caption + " es requerido, por favor proporcione el dato: " + help.
+  bool required(int col);
+  // Numeric value not 0.
+  bool greaterThanZero(int col);
+  // Last four characters four digits (title: "Verificación de datos de la malla!!!").
+  bool fourDigitYear(int col, bool upperCaption = true,
+                     const QString& title = QStringLiteral("Verificación de datos de la malla!!!"));
+  bool validDate(int col, bool upperCaption = true);
+  bool notFuture(int col, bool upperCaption = true);
+  // fg_ValidadorRFC: hard refusal, or the question on the check character (Yes goes on).
+  bool rfc(int col);
+  // "El campo " + caption + rule + CRLF + CRLF + help (16, "Aviso!!!"); always false.
+  bool refuse(int col, const QString& rule);
+  // Shows a message of this grid's kind (16, "Aviso!!!") and returns false.
+  bool refuseWith(const QString& text, int buttons = 16, const QString& title = kAviso);
+
+  // The protocol's events, public so that tests can follow their order.
+  void keyPress(int& key);
+  void beforeInsert(bool& cancel);
+  void beforeUpdate(bool& cancel);
+  void afterUpdate();
+  void beforeDelete(bool& cancel, bool& displayPrompt);
+  void afterDelete();
+
+  // Read by the after-update step; set by the error step (one store attempt).
+  bool mbErrorMalla = false;
+
+ private:
+  GridDef def_;
+  QWidget* box_;
+  DataGrid* grid_;
+  std::vector<CurrencyEdit*> totals_;
+};
+
+}  // namespace q7305::annex

@@ -1,0 +1,741 @@
+#include "annexes/framework/AnnexWindow.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "common/CatalogCombo.h"
+#include "common/CurrencyEdit.h"
+#include "common/DataGrid.h"
+#include "common/DateCombo.h"
+#include "common/Generales.h"
+#include "common/MaskedEdit.h"
+#include "common/NumericEdit.h"
+#include "common/OrbeCrViewer.h"
+#include "common/ProfileGate.h"
+#include "common/Runtime.h"
+#include "common/Session.h"
+#include "common/Validators.h"
+
+namespace q7305::annex {
+
+namespace {
+const QStringList kEditingProfiles{QStringLiteral("REGISTRO"), QStringLiteral("ADMINISTRACION")};
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+}  // namespace
+
+AnnexWindow::AnnexWindow(AnnexDef def, QWidget* parent) : QDialog(parent), def_(std::move(def)) {
+  setObjectName(def_.windowName);
+  setWindowTitle(def_.designCaption);
+  for (const GridDef& gd : def_.grids) grids_.push_back(std::make_unique<AnnexGrid>(gd, this));
+}
+
+AnnexWindow::~AnnexWindow() = default;
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+void AnnexWindow::build() {
+  if (built_) return;
+  built_ = true;
+  auto* outer = new QVBoxLayout(this);
+
+  if (!isPureGrid()) {
+    txtId_ = new QLineEdit(this);
+    txtId_->setObjectName(QStringLiteral("txtCampos0"));
+    txtId_->setReadOnly(true);
+    txtId_->setMaximumWidth(260);
+    outer->addWidget(txtId_);
+  }
+  if (def_.headerLabels > 0) {
+    auto* strip = new QFrame(this);
+    strip->setFrameShape(QFrame::StyledPanel);
+    auto* g = new QGridLayout(strip);
+    for (int i = 0; i < def_.headerLabels; ++i) {
+      auto* caption = new QLabel(def_.headerCaptions.value(i), strip);
+      caption->setObjectName(QStringLiteral("lblPrincipales%1").arg(i));
+      auto* value = new QLabel(strip);
+      value->setObjectName(QStringLiteral("lblDatosPrincipales%1").arg(i));
+      QFont f = value->font();
+      f.setBold(true);
+      value->setFont(f);
+      g->addWidget(caption, i / 2, (i % 2) * 2);
+      g->addWidget(value, i / 2, (i % 2) * 2 + 1);
+      headerValues_.push_back(value);
+    }
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    outer->addWidget(strip);
+  }
+
+  if (isPureGrid()) {
+    for (auto& g : grids_) outer->addWidget(g->widget(), 1);
+  } else {
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("SSTabDetalle"));
+    const QStringList captions =
+        def_.pages.isEmpty() ? QStringList{def_.designCaption} : def_.pages;
+    for (int p = 0; p < captions.size(); ++p) {
+      auto* panel = new QWidget;
+      panel->setObjectName(QStringLiteral("SSPanel%1").arg(p + 1));
+      auto* pageLayout = new QVBoxLayout(panel);
+      auto* form = new QGridLayout;
+      std::vector<const FieldDef*> onPage;
+      for (const FieldDef& f : def_.fields)
+        if (f.page == p) onPage.push_back(&f);
+      for (const FieldDef* f : onPage) {
+        QWidget* control = makeControl(*f);
+        fields_[f->index] = control;
+        if (!f->caption.isEmpty()) {
+          auto* l = new QLabel(f->caption);
+          l->setObjectName(QStringLiteral("lblLabels%1").arg(f->index));
+          l->setWordWrap(true);
+          if (f->calculated) {
+            QFont bold = l->font();
+            bold.setBold(true);
+            l->setFont(bold);
+          }
+          labels_[f->index] = l;
+        }
+      }
+      layoutPage(p, form, onPage);
+      pageLayout->addLayout(form);
+      for (auto& g : grids_)
+        if (g->def().page == p) pageLayout->addWidget(g->widget(), 1);
+      pageLayout->addStretch(0);
+      auto* scroll = new QScrollArea;
+      scroll->setWidgetResizable(true);
+      scroll->setWidget(panel);
+      pages_->addTab(scroll, captions[p]);
+      panels_.push_back(panel);
+    }
+    outer->addWidget(pages_, 1);
+    // Tab walks the fields in column order.
+    QWidget* previous = nullptr;
+    for (auto& [index, control] : fields_) {
+      if (previous) setTabOrder(previous, control);
+      previous = control;
+    }
+  }
+
+  auto* buttons = new QHBoxLayout;
+  btnGuardar = makeButton(this, QStringLiteral("btnGuardar"), QStringLiteral("&Guardar"));
+  btnRestaurar = makeButton(this, QStringLiteral("btnRestaurar"), QStringLiteral("Re&staurar"));
+  btnEliminar = makeButton(this, QStringLiteral("btnEliminar"), QStringLiteral("&Eliminar"));
+  btnImprimir = makeButton(this, QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir..."));
+  btnCerrar = makeButton(this, QStringLiteral("btnCerrar"), QStringLiteral("&Cerrar"));
+  buttons->addStretch(1);
+  for (QPushButton* b : {btnGuardar, btnRestaurar, btnEliminar, btnImprimir, btnCerrar})
+    buttons->addWidget(b);
+  outer->addLayout(buttons);
+  connect(btnGuardar, &QPushButton::clicked, this, &AnnexWindow::btnGuardar_Click);
+  connect(btnRestaurar, &QPushButton::clicked, this, &AnnexWindow::btnRestaurar_Click);
+  connect(btnEliminar, &QPushButton::clicked, this, &AnnexWindow::btnEliminar_Click);
+  connect(btnImprimir, &QPushButton::clicked, this, &AnnexWindow::btnImprimir_Click);
+  connect(btnCerrar, &QPushButton::clicked, this, &QDialog::close);
+  btnGuardar->setEnabled(false);
+  btnRestaurar->setEnabled(false);
+  resize(isPureGrid() ? 900 : 960, isPureGrid() ? 560 : 680);
+}
+
+void AnnexWindow::layoutPage(int, QGridLayout* layout, const std::vector<const FieldDef*>& fields) {
+  int row = 0;
+  for (const FieldDef* f : fields) {
+    if (QLabel* l = label(f->index)) layout->addWidget(l, row, 0);
+    layout->addWidget(field(f->index), row, 1);
+    ++row;
+  }
+  layout->setColumnStretch(0, 3);
+  layout->setColumnStretch(1, 1);
+}
+
+QWidget* AnnexWindow::makeControl(const FieldDef& f) {
+  QWidget* w = nullptr;
+  auto track = [this](auto* control) {
+    connect(control, &std::remove_pointer_t<decltype(control)>::changed, this,
+            &AnnexWindow::markChanged);
+    connect(control, &std::remove_pointer_t<decltype(control)>::gotFocus, this, [this] {
+      if (def_.recalcOnEnter) ps_CamposCalculados();
+    });
+  };
+  switch (f.kind) {
+    case FieldKind::Currency: {
+      auto* e = new CurrencyEdit;
+      e->setObjectName(QStringLiteral("mskFields%1").arg(f.index));
+      e->setDecimals(f.decimals);
+      const QString allowed = f.allowed;
+      e->keyPress = [allowed](int& key) {
+        if (key == keys::kBackspace) return;
+        upperCaseKey(key);
+        if (!allowed.isEmpty() && !allowed.contains(QChar(key))) {
+          ui().beep();
+          key = 0;
+        }
+      };
+      track(e);
+      w = e;
+      break;
+    }
+    case FieldKind::Text: {
+      auto* e = new FilteredLineEdit;
+      e->setObjectName(QStringLiteral("txtCampos%1").arg(f.index));
+      e->setSelectAllOnFocus(true);
+      const QString allowed = f.allowed;
+      const bool upper = f.upperCase;
+      e->keyPress = [allowed, upper](int& key) {
+        if (key == keys::kBackspace || key == 18) return;
+        if (key == keys::kEnter || key == ';') {
+          key = 0;
+          return;
+        }
+        if (!allowed.isEmpty()) {
+          if (!allowed.contains(QChar(key))) {
+            ui().beep();
+            key = 0;
+          }
+          return;
+        }
+        if (upper) upperCaseKey(key);
+      };
+      track(e);
+      w = e;
+      break;
+    }
+    case FieldKind::Masked: {
+      auto* e = new MaskedEdit(f.mask);
+      e->setObjectName(QStringLiteral("PVMascara%1").arg(f.index));
+      track(e);
+      w = e;
+      break;
+    }
+    case FieldKind::Numeric: {
+      auto* e = new NumericEdit;
+      e->setObjectName(QStringLiteral("PVNumerico%1").arg(f.index));
+      e->setDecimals(f.decimals);
+      e->setRange(f.minimum, f.maximum);
+      track(e);
+      w = e;
+      break;
+    }
+    case FieldKind::Date: {
+      auto* e = new DateCombo;
+      e->setObjectName(QStringLiteral("SSCalendario%1").arg(f.index));
+      track(e);
+      w = e;
+      break;
+    }
+    case FieldKind::List: {
+      auto* e = new CatalogCombo;
+      e->setObjectName(QStringLiteral("SSDBCatalogos%1").arg(f.index));
+      for (const QString& item : f.list) e->addItemText(item);
+      track(e);
+      w = e;
+      break;
+    }
+  }
+  if (!f.toolTip.isEmpty()) w->setToolTip(f.toolTip);
+  if (f.readOnly) {
+    if (auto* le = qobject_cast<QLineEdit*>(w)) le->setReadOnly(true);
+    w->setEnabled(f.kind == FieldKind::Text || f.kind == FieldKind::Currency);
+    w->setBackgroundRole(QPalette::ToolTipBase);
+    w->setAutoFillBackground(true);
+  }
+  if (f.calculated) {
+    QFont bold = w->font();
+    bold.setBold(true);
+    w->setFont(bold);
+  }
+  return w;
+}
+
+// ---------------------------------------------------------------------------------------
+// Access
+
+QWidget* AnnexWindow::field(int index) const {
+  auto it = fields_.find(index);
+  return it == fields_.end() ? nullptr : it->second;
+}
+
+const FieldDef* AnnexWindow::fieldDef(int index) const {
+  for (const FieldDef& f : def_.fields)
+    if (f.index == index) return &f;
+  return nullptr;
+}
+
+QLabel* AnnexWindow::addLabel(int index, const QString& caption) {
+  auto* l = new QLabel(caption);
+  l->setObjectName(QStringLiteral("lblLabels%1").arg(index));
+  l->setWordWrap(true);
+  labels_[index] = l;
+  return l;
+}
+
+QLabel* AnnexWindow::label(int index) const {
+  auto it = labels_.find(index);
+  return it == labels_.end() ? nullptr : it->second;
+}
+
+QLabel* AnnexWindow::headerValue(int i) const {
+  return i >= 0 && i < int(headerValues_.size()) ? headerValues_[i] : nullptr;
+}
+
+QWidget* AnnexWindow::panel(int page) const {
+  return page >= 0 && page < int(panels_.size()) ? panels_[page] : nullptr;
+}
+
+QString AnnexWindow::fieldText(int index) const {
+  QWidget* w = field(index);
+  if (auto* e = qobject_cast<CurrencyEdit*>(w)) return e->text();
+  if (auto* e = qobject_cast<MaskedEdit*>(w)) return e->clipText();
+  if (auto* e = qobject_cast<FilteredLineEdit*>(w)) return e->text();
+  if (auto* e = qobject_cast<DateCombo*>(w)) return e->text();
+  if (auto* e = qobject_cast<CatalogCombo*>(w)) return e->text();
+  return QString();
+}
+
+void AnnexWindow::setFieldText(int index, const QString& text) {
+  QWidget* w = field(index);
+  if (auto* e = qobject_cast<CurrencyEdit*>(w))
+    e->setText(text);
+  else if (auto* e = qobject_cast<MaskedEdit*>(w))
+    e->setText(text);
+  else if (auto* e = qobject_cast<FilteredLineEdit*>(w))
+    e->setText(text);
+  else if (auto* e = qobject_cast<DateCombo*>(w))
+    e->setText(text);
+  else if (auto* e = qobject_cast<CatalogCombo*>(w))
+    e->setText(text);
+}
+
+Currency AnnexWindow::amount(int index) const {
+  if (auto* e = qobject_cast<CurrencyEdit*>(field(index)))
+    return e->amount().value_or(Currency());
+  return Currency::parse(fieldText(index)).value_or(Currency());
+}
+
+void AnnexWindow::setAmount(int index, Currency value) {
+  if (auto* e = qobject_cast<CurrencyEdit*>(field(index)))
+    e->setAmount(value);
+  else
+    setFieldText(index, value.toString());
+}
+
+QString AnnexWindow::messageCaption(int index) const {
+  const FieldDef* f = fieldDef(index);
+  const int labelIndex = f && f->messageLabel >= 0 ? f->messageLabel : index;
+  QLabel* l = label(labelIndex);
+  QString caption = l ? l->text() : QString();
+  if (!def_.keepColonInMessages) caption.remove(QLatin1Char(':'));
+  return caption;
+}
+
+bool AnnexWindow::canEdit() const { return fg_PerfilAdmitido(gsPerfil, kEditingProfiles); }
+
+Recordset& AnnexWindow::header() { return def_.sharedRecordset ? grsAnexos : ownHeader_; }
+
+bool AnnexWindow::hasHeaderRow() const {
+  const Recordset& rs = def_.sharedRecordset ? grsAnexos : ownHeader_;
+  return rs.isOpen() && !(rs.bof() && rs.eof());
+}
+
+bool AnnexWindow::hasPendingChanges() const {
+  return btnGuardar->isEnabled() && !btnGuardar->isHidden();
+}
+
+QString AnnexWindow::periodText() const {
+  if (def_.periodByFormat && !gsIdSolicitud.endsWith(QStringLiteral("32")))
+    return gsEjercicioCompensado;
+  return gsPeriodo;
+}
+
+// ---------------------------------------------------------------------------------------
+// Load
+
+bool AnnexWindow::load() {
+  build();
+  HourglassGuard busy;
+  try {
+    sg_CentrarForma(this);
+    setWindowTitle(def_.designCaption.toUpper() + QStringLiteral(": ") + gsIdSolicitud);
+    if (txtId_) txtId_->setText(gsIdSolicitud);
+    const QString values[] = {gsRFC,
+                              gsDenominacion,
+                              periodText(),
+                              gsImpuestoSolicitado,
+                              formatMoney(gdImporteSaldo),
+                              gsTipoDeclaracion,
+                              gsFechaPresentacion};
+    for (int i = 0; i < int(headerValues_.size()) && i < 7; ++i) headerValues_[i]->setText(values[i]);
+    if (pages_) pages_->setCurrentIndex(0);
+    // The session's connection is shared with the windows below: opened when closed, never
+    // closed under them.
+    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+    prepare();
+    if (!isPureGrid()) {
+      Recordset& rs = header();
+      rs.close();
+      rs.openTable(gcnConexion, def_.table, {QStringLiteral("ID_SOLICITUD")},
+                   QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud});
+      miUltimoCampo = rs.fieldCount() - 1;
+    }
+    for (auto& g : grids_) {
+      AnnexGrid* grid = g.get();
+      g->open(canEdit());
+      g->stored = [this] {
+        btnImprimir->setEnabled(true);
+        btnEliminar->setEnabled(true);
+      };
+      if (g->def().followsHeader) {
+        g->headerStored = [this] { return hasHeaderRow(); };
+        g->changed = [this] {
+          btnGuardar->setEnabled(true);
+          btnRestaurar->setEnabled(true);
+        };
+        g->afterStore = [this] { ps_GuardarDatos(false); };
+        g->deleted = [this] { ps_GuardarDatos(false); };
+      }
+      (void)grid;
+    }
+    if (!isPureGrid()) {
+      ps_MostrarDatos();
+      btnGuardar->setEnabled(false);
+      btnRestaurar->setEnabled(false);
+    } else {
+      for (auto& g : grids_) g->computeTotals();
+      const bool rows = gridCount() > 0 && grid(0)->rows() > 0;
+      btnImprimir->setEnabled(rows);
+      btnEliminar->setEnabled(rows);
+      btnGuardar->setVisible(false);
+      btnRestaurar->setVisible(false);
+    }
+    if (!canEdit()) {
+      setEditButtonsVisible(false);
+      if (def_.disableForReadOnly)
+        for (QWidget* p : panels_) p->setEnabled(false);
+    }
+    loaded_ = true;
+    return true;
+  } catch (...) {
+    sg_MostrarError(def_.labels.load);
+    loaded_ = true;
+    return false;
+  }
+}
+
+void AnnexWindow::setEditButtonsVisible(bool visible) {
+  btnGuardar->setVisible(visible && !isPureGrid());
+  btnRestaurar->setVisible(visible && !isPureGrid());
+  btnEliminar->setVisible(visible);
+}
+
+// ---------------------------------------------------------------------------------------
+// Show
+
+void AnnexWindow::ps_MostrarDatos() {
+  showing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{showing_};
+  Recordset& rs = header();
+  const bool stored = hasHeaderRow();
+  if (stored) rs.moveFirst();
+  for (const FieldDef& f : def_.fields) {
+    if (f.index < 1 || f.index >= miUltimoCampo) continue;
+    if (!stored) {
+      setFieldText(f.index, QString());
+      continue;
+    }
+    const QVariant v = rs.field(f.index);
+    if (f.kind == FieldKind::Date) {
+      const auto d = v.metaType().id() == QMetaType::QDate ? std::optional<QDate>(v.toDate())
+                                                            : std::optional<QDate>();
+      QString text = d && d->isValid() ? dateText(*d) : displayText(v);
+      if (gbFormatoFechaDMA && !text.isEmpty() && isDate(text)) text = fg_FormatearFecha(text);
+      setFieldText(f.index, text);
+    } else if (f.kind == FieldKind::Currency) {
+      if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index))) e->setValue(v);
+    } else {
+      setFieldText(f.index, displayText(v));
+    }
+  }
+  if (!stored) fillWithoutRow();
+  showButtonsForRow(stored);
+  afterShow(stored);
+  btnRestaurar->setEnabled(false);
+}
+
+void AnnexWindow::showButtonsForRow(bool stored) {
+  btnEliminar->setEnabled(stored);
+  btnImprimir->setEnabled(stored);
+  btnGuardar->setEnabled(stored ? def_.saveEnabledAfterShow : true);
+  for (auto& g : grids_)
+    if (g->def().followsHeader) g->grid()->setEnabled(stored);
+}
+
+void AnnexWindow::markChanged() {
+  if (showing_) return;
+  btnGuardar->setEnabled(true);
+  btnRestaurar->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Calculate and validate
+
+void AnnexWindow::ps_CamposCalculados() {
+  if (!canEdit()) return;
+  const bool wasShowing = showing_;
+  showing_ = true;  // computed values are no user change
+  try {
+    calculate();
+  } catch (const RuntimeError& e) {
+    showing_ = wasShowing;
+    if (def_.calculationOwnErrorBox) {
+      ui().resetCursor();
+      ui().message(QStringLiteral("Error: ") + QString::number(e.number()) + kCrLf + kCrLf +
+                       e.description(),
+                   QString());
+    } else {
+      sg_MostrarError(def_.labels.calculate, e);
+    }
+    return;
+  } catch (const std::exception& e) {
+    showing_ = wasShowing;
+    sg_MostrarError(def_.labels.calculate, e);
+    return;
+  }
+  showing_ = wasShowing;
+}
+
+bool AnnexWindow::validateField(int index) {
+  const FieldDef* f = fieldDef(index);
+  if (!f || !f->required || !isEmpty(index)) return true;
+  return failField(index, def_.texts.required.withText(
+                              def_.texts.required.text.arg(messageCaption(index))));
+}
+
+bool AnnexWindow::failField(int index, const Message& message) {
+  showMessage(message);
+  ps_SeleccionarPestana(index);
+  if (QWidget* w = field(index)) {
+    if (auto* d = qobject_cast<DateCombo*>(w))
+      d->lineEdit()->setFocus();
+    else
+      w->setFocus();
+  }
+  return false;
+}
+
+void AnnexWindow::ps_SeleccionarPestana(int index) {
+  const FieldDef* f = fieldDef(index);
+  if (f && pages_ && pages_->currentIndex() != f->page) pages_->setCurrentIndex(f->page);
+}
+
+bool AnnexWindow::pf_ValidarDatos() {
+  try {
+    for (const FieldDef& f : def_.fields) {
+      if (f.index < 1 || f.index >= miUltimoCampo) continue;
+      if (!validateField(f.index)) return false;
+    }
+    ui().resetCursor();
+    return true;
+  } catch (...) {
+    sg_MostrarError(def_.labels.validate);
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Save, restore, delete, print
+
+QVariant AnnexWindow::storedValue(int index) const {
+  const FieldDef* f = fieldDef(index);
+  const QString text = fieldText(index);
+  if (f && f->kind == FieldKind::List) return text;
+  if (text.isEmpty()) return grsFecha.field(0);
+  switch (f ? f->kind : FieldKind::Text) {
+    case FieldKind::Currency: return amount(index).toVariant();
+    case FieldKind::Text: {
+      const QString clean = fg_LimpiarCadena(text);
+      return clean.isEmpty() ? grsFecha.field(0) : QVariant(clean);
+    }
+    case FieldKind::Masked: return text;
+    case FieldKind::Numeric: {
+      const auto n = parseNumber(text);
+      return n ? QVariant(*n) : grsFecha.field(0);
+    }
+    case FieldKind::Date: {
+      const auto d = parseDate(text);
+      return d ? QVariant(*d) : grsFecha.field(0);
+    }
+    case FieldKind::List: return text;
+  }
+  return text;
+}
+
+bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
+  Recordset& rs = header();
+  try {
+    if (def_.calculateFirst && !bMensaje) ps_CamposCalculados();
+    if (!hasHeaderRow()) {
+      rs.addNew();
+      rs.setField(0, gsIdSolicitud);
+    } else {
+      rs.moveFirst();
+    }
+    for (const FieldDef& f : def_.fields) {
+      if (f.index < 1 || f.index >= miUltimoCampo) continue;
+      rs.setField(f.index, storedValue(f.index));
+    }
+    rs.update();
+  } catch (...) {
+    if (rs.editing()) rs.cancelUpdate();
+    sg_MostrarError(def_.labels.save);
+    return false;
+  }
+  btnGuardar->setEnabled(false);
+  btnRestaurar->setEnabled(false);
+  btnEliminar->setEnabled(true);
+  btnImprimir->setEnabled(true);
+  for (auto& g : grids_)
+    if (g->def().followsHeader) g->grid()->setEnabled(true);
+  if (bMensaje) showMessage(def_.texts.saved);
+  return true;
+}
+
+void AnnexWindow::btnGuardar_Click() {
+  HourglassGuard busy;
+  if (def_.calculateFirst) {
+    ps_CamposCalculados();
+    if (!pf_ValidarDatos()) return;
+  } else {
+    if (!pf_ValidarDatos()) return;
+    ps_CamposCalculados();
+  }
+  if (!yes(showMessage(def_.texts.saveQuestion))) return;
+  ps_GuardarDatos(true);
+}
+
+void AnnexWindow::btnRestaurar_Click() {
+  HourglassGuard busy;
+  try {
+    for (auto& g : grids_) g->grid()->refresh();
+    ps_MostrarDatos();
+  } catch (...) {
+    sg_MostrarError(def_.labels.restore);
+  }
+}
+
+void AnnexWindow::btnEliminar_Click() {
+  HourglassGuard busy;
+  if (isPureGrid()) {
+    try {
+      if (gridCount() > 0 && grid(0)->rows() == 0) {
+        btnEliminar->setEnabled(false);
+        return;
+      }
+      if (gridCount() > 0 && grid(0)->deleteAll()) btnEliminar->setEnabled(false);
+    } catch (...) {
+      sg_MostrarError(def_.labels.removeAll);
+    }
+    return;
+  }
+  if (!hasHeaderRow()) return;
+  if (!yes(showMessage(def_.texts.deleteQuestion))) return;
+  try {
+    Recordset& rs = header();
+    {
+      // The header row goes together with the rows of its grids.
+      TransactionGuard tx(gcnConexion);
+      for (auto& g : grids_)
+        if (g->def().followsHeader)
+          gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(g->def().table) +
+                                  QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+                              {gsIdSolicitud}, def_.labels.remove);
+      rs.moveFirst();
+      rs.deleteCurrent();
+      tx.commit();
+    }
+    rs.requery();
+    for (auto& g : grids_) {
+      g->grid()->setRedraw(false);
+      g->grid()->requery();
+      g->grid()->setRedraw(true);
+    }
+    btnEliminar->setEnabled(false);
+    btnImprimir->setEnabled(false);
+    btnGuardar->setEnabled(true);
+    ps_MostrarDatos();
+    showMessage(def_.texts.deleted);
+  } catch (...) {
+    sg_MostrarError(def_.labels.remove);
+  }
+}
+
+void AnnexWindow::btnImprimir_Click() {
+  const bool nothing = isPureGrid() ? (gridCount() == 0 || grid(0)->rows() == 0) : !hasHeaderRow();
+  if (nothing) {
+    showMessage(def_.texts.nothingToPrint);
+    return;
+  }
+  sg_AbrirReporte(annexReportPath(def_.windowName, gsIdSolicitud),
+                  ReportSelection{QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, def_.subreports);
+}
+
+// ---------------------------------------------------------------------------------------
+// Close
+
+bool AnnexWindow::closeRule() {
+  if (gsPerfil != QStringLiteral("REGISTRO")) return yes(showMessage(def_.texts.closeQuestion));
+  if (hasPendingChanges())
+    return yes(showMessage(def_.texts.pendingChanges, pendingPrefix() + def_.texts.pendingChanges.text));
+  QStringList missing;
+  for (auto& g : grids_)
+    if (g->def().followsHeader && g->rows() == 0) missing << g->def().caption;
+  if (!missing.isEmpty()) {
+    const bool ok = yes(showMessage(def_.texts.missingSections,
+                             def_.texts.missingSections.text.arg(missing.join(kCrLf))));
+    if (!ok) missingSectionsRefused();
+    return ok;
+  }
+  return yes(showMessage(def_.texts.closeQuestion));
+}
+
+bool AnnexWindow::Form_Unload() {
+  ui().resetCursor();
+  try {
+    return closeRule();
+  } catch (...) {
+    // A failure while closing lets the window close.
+    sg_MostrarError(def_.labels.unload);
+    return true;
+  }
+}
+
+void AnnexWindow::closeEvent(QCloseEvent* event) {
+  if (!loaded_ || Form_Unload())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void AnnexWindow::reject() {
+  // Escape closes through the closing rule, like Cerrar.
+  if (!loaded_ || Form_Unload()) QDialog::reject();
+}
+
+}  // namespace q7305::annex

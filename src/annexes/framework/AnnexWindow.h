@@ -1,0 +1,161 @@
+#pragma once
+// The one skeleton of every annex window: load (centring, caption, header labels, the
+// session connection, the header row, the grids, role gating), show, calculate,
+// validate, save, restore, delete, print and close, with change tracking and the key
+// filters of the field controls. A window derives from it, passes its AnnexDef and
+// overrides the hooks it needs (see README.md).
+
+#include <QDialog>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "annexes/framework/AnnexDefinition.h"
+#include "annexes/framework/AnnexGrid.h"
+#include "common/Currency.h"
+#include "common/Recordset.h"
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace q7305::annex {
+
+class AnnexWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit AnnexWindow(AnnexDef def, QWidget* parent = nullptr);
+  ~AnnexWindow() override;
+
+  // Form_Load. False when it failed (the error box with the load label was shown; the
+  // window stays with what it had shown).
+  bool load();
+  const AnnexDef& def() const { return def_; }
+
+  // ---- Controls ----
+  QWidget* field(int index) const;  // the control of a field, null when none
+  const FieldDef* fieldDef(int index) const;
+  QLabel* label(int index) const;  // lblLabels(index), null when none
+  QLabel* headerValue(int i) const;  // lblDatosPrincipales(i)
+  QTabWidget* pages() const { return pages_; }
+  QWidget* panel(int page) const;  // SSPanel(page + 1)
+  AnnexGrid* grid(int i = 0) const { return grids_.at(i).get(); }
+  int gridCount() const { return int(grids_.size()); }
+  QPushButton* btnGuardar = nullptr;
+  QPushButton* btnRestaurar = nullptr;
+  QPushButton* btnEliminar = nullptr;
+  QPushButton* btnImprimir = nullptr;
+  QPushButton* btnCerrar = nullptr;
+
+  // ---- Field values ----
+  QString fieldText(int index) const;
+  void setFieldText(int index, const QString& text);
+  bool isEmpty(int index) const { return fieldText(index).isEmpty(); }
+  // The amount of a field; an empty field gives 0.
+  Currency amount(int index) const;
+  void setAmount(int index, Currency value);
+  // The caption of a field's label as messages use it.
+  QString messageCaption(int index) const;
+
+  // ---- State ----
+  bool canEdit() const;          // the editing profile
+  bool hasHeaderRow() const;     // the request's header row is stored
+  bool isPureGrid() const { return def_.table.isEmpty(); }
+  bool hasPendingChanges() const;
+  int miUltimoCampo = 0;
+
+  // ---- Procedures ----
+  void ps_MostrarDatos();
+  void ps_CamposCalculados();
+  bool pf_ValidarDatos();
+  void ps_SeleccionarPestana(int index);
+  // Stores the header row; true when stored. With bMensaje the stored message.
+  bool ps_GuardarDatos(bool bMensaje);
+  void btnGuardar_Click();
+  void btnRestaurar_Click();
+  void btnEliminar_Click();
+  void btnImprimir_Click();
+  // Form_Unload: true when the window may close.
+  bool Form_Unload();
+
+  // Fails a field check: shows `message`, brings the field's page to the front, gives
+  // it the focus; always false.
+  bool failField(int index, const Message& message);
+
+ protected:
+  // ---- Hooks ----
+  // Own preparations of the load (lists from catalogs, date limits), before the data.
+  virtual void prepare() {}
+  // The formulas, in their order (runs only for an editing profile).
+  virtual void calculate() {}
+  // The check of one field; the default is the required check.
+  virtual bool validateField(int index);
+  // After the show (caption changes); `stored` tells whether a row is stored.
+  virtual void afterShow(bool /*stored*/) {}
+  // Fills the fields while no row is stored (values taken from the request).
+  virtual void fillWithoutRow() {}
+  // The value stored for a field; the default follows the field's kind.
+  virtual QVariant storedValue(int index) const;
+  // The closing rule; the default asks as every header annex does.
+  virtual bool closeRule();
+  // Text put before the pending-changes question (ANEXO 7's balance line).
+  virtual QString pendingPrefix() const { return QString(); }
+  // Answer No to the missing-sections warning.
+  virtual void missingSectionsRefused() {}
+  // Lays out one page; the default puts caption and control in rows by index.
+  virtual void layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>& fields);
+  // Text of the period label.
+  virtual QString periodText() const;
+
+  Recordset& header();
+  // A caption label of the window registered under `index` (labels that caption no
+  // field of their own, as the row captions of a table of fields).
+  QLabel* addLabel(int index, const QString& caption);
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ protected:
+  // Lays the window out (controls, pages, buttons). load() does it when the window's
+  // constructor has not; a window that overrides layoutPage or needs its controls
+  // before the load calls it at the end of its constructor.
+  void build();
+
+ private:
+  QWidget* makeControl(const FieldDef& f);
+  void markChanged();
+  void showButtonsForRow(bool stored);
+  void setEditButtonsVisible(bool visible);
+  bool confirmClose();
+
+  AnnexDef def_;
+  std::map<int, QWidget*> fields_;
+  std::map<int, QLabel*> labels_;
+  std::vector<QLabel*> headerValues_;
+  std::vector<QWidget*> panels_;
+  std::vector<std::unique_ptr<AnnexGrid>> grids_;
+  QTabWidget* pages_ = nullptr;
+  QLineEdit* txtId_ = nullptr;
+  Recordset ownHeader_;
+  bool showing_ = false;
+  bool loaded_ = false;
+  bool built_ = false;
+};
+
+// Opens an annex window of class W modally over `parent` (the registry's opener).
+template <class W>
+int openAnnexWindow(QWidget* parent);
+
+}  // namespace q7305::annex
+
+#include "common/UiServices.h"
+
+template <class W>
+int q7305::annex::openAnnexWindow(QWidget* parent) {
+  W window(parent);
+  window.load();
+  return ui().showModal(&window);
+}

@@ -1,0 +1,378 @@
+// The annex skeleton and the grid row protocol on two small fixture annexes: a header annex
+// of two pages and a pure grid annex, each on a table of its own.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "annexes/framework/AnnexWindow.h"
+#include "common/CurrencyEdit.h"
+#include "common/DataGrid.h"
+#include "common/FilteredLineEdit.h"
+#include "common/Recordset.h"
+#include "common/Session.h"
+#include "support/DbFixture.h"
+
+using namespace q7305;
+using namespace q7305::annex;
+
+namespace {
+
+AnnexDef headerDef() {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoPrueba");
+  d.designCaption = QStringLiteral("Anexo Prueba");
+  d.table = QStringLiteral("T_ANEXO_PRUEBA");
+  d.pages = {QStringLiteral("Uno"), QStringLiteral("Dos")};
+  d.labels.load = QStringLiteral("ps_CargaAnexoPrueba...");
+  FieldDef importe;
+  importe.index = 1;
+  importe.caption = QStringLiteral("A. IMPORTE:");
+  importe.allowed = QStringLiteral("0123456789.");
+  FieldDef texto;
+  texto.index = 2;
+  texto.kind = FieldKind::Text;
+  texto.caption = QStringLiteral("B. TEXTO:");
+  texto.required = false;
+  FieldDef doble;
+  doble.index = 3;
+  doble.caption = QStringLiteral("C. DOBLE (A x 2)");
+  doble.page = 1;
+  doble.calculated = true;
+  d.fields = {importe, texto, doble};
+  return d;
+}
+
+class wAnexoPrueba : public AnnexWindow {
+ public:
+  explicit wAnexoPrueba(QWidget* parent = nullptr) : AnnexWindow(headerDef(), parent) {}
+  int calculations = 0;
+
+ protected:
+  void calculate() override {
+    ++calculations;
+    setAmount(3, amount(1).multiply(2));
+  }
+};
+
+AnnexDef gridDef() {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoMalla");
+  d.designCaption = QStringLiteral("Anexo Malla");
+  GridDef g;
+  g.table = QStringLiteral("T_ANEXO_MALLA");
+  g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CLAVE")};
+  g.columns = {
+      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("ID_SOLICITUD"), ColumnKind::Text, {},
+       KeyRule::Any, {}, {}, {}, {}, true},
+      {QStringLiteral("CLAVE"), QStringLiteral("CLAVE*"), ColumnKind::Text,
+       QStringLiteral("Clave."), KeyRule::NoApostrophe},
+      {QStringLiteral("IMPORTE"), QStringLiteral("IMPORTE"), ColumnKind::Currency,
+       QStringLiteral("Importe."), KeyRule::Only, QStringLiteral("0123456789")},
+      {QStringLiteral("F_CAPTURA"), QStringLiteral("F_CAPTURA"), ColumnKind::DateTime, {},
+       KeyRule::Any, {}, {}, {}, {}, true},
+  };
+  g.totals = {QStringLiteral("IMPORTE")};
+  g.texts.duplicateRule = QStringLiteral("Debe ser única la CLAVE.");
+  d.grids.push_back(g);
+  return d;
+}
+
+class wAnexoMalla : public AnnexWindow {
+ public:
+  explicit wAnexoMalla(QWidget* parent = nullptr) : AnnexWindow(gridDef(), parent) {
+    grid()->rowChecks = [this](AnnexGrid& g) {
+      order << QStringLiteral("checks");
+      return g.required(1) && g.greaterThanZero(2);
+    };
+  }
+  QStringList order;
+};
+
+class AnnexWindowTest : public test::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    cn().execute(QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_PRUEBA\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL PRIMARY KEY, "
+        "\"IMPORTE\" CURRENCY, \"TEXTO\" VARCHAR(20), \"DOBLE\" CURRENCY, "
+        "\"F_CAPTURA\" VARCHAR(20) DEFAULT 'SIN TOCAR')"));
+    cn().execute(QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_MALLA\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, \"CLAVE\" "
+        "VARCHAR(10) NOT NULL, \"IMPORTE\" CURRENCY, \"F_CAPTURA\" DATE, PRIMARY KEY "
+        "(\"ID_SOLICITUD\", \"CLAVE\"))"));
+    cn().invalidateSchemaCache();
+    gsIdSolicitud = QStringLiteral("PRU0000000132");
+    gsPerfil = QStringLiteral("REGISTRO");
+    gsRFC = QStringLiteral("AAA010101AAA");
+    gsPeriodo = QStringLiteral("012009 - 122009");
+  }
+  QStringList texts() const {
+    QStringList out;
+    for (const MessageCall& m : scriptedUi()->messages) out << m.text;
+    return out;
+  }
+  struct Buttons {
+    bool guardar, restaurar, eliminar, imprimir;
+    bool operator==(const Buttons&) const = default;
+  };
+  static Buttons buttons(const AnnexWindow& w) {
+    return {w.btnGuardar->isEnabled(), w.btnRestaurar->isEnabled(), w.btnEliminar->isEnabled(),
+            w.btnImprimir->isEnabled()};
+  }
+  static void type(QWidget* w, const QString& text) {
+    w->setFocus();
+    QTest::keyClicks(w, text);
+  }
+};
+
+TEST_P(AnnexWindowTest, ButtonTableFollowsTheRowThroughTypeSaveRestoreAndDelete) {
+  wAnexoPrueba w;
+  ASSERT_TRUE(w.load());
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO PRUEBA: PRU0000000132"));
+  EXPECT_EQ(w.headerValue(0)->text(), gsRFC);
+  EXPECT_EQ(buttons(w), (Buttons{false, false, false, false}));
+  type(w.field(1), QStringLiteral("12a.5"));  // the letter is refused with a beep
+  EXPECT_EQ(w.fieldText(1), QStringLiteral("12.5"));
+  EXPECT_GE(ui().beeps, 1);
+  EXPECT_EQ(buttons(w), (Buttons{true, true, false, false}));
+  w.ps_CamposCalculados();  // as entering another field does
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  EXPECT_EQ(texts().last(), w.def().texts.saved.text);
+  EXPECT_EQ(buttons(w), (Buttons{false, false, true, true}));
+  EXPECT_EQ(Currency::fromVariant(cn().scalar(QStringLiteral(
+                "SELECT DOBLE FROM T_ANEXO_PRUEBA WHERE ID_SOLICITUD = ?"), {gsIdSolicitud})),
+            Currency::fromUnits(25));
+  type(w.field(1), QStringLiteral("9"));
+  EXPECT_EQ(buttons(w), (Buttons{true, true, true, true}));
+  w.btnRestaurar_Click();
+  EXPECT_EQ(buttons(w), (Buttons{false, false, true, true}));
+  EXPECT_EQ(w.amount(1), Currency::parse(u"12.5").value());
+  ui().answers = {MsgAnswer::Yes};
+  w.btnEliminar_Click();
+  EXPECT_EQ(texts().last(), QStringLiteral("Registro eliminado."));
+  EXPECT_EQ(buttons(w), (Buttons{true, false, false, false}));
+  EXPECT_TRUE(w.isEmpty(1));
+  // Without a row, delete asks nothing and print refuses.
+  const auto before = ui().messages.size();
+  w.btnEliminar_Click();
+  EXPECT_EQ(ui().messages.size(), before);
+  w.btnImprimir_Click();
+  EXPECT_EQ(texts().last(), QStringLiteral("No hay datos que imprimir. Por favor registrelos."));
+}
+
+TEST_P(AnnexWindowTest, ReadOnlyProfileSeesNoEditButtonsAndCannotChangeFields) {
+  gsPerfil = QStringLiteral("ANALISIS");
+  wAnexoPrueba w;
+  ASSERT_TRUE(w.load());
+  EXPECT_TRUE(w.btnGuardar->isHidden());
+  EXPECT_TRUE(w.btnRestaurar->isHidden());
+  EXPECT_TRUE(w.btnEliminar->isHidden());
+  EXPECT_FALSE(w.btnImprimir->isHidden());
+  EXPECT_FALSE(w.panel(0)->isEnabled());
+  w.ps_CamposCalculados();
+  EXPECT_EQ(w.calculations, 0);
+  // Closing asks only the close question.
+  ui().answers = {MsgAnswer::No};
+  EXPECT_FALSE(w.Form_Unload());
+  EXPECT_EQ(texts().last(), QStringLiteral("¿Realmente desea cerrar el módulo?"));
+  EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
+  // A fragment of an editing profile is no editing profile.
+  gsPerfil = QStringLiteral("REG");
+  EXPECT_FALSE(w.canEdit());
+  gsPerfil = QString();
+  EXPECT_FALSE(w.canEdit());
+}
+
+TEST_P(AnnexWindowTest, EmptyInputsAreStoredAsNullAndTheLastColumnIsNeverWritten) {
+  wAnexoPrueba w;
+  ASSERT_TRUE(w.load());
+  type(w.field(1), QStringLiteral("0"));
+  type(w.field(2), QStringLiteral("a|b;c"));
+  w.ps_CamposCalculados();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT * FROM T_ANEXO_PRUEBA WHERE ID_SOLICITUD = ?"),
+          {gsIdSolicitud});
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(Currency::fromVariant(rs.field(1)), Currency());  // a typed 0 is 0
+  EXPECT_EQ(rs.field(2).toString(), QStringLiteral("ABC"));   // upper case, cleaned
+  EXPECT_EQ(rs.field(4).toString(), QStringLiteral("SIN TOCAR"));
+  // Emptied text is stored as Null and shown empty again.
+  w.setFieldText(2, QString());
+  ASSERT_TRUE(w.ps_GuardarDatos(false));
+  rs.requery();
+  EXPECT_TRUE(rs.field(2).isNull());
+  EXPECT_EQ(rs.field(4).toString(), QStringLiteral("SIN TOCAR"));
+  wAnexoPrueba again;
+  ASSERT_TRUE(again.load());
+  EXPECT_TRUE(again.isEmpty(2));
+  EXPECT_EQ(again.fieldText(1), QStringLiteral("0"));
+}
+
+TEST_P(AnnexWindowTest, FailedCheckBringsThePageToTheFrontAndFocusesTheField) {
+  wAnexoPrueba w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  type(w.field(1), QStringLiteral("5"));
+  // The calculated field on page 1 is empty until the calculation runs: validation first.
+  w.setFieldText(3, QString());
+  w.pages()->setCurrentIndex(0);
+  EXPECT_FALSE(w.pf_ValidarDatos());
+  EXPECT_EQ(texts().last(),
+            QStringLiteral("El campo C. DOBLE (A x 2) es requerido, por favor registre el dato."));
+  EXPECT_EQ(ui().messages.back().title, QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(ui().messages.back().icon, MsgIcon::Critical);
+  EXPECT_EQ(w.pages()->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), w.field(3));
+  EXPECT_EQ(w.pages()->currentIndex(), 1);
+  // Nothing was stored.
+  EXPECT_FALSE(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_PRUEBA")).toInt());
+}
+
+TEST_P(AnnexWindowTest, CloseRuleOfTheCapturingProfile) {
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_PRUEBA (ID_SOLICITUD, IMPORTE, DOBLE) VALUES (?, ?, ?)"),
+               {gsIdSolicitud, Currency::fromUnits(3).toVariant(), Currency::fromUnits(6).toVariant()});
+  wAnexoPrueba w;
+  ASSERT_TRUE(w.load());
+  type(w.field(1), QStringLiteral("7"));
+  ui().answers = {MsgAnswer::No};
+  EXPECT_FALSE(w.Form_Unload());
+  EXPECT_EQ(texts().last(),
+            QStringLiteral("Existen cambios que están pendientes de guardar, si no los guarda se "
+                           "perderán.\r\n¿Realmente desea cerrar el módulo?"));
+  EXPECT_EQ(ui().messages.back().title, QStringLiteral("Confirmar..."));
+  EXPECT_EQ(w.fieldText(1), QStringLiteral("37"));  // the typed value stays
+  w.btnRestaurar_Click();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(w.Form_Unload());
+  EXPECT_EQ(texts().last(), QStringLiteral("¿Realmente desea cerrar el módulo?"));
+}
+
+TEST_P(AnnexWindowTest, PrintNamesTheReportAfterTheWindowAndTheFormat) {
+  gsIdSolicitud = QStringLiteral("PRU0000000141");
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_PRUEBA (ID_SOLICITUD, IMPORTE) VALUES (?, ?)"),
+               {gsIdSolicitud, Currency::fromUnits(3).toVariant()});
+  wAnexoPrueba w;
+  ASSERT_TRUE(w.load());
+  w.btnImprimir_Click();  // no template in the test's program folder
+  ASSERT_FALSE(ui().messages.empty());
+  EXPECT_TRUE(texts().last().startsWith(QStringLiteral("No existe el reporte: ")));
+  EXPECT_TRUE(texts().last().endsWith(QStringLiteral("wAnexoPrueba_41.RPT"))) << texts().last().toStdString();
+}
+
+TEST_P(AnnexWindowTest, RowProtocolRunsInOrderWithTheStandardMessages) {
+  wAnexoMalla w;
+  ASSERT_TRUE(w.load());
+  EXPECT_TRUE(w.btnGuardar->isHidden());
+  EXPECT_FALSE(w.btnEliminar->isEnabled());
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency());
+  DataGrid* g = w.grid()->grid();
+  auto newRow = [&](const QString& clave, const QString& importe) {
+    g->setRow(g->rows());
+    g->setCellValue(1, clave);
+    g->setCellValue(2, importe);
+    return g->update();
+  };
+  // Required, then greater than zero: one message each, nothing stored.
+  EXPECT_FALSE(newRow(QString(), QStringLiteral("5")));
+  EXPECT_EQ(texts().last(), QStringLiteral("El campo CLAVE* es requerido, por favor proporcione el "
+                                           "dato: \r\n\r\nClave."));
+  g->cancelUpdate();
+  EXPECT_FALSE(newRow(QStringLiteral("A"), QStringLiteral("0")));
+  EXPECT_EQ(texts().last(), QStringLiteral("El campo IMPORTE debe ser mayor a cero, por favor "
+                                           "corrija el dato: \r\n\r\nImporte."));
+  g->cancelUpdate();
+  // No to the final question keeps the row unstored.
+  ui().reset();
+  ui().answers = {MsgAnswer::No};
+  EXPECT_FALSE(newRow(QStringLiteral("A"), QStringLiteral("5")));
+  EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                         "¿Realmente desea que se guarden los datos del registro actual?")});
+  g->cancelUpdate();
+  // Yes stores it, then the success message and the total.
+  ui().reset();
+  EXPECT_TRUE(newRow(QStringLiteral("A"), QStringLiteral("5")));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿Realmente desea que se guarden los datos del "
+                                                 "registro actual?"),
+                                  QStringLiteral("El registro se guardó correctamente.")}));
+  EXPECT_EQ(ui().messages.back().title, QStringLiteral("Confirmación de datos de la malla!!!"));
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(5));
+  EXPECT_TRUE(w.btnEliminar->isEnabled());
+  EXPECT_TRUE(w.btnImprimir->isEnabled());
+  // A duplicate: exactly one message, no success message; the next good row succeeds.
+  ui().reset();
+  EXPECT_FALSE(newRow(QStringLiteral("A"), QStringLiteral("7")));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿Realmente desea que se guarden los datos del "
+                                                 "registro actual?"),
+                                  QStringLiteral("Registro duplicado.\r\nDebe ser única la CLAVE.")}));
+  g->cancelUpdate();
+  ui().reset();
+  EXPECT_TRUE(newRow(QStringLiteral("B"), QStringLiteral("7")));
+  EXPECT_EQ(texts().last(), QStringLiteral("El registro se guardó correctamente."));
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(12));
+  // Keys: enter and ";" dropped, letters upper case, the amount column digits only.
+  int key = ';';
+  w.grid()->keyPress(key);
+  EXPECT_EQ(key, 0);
+  g->setCol(1);
+  key = 'a';
+  w.grid()->keyPress(key);
+  EXPECT_EQ(key, 'A');
+  key = '\'';
+  w.grid()->keyPress(key);
+  EXPECT_EQ(key, 0);
+  g->setCol(2);
+  key = '.';
+  w.grid()->keyPress(key);
+  EXPECT_EQ(key, 0);
+  key = 8;
+  w.grid()->keyPress(key);
+  EXPECT_EQ(key, 8);
+  // Deleting two selected rows asks once with the number, reports once.
+  ui().reset();
+  g->clearSelection();
+  g->selectRow(0);
+  g->selectRow(1);
+  EXPECT_TRUE(g->deleteSelected());
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Se eliminará(n) 2 registro(s). ¿ Esta seguro ?"),
+                                  QStringLiteral("El registro seleccionado se eliminó correctamente.")}));
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency());
+  EXPECT_TRUE(w.btnEliminar->isEnabled());
+  // Eliminar on an empty grid only disables itself.
+  ui().reset();
+  w.btnEliminar_Click();
+  EXPECT_TRUE(ui().messages.empty());
+  EXPECT_FALSE(w.btnEliminar->isEnabled());
+  EXPECT_EQ(w.order.size(), 6);  // once per store attempt
+}
+
+TEST_P(AnnexWindowTest, DeleteAllAsksAndEmptiesTheRequestsRowsOnly) {
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_MALLA (ID_SOLICITUD, CLAVE, IMPORTE) VALUES (?, 'A', ?)"),
+               {gsIdSolicitud, Currency::fromUnits(4).toVariant()});
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_MALLA (ID_SOLICITUD, CLAVE, IMPORTE) VALUES ('OTRA', 'A', ?)"),
+               {Currency::fromUnits(4).toVariant()});
+  wAnexoMalla w;
+  ASSERT_TRUE(w.load());
+  EXPECT_TRUE(w.btnEliminar->isEnabled());
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(4));
+  ui().answers = {MsgAnswer::Yes};
+  w.btnEliminar_Click();
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?"),
+                                  QStringLiteral("Se eliminaron todos los registros correctamente.")}));
+  EXPECT_EQ(w.grid()->rows(), 0);
+  EXPECT_FALSE(w.btnEliminar->isEnabled());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_MALLA")).toInt(), 1);
+  EXPECT_EQ(ui().busyDepth, 0);
+}
+
+Q7305_DB_ENGINES(AnnexWindowTest);
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include <QDir>
+#include <QFile>
+
+#include "common/Currency.h"
+#include "common/OrbeCrViewer.h"
+#include "common/Session.h"
+#include "IvaTestSupport.h"
+
+using namespace q7305;
+
+namespace {
+
+class IvaReportsTest : public test::IvaTest {};
+
+// Every value-added-tax annex template renders its stored rows in both formats.
+TEST_P(IvaReportsTest, AnnexTemplatesRenderTheStoredRows) {
+  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
+  const QStringList windows = {QStringLiteral("wAnexoHTIVA"), QStringLiteral("wAnexoHTIVAA"),
+                               QStringLiteral("wAnexoHTIVAC"), QStringLiteral("wAnexoHTIVAD")};
+  for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
+    gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA (ID_SOLICITUD, A_IMPORTACION_TASA15) VALUES (?, ?)"),
+                 {gsIdSolicitud, Currency::fromUnits(1500).toVariant()});
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, NOMBRE_RET, IMPORTE_RET, FECHA_RET) VALUES (?, 'BBB010101BB1', 'RETENEDOR', ?, ?)"),
+                 {gsIdSolicitud, Currency::fromUnits(10).toVariant(), QDate(2009, 2, 3)});
+    for (const QString& w : windows) {
+      const QString file = w + QStringLiteral("_") + suffix + QStringLiteral(".RPT");
+      QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
+                  programFolder() + QStringLiteral("/Reportes/") + file);
+      const QString path = annexReportPath(w, gsIdSolicitud);
+      EXPECT_TRUE(path.endsWith(file));
+      OrbeCrViewer viewer;
+      ui().reset();
+      EXPECT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}))
+          << file.toStdString() << " " << (ui().messages.empty() ? std::string() : last().toStdString());
+      viewer.CerrarReporte();
+    }
+  }
+}
+
+Q7305_DB_ENGINES(IvaReportsTest);
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <QDate>
+#include <QPushButton>
+
+#include "annexes/iva/wAnexoHTIVAA.h"
+#include "common/CurrencyEdit.h"
+#include "common/Recordset.h"
+#include "common/Runtime.h"
+#include "IvaTestSupport.h"
+
+using namespace q7305;
+
+namespace {
+
+class AnexoHTIVAATest : public test::IvaTest {
+ protected:
+  enum { RFC = 1, NOMBRE = 2, IMPORTE = 3, FECHA = 4 };
+  bool add(wAnexoHTIVAA& w, const QString& rfc, const QString& nombre, const QString& importe,
+           const QString& fecha) {
+    return addRow(w.grid()->grid(), {{RFC, rfc}, {NOMBRE, nombre}, {IMPORTE, importe}, {FECHA, fecha}});
+  }
+  int rowsStored() {
+    return cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAA WHERE ID_SOLICITUD = ?"),
+                       {gsIdSolicitud}).toInt();
+  }
+  const QString today = dateText(QDate::currentDate());
+  const QString tomorrow = dateText(QDate::currentDate().addDays(1));
+};
+
+TEST_P(AnexoHTIVAATest, WildcardRowIsCompletedAndOnlyAllowedFirstAndAlone) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO 7A: AAA0101010001200932"));
+  EXPECT_FALSE(w.btnImprimir->isEnabled());
+  EXPECT_FALSE(w.btnEliminar->isEnabled());
+  ASSERT_TRUE(add(w, wAnexoHTIVAA::kComodin, QStringLiteral("CUALQUIERA"), QStringLiteral("55"),
+                  QStringLiteral("01/01/2001")));
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT NOMBRE_RET, IMPORTE_RET, FECHA_RET FROM T_ANEXO_HTIVAA"));
+  EXPECT_EQ(rs.field(0).toString(), QStringLiteral("NO SE REALIZARON RETENCIONES."));
+  EXPECT_EQ(Currency::fromVariant(rs.field(1)), Currency());
+  EXPECT_EQ(rs.field(2).toDate(), QDate::currentDate());
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency());
+  // Any ordinary row is refused while the wildcard row is stored.
+  EXPECT_FALSE(add(w, QStringLiteral("BBB010101BB1"), QStringLiteral("RETENEDOR"),
+                   QStringLiteral("100"), today));
+  EXPECT_EQ(last(), QStringLiteral("No se permite la captura de datos después de haber indicado "
+                                   "que no realizó retenciones.\r\nLa captura podrá realizarla "
+                                   "después de que elimine el registro que contiene el RFC "
+                                   "comodin: XXXXXXXXXXXXX."));
+  // The wildcard in a second row.
+  EXPECT_FALSE(add(w, wAnexoHTIVAA::kComodin, QString(), QString(), QString()));
+  EXPECT_EQ(last(), QStringLiteral("El RFC indicado únicamente debe registrarse una vez y sólo "
+                                   "cuando no se realizaron retenciones."));
+  EXPECT_EQ(rowsStored(), 1);
+}
+
+TEST_P(AnexoHTIVAATest, OrdinaryRowChecksOneMessagePerRefusal) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  const QString rfc = QStringLiteral("BBB010101BB1");
+  struct Case {
+    QString rfc, nombre, importe, fecha, message;
+  };
+  const std::vector<Case> cases = {
+      {QString(), QStringLiteral("N"), QStringLiteral("1"), today,
+       QStringLiteral("El campo RFC DEL RETENEDOR* es requerido, por favor proporcione el dato: "
+                      "\r\n\r\nRegistro Federal de Contribuyentes del retenedor y que se obtiene "
+                      "de la Constancia relativsa emitida por esa persona.")},
+      {rfc, QStringLiteral("   "), QStringLiteral("1"), today,
+       QStringLiteral("El campo NOMBRE O DENOMINACIÓN SOCIAL DEL RETENEDOR es requerido, por "
+                      "favor proporcione el dato: \r\n\r\nNombre, denominación o razón social del "
+                      "contribuyente que retuvo el impuesto al valor agregado que se acredita en "
+                      "el período.")},
+      {QStringLiteral("BB"), QStringLiteral("N"), QStringLiteral("1"), today,
+       QStringLiteral("El campo RFC DEL RETENEDOR* es incorrecto:\r\n\r\nEl número de "
+                      "caracteres es incorrecto y debe contener un mínimo de doce.")},
+      {rfc, QStringLiteral("N"), QStringLiteral("0"), today,
+       QStringLiteral("El campo IMPORTE RETENIDO debe ser mayor a cero, por favor corrija el "
+                      "dato: \r\n\r\nLa cantidad retenida por el retenedor y que se obtiene de "
+                      "la Constancia relativa emitida.")},
+      {rfc, QStringLiteral("N"), QStringLiteral("1"), QStringLiteral("01/01/09"),
+       QStringLiteral("El campo FECHA DE LA ADQUISICIÓN* es incorrecto. El año de la fecha debe "
+                      "ser de cuatro dígitos, por favor registre correctamente el dato:\r\n\r\nLa "
+                      "fecha de pago de la adquisión que ampara la constancia que se relaciona.")},
+      {rfc, QStringLiteral("N"), QStringLiteral("1"), tomorrow,
+       QStringLiteral("El campo FECHA DE LA ADQUISICIÓN* es incorrecto, debe ser menor o igual a "
+                      "la fecha actual.")},
+  };
+  for (const Case& c : cases) {
+    ui().reset();
+    EXPECT_FALSE(add(w, c.rfc, c.nombre, c.importe, c.fecha)) << c.message.toStdString();
+    ASSERT_EQ(ui().messages.size(), 1u) << c.message.toStdString();
+    EXPECT_EQ(last(), c.message);
+  }
+  EXPECT_EQ(rowsStored(), 0);
+  ui().reset();
+  ASSERT_TRUE(add(w, rfc, QStringLiteral("  RETENEDOR  "), QStringLiteral("150"), today));
+  EXPECT_EQ(last(), QStringLiteral("El registro se guardó correctamente."));
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(150));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE_RET FROM T_ANEXO_HTIVAA")).toString(),
+            QStringLiteral("RETENEDOR"));
+  // The same RFC and date again: the duplicate message, once, no success.
+  ui().reset();
+  EXPECT_FALSE(add(w, rfc, QStringLiteral("OTRO"), QStringLiteral("5"), today));
+  EXPECT_EQ(last(), QStringLiteral("Registro duplicado.\r\nDebe ser única la combinación: RFC DEL "
+                                   "RETENEDOR + FECHA DE PAGO DE LA ADQUISICIÓN, por favor corrija "
+                                   "el dato."));
+  EXPECT_EQ(ui().messages.size(), 2u);  // the final question, then the duplicate
+  // The wildcard after ordinary rows is refused (not in the first row).
+  EXPECT_FALSE(add(w, wAnexoHTIVAA::kComodin, QString(), QString(), QString()));
+}
+
+TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {
+  {
+    wAnexoHTIVAA w;
+    ASSERT_TRUE(w.load());
+    EXPECT_FALSE(w.Form_Unload());
+    EXPECT_EQ(last(), QStringLiteral("Nota: Si no realizó retenciones, deberá capturar un registro "
+                                     "donde el valor del  campo RFC DEL RETENEDOR se conforme de "
+                                     "trece \"X\".\r\n\r\nEs necesario que capture al menos un "
+                                     "registro."));
+    gsPerfil = QStringLiteral("ADMINISTRACION");
+    ui().answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(w.Form_Unload());
+    EXPECT_EQ(last(), QStringLiteral("¿Realmente desea cerrar el módulo?"));
+    gsPerfil = QStringLiteral("REGISTRO");
+  }
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, NOMBRE_RET, "
+                              "IMPORTE_RET, FECHA_RET) VALUES (?, 'BBB010101BB1', 'R', ?, ?)"),
+               {gsIdSolicitud, Currency::fromUnits(10).toVariant(), QDate(2009, 5, 1)});
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  EXPECT_TRUE(w.btnImprimir->isEnabled());
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(w.Form_Unload());
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("¿Realmente desea cerrar el módulo?")});
+  // With an ANEXO 7 row the reminder follows the Yes.
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA (ID_SOLICITUD) VALUES (?)"), {gsIdSolicitud});
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(w.Form_Unload());
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Si agregó, eliminó o actualizó algún importe")));
+  ui().reset();
+  ui().answers = {MsgAnswer::No};
+  EXPECT_FALSE(w.Form_Unload());
+}
+
+Q7305_DB_ENGINES(AnexoHTIVAATest);
+
+}  // namespace
