@@ -10,6 +10,10 @@
 #include "annexes/framework/AnnexMessage.h"
 #include "common/Connection.h"
 
+namespace q7305 {
+class GridDropDown;
+}
+
 namespace q7305::annex {
 
 // The control that shows a header field, by the array it belongs to.
@@ -64,6 +68,7 @@ struct GridColumnDef {
   bool hidden = false;
   bool locked = false;  // derived columns
   int width = 110;
+  GridDropDown* dropDown = nullptr;  // the window's list (set with AnnexGrid::setDropDown)
 };
 
 struct GridDef {
@@ -91,6 +96,13 @@ struct GridDef {
   QStringList notes;          // lines under the grid (lblEtiquetas)
 };
 
+// How a window decides on closing.
+enum class CloseRule {
+  Standard,          // the close question; the capturing profile's warnings first
+  EmptyGridWarning,  // editing profiles: "No ha registrado datos. ..." (276) on an empty
+                     // grid, else the close question; other profiles close unasked
+};
+
 struct AnnexDef {
   QString windowName;      // "wAnexoHTIVAA"
   QString designCaption;   // "ANEXO 7A"
@@ -105,6 +117,7 @@ struct AnnexDef {
   // The period label shows gsEjercicioCompensado for a Formato 41 request.
   bool periodByFormat = false;
   std::vector<GridDef> grids;
+  CloseRule closeRule = CloseRule::Standard;
   Texts texts;
   Labels labels;
   // Save command: calculate before validating (header-plus-grid annexes) or after.

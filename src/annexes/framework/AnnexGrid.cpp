@@ -93,6 +93,7 @@ void AnnexGrid::open(bool editable) {
     c.valueList = d.valueList;
     c.helpText = d.help;
     c.width = d.width;
+    c.dropDown = d.dropDown;
     columns.push_back(c);
   }
   grid_->setColumns(std::move(columns));

@@ -34,6 +34,8 @@ class AnnexGrid : public QObject {
   const std::vector<CurrencyEdit*>& totals() const { return totals_; }
   QWidget* widget() const { return box_; }
 
+  // Attaches a drop-down list of the window to a column (before the load).
+  void setDropDown(int col, GridDropDown* list) { def_.columns.at(col).dropDown = list; }
   // Binds the request's rows of the table; editing by profile.
   void open(bool editable);
   int rows() const;

@@ -59,6 +59,8 @@ struct Texts {
                      "perderán.") +
           kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?"),
       292, QStringLiteral("Confirmar...")};
+  Message emptyGrid{QStringLiteral("No ha registrado datos. ¿Realmente desea cerrar el módulo?"),
+                    276, kAviso};
   // "%1" the captions of the grids without rows.
   Message missingSections{
       QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): %1") + kCrLf +

@@ -28,6 +28,7 @@
 namespace q7305::annex {
 
 namespace {
+struct LoadStopped {};
 const QStringList kEditingProfiles{QStringLiteral("REGISTRO"), QStringLiteral("ADMINISTRACION")};
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
@@ -343,6 +344,8 @@ QString AnnexWindow::messageCaption(int index) const {
   return caption;
 }
 
+void AnnexWindow::stopLoad() { throw LoadStopped{}; }
+
 bool AnnexWindow::canEdit() const { return fg_PerfilAdmitido(gsPerfil, kEditingProfiles); }
 
 Recordset& AnnexWindow::header() { return def_.sharedRecordset ? grsAnexos : ownHeader_; }
@@ -429,6 +432,9 @@ bool AnnexWindow::load() {
     }
     loaded_ = true;
     return true;
+  } catch (const LoadStopped&) {
+    loaded_ = true;
+    return false;
   } catch (...) {
     sg_MostrarError(def_.labels.load);
     loaded_ = true;
@@ -700,6 +706,11 @@ void AnnexWindow::btnImprimir_Click() {
 // Close
 
 bool AnnexWindow::closeRule() {
+  if (def_.closeRule == CloseRule::EmptyGridWarning) {
+    if (!canEdit()) return true;
+    if (gridCount() > 0 && grid(0)->rows() == 0) return yes(showMessage(def_.texts.emptyGrid));
+    return yes(showMessage(def_.texts.closeQuestion));
+  }
   if (gsPerfil != QStringLiteral("REGISTRO")) return yes(showMessage(def_.texts.closeQuestion));
   if (hasPendingChanges())
     return yes(showMessage(def_.texts.pendingChanges, pendingPrefix() + def_.texts.pendingChanges.text));

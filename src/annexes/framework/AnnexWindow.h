@@ -112,6 +112,8 @@ class AnnexWindow : public QDialog {
   virtual QString periodText() const;
 
   Recordset& header();
+  // Ends the load here, quietly (the hook has told the user why): no rows are bound.
+  [[noreturn]] void stopLoad();
   // A caption label of the window registered under `index` (labels that caption no
   // field of their own, as the row captions of a table of fields).
   QLabel* addLabel(int index, const QString& caption);

@@ -3,12 +3,16 @@
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/iva/wAnexoHTIVA.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
+#include "annexes/iva/wAnexoHTIVAC.h"
+#include "annexes/iva/wAnexoHTIVAD.h"
 
 namespace q7305 {
 
 void registrarAnexosIVA() {
   registrarAnexo(QStringLiteral("wAnexoHTIVA"), &annex::openAnnexWindow<wAnexoHTIVA>);
   registrarAnexo(QStringLiteral("wAnexoHTIVAA"), &annex::openAnnexWindow<wAnexoHTIVAA>);
+  registrarAnexo(QStringLiteral("wAnexoHTIVAC"), &annex::openAnnexWindow<wAnexoHTIVAC>);
+  registrarAnexo(QStringLiteral("wAnexoHTIVAD"), &annex::openAnnexWindow<wAnexoHTIVAD>);
 }
 
 }  // namespace q7305
