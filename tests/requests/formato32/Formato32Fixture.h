@@ -20,17 +20,24 @@ class Formato32Test : public DbTest {
     gsPerfil = QStringLiteral("REGISTRO");
   }
   void TearDown() override {
-    form.reset();
+    close();
     if (grsAnexos.isOpen()) grsAnexos.close();
     DbTest::TearDown();
   }
 
+ public:
   wFormato32& open(bool nueva = true, const QString& id = QString()) {
     gbNuevaSolicitud = nueva;
     gsIdSolicitud = id;
     form = std::make_unique<wFormato32>();
     form->load();
     return *form;
+  }
+
+  // Hides a shown window before releasing it, as the register does after the modal run.
+  void close() {
+    if (form) form->hide();
+    form.reset();
   }
 
   // Chooses the row whose first column is `key`, as a click in the list does.
@@ -85,6 +92,7 @@ class Formato32Test : public DbTest {
     amount(38, QStringLiteral("500.50"));
     amount(39, QStringLiteral("200.25"));
     choose(41, form->SSDBCatalogos.at(41)->cellText(0, 0));
+    form->ps_CalcularImporteSolicitado();
   }
 
   std::unique_ptr<wFormato32> form;

@@ -1,0 +1,416 @@
+// Validation, annex detection and saving of a refund request.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <functional>
+
+#include "Formato32Fixture.h"
+#include "common/Clock.h"
+#include "common/Currency.h"
+#include "common/Recordset.h"
+#include "common/Validators.h"
+
+namespace q7305::test {
+
+using F32Rules = Formato32Test;
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+TEST_P(F32Rules, ValidationStopsAtTheFirstFailingFieldWithItsPageAndFocus) {
+  struct Case {
+    const char* name;
+    std::function<void(Formato32Test&)> spoil;
+    QString message;
+    int page;
+    int focus;  // -1: the focus stays where it was
+  };
+  const QString periodo = QStringLiteral("B. PERIODO DEL MONTO POR EL QUE SOLICITA LA DEVOLUCIÓN");
+  const std::vector<Case> cases{
+      {"office", [](auto& t) { t.form->SSDBCatalogos.at(1)->setText(QString()); },
+       "El campo ADMINISTRACIÓN LOCAL O CENTRAL es requerido, por favor seleccione una opción de "
+       "la lista.",
+       0, 1},
+      {"short RFC", [](auto& t) { t.type(2, QStringLiteral("GODE561231G")); },
+       "El campo RFC es incorrecto, por favor corrija el dato." + kCrLf + kCrLf +
+           fg_ValidarRFC(QStringLiteral("GODE561231G")),
+       0, 2},
+      {"blank street", [](auto& t) { t.type(5, QStringLiteral("   ")); },
+       "El campo CALLE es requerido, por favor registre el dato.", 0, 5},
+      {"postal code", [](auto& t) { t.type(12, QString()); },
+       "El campo CÓDIGO POSTAL es incorrecto, por favor proporcione un dato correcto." + kCrLf +
+           kCrLf + "Debe ser a 5 posiciones.",
+       0, 12},
+      {"e-mail", [](auto& t) { t.type(16, QStringLiteral("a@b")); },
+       fg_ValidarCorreo(QStringLiteral("a@b")) + ", por favor corrija el dato.", 0, 16},
+      {"CLABE", [](auto& t) { t.type(28, QStringLiteral("01234567890123456")); },
+       "El campo NÚMERO DE CUENTA \"CLABE\" es incorrecto, por favor proporcione un dato "
+       "correcto." +
+           kCrLf + kCrLf +
+           "Referencia de la cuenta bancaria a 18 dígitos en la que se depositará la cantidad "
+           "solicitada por devolución.",
+       0, 28},
+      {"audit year", [](auto& t) { t.type(24, QStringLiteral("1989")); },
+       "El campo ULTIMO EJERCICIO POR EL QUE PRESENTÓ EL DICTAMEN FISCAL es incorrecto, por favor "
+       "corrija el dato.",
+       0, 24},
+      {"audit year without date", [](auto& t) { t.type(24, QString::number(today().year() - 1)); },
+       "La fecha del campo FECHA DE PRESENTACIÓN DEL DICTAMEN DE LOS ESTADOS FINANCIEROS PARA "
+       "EFECTOS FISCALES  es requerida, por favor registrela.",
+       0, 25},
+      {"folio without year", [](auto& t) { t.type(26, QStringLiteral("F1")); },
+       "El campo ULTIMO EJERCICIO POR EL QUE PRESENTÓ EL DICTAMEN FISCAL es incorrecto, por favor "
+       "corrija el dato.",
+       0, 24},
+      {"additional datum",
+       [](auto& t) {
+         t.choose(66, QStringLiteral("104"));
+         t.choose(32, QStringLiteral("1"));
+         t.type(34, QStringLiteral("12345"));
+       },
+       "El campo NÚMERO DE RESOLUCIÓN es requerido, por favor registrelo.", 0, 23},
+      {"period reversed", [](auto& t) { t.date(31, QStringLiteral("31/12/2019")); },
+       "El periodo indicado en el campo " + periodo + " es incorrecto.", 1, 30},
+      {"period end tomorrow",
+       [](auto& t) { t.date(31, today().addDays(1).toString(QStringLiteral("dd/MM/yyyy"))); },
+       "la fecha del campo " + periodo + " debe ser menor o igual a la fecha actual.", 1, 31},
+      {"declaration type", [](auto& t) { t.form->SSDBCatalogos.at(32)->setText("OTRA"); },
+       "El campo C. TIPO DE DECLARACIÓN EN LA QUE SE MANIFESTÓ EL MONTO QUE SOLICITA EN "
+       "DEVOLUCIÓN es requerido, por favor seleccione una opción de la lista.",
+       1, 32},
+      {"complementary without normal data", [](auto& t) { t.choose(32, QStringLiteral("2")); },
+       "La fecha del campo F. FECHA EN QUE SE PRESENTÓ es requerida, por favor registrela.", 1, -1},
+      {"complementary without its operation number",
+       [](auto& t) {
+         t.choose(32, QStringLiteral("2"));
+         t.date(35, QStringLiteral("10/01/2021"));
+       },
+       "El campo G. NÚMERO DE OPERACIÓN ** es requerido, por favor registre el dato.", 1, 36},
+      {"amount I", [](auto& t) { t.amount(38, QString()); },
+       "El importe del campo I. IMPORTE MANIFESTADO EN LA DECLARACIÓN DEL CAMPO D es requerido, "
+       "por favor registre el dato." +
+           kCrLf,
+       1, 38},
+      {"K zero", [](auto& t) { t.amount(39, QStringLiteral("500.50")); },
+       "El importe del campo K. IMPORTE POR EL QUE SOLICITA DEVOLUCIÓN (I-J) debe ser mayor a "
+       "cero." +
+           kCrLf,
+       1, -1},
+      {"company representative", [](auto& t) { t.type(2, QStringLiteral("ABC010101AB1")); },
+       "El campo RFC (Representante Legal) es requerido, por favor registre el dato.", 1, 43},
+      {"company type not listed",
+       [](auto& t) {
+         t.choose(1, QStringLiteral("90"));
+         t.form->SSDBCatalogos.at(65)->setText(QStringLiteral("OTRA"));
+       },
+       "El valor del campo TIPO DE SOCIEDAD es incorrecto, por favor seleccione una opción de la "
+       "lista.",
+       0, 65},
+      {"IMMEX", [](auto& t) { t.type(67, QStringLiteral(" ")); },
+       "El campo REGISTRO IMMEX es requerido, por favor registrelo." + kCrLf + kCrLf +
+           "Si no tiene el dato por favor registre: NO APLICA",
+       0, 67},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& f = open();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    fillValid();
+    c.spoil(*this);
+    f.ps_CalcularImporteSolicitado();  // as the save does before validating
+    f.btnCerrar->setFocus();
+    ui().messages.clear();
+    EXPECT_FALSE(f.pf_ValidarDatos());
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text.toStdString(), c.message.toStdString());
+    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(f.SSTab->tab(), c.page);
+    QWidget* expected = c.focus < 0 ? f.btnCerrar : f.fieldControl(c.focus);
+    if (auto* d = qobject_cast<DateCombo*>(expected)) expected = d->lineEdit();
+    EXPECT_EQ(f.focusWidget(), expected);
+    close();
+  }
+}
+
+TEST_P(F32Rules, ValidationSideEffectsAndDoubts) {
+  auto& f = open();
+  fillValid();
+  type(5, QStringLiteral("  REFORMA  "));
+  EXPECT_TRUE(f.pf_ValidarDatos());
+  for (const auto& m : ui().messages) ADD_FAILURE() << m.text.toStdString();
+  EXPECT_EQ(f.txt(5), QStringLiteral("REFORMA"));
+  // A doubtful check character asks; Yes goes on, No stops on the RFC.
+  type(2, QStringLiteral("GODE561231GRB"));
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(f.pf_ValidarDatos());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  EXPECT_TRUE(ui().messages[0].text.endsWith(
+      QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?")));
+  ui().answers = {MsgAnswer::No};
+  EXPECT_FALSE(f.pf_ValidarDatos());
+  // A locked RFC box is not checked at all.
+  f.txtCampos.at(2)->setEnabled(false);
+  ui().messages.clear();
+  EXPECT_TRUE(f.pf_ValidarDatos());
+  EXPECT_TRUE(ui().messages.empty());
+  // IAEA forces its derivation text even when a later rule fails.
+  f.txtCampos.at(2)->setEnabled(true);
+  type(2, QStringLiteral("GODE561231GR8"));
+  choose(66, QStringLiteral("105"));
+  choose(32, QStringLiteral("1"));
+  date(33, QStringLiteral("15/02/2021"));
+  type(34, QStringLiteral("12345"));
+  f.SSDBCatalogos.at(29)->setText(QStringLiteral("SALDO A FAVOR"));
+  type(67, QString());
+  EXPECT_FALSE(f.pf_ValidarDatos());
+  EXPECT_EQ(f.comboText(29), QStringLiteral("IMPAC POR RECUPERAR DE EJERCICIOS ANTERIORES"));
+}
+
+TEST_P(F32Rules, DetectionTable) {
+  struct Case {
+    const char* name;
+    const char* office;
+    const char* company;
+    const char* type;
+    const char* periodEnd;
+    const char* airline;
+    const char* losses;
+    const char* stimuli;
+    std::vector<int> marked;
+    std::vector<int> empty;
+  };
+  const std::vector<Case> cases{
+      {"IVA 97 foreign airline",
+       "97",
+       "",
+       "101",
+       "31/12/2020",
+       "SI",
+       "NO",
+       "NO",
+       {48, 49, 68, 82, 85},
+       {50, 83}},
+      {"IVA 96", "96", "", "101", "31/12/2020", "NO", "NO", "NO", {48, 49, 68, 82}, {85}},
+      {"ISR 2007",
+       "5",
+       "",
+       "103",
+       "31/12/2007",
+       "NO",
+       "SI",
+       "NO",
+       {48, 50, 55, 72, 82},
+       {71, 81, 73, 85}},
+      {"ISR 2008",
+       "5",
+       "",
+       "103",
+       "31/12/2008",
+       "NO",
+       "NO",
+       "SI",
+       {48, 71, 81, 73, 82},
+       {50, 55, 72}},
+      {"ISR 90 controlling",
+       "90",
+       "A",
+       "103",
+       "31/12/2007",
+       "NO",
+       "SI",
+       "SI",
+       {48, 52, 57, 78, 79, 80},
+       {75, 76, 77}},
+      {"ISR 90 controlled",
+       "90",
+       "B",
+       "103",
+       "31/12/2009",
+       "NO",
+       "SI",
+       "NO",
+       {48, 74, 56, 75},
+       {51, 76, 79, 80}},
+      {"IAEA 2007", "5", "", "105", "31/12/2007", "NO", "NO", "NO", {48, 83, 82}, {84, 85}},
+      {"IAEA 2008", "5", "", "105", "01/01/2008", "NO", "NO", "NO", {48, 84, 82}, {83, 85}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& f = open();
+    choose(1, QString::fromLatin1(c.office));
+    if (*c.company) choose(65, QString::fromLatin1(c.company));
+    choose(66, QString::fromLatin1(c.type));
+    date(31, QString::fromLatin1(c.periodEnd));
+    f.SSDBCatalogos.at(19)->setText(QString::fromLatin1(c.airline));
+    f.SSDBCatalogos.at(86)->setText(QString::fromLatin1(c.losses));
+    f.SSDBCatalogos.at(87)->setText(QString::fromLatin1(c.stimuli));
+    for (int p : f32::markColumns()) f.txtCampos.at(p)->setText(QStringLiteral("X"));
+    EXPECT_TRUE(f.pf_DetectarAnexos());
+    for (int p : c.marked) EXPECT_EQ(f.txt(p), QStringLiteral("X")) << "mark " << p;
+    for (int p : c.empty) EXPECT_EQ(f.txt(p), QString()) << "mark " << p;
+    close();
+  }
+  // A type whose rule row lists "0" is refused with the no-annex message; no mark moves.
+  auto& f = open();
+  choose(1, QStringLiteral("5"));
+  choose(66, QStringLiteral("108"));
+  f.txtCampos.at(48)->setText(QStringLiteral("X"));
+  EXPECT_FALSE(f.pf_DetectarAnexos());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("De conformidad con la normatividad vigente, para las solicitudes de "
+                           "devolución de OTRAS CONTRIBUCIONES PAGO DE LO INDEBIDO, no es un "
+                           "requisito la entrega de archivos electrónicos.\r\n\r\nSi tiene alguna "
+                           "duda, por favor acuda a la KEBO que le corresponda y solicite la "
+                           "información necesaria."));
+  EXPECT_EQ(f.txt(48), QStringLiteral("X"));
+}
+
+TEST_P(F32Rules, SaveANewRequestThenUpdateTheSameRow) {
+  auto& f = open();
+  fillValid();
+  type(7, QString());
+  type(13, QStringLiteral("  "));
+  ui().answers = {MsgAnswer::Yes};
+  f.ps_GuardarDatos();
+  ASSERT_EQ(ui().messages.size(), 2u) << ui().messages[0].text.toStdString();
+  const QString office = f.SSDBCatalogos.at(1)->columnText(1);
+  EXPECT_EQ(ui().messages[0].text,
+            "Los datos introducidos corresponden a: \r\n\r\nAdministración: 5 - " + office +
+                "\r\nTipo devolución: 101 - IVA SALDO A FAVOR.\r\n\r\nPor favor verifique dichos "
+                "datos, porque no podrá modificarlos posteriormente.\r\n\r\n¿Realmente desea que "
+                "se guarden los datos?");
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
+  const QString id = gsIdSolicitud;
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^GODE561231GR8\\d{14}32$")).match(id).hasMatch())
+      << id.toStdString();
+  EXPECT_EQ(ui().messages[1].text,
+            "Se registró correctamente la solicitud: \r\n\r\n" + id +
+                "\r\n\r\nPuede continuar con la captura de los datos de los anexos "
+                "correspondientes.");
+  // Key fields locked, buttons reset.
+  EXPECT_FALSE(f.txtCampos.at(2)->isEnabled());
+  EXPECT_FALSE(f.SSDBCatalogos.at(1)->isEnabled());
+  EXPECT_FALSE(f.SSDBCatalogos.at(66)->isEnabled());
+  EXPECT_FALSE(f.btnGuardar->isEnabled());
+  EXPECT_TRUE(f.btnImprimir->isEnabled());
+
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT * FROM T_SOLICITUD_32"));
+  ASSERT_EQ(rs.recordCount(), 1);
+  rs.moveFirst();
+  EXPECT_EQ(rs.field(QStringLiteral("ID_SOLICITUD")).toString(), id);
+  EXPECT_EQ(rs.field(QStringLiteral("CVE_UZOT")).toInt(), 5);
+  EXPECT_EQ(rs.field(QStringLiteral("CVE_TIPODEV")).toInt(), 101);
+  EXPECT_EQ(rs.field(QStringLiteral("TIPO_DECLARACION")).toInt(), 1);
+  EXPECT_EQ(rs.field(QStringLiteral("ANEXO_HTSS")).toString(), QStringLiteral("X"));
+  EXPECT_TRUE(rs.field(QStringLiteral("ANEXO_HTRADIV")).isNull());
+  EXPECT_TRUE(rs.field(QStringLiteral("TIPO_SOCIEDAD")).isNull());
+  EXPECT_TRUE(rs.field(QStringLiteral("NO_INTERIOR")).isNull());
+  EXPECT_EQ(rs.field(QStringLiteral("LOCALIDAD")).toString(), QString());
+  EXPECT_FALSE(rs.field(QStringLiteral("LOCALIDAD")).isNull());
+  EXPECT_TRUE(rs.field(QStringLiteral("MONTO_DECLARADO_NORMAL")).isNull());
+  EXPECT_EQ(Currency::fromVariant(rs.field(QStringLiteral("MONTO_SOL_DEV"))),
+            Currency::fromText(u"300.25"));
+  EXPECT_EQ(rs.field(QStringLiteral("PERIODO_B")).toDate(), QDate(2020, 12, 31));
+  EXPECT_EQ(rs.field(QStringLiteral("LINEA_AEREA_EXTRANJERA")).toString(), QStringLiteral("NO"));
+  EXPECT_EQ(rs.field(QStringLiteral("AMORTIZA_PERDIDAS")).toString(), QStringLiteral("NO"));
+  EXPECT_FALSE(rs.field(QStringLiteral("F_CAPTURA")).isNull());
+  const QVariant captured = rs.field(QStringLiteral("F_CAPTURA"));
+
+  // Restaurar keeps the key fields the user was told are final.
+  f.ps_RestaurarDatos();
+  EXPECT_FALSE(f.txtCampos.at(2)->isEnabled());
+  EXPECT_FALSE(f.SSDBCatalogos.at(1)->isEnabled());
+
+  // A second save updates the same row and asks the bare question.
+  type(3, QStringLiteral("OTRO NOMBRE"));
+  ui().messages.clear();
+  ui().answers = {MsgAnswer::Yes};
+  f.ps_GuardarDatos();
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("¿Realmente desea que se guarden los datos?"));
+  EXPECT_EQ(gsIdSolicitud, id);
+  rs.open(cn(), QStringLiteral("SELECT NOMBRE, F_CAPTURA FROM T_SOLICITUD_32"));
+  ASSERT_EQ(rs.recordCount(), 1);
+  rs.moveFirst();
+  EXPECT_EQ(rs.field(0).toString(), QStringLiteral("OTRO NOMBRE"));
+  EXPECT_EQ(rs.field(1), captured);
+}
+
+TEST_P(F32Rules, StoredRequestShowsLockedWithItsControlNumber) {
+  cn().execute(
+      QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_UZOT, RFC, NOMBRE, "
+                     "CVE_TIPODEV, LINEA_AEREA_EXTRANJERA, DATO_ORIGEN, ANEXO_HTIVA) "
+                     "VALUES (?,?,?,?,?,?,?,?)"),
+      {QStringLiteral("ID132"), 96LL, QStringLiteral("GODE561231GR8"), QStringLiteral("GUARDADA"),
+       101LL, QStringLiteral("si"), QStringLiteral("J-1"), QStringLiteral("X")});
+  gsPerfil = QStringLiteral("ADMINISTRACION");
+  auto& f = open(false, QStringLiteral("ID132"));
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Formato 32 V3.1.7: ID132"));
+  EXPECT_EQ(f.txt(3), QStringLiteral("GUARDADA"));
+  EXPECT_EQ(f.comboText(19), QStringLiteral("SI"));
+  EXPECT_EQ(f.txt(49), QStringLiteral("X"));
+  EXPECT_FALSE(f.txtCampos.at(2)->isEnabled());
+  EXPECT_FALSE(f.SSDBCatalogos.at(66)->isEnabled());
+  EXPECT_TRUE(f.btnImprimir->isEnabled());
+  EXPECT_FALSE(f.btnGuardar->isEnabled());
+  EXPECT_FALSE(f.lblEtiqueta.at(500)->isHidden());
+  EXPECT_EQ(f.lblEtiqueta.at(500)->text(), QStringLiteral("NO. DE CONTROL DEL KOR:"));
+  EXPECT_TRUE(f.txtCampos.at(42)->isEnabled());
+  EXPECT_EQ(f.lblEtiqueta.at(42)->text(), QStringLiteral("NÚMERO DE JUICIO, AMPARO O SENTENCIA"));
+  // Printing previews the form's template narrowed to this request.
+  QDir(programDir()).mkpath(QStringLiteral("Reportes"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/wFormato32.RPT"),
+                          programDir() + QStringLiteral("/Reportes/wFormato32.RPT")));
+  ui().messages.clear();
+  f.btnImprimir->click();
+  for (const auto& m : ui().messages) ADD_FAILURE() << m.text.toStdString();
+  EXPECT_TRUE(ui().modalShown.contains(QStringLiteral("wReporteador")));
+}
+
+TEST_P(F32Rules, DeclinedOrFailedSaveStoresNothingAndKeepsNoIdentifier) {
+  auto& f = open();
+  fillValid();
+  ui().answers = {MsgAnswer::No};
+  f.SSTab->setTab(1);
+  f.ps_GuardarDatos();
+  EXPECT_EQ(f.SSTab->tab(), 0);
+  EXPECT_TRUE(gsIdSolicitud.isEmpty());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 0);
+  EXPECT_EQ(f.mskCampos.at(40)->amount(), Currency::fromText(u"300.25"));
+  EXPECT_EQ(f.txt(48), QStringLiteral("X"));
+
+  // The identifier the save would take already exists: the insert fails, nothing is kept.
+  ScopedClock clock(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7)));
+  const QString taken = QStringLiteral("GODE561231GR80403202505060732");
+  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"), {taken});
+  ui().messages.clear();
+  ui().answers = {MsgAnswer::Yes};
+  f.ps_GuardarDatos();
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[1].title, QStringLiteral("ps_GuardarDatos......"));
+  EXPECT_TRUE(gsIdSolicitud.isEmpty());
+  EXPECT_TRUE(f.btnGuardar->isEnabled());
+  EXPECT_TRUE(f.txtCampos.at(2)->isEnabled());
+  // Later the save goes through as a new row.
+  ScopedClock later(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 8)));
+  ui().messages.clear();
+  ui().answers = {MsgAnswer::Yes};
+  f.ps_GuardarDatos();
+  EXPECT_EQ(gsIdSolicitud, QStringLiteral("GODE561231GR80403202505060832"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 2);
+}
+
+Q7305_DB_ENGINES(F32Rules);
+
+}  // namespace q7305::test
