@@ -77,7 +77,7 @@ RequestFormBase::RequestFormBase(const QString& designCaption, QWidget* parent)
   connect(Timer, &QTimer::timeout, Timer, &QTimer::stop);
 }
 
-RequestFormBase::~RequestFormBase() = default;
+RequestFormBase::~RequestFormBase() { hide(); }
 
 // ---- Layout ----
 

@@ -31,11 +31,6 @@ void wFormato32::load() {
   ps_MostrarDatos();
   clearChanged();
   applyProfile();
-  connect(btnGuardar, &QPushButton::clicked, this, &wFormato32::ps_GuardarDatos,
-          Qt::UniqueConnection);
-  connect(btnRestaurar, &QPushButton::clicked, this, &wFormato32::ps_RestaurarDatos,
-          Qt::UniqueConnection);
-  connect(btnImprimir, &QPushButton::clicked, this, &wFormato32::print, Qt::UniqueConnection);
 }
 
 void wFormato32::loadCatalogs() {

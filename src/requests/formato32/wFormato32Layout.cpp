@@ -50,7 +50,8 @@ wFormato32::wFormato32(QWidget* parent) : RequestFormBase(QStringLiteral("Format
   buildLayout();
 }
 
-wFormato32::~wFormato32() = default;
+// Hidden before the parts go, so that no focus change reaches a half-destroyed window.
+wFormato32::~wFormato32() { hide(); }
 
 void wFormato32::buildLayout() {
   auto* outer = new QVBoxLayout(this);
@@ -66,6 +67,9 @@ void wFormato32::buildLayout() {
 
   setupComboColumns();
   finishLayout();
+  connect(btnGuardar, &QPushButton::clicked, this, &wFormato32::ps_GuardarDatos);
+  connect(btnRestaurar, &QPushButton::clicked, this, &wFormato32::ps_RestaurarDatos);
+  connect(btnImprimir, &QPushButton::clicked, this, &wFormato32::print);
   resize(1060, 740);
 }
 

@@ -91,7 +91,8 @@ class Formato32Test : public DbTest {
     date(33, QStringLiteral("15/02/2021"));
     amount(38, QStringLiteral("500.50"));
     amount(39, QStringLiteral("200.25"));
-    choose(41, form->SSDBCatalogos.at(41)->cellText(0, 0));
+    if (form->SSDBCatalogos.at(41)->rows() > 0)
+      choose(41, form->SSDBCatalogos.at(41)->cellText(0, 0));
     form->ps_CalcularImporteSolicitado();
   }
 

@@ -294,6 +294,79 @@ TEST_P(f32t, TakeOverDeclinedChangesNothing) {
   EXPECT_TRUE(f.txt(3).isEmpty());
 }
 
+TEST_P(f32t, RecordHasItsEightyEightColumnsInOrderWithTheirKinds) {
+  const QStringList expected =
+      QStringLiteral(
+          "ID_SOLICITUD CVE_UZOT RFC NOMBRE CURP CALLE NO_EXTERIOR NO_INTERIOR ENTRE_CALLE Y_CALLE "
+          "COLONIA MUNICIPIO CODIGO_POSTAL LOCALIDAD ENTIDAD_FEDERATIVA TELEFONO "
+          "CORREO_ELECTRONICO "
+          "ACTIVIDAD DOMICILIO_ASALARIADO LINEA_AEREA_EXTRANJERA DISCOS_ISR DISCOS_IA "
+          "CVE_TIPODEV_ANT "
+          "DATO_ADICIONAL EJERCICIO_DICTAMEN F_DICTAMEN FOLIO_DICTAMEN NOMBRE_BANCO CUENTA_CLABE "
+          "DERIVA_DE PERIODO_A PERIODO_B TIPO_DECLARACION F_PRESENTACION NO_OPERACION "
+          "F_PRESENTACION_NORMAL NO_OPERACION_NORMAL MONTO_DECLARADO_NORMAL "
+          "MONTO_DEC_F_PRESENTACION "
+          "MONTO_DEVS_COMPS MONTO_SOL_DEV ORIGEN_SALDO DATO_ORIGEN RFC_REPRESENTANTE "
+          "CURP_REPRESENTANTE NOMBRE_REPRESENTANTE APELLIDO_PATERNO APELLIDO_MATERNO ANEXO_HTSS "
+          "ANEXO_HTIVA ANEXO_HTRADIV ANEXO_HTRRC1 ANEXO_HTRAC ANEXO_HTRC ANEXO_HTIRC ANEXO_HTRDIV "
+          "ANEXO_HTIRC1 ANEXO_HTAC F_CAPTURA ANEXO_HIDE16 ANEXO_HIDE16A ANEXO_HIDE17 ANEXO_HIDE17A "
+          "ANEXO_HIDE18 ANEXO_HIDE18A TIPO_SOCIEDAD CVE_TIPODEV IMMEX_REG ANEXO_HTIVAA "
+          "ANEXO_HIETU19 "
+          "ANEXO_HIETU19A ANEXO_HTISR8BIS ANEXO_HTISR8B ANEXO_HTISR8C ANEXO_HTISR9BIS "
+          "ANEXO_HTISR9B "
+          "ANEXO_HTISR9C ANEXO_HTISR10BIS ANEXO_HTISR10A ANEXO_HTISR10B ANEXO_HTISR10F "
+          "ANEXO_HTISR8ABIS ANEXO_HTIVA1 ANEXO_HTIA2 ANEXO_HTIA2BIS ANEXO_HTIVAB AMORTIZA_PERDIDAS "
+          "APLICA_ESTIMULOS")
+          .split(QLatin1Char(' '));
+  const auto cols = cn().columns(QStringLiteral("T_SOLICITUD_32"));
+  ASSERT_EQ(int(cols.size()), 88);
+  for (int i = 0; i < 88; ++i) {
+    EXPECT_EQ(cols[i].name, expected[i]) << i;
+    ColumnKind want = ColumnKind::Text;
+    if (f32::kDates.count(i)) want = ColumnKind::Date;
+    if (f32::kAmounts.count(i)) want = ColumnKind::Currency;
+    if (i == 58) want = ColumnKind::DateTime;
+    if (i == 1 || i == 32 || i == 66) want = ColumnKind::Integer;
+    EXPECT_EQ(int(cols[i].kind), int(want)) << expected[i].toStdString();
+    if (f32::markColumns().count(i)) EXPECT_EQ(cols[i].size, 1) << i;
+    EXPECT_EQ(cols[i].nullable, i != 0) << i;
+  }
+}
+
+TEST_P(f32t, BadSurroundingsNeverCrash) {
+  // An identifier that no longer exists opens as an empty request with its key fields locked.
+  {
+    auto& f = open(false, QStringLiteral("YA NO EXISTE 32"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Formato 32 V3.1.7: YA NO EXISTE 32"));
+    EXPECT_TRUE(f.txt(3).isEmpty());
+    EXPECT_FALSE(f.btnImprimir->isEnabled());
+    EXPECT_FALSE(f.txtCampos.at(2)->isEnabled());
+    EXPECT_TRUE(ui().messages.empty());
+    close();
+  }
+  // An empty catalog leaves an empty list; the request cannot pass its checks.
+  cn().execute(QStringLiteral("DELETE FROM CAT_ORIGEN_SALDO"));
+  {
+    auto& f = open();
+    EXPECT_EQ(f.SSDBCatalogos.at(41)->rows(), 0);
+    fillValid();
+    EXPECT_FALSE(f.pf_ValidarDatos());
+    EXPECT_EQ(ui().messages.back().text,
+              QStringLiteral("El campo ORIGEN DEL SALDO es requerido, por favor seleccione una "
+                             "opción de la lista."));
+    close();
+  }
+  // A catalog that cannot be read ends the load with the standard error box; the window
+  // still opens with its buttons as designed.
+  cn().execute(QStringLiteral("DROP TABLE CAT_ORIGEN_SALDO"));
+  ui().messages.clear();
+  auto& f = open();
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("ps_CargaFormato32......"));
+  EXPECT_TRUE(f.btnGuardar->isEnabled());
+  EXPECT_FALSE(f.btnGuardar->isHidden());
+}
+
 Q7305_DB_ENGINES(f32t);
 
 }  // namespace q7305::test
