@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -41,6 +42,15 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent) {
   layout->addWidget(caption_);
   layout->addWidget(view_, 1);
   setFocusProxy(view_);
+
+  fetchTimer_ = new QTimer(this);
+  fetchTimer_->setInterval(0);
+  connect(fetchTimer_, &QTimer::timeout, this, [this] {
+    if (model_->canFetchMore(QModelIndex()))
+      model_->fetchRows(2048);
+    else
+      fetchTimer_->stop();
+  });
 
   model_->onStartNew = [this] { return gateNewRow(); };
   model_->onChange = [this] {
@@ -86,6 +96,7 @@ void DataGrid::afterBind() {
   }
   applyColumns();
   model_->setAllowAddNew(model_->allowAddNew());
+  if (model_->canFetchMore(QModelIndex())) fetchTimer_->start();
 }
 
 void DataGrid::unbind() {
@@ -107,6 +118,7 @@ void DataGrid::refresh() {
 void DataGrid::requery() {
   if (model_->source()) model_->source()->requery();
   refresh();
+  if (model_->canFetchMore(QModelIndex())) fetchTimer_->start();
 }
 
 // ---- Columns ----
@@ -168,7 +180,8 @@ void DataGrid::setAllowEdits(bool on) {
 int DataGrid::rows() const { return model_->dataRows(); }
 
 void DataGrid::fetchAll() {
-  while (model_->canFetchMore(QModelIndex())) model_->fetchMore(QModelIndex());
+  while (model_->canFetchMore(QModelIndex())) model_->fetchRows(4096);
+  fetchTimer_->stop();
 }
 
 int DataGrid::row() const {

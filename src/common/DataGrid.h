@@ -92,9 +92,10 @@ class DataGrid : public QFrame {
   void bindTable(Connection& cn, const QString& table, const QStringList& keyColumns,
                  const QString& where = QString(), const QVariantList& params = {},
                  const QString& orderBy = QString());
-  // A read-only list of a statement's rows, read as the view needs them (rows()
-  // counts the rows read so far; fetchAll() reads the rest). Columns of the
-  // previous binding are replaced by the statement's own.
+  // A read-only list of a statement's rows. The first rows show at once and the
+  // rest are read in short steps while the window is idle (rows() counts the rows
+  // read so far; fetchAll() reads the rest now). Columns of the previous binding
+  // are replaced by the statement's own.
   void bindQuery(Connection& cn, const QString& sql, const QVariantList& params = {});
   void unbind();
   GridSource* source() const;
@@ -222,6 +223,7 @@ class DataGrid : public QFrame {
   bool redraw_ = true;
   bool storing_ = false;
   std::unique_ptr<Recordset> ownRecordset_;
+  class QTimer* fetchTimer_;  // reads the rest of a long list while the user looks
 };
 
 }  // namespace q7305

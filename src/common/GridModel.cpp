@@ -27,7 +27,9 @@ void GridModel::setSource(std::shared_ptr<GridSource> source) {
   editRow_ = -1;
   knownRows_ = source_ ? source_->rowCount() : 0;
   bindColumns();
+  fetching_ = true;  // views asking for rows while they hear of the reset wait
   endResetModel();
+  fetching_ = false;
 }
 
 void GridModel::setColumns(std::vector<GridColumn> columns) {
@@ -36,7 +38,9 @@ void GridModel::setColumns(std::vector<GridColumn> columns) {
   autoColumns_ = columns_.empty();
   editing_ = false;
   bindColumns();
+  fetching_ = true;  // views asking for rows while they hear of the reset wait
   endResetModel();
+  fetching_ = false;
 }
 
 void GridModel::bindColumns() {
@@ -70,7 +74,9 @@ void GridModel::reload() {
   editIsNew_ = false;
   editRow_ = -1;
   knownRows_ = source_ ? source_->rowCount() : 0;
+  fetching_ = true;  // views asking for rows while they hear of the reset wait
   endResetModel();
+  fetching_ = false;
 }
 
 void GridModel::columnsChanged() {
@@ -391,9 +397,13 @@ bool GridModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void GridModel::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid()) fetchRows(kFetchBatch);
+}
+
+void GridModel::fetchRows(int count) {
   // A view may ask again while it hears of the rows just added; that waits.
-  if (parent.isValid() || !source_ || fetching_) return;
-  const int n = source_->fetchMore(kFetchBatch);
+  if (!source_ || fetching_) return;
+  const int n = source_->fetchMore(count);
   if (n <= 0) return;
   fetching_ = true;
   beginInsertRows(QModelIndex(), knownRows_, knownRows_ + n - 1);

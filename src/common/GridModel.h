@@ -88,6 +88,8 @@ class GridModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
+  // Reads up to `count` more rows of a source that delivers them in batches.
+  void fetchRows(int count);
 
   // Conversions by kind, shared with the editors.
   static QVariant fromText(const GridColumn& column, const QString& text);
@@ -106,7 +108,7 @@ class GridModel : public QAbstractTableModel {
   int editRow_ = -1;
   bool editing_ = false;
   bool editIsNew_ = false;
-  bool fetching_ = false;
+  bool fetching_ = false;      // rows or a reset being announced: fetch requests wait
   bool autoColumns_ = true;    // one column per field, made again on every binding
   QVariantList pending_;       // one entry per column
   std::vector<bool> touched_;  // per column

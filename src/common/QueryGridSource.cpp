@@ -33,6 +33,7 @@ void QueryGridSource::start(int firstBatch) {
   if (!ok) throw cn_.errorFrom(q->lastError(), QStringLiteral("DataGrid"), sql_);
   fields_ = cn_.resultColumns(*q, sql_);
   query_ = std::move(q);
+  connectionName_ = cn_.database().connectionName();
   fetchMore(firstBatch);
 }
 
@@ -45,8 +46,8 @@ int QueryGridSource::fetchMore(int max) {
   if (!query_) return 0;
   // The connection may have been closed and opened again meanwhile (windows do
   // that); the rows read so far stay and the list ends there.
-  if (!cn_.isOpen() || !query_->isActive()) {
-    finish();
+  if (!cn_.isOpen() || cn_.database().connectionName() != connectionName_ || !query_->isActive()) {
+    query_.reset();  // its connection is gone: nothing more to ask of it
     return 0;
   }
   const Engine engine = cn_.engine();

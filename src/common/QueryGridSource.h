@@ -46,6 +46,7 @@ class QueryGridSource : public GridSource {
   std::vector<QVariant> cells_;  // row-major
   int rows_ = 0;
   std::unique_ptr<QSqlQuery> query_;  // open while rows remain
+  QString connectionName_;            // a reopened connection has another name
 };
 
 }  // namespace q7305

@@ -408,22 +408,24 @@ class LazyRows : public GridSource {
   int have_ = 0;
 };
 
-TEST_F(DataGridTest, LongListsArriveAsTheViewNeedsThem) {
+TEST_F(DataGridTest, LongListsShowAtOnceAndReadTheRestWhileIdle) {
   auto rows = std::make_shared<LazyRows>(5000);
   grid->initColumns = nullptr;
   grid->setColumns({});
-  grid->bind(rows);
   QAbstractItemModelTester tester(grid->model(),
                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
-  QApplication::processEvents();
-  EXPECT_LT(rows->rowCount(), 5000);
+  grid->bind(rows);
+  EXPECT_LT(rows->rowCount(), 5000);  // only the first rows at binding
   EXPECT_GT(grid->rows(), 0);
-  grid->view()->scrollToBottom();
-  QApplication::processEvents();
-  EXPECT_LT(rows->rowCount(), 5000);
+  for (int i = 0; i < 100 && rows->canFetchMore(); ++i) QApplication::processEvents();
+  EXPECT_EQ(grid->rows(), 5000);
   GridPrintOptions opt;
-  const QString html = gridHtml(*grid, opt);
-  EXPECT_TRUE(html.contains(QStringLiteral("fila 4999<")));  // printing reads all
+  EXPECT_TRUE(gridHtml(*grid, opt).contains(QStringLiteral("fila 4999<")));
+
+  auto more = std::make_shared<LazyRows>(3000);
+  grid->bind(more);
+  grid->fetchAll();
+  EXPECT_EQ(grid->rows(), 3000);
 }
 
 }  // namespace
