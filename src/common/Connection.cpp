@@ -1,7 +1,6 @@
 #include "common/Connection.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -69,7 +68,7 @@ struct TableMeta {
 
 struct SchemaCache {
   bool loaded = false;
-  qint64 sqliteSchemaVersion = -1;
+  QString sqliteSignature;                 // of the SQLite schema the cache was loaded from
   QHash<QString, TableMeta> tables;        // by upper-case name
   QHash<QString, QString> knownNames;      // upper-case -> as the database spells it
   QSet<QString> currencyColumns;           // upper-case column names of currency columns
@@ -300,17 +299,10 @@ void Connection::open(const QString& connectionString) {
   }
   db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
 
-  // Shared schema cache for this database; a database file replaced at the same path is
-  // another file (another inode), so it gets a cache of its own.
-  QString cacheKey = connectionString;
-  if (engine_ == Engine::Sqlite) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(QFileInfo(spec.file).absoluteFilePath()).constData(), &st) == 0)
-      cacheKey += QStringLiteral("#%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
-  }
+  // Shared schema cache for this database.
   {
     QMutexLocker lock(&gSchemaMutex);
-    auto& slot = schemaCaches()[cacheKey];
+    auto& slot = schemaCaches()[connectionString];
     if (!slot) slot = std::make_shared<SchemaCache>();
     cache_->schema = slot;
   }
@@ -326,10 +318,11 @@ void Connection::open(const QString& connectionString) {
       }
       execute(QStringLiteral("PRAGMA foreign_keys = ON"));
       // Also proves the file is an SQLite database ("file is not a database" otherwise).
-      const qint64 version = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
-      if (cache_->schema->sqliteSchemaVersion != version) {
+      // A file replaced at the same path, or changed by another program, shows another
+      // signature than the one the cache was loaded with.
+      if (sqliteSignature() != cache_->schema->sqliteSignature) {
+        QMutexLocker lock(&gSchemaMutex);
         cache_->schema->loaded = false;
-        cache_->schema->sqliteSchemaVersion = version;
       }
     }
   } catch (const DbError& e) {
@@ -832,6 +825,16 @@ void TransactionGuard::rollback() {
 
 // ---------------------------------------------------------------------------------------
 
+QString Connection::sqliteSignature() {
+  QSqlQuery q(db_);
+  const QString sql = QStringLiteral(
+      "SELECT (SELECT schema_version FROM pragma_schema_version), COUNT(*), "
+      "TOTAL(LENGTH(sql)) FROM sqlite_master");
+  if (!q.exec(sql) || !q.next()) throw errorFrom(q.lastError(), defaultSource(), sql);
+  return QStringLiteral("%1:%2:%3")
+      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+}
+
 void Connection::invalidateSchemaCache() {
   cache_->rewritten.clear();
   cache_->finalizeSqlite();
@@ -931,7 +934,9 @@ void Connection::loadSchemaCache() {
     std::sort(keys.begin(), keys.end());
     for (auto& k : keys) tables[table].primaryKey << k.second;
   }
+  const QString signature = engine_ == Engine::Sqlite ? sqliteSignature() : QString();
   QMutexLocker lock(&gSchemaMutex);
+  sc.sqliteSignature = signature;
   sc.tables = std::move(tables);
   sc.knownNames = std::move(names);
   sc.currencyColumns = std::move(currency);

@@ -135,6 +135,7 @@ class Connection {
   std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql,
                                         bool hasRow);
   DbError sqliteError(const QString& source, const QString& sql) const;
+  QString sqliteSignature();
   QString defaultSource() const;
 
   QString connectionString_;
