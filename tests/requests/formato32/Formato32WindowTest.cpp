@@ -224,6 +224,10 @@ TEST_P(f32t, RequestedAmountIsIMinusJInCurrency) {
   amount(39, QStringLiteral("600"));
   f.ps_CalcularImporteSolicitado();
   EXPECT_EQ(f.mskCampos.at(40)->amount(), Currency::fromText(u"-99.50"));
+  // Amounts take two decimals at most: a third typed decimal never arrives.
+  f.mskCampos.at(38)->setText(QString());
+  keys(f.mskCampos.at(38), QStringLiteral("10.555"));
+  EXPECT_EQ(f.mskCampos.at(38)->amount(), Currency::fromText(u"10.55"));
   f.mskCampos.at(38)->setText(QString());
   f.mskCampos.at(39)->setText(QString());
   f.ps_CalcularImporteSolicitado();
