@@ -1,22 +1,20 @@
 #include "shell/RegisterHooks.h"
 
-#include "common/ProgramEnd.h"
 #include "common/UiServices.h"
+#include "register/wSolicitudBase.h"
 
 namespace q7305 {
 
-namespace {
-void notYetAvailable() {
-  ui().message(QStringLiteral("Módulo no disponible todavía."), QStringLiteral("Aviso!!!"),
-               MsgIcon::Information, MsgButtons::Ok);
-}
-}  // namespace
-
 void openTaxpayerRegister() {
-  notYetAvailable();
-  endProgram(0);
+  // The only main window of a taxpayer installation: closing it ends the program.
+  auto* w = new wSolicitudA;
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->show();
 }
 
-void openOfficeRegister(QWidget*) { notYetAvailable(); }
+void openOfficeRegister(QWidget* parent) {
+  wSolicitud w(parent);
+  ui().showModal(&w);
+}
 
 }  // namespace q7305

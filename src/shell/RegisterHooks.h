@@ -1,6 +1,5 @@
 #pragma once
-// Where the shell hands over to the request registers. The register work replaces
-// the bodies in RegisterHooks.cpp; nothing else in the shell needs to change.
+// Where the shell hands over to the request registers (src/register).
 
 class QWidget;
 

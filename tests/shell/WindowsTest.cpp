@@ -96,7 +96,7 @@ TEST_F(MenuGateTest, ModulesOpenOnlyForExactProfiles) {
     ui().reset();
     gsPerfil = QString::fromUtf8(c.profile);
     click(QString::fromUtf8(c.key));
-    // An admitted module opens (the register, until it is wired, says it is not there yet).
+    // An admitted module opens its window modally.
     const QStringList opened = ui().modalShown + shownTexts().filter(QStringLiteral("Módulo"));
     if (c.opens) {
       EXPECT_EQ(opened.size(), 1) << c.profile << " " << c.key;

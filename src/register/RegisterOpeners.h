@@ -1,0 +1,34 @@
+#pragma once
+// The windows the registers open that live in other folders: the request forms, the
+// request-file loader and the annex windows. Each opener is wired in RegisterOpeners.cpp
+// once its folder provides it; until then it shows "Módulo no disponible todavía.".
+// Tests replace them to stand in for the real windows.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace q7305 {
+
+struct RegisterOpeners {
+  // The refund request form and the compensation notice form, modal over `parent`;
+  // they read gbNuevaSolicitud and gsIdSolicitud. Return when the form has closed.
+  std::function<void(QWidget* parent)> formato32;
+  std::function<void(QWidget* parent)> formato41;
+  // The request-file loader (wValidarArchivo), modal and without owner.
+  std::function<void()> validarArchivo;
+  // An annex window by its window name ("wAnexoHTIVAA"), modal over `parent`; false when
+  // no window of that name exists yet.
+  std::function<bool(const QString& ventana, QWidget* parent)> anexo;
+};
+
+// The openers in force (the wired ones unless a test replaced them).
+RegisterOpeners& registerOpeners();
+// Puts back the wired openers.
+void resetRegisterOpeners();
+
+// The plain message of a window that is not in the program yet.
+void moduloNoDisponible();
+
+}  // namespace q7305

@@ -1,0 +1,49 @@
+#pragma once
+// The rows of a request list for the register's grid, read in pages as the grid
+// scrolls: the first screen of a list of 100,000 requests appears at once, and no
+// row is held twice. The statement is a "SELECT * FROM <list query> [WHERE ...]"
+// with its bound values; pages are the statement with "LIMIT ? OFFSET ?".
+
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+#include "common/GridSource.h"
+
+namespace q7305 {
+
+class RequestListSource : public GridSource {
+ public:
+  // Runs the statement for its first page; throws DbError when it is refused.
+  RequestListSource(Connection& cn, const QString& sql, const QVariantList& params,
+                    const QString& source);
+
+  int fieldCount() const override { return static_cast<int>(fields_.size()); }
+  QString fieldName(int field) const override { return fields_.at(field).name; }
+  ColumnInfo fieldInfo(int field) const override { return fields_.at(field); }
+  int rowCount() const override { return rowCount_; }
+  bool canFetchMore() const override { return more_; }
+  int fetchMore(int max) override;
+  QVariant value(int row, int field) const override;
+  void requery() override;
+
+  const QString& sql() const { return sql_; }
+  const QVariantList& params() const { return params_; }
+  // Reads every remaining page (the count of a whole list).
+  void fetchAll();
+
+ private:
+  int readPage(int offset, int count);
+
+  Connection& cn_;
+  QString sql_;
+  QVariantList params_;
+  QString source_;
+  std::vector<ColumnInfo> fields_;
+  QList<QVariant> cells_;
+  int rowCount_ = 0;
+  int nextPage_ = 0;
+  bool more_ = false;
+};
+
+}  // namespace q7305

@@ -1,0 +1,272 @@
+#include "register/wRegistroFolioKOR.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "common/Clock.h"
+#include "common/FilteredLineEdit.h"
+#include "common/Generales.h"
+#include "common/Panel.h"
+#include "common/ProfileGate.h"
+#include "common/Recordset.h"
+#include "common/Session.h"
+#include "common/SqlDialect.h"
+#include "common/UiServices.h"
+
+namespace q7305 {
+
+namespace {
+
+const QString kAviso = QStringLiteral("Aviso!!!");
+
+void aviso(const QString& text) { ui().message(text, kAviso, MsgIcon::Critical, MsgButtons::Ok); }
+
+bool puedeEliminar() {
+  return fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")});
+}
+
+bool esFallaDeSerializacion(const DbError& e) {
+  return e.description().contains(QStringLiteral("could not serialize"), Qt::CaseInsensitive) ||
+         e.description().contains(QStringLiteral("40001"));
+}
+
+}  // namespace
+
+wRegistroFolioKOR::wRegistroFolioKOR(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("wRegistroFolioKOR"));
+  setWindowTitle(QStringLiteral("Registro del Folio de KOR"));
+  HourglassGuard busy;
+  sg_CentrarForma(this);
+
+  SSPanel = new Panel(this);
+  SSPanel->setObjectName(QStringLiteral("SSPanel"));
+  SSPanel->setGeometry(8, 4, 324, 96);
+  lblEtiqueta[0] = new QLabel(QStringLiteral("Solicitud:"), SSPanel);
+  lblEtiqueta[0]->setGeometry(10, 12, 110, 20);
+  lblEtiqueta[1] = new QLabel(SSPanel);
+  lblEtiqueta[1]->setObjectName(QStringLiteral("lblEtiqueta1"));
+  lblEtiqueta[1]->setGeometry(122, 12, 196, 20);
+  lblEtiqueta[10] = new QLabel(QStringLiteral("&Nuevo folio:"), SSPanel);
+  lblEtiqueta[10]->setGeometry(10, 40, 110, 20);
+  lblEtiqueta[2] = new QLabel(QStringLiteral("C&onfirmar Folio:"), SSPanel);
+  lblEtiqueta[2]->setGeometry(10, 66, 110, 20);
+  for (int i = 0; i < 2; ++i) {
+    auto* t = new FilteredLineEdit(SSPanel);
+    t->setObjectName(QStringLiteral("txtNumero%1").arg(i));
+    t->setGeometry(122, 38 + i * 26, 120, 22);
+    t->setMaxLength(10);
+    // Upper case, then only digits and the backspace; anything else beeps.
+    t->keyPress = [](int& key) {
+      upperCaseKey(key);
+      if (key == keys::kBackspace || (key >= '0' && key <= '9')) return;
+      key = 0;
+      ui().beep();
+    };
+    txtNumero[size_t(i)] = t;
+  }
+  lblEtiqueta[10]->setBuddy(txtNumero[0]);
+  lblEtiqueta[2]->setBuddy(txtNumero[1]);
+
+  OKButton = new QPushButton(QStringLiteral("Aceptar"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setAutoDefault(false);
+  OKButton->setGeometry(340, 10, 90, 26);
+  CancelButton = new QPushButton(QStringLiteral("Cancelar"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  CancelButton->setAutoDefault(false);
+  CancelButton->setGeometry(340, 42, 90, 26);
+  connect(OKButton, &QPushButton::clicked, this, &wRegistroFolioKOR::OKButton_Click);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+  optOpciones[0] = new QRadioButton(QStringLiteral("Ac&tualizar"), this);
+  optOpciones[1] = new QRadioButton(QStringLiteral("&Eliminar"), this);
+  for (int i = 0; i < 2; ++i) {
+    optOpciones[size_t(i)]->setObjectName(QStringLiteral("optOpciones%1").arg(i));
+    optOpciones[size_t(i)]->setGeometry(20 + i * 120, 106, 110, 20);
+  }
+
+  txtNumero[0]->clear();
+  txtNumero[1]->clear();
+  lblEtiqueta[1]->setText(gsIdSolicitud);
+  optOpciones[0]->setChecked(true);
+  optOpciones[0]->setEnabled(true);
+  // 2250 or 1900 twips: the option row shows only to those who may remove a number.
+  setFixedSize(440, puedeEliminar() ? 134 : 108);
+  optOpciones[1]->setEnabled(puedeEliminar());
+}
+
+bool wRegistroFolioKOR::fp_ValidarFolio(const QString& sFolio) {
+  try {
+    const QString folio = sFolio.trimmed();
+    if (folio.isEmpty()) {
+      aviso(QStringLiteral("El Folio es incorrecto. Escriba el Folio en el cuadro de texto."));
+      return false;
+    }
+    if (folio.size() != 10) {
+      aviso(QStringLiteral("El Folio es incorrecto. Debe tener exactamente diez caracteres."));
+      return false;
+    }
+    for (QChar c : folio) {
+      if (c < u'0' || c > u'9') {
+        aviso(QStringLiteral("El Folio es incorrecto. El Folio es un dato totalmente numerico."));
+        return false;
+      }
+    }
+    if (folio.mid(2, 2).toInt() > today().year() % 100) {
+      aviso(QStringLiteral("El Folio es incorrecto. El año no puede ser mayor al actual."));
+      return false;
+    }
+    if (folio.mid(4, 6).toInt() == 0) {
+      aviso(QStringLiteral("El Folio es incorrecto. El consecutivo debe ser mayor a cero."));
+      return false;
+    }
+    Connection propia;
+    propia.open(gsConexion);
+    const QVariant al = propia.scalar(QStringLiteral("SELECT CVE_AL FROM CAT_ALS WHERE CVE_AL = ?"),
+                                      {folio.left(2).toInt()}, QStringLiteral("fp_ValidarFolio"));
+    if (!al.isValid()) {
+      aviso(QStringLiteral("Folio incorrecto. El número de la Local o Central no existe."));
+      return false;
+    }
+    return true;
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("fp_ValidarFolio..."));
+    return false;
+  }
+}
+
+QString wRegistroFolioKOR::otroContribuyente(Connection& cn, const QString& fmt,
+                                             const QString& folio) {
+  const QVariant rfc =
+      cn.scalar(QStringLiteral("SELECT RFC FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?").arg(fmt),
+                {gsIdSolicitud}, QStringLiteral("ps_RegistrarFolioKOR"));
+  if (!rfc.isValid()) return {};
+  Recordset rs;
+  rs.open(cn,
+          QStringLiteral("SELECT RFC,NOMBRE FROM GENERALES_F%1 WHERE KOR_NOCONTROL = ? AND RFC <> ?")
+              .arg(fmt),
+          {folio, rfc.toString()}, QStringLiteral("ps_RegistrarFolioKOR"));
+  if (rs.eof()) return {};
+  return rs.field(0).toString() + QStringLiteral(" - ") + rs.field(1).toString();
+}
+
+void wRegistroFolioKOR::OKButton_Click() {
+  try {
+    const QString fmt = gsIdSolicitud.right(2);
+    if (fmt != u"32" && fmt != u"41") {
+      aviso(QStringLiteral("No es posible registrar el Folio al trámite seleccionado."));
+      return;
+    }
+    const QString n = txtNumero[0]->text().trimmed();
+    const QString c = txtNumero[1]->text().trimmed();
+    for (int i = 0; i < 2; ++i) {
+      if (!fp_ValidarFolio(txtNumero[size_t(i)]->text())) {
+        txtNumero[size_t(i)]->setFocus();
+        return;
+      }
+    }
+    if (n != c) {
+      aviso(QStringLiteral("El Folio escrito no corresponde. Escriba el nuevo Folio en ambos "
+                           "cuadros de texto."));
+      txtNumero[0]->setFocus();
+      return;
+    }
+    HourglassGuard busy;
+    const bool eliminar = optOpciones[1]->isChecked() && puedeEliminar();
+    if (!eliminar) {
+      Connection propia;
+      propia.open(gsConexion);
+      const QString otro = otroContribuyente(propia, fmt, n);
+      if (!otro.isEmpty()) {
+        aviso(QStringLiteral("No se permite el registro del Folio indicado, porque ya se asignó a "
+                             "un trámite que corresponde a otro contribuyente: ") +
+              otro + QStringLiteral("\r\n\r\nPor favor verifique la inconsistencia detectada."));
+        return;
+      }
+    }
+    const QString pregunta =
+        eliminar ? QStringLiteral("¿Realmente desea eliminar el Folio del trámite seleccionado?")
+                 : QStringLiteral("¿Realmente desea actualizar el Folio del trámite seleccionado?");
+    if (ui().message(pregunta, QStringLiteral("Confirmar..."), MsgIcon::Question,
+                     MsgButtons::YesNo, MsgDefault::Second) != MsgAnswer::Yes)
+      return;
+    if (registrar(n, eliminar)) accept();
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("ps_RegistrarFolioKOR..."));
+  }
+}
+
+// The uniqueness check runs again together with the write, in one transaction that two
+// offices cannot interleave, so two taxpayers can never end up with the same number.
+bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
+  Connection& cn = gcnConexion;
+  const QString fmt = gsIdSolicitud.right(2);
+  const QString ahora = dialect::currentDateTime(cn.engine());
+  const QString fuente = QStringLiteral("fp_EjecutaSQLFolio");
+  int filas = 0;
+  QString otro;
+  for (int intento = 0;; ++intento) {
+    try {
+      TransactionGuard tx(cn);
+      if (cn.engine() == Engine::Postgres)
+        cn.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"), {}, fuente);
+      if (eliminar) {
+        filas = cn.execute(QStringLiteral("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = NULL, F_CAPTURA = ") +
+                               ahora +
+                               QStringLiteral(", UID = ? WHERE KOR_NOCONTROL = ? AND ID_SOLICITUD = ?"),
+                           {gsUsuario, folio, gsIdSolicitud}, fuente);
+      } else {
+        otro = otroContribuyente(cn, fmt, folio);
+        if (!otro.isEmpty()) {
+          tx.rollback();
+          break;
+        }
+        if (!cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
+                       {gsIdSolicitud}, fuente)
+                 .isValid())
+          filas = cn.execute(
+              QStringLiteral("INSERT INTO T_DATOS_KOR(ID_SOLICITUD,KOR_NOCONTROL,UID) VALUES(?,?,?)"),
+              {gsIdSolicitud, folio, gsUsuario}, fuente);
+        else
+          filas = cn.execute(QStringLiteral("UPDATE T_DATOS_KOR SET F_CAPTURA=") + ahora +
+                                 QStringLiteral(",KOR_NOCONTROL=?, UID=? WHERE ID_SOLICITUD = ?"),
+                             {folio, gsUsuario, gsIdSolicitud}, fuente);
+      }
+      tx.commit();
+      break;
+    } catch (const DbError& e) {
+      if (intento == 0 && esFallaDeSerializacion(e)) continue;
+      sg_MostrarError(QStringLiteral("fp_EjecutaSQLFolio..."), e);
+      return false;
+    } catch (...) {
+      sg_MostrarError(QStringLiteral("fp_EjecutaSQLFolio..."));
+      return false;
+    }
+  }
+  if (!otro.isEmpty()) {
+    aviso(QStringLiteral("No se permite el registro del Folio indicado, porque ya se asignó a un "
+                         "trámite que corresponde a otro contribuyente: ") +
+          otro + QStringLiteral("\r\n\r\nPor favor verifique la inconsistencia detectada."));
+    return false;
+  }
+  const QString titulo = QStringLiteral("Solicitud: ") + gsIdSolicitud;
+  if (filas < 1) {
+    ui().message(QStringLiteral("Falló el registro del Folio: ") + folio +
+                     QStringLiteral(",  por favor inténtelo nuevamente."),
+                 titulo, MsgIcon::Critical, MsgButtons::Ok);
+    return false;
+  }
+  ui().message(QStringLiteral("Se registró correctamente el Folio: ") + folio, titulo,
+               MsgIcon::Information, MsgButtons::Ok);
+  return true;
+}
+
+}  // namespace q7305
+
+namespace q7305 {
+void abrirRegistroFolioKOR() {
+  wRegistroFolioKOR folio(nullptr);
+  ui().showModal(&folio);
+}
+}  // namespace q7305

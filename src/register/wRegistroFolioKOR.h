@@ -1,0 +1,50 @@
+#pragma once
+// The control-number entry: records, changes or removes the control number (KOR) of the
+// current request gsIdSolicitud in T_DATOS_KOR. The number is typed twice and checked
+// for form, year, sequence, office and uniqueness among the taxpayers of its format.
+
+#include <QDialog>
+#include <QString>
+#include <QVariantList>
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace q7305 {
+
+class FilteredLineEdit;
+class Panel;
+
+class wRegistroFolioKOR : public QDialog {
+  Q_OBJECT
+ public:
+  explicit wRegistroFolioKOR(QWidget* parent = nullptr);
+
+  // lblEtiqueta elements 0, 1, 2 and 10 exist (as the window names them).
+  std::array<QLabel*, 11> lblEtiqueta{};
+  std::array<FilteredLineEdit*, 2> txtNumero{};
+  std::array<QRadioButton*, 2> optOpciones{};
+  QPushButton* OKButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  Panel* SSPanel = nullptr;
+
+  // True when the number passes every rule; false after the message of the first it breaks.
+  bool fp_ValidarFolio(const QString& sFolio);
+  void OKButton_Click();
+
+ private:
+  bool registrar(const QString& folio, bool eliminar);
+  // The taxpayer (RFC - name) of another request of the format that holds the number, or
+  // an empty text. Reads through `cn`.
+  QString otroContribuyente(class Connection& cn, const QString& fmt, const QString& folio);
+};
+
+}  // namespace q7305
+
+namespace q7305 {
+// Shows the control-number entry modally, without owner, for gsIdSolicitud (the register's
+// command and the request-file loader after a stored request).
+void abrirRegistroFolioKOR();
+}  // namespace q7305

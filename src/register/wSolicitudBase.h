@@ -1,0 +1,136 @@
+#pragma once
+// The request register: the lists of Formato 32 and Formato 41 requests on two pages,
+// and the thirteen commands on them. One window with two variants: the office register
+// wSolicitud (modal from the main window, five office profiles) and the taxpayer
+// register wSolicitudA (the first window of a taxpayer installation, profile "REGISTRO";
+// closing it ends the program).
+
+#include <QDialog>
+#include <QRectF>
+#include <QString>
+#include <QVariantList>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace q7305 {
+
+class DataGrid;
+class TabControl;
+class RequestListSource;
+
+class wSolicitudBase : public QDialog {
+  Q_OBJECT
+ public:
+  enum class Registro { Oficina, Contribuyente };
+  // Indexes of SSComando.
+  enum Comando {
+    kCerrar = 0,
+    kCargarArchivo,
+    kAgregar,
+    kModificar,
+    kEliminar,
+    kCrearArchivo,
+    kAnexos,
+    kBuscar,
+    kAyuda,
+    kFolioKOR,
+    kAcuse,
+    kExportar,
+    kActualizarID,
+    kComandos
+  };
+
+  wSolicitudBase(Registro registro, QWidget* parent);
+  ~wSolicitudBase() override;
+
+  Registro registro() const { return registro_; }
+  bool esContribuyente() const { return registro_ == Registro::Contribuyente; }
+
+  TabControl* SSTab = nullptr;
+  std::array<DataGrid*, 2> grdDataGrid{};
+  QLabel* lblLeyenda = nullptr;
+  QTimer* tmrInicio = nullptr;
+  std::array<QPushButton*, kComandos> SSComando{};
+
+  // Re-binds the list of the current page to a statement over a list query with its
+  // bound values (the search's hand-over). Failures show the error box.
+  void ps_MostrarSolicitudes(const QString& sql, const QVariantList& params = {});
+  // The list refresh: the list of the current page is queried again by the profile.
+  void SSTab_Click(int previousTab);
+  // The first listing (the start timer's work).
+  void tmrInicio_Timer();
+  // Click of a command button (and the list's double click, with index 3).
+  void ps_EjecutaProcesos(int index);
+
+  // What the list of the current page was opened with (empty before the first listing).
+  QString sentenciaActual() const;
+  QVariantList valoresActuales() const;
+  // True once the first listing has run.
+  bool cargado() const { return mbCargado_; }
+  // Rows of the list of the current page read so far (0: an empty list).
+  int filasLista() const;
+  // A button's place in twips, as the profile left it.
+  QRectF posicionComando(int index) const { return twips_[size_t(index)]; }
+
+  // Esc and the close box go through the closing question.
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ps_CargarFormulario();
+  void aplicarPerfil();
+  void colocarComandos();
+  void InitColumns(int page);
+  void abrirLista(const QString& sql, const QVariantList& params);
+  QString sentenciaInicial(const QString& sufijo) const;
+  QString sentenciaRefresco(const QString& sufijo) const;
+  QString formato() const;
+  // The current row's value at a column position, as text ("" for Null).
+  QString columna(int position) const;
+  int filaActual() const;
+  bool listaVacia(const QString& mensaje, const QString& fmt);
+
+  // Commands.
+  void ps_RegistrarSolicitudes();
+  void ps_ModificarSolicitudes();
+  void ps_EliminarSolicitudes();
+  void ps_MostrarListaAnexos();
+  void ps_CrearArchivo(const QString& fmt);
+  void ps_Buscar();
+  void ps_FolioKOR(const QString& fmt);
+  void ps_Acuse(const QString& fmt);
+  void ps_Exportar(const QString& fmt);
+  void ps_ActualizarID(const QString& fmt);
+  bool sinSolicitudes();
+
+  Registro registro_;
+  bool mbCargado_ = false;
+  std::shared_ptr<RequestListSource> adoRSPrincipal;
+  std::array<QRectF, kComandos> twips_{};
+};
+
+// The office register, modal from "TRÁMITES".
+class wSolicitud : public wSolicitudBase {
+  Q_OBJECT
+ public:
+  explicit wSolicitud(QWidget* parent = nullptr);
+};
+
+// The taxpayer register; closing it ends the program.
+class wSolicitudA : public wSolicitudBase {
+  Q_OBJECT
+ public:
+  explicit wSolicitudA(QWidget* parent = nullptr);
+};
+
+// The caption of the command buttons, their tooltips and the list queries' hidden columns.
+QString captionComando(int index);
+QString tooltipComando(int index);
+
+}  // namespace q7305

@@ -1,0 +1,343 @@
+// The register's commands and the request maintenance they start.
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+
+#include "common/AnnexCompletenessCheck.h"
+#include "common/DataGrid.h"
+#include "common/Generales.h"
+#include "common/OrbeCrViewer.h"
+#include "common/ProfileGate.h"
+#include "common/Recordset.h"
+#include "common/RequestFileName.h"
+#include "common/RequestIdentifier.h"
+#include "common/Runtime.h"
+#include "common/Session.h"
+#include "common/TabControl.h"
+#include "common/UiServices.h"
+#include "register/RegisterOpeners.h"
+#include "register/RequestListSource.h"
+#include "register/wBusquedas.h"
+#include "register/wListaAnexos.h"
+#include "register/wRegistroFolioKOR.h"
+#include "register/wSolicitudBase.h"
+
+namespace q7305 {
+
+namespace {
+
+const QString kAviso = QStringLiteral("Aviso!!!");
+
+void avisoCritico(const QString& text) {
+  ui().message(text, kAviso, MsgIcon::Critical, MsgButtons::Ok);
+}
+
+// The fixed columns of the export, by format.
+QString columnasExportacion(const QString& fmt) {
+  return fmt == u"32"
+             ? QStringLiteral("ID_SOLICITUD,KOR_NOCONTROL,AL,RFC,NOMBRE,[EJERCICIO FISCAL O "
+                              "PERIODO],[MONTO SOLICITADO],TIPO_DEVOLUCION,[TIPO "
+                              "DECLARACION],F_PRESENTACION,UID_VALIDADOR_VENTANILLA,F_CAPTURA")
+             : QStringLiteral("ID_SOLICITUD,KOR_NOCONTROL,AL,RFC,NOMBRE,TIPO_COMPENSACION,"
+                              "TIPO_AVISO,PROVIENE_DE,COMPENSO_CONTRA,[EJERCICIO FISCAL O "
+                              "PERIODO],TIPO_DECLARACION,F_PRESENTACION,UID_VALIDADOR_"
+                              "VENTANILLA,F_CAPTURA");
+}
+
+}  // namespace
+
+bool wSolicitudBase::listaVacia(const QString& mensaje, const QString& fmt) {
+  if (filasLista() > 0) return false;
+  avisoCritico(mensaje + fmt + QStringLiteral("."));
+  return true;
+}
+
+bool wSolicitudBase::sinSolicitudes() {
+  if (filasLista() > 0) return false;
+  avisoCritico(QStringLiteral("No se han registrado solicitudes del ") +
+               (SSTab->tab() == 0 ? QStringLiteral("Formato 32.") : QStringLiteral("Formato 41.")));
+  return true;
+}
+
+void wSolicitudBase::ps_EjecutaProcesos(int index) {
+  HourglassGuard busy;
+  const QString fmt = formato();
+  try {
+    switch (index) {
+      case kCerrar:
+        close();
+        break;
+      case kCargarArchivo:
+        registerOpeners().validarArchivo();
+        break;
+      case kAgregar:
+        ps_RegistrarSolicitudes();
+        break;
+      case kModificar:
+        ps_ModificarSolicitudes();
+        break;
+      case kEliminar:
+        ps_EliminarSolicitudes();
+        break;
+      case kCrearArchivo:
+        ps_CrearArchivo(fmt);
+        break;
+      case kAnexos:
+        ps_MostrarListaAnexos();
+        break;
+      case kBuscar:
+        ps_Buscar();
+        break;
+      case kAyuda: {
+        // The help opens on F1 in every window of the program.
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &f1);
+        break;
+      }
+      case kFolioKOR:
+        ps_FolioKOR(fmt);
+        break;
+      case kAcuse:
+        ps_Acuse(fmt);
+        break;
+      case kExportar:
+        ps_Exportar(fmt);
+        break;
+      case kActualizarID:
+        ps_ActualizarID(fmt);
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("ps_EjecutaProcesos..."));
+  }
+}
+
+// ---- Request maintenance ----
+
+namespace {
+void abrirFormulario(int tab, QWidget* owner) {
+  if (tab == 0)
+    registerOpeners().formato32(owner);
+  else
+    registerOpeners().formato41(owner);
+}
+}  // namespace
+
+void wSolicitudBase::ps_RegistrarSolicitudes() {
+  HourglassGuard busy;
+  try {
+    gbNuevaSolicitud = true;
+    gsIdSolicitud.clear();
+    abrirFormulario(SSTab->tab(), this);
+    SSTab_Click(SSTab->tab());
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("ps_RegistrarSolicitudes..."));
+  }
+}
+
+void wSolicitudBase::ps_ModificarSolicitudes() {
+  HourglassGuard busy;
+  try {
+    gbNuevaSolicitud = false;
+    if (sinSolicitudes()) return;
+    gsIdSolicitud = columna(0);
+    abrirFormulario(SSTab->tab(), this);
+    SSTab_Click(SSTab->tab());
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("ps_ModificarSolicitudes..."));
+  }
+}
+
+void wSolicitudBase::ps_EliminarSolicitudes() {
+  try {
+    if (sinSolicitudes()) return;
+    gsIdSolicitud = columna(0);
+    if (!sessionUsesDatabaseFile() && !fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION")}) &&
+        !columna(1).isEmpty()) {
+      avisoCritico(QStringLiteral("No se permite la eliminación de solicitudes que ya tienen "
+                                  "registrado el No. de Control del KOR."));
+      return;
+    }
+    const QString pregunta = QStringLiteral("¿ Realmente desea eliminar la solicitud seleccionada: ") +
+                             gsIdSolicitud +
+                             (esContribuyente() ? QStringLiteral("?") : QStringLiteral(" ?"));
+    if (ui().message(pregunta, QStringLiteral("Confirmar..."), MsgIcon::Question,
+                     MsgButtons::YesNo, MsgDefault::First) != MsgAnswer::Yes)
+      return;
+    HourglassGuard busy;
+    // The request row and the rows of every listed table go in one transaction; a
+    // failure has been shown and undone, and the list stays as it is.
+    if (!fg_EliminarSolicitud(formato(), 0)) return;
+    ui().message(QStringLiteral("Solicitud eliminada correctamente."), kAviso,
+                 MsgIcon::Information, MsgButtons::Ok);
+    SSTab_Click(SSTab->tab());
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("ps_EliminarSolicitudes..."));
+  }
+}
+
+void wSolicitudBase::ps_MostrarListaAnexos() {
+  HourglassGuard busy;
+  try {
+    if (sinSolicitudes()) return;
+    gsIdSolicitud = columna(0);
+    gsRFC = columna(3);
+    gsDenominacion = columna(4);
+    if (SSTab->tab() == 0) {
+      gsPeriodo = columna(5);
+      gdImporteSaldo = val(columna(6));
+      gsImpuestoSolicitado = columna(7);
+      gsTipoDeclaracion = columna(8);
+      gsFechaPresentacion = columna(9);
+    } else {
+      QString ejercicio;
+      double monto = 0;
+      const bool ok = fg_ObtenerEjercicioMontoCompensado(gsIdSolicitud, ejercicio, monto);
+      if (!ok)
+        avisoCritico(QStringLiteral("No se puede determinar el ejercicio y monto compensado."));
+      if (esContribuyente()) {
+        gsPeriodo = ok ? ejercicio : columna(9);
+        gdImporteSaldo = ok ? monto : 0.0;
+        gsEjercicioCompensado = columna(9);
+      } else {
+        gsPeriodo = columna(9);
+        gsEjercicioCompensado = ok ? ejercicio : columna(9);
+        gdImporteSaldo = ok ? monto : 0.0;
+      }
+      gsImpuestoSolicitado = columna(5);
+      gsTipoDeclaracion = columna(10);
+      gsFechaPresentacion = columna(11);
+    }
+    {
+      wListaAnexos lista(this);
+      ui().showModal(&lista);
+    }
+    SSTab_Click(SSTab->tab());
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("ps_MostrarListaAnexos..."));
+  }
+}
+
+// ---- Commands of this window ----
+
+void wSolicitudBase::ps_CrearArchivo(const QString& fmt) {
+  if (listaVacia(QStringLiteral("No es posible generar archivos encriptados, porque no existen "
+                                "solicitudes del Formato "),
+                 fmt))
+    return;
+  gsIdSolicitud = columna(0);
+  CrearArchivoRequest req;
+  req.idSolicitud = gsIdSolicitud;
+  req.requestTable = QStringLiteral("T_SOLICITUD_") + fmt;
+  req.selectedRowId = columna(0);
+  req.nombrarArchivo = [](const QString& id, QString& nombre) {
+    return fg_NombrarArchivo(id, nombre);
+  };
+  req.parent = this;
+  ps_VerificarDatosSolicitud(req);
+}
+
+void wSolicitudBase::ps_Buscar() {
+  gfrmLlamadora = this;
+  wBusquedas busqueda(this);
+  ui().showModal(&busqueda);
+}
+
+void wSolicitudBase::ps_FolioKOR(const QString& fmt) {
+  if (listaVacia(QStringLiteral("No es posible registrar Números de Control del KOR, porque no "
+                                "ha seleccionado una solicitud del Formato "),
+                 fmt))
+    return;
+  gsIdSolicitud = columna(0);
+  gsNoControlKOR = columna(1);
+  if (!fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")}) &&
+      !gsNoControlKOR.isEmpty()) {
+    avisoCritico(QStringLiteral("No tiene privilegios para modificar el Número de Control de la "
+                                "solicitud seleccionada."));
+    return;
+  }
+  abrirRegistroFolioKOR();
+}
+
+void wSolicitudBase::ps_Acuse(const QString& fmt) {
+  if (listaVacia(QStringLiteral("No es posible imprimir el acuse de recepción, porque no ha "
+                                "seleccionado una solicitud del Formato "),
+                 fmt))
+    return;
+  gsIdSolicitud = columna(0);
+  // Each format has its receipt; both read the request through the alias R_ANEXO_32.
+  sg_AbrirReporte(reportPath(QStringLiteral("rAcuseC") + gsIdSolicitud.right(2) +
+                             QStringLiteral(".RPT")),
+                  {QStringLiteral("R_ANEXO_32.ID_SOLICITUD"), gsIdSolicitud}, false);
+}
+
+void wSolicitudBase::ps_Exportar(const QString& fmt) {
+  if (listaVacia(QStringLiteral("No es posible la exportación de datos, porque no ha "
+                                "seleccionado una(s) solicitud(es) del Formato "),
+                 fmt))
+    return;
+  QString sql = sentenciaActual();
+  const QVariantList params = valoresActuales();
+  if (sql.isEmpty()) {
+    avisoCritico(QStringLiteral("No es posible detectar la sentencia SQL."));
+    return;
+  }
+  const QString propuesto = columna(0);
+  QString archivo = ui().saveFileName(
+      this, QStringLiteral("Guardar archivo como..."),
+      programFolder() + QStringLiteral("/SOLICITUDES/") + propuesto,
+      QStringLiteral("Archivos de Formatos 32 y 41 (*.TXT)"));
+  if (archivo.isEmpty()) archivo = propuesto;  // a cancelled dialog keeps the proposal
+  if (archivo.right(3).toUpper() != u"TXT") {
+    avisoCritico(QStringLiteral("La extensión del archivo indicada es incorrecta, debe ser TXT."));
+    return;
+  }
+  sql.replace(u'*', columnasExportacion(fmt));
+  bool ok = false;
+  {
+    HourglassGuard busy;
+    try {
+      Recordset rs;
+      rs.open(gcnConexion, sql, params, QStringLiteral("fg_ExportarSolicitudes"));
+      writeListExport(archivo, rs);
+      // The header is written; an empty result is still a failed export.
+      if (rs.recordCount() == 0)
+        throw DbError(Recordset::kNoCurrentRecord, QStringLiteral("fg_ExportarSolicitudes"),
+                      QStringLiteral("No hay ningún registro actual."));
+      ok = true;
+    } catch (...) {
+      sg_MostrarError(QStringLiteral("fg_ExportarSolicitudes..."));
+    }
+  }
+  if (!ok) {
+    avisoCritico(QStringLiteral("Falló el proceso de exportación."));
+    return;
+  }
+  ui().message(QStringLiteral("Los datos se exportaron correctamente y se encuentran en el "
+                              "archivo: \r\n\r\n") +
+                   archivo,
+               kAviso, MsgIcon::Information, MsgButtons::Ok);
+}
+
+void wSolicitudBase::ps_ActualizarID(const QString& fmt) {
+  const QString vacia =
+      esContribuyente()
+          ? QStringLiteral("No es posible la reasignación de ID's, porque no existen solicitudes "
+                           "del Formato ")
+          : QStringLiteral("No es posible la actualización del ID, porque no ha seleccionado una "
+                           "solicitud del Formato ");
+  if (listaVacia(vacia, fmt)) return;
+  const QString id = columna(0);
+  if (ui().message(QStringLiteral("Solicitud seleccionada: ") + id + QStringLiteral("\r\n\r\n") +
+                       QStringLiteral("¿Realmente desea que el sistema le asigne un nuevo ID a la "
+                                      "solicitud seleccionada?"),
+                   QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
+                   MsgDefault::First) != MsgAnswer::Yes)
+    return;
+  fg_GeneraNuevoID(columna(3), id, fmt, true);
+  SSTab_Click(SSTab->tab());
+}
+
+}  // namespace q7305

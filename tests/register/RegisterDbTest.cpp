@@ -1,0 +1,418 @@
+// The registers on a real database: lists by profile, commands, request maintenance.
+#include <QDir>
+#include <QFile>
+
+#include "common/DataGrid.h"
+#include "common/GridSource.h"
+#include "common/Runtime.h"
+#include "common/TabControl.h"
+#include "register/RegisterFixture.h"
+
+namespace q7305::test {
+namespace {
+
+const QString kA32 = QStringLiteral("AAA010101AAA010120241000032");
+const QString kB32 = QStringLiteral("BBB010101BBB010220241000032");
+const QString kC41 = QStringLiteral("CCC010101CCC010320241000041");
+
+class RegisterDbTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    insert32(kA32, QStringLiteral("AAA010101AAA"), QStringLiteral("NOMBRE A"),
+             QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
+    insert32(kB32, QStringLiteral("BBB010101BBB"), QStringLiteral("NOMBRE B"),
+             QDateTime(QDate(2024, 2, 1), QTime(10, 0)));
+    insert41(kC41, QStringLiteral("CCC010101CCC"), QStringLiteral("NOMBRE C"),
+             QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
+    received(kB32);
+    received(kC41);
+  }
+  static QString cell(wSolicitudBase& w, int row, int col) {
+    return displayText(w.grdDataGrid[size_t(w.SSTab->tab())]->source()->value(row, col));
+  }
+};
+
+TEST_P(RegisterDbTest, ListsByProfile) {
+  {
+    auto w = listed(QStringLiteral("REGISTRO"));
+    EXPECT_TRUE(w->cargado());
+    EXPECT_EQ(w->sentenciaActual(), QStringLiteral("SELECT * FROM GENERALES_F32"));
+    ASSERT_EQ(w->filasLista(), 2);
+    EXPECT_EQ(cell(*w, 0, 0), kB32);  // newest first
+    DataGrid* g = w->grdDataGrid[0];
+    EXPECT_TRUE(g->column(1).hidden);                                  // KOR_NOCONTROL
+    EXPECT_FALSE(g->column(g->columnIndex(QStringLiteral("COMPETENCIA"))).hidden);
+    EXPECT_TRUE(g->column(g->columnIndex(QStringLiteral("F_CAPTURA"))).hidden);
+    w->SSTab->setTab(1);
+    EXPECT_EQ(w->sentenciaActual(), QStringLiteral("SELECT * FROM GENERALES_F41"));
+    EXPECT_EQ(w->filasLista(), 1);
+    EXPECT_TRUE(w->grdDataGrid[1]->column(1).hidden);
+    // A search shows the control number until the next refresh.
+    w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC = ?"),
+                             {QStringLiteral("CCC010101CCC")});
+    EXPECT_EQ(w->filasLista(), 1);
+    EXPECT_FALSE(w->grdDataGrid[1]->column(1).hidden);
+  }
+  {
+    auto w = listed(QStringLiteral("RECEPCION"));
+    EXPECT_EQ(w->sentenciaActual(), QStringLiteral("SELECT * FROM AR_GENERALES_F32"));
+    EXPECT_EQ(w->filasLista(), 1);
+    DataGrid* g = w->grdDataGrid[0];
+    EXPECT_TRUE(g->column(g->columnIndex(QStringLiteral("COMPETENCIA"))).hidden);
+    EXPECT_FALSE(g->column(1).hidden);
+  }
+  {
+    auto w = listed(QStringLiteral("ESPECIAL"));
+    EXPECT_EQ(w->sentenciaActual(),
+              QStringLiteral("SELECT * FROM AR_GENERALES_F32 WHERE ID_SOLICITUD ='X'"));
+    EXPECT_EQ(w->filasLista(), 0);
+    w->SSTab->setTab(1);
+    EXPECT_EQ(w->sentenciaActual(), QStringLiteral("SELECT * FROM AR_GENERALES_F41"));
+    EXPECT_EQ(w->filasLista(), 1);
+    w->SSTab->setTab(0);
+    EXPECT_EQ(w->sentenciaActual(), QStringLiteral("SELECT * FROM AR_GENERALES_F32"));
+    EXPECT_EQ(w->filasLista(), 1);
+  }
+  for (const char* perfil : {"ANALISIS", "ADMINISTRACION", "SUPERVISION"}) {
+    auto w = listed(QString::fromLatin1(perfil));
+    EXPECT_EQ(w->filasLista(), 0) << perfil;
+    const QString busqueda = QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?");
+    w->ps_MostrarSolicitudes(busqueda, {QStringLiteral("AAA010101AAA")});
+    w->SSTab_Click(0);  // the refresh after a command repeats the search
+    EXPECT_EQ(w->sentenciaActual(), busqueda) << perfil;
+    EXPECT_EQ(w->valoresActuales(), QVariantList{QStringLiteral("AAA010101AAA")});
+    EXPECT_EQ(w->filasLista(), 1) << perfil;
+    w->SSTab->setTab(1);
+    w->SSTab->setTab(0);  // a change of page empties the list
+    EXPECT_EQ(w->sentenciaActual(),
+              QStringLiteral("SELECT * FROM GENERALES_F32 WHERE ID_SOLICITUD ='X'"));
+    EXPECT_EQ(w->filasLista(), 0) << perfil;
+  }
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+TEST_P(RegisterDbTest, TabChangeBeforeTheFirstListingWaitsForIt) {
+  gsPerfil = QStringLiteral("REGISTRO");
+  wSolicitudA w;
+  w.SSTab->setTab(1);
+  EXPECT_TRUE(w.sentenciaActual().isEmpty());
+  w.tmrInicio_Timer();
+  EXPECT_EQ(w.sentenciaActual(), QStringLiteral("SELECT * FROM GENERALES_F41"));
+}
+
+TEST_P(RegisterDbTest, FailedStartLeavesTheListsEmpty) {
+  gsConexion = QStringLiteral("Data Source=127.0.0.1:1;Initial Catalog=nada;User Id=x");
+  auto w = listed(QStringLiteral("RECEPCION"));
+  EXPECT_FALSE(w->cargado());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("tmrCargarDatos......"));
+  w->SSTab->setTab(1);  // lists nothing
+  EXPECT_EQ(ui().messages.size(), 1u);
+}
+
+TEST_P(RegisterDbTest, EmptyListMessagesEndInTheTabsFormat) {
+  cn().execute(QStringLiteral("DELETE FROM T_ARCHIVOS"));
+  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41"));
+  {
+    auto w = listed(QStringLiteral("ADMINISTRACION"));
+    w->SSTab->setTab(1);
+    gsIdSolicitud = QStringLiteral("SIN CAMBIO");
+    for (int i : {9, 10, 11, 12, 3, 4, 6}) w->ps_EjecutaProcesos(i);
+    EXPECT_EQ(texts(),
+              (QStringList{
+                  QStringLiteral("No es posible registrar Números de Control del KOR, porque no ha "
+                                 "seleccionado una solicitud del Formato 41."),
+                  QStringLiteral("No es posible imprimir el acuse de recepción, porque no ha "
+                                 "seleccionado una solicitud del Formato 41."),
+                  QStringLiteral("No es posible la exportación de datos, porque no ha seleccionado "
+                                 "una(s) solicitud(es) del Formato 41."),
+                  QStringLiteral("No es posible la actualización del ID, porque no ha seleccionado "
+                                 "una solicitud del Formato 41."),
+                  QStringLiteral("No se han registrado solicitudes del Formato 41."),
+                  QStringLiteral("No se han registrado solicitudes del Formato 41."),
+                  QStringLiteral("No se han registrado solicitudes del Formato 41.")}));
+    for (const auto& m : ui().messages) {
+      EXPECT_EQ(m.title, QStringLiteral("Aviso!!!"));
+      EXPECT_EQ(m.icon, MsgIcon::Critical);
+    }
+    EXPECT_EQ(gsIdSolicitud, QStringLiteral("SIN CAMBIO"));
+    EXPECT_FALSE(gbNuevaSolicitud);
+    EXPECT_TRUE(ui().modalShown.isEmpty());
+  }
+  ui().reset();
+  {
+    auto w = listed(QStringLiteral("REGISTRO"));
+    w->SSTab->setTab(1);
+    w->ps_EjecutaProcesos(5);
+    w->ps_EjecutaProcesos(12);
+    w->grdDataGrid[1]->dblClick();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("No es posible generar archivos encriptados, "
+                                                   "porque no existen solicitudes del Formato 41."),
+                                    QStringLiteral("No es posible la reasignación de ID's, porque "
+                                                   "no existen solicitudes del Formato 41."),
+                                    QStringLiteral("No se han registrado solicitudes del Formato "
+                                                   "41.")}));
+  }
+}
+
+TEST_P(RegisterDbTest, HeaderDataBeforeTheAnnexList) {
+  cn().execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, EJERCICIO_DEL, EJERCICIO_AL, "
+                              "CANTIDAD_COMPENSA) VALUES (?,?,?,?), (?,?,?,?)"),
+               {kC41, QDate(2011, 1, 1), QDate(2011, 12, 31),
+                QVariant::fromValue(Currency::fromText(u"100")), kC41, QDate(2012, 1, 1),
+                QDate(2012, 12, 31), QVariant::fromValue(Currency::fromText(u"50.25"))});
+  struct Seen {
+    QString id, rfc, den, periodo, ejercicio, impuesto, tipo, fecha;
+    double saldo = -1;
+  };
+  auto capture = [](Seen& s) {
+    return [&s](QDialog* d) {
+      EXPECT_EQ(d->objectName(), QStringLiteral("wListaAnexos"));
+      s = {gsIdSolicitud, gsRFC, gsDenominacion, gsPeriodo, gsEjercicioCompensado,
+           gsImpuestoSolicitado, gsTipoDeclaracion, gsFechaPresentacion, gdImporteSaldo};
+      return 0;
+    };
+  };
+  for (const char* perfil : {"REGISTRO", "SUPERVISION"}) {
+    const bool taxpayer = QLatin1String(perfil) == "REGISTRO";
+    auto w = listed(QString::fromLatin1(perfil));
+    if (!taxpayer)
+      w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC LIKE ?"),
+                               {QStringLiteral("%")});
+    w->grdDataGrid[0]->setRow(1);  // A32
+    gsEjercicioCompensado = QStringLiteral("previo");
+    Seen s;
+    ui().modalHandlers.push_back(capture(s));
+    w->ps_EjecutaProcesos(6);
+    EXPECT_EQ(s.id, kA32);
+    EXPECT_EQ(s.rfc, QStringLiteral("AAA010101AAA"));
+    EXPECT_EQ(s.den, QStringLiteral("NOMBRE A"));
+    EXPECT_EQ(s.periodo, QStringLiteral("1-2012 AL 12-2012"));
+    EXPECT_DOUBLE_EQ(s.saldo, 1234.5);
+    EXPECT_EQ(s.impuesto, QStringLiteral("IVA SALDO A FAVOR"));
+    EXPECT_EQ(s.tipo, QStringLiteral("Normal"));
+    EXPECT_EQ(s.fecha, displayText(QVariant(QDate(2013, 3, 15))));
+    EXPECT_EQ(s.ejercicio, QStringLiteral("previo"));  // kept for a Formato 32 request
+
+    w->SSTab->setTab(1);
+    if (!taxpayer)
+      w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC = ?"),
+                               {QStringLiteral("CCC010101CCC")});
+    ui().modalHandlers.push_back(capture(s));
+    w->ps_EjecutaProcesos(6);
+    EXPECT_EQ(s.id, kC41);
+    // The office register keeps the period of the list in gsPeriodo, the taxpayer
+    // register the compensated year.
+    EXPECT_EQ(s.periodo, taxpayer ? QStringLiteral("2012") : QStringLiteral("1-2011 AL 12-2011"))
+        << perfil;
+    EXPECT_EQ(s.ejercicio, taxpayer ? QStringLiteral("1-2011 AL 12-2011") : QStringLiteral("2012"))
+        << perfil;
+    EXPECT_DOUBLE_EQ(s.saldo, 150.25);
+    EXPECT_EQ(s.impuesto, QStringLiteral("IVA SALDO A FAVOR"));
+    EXPECT_EQ(s.tipo, QStringLiteral("Normal"));
+    EXPECT_EQ(s.fecha, displayText(QVariant(QDate(2012, 4, 30))));
+    EXPECT_EQ(w->filasLista(), 1);  // re-read after the annex list
+  }
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+TEST_P(RegisterDbTest, DeletionByDatabaseModeAndProfile) {
+  setKor(kB32, QStringLiteral("0512000001"));
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA1 (ID_SOLICITUD) VALUES (?)"), {kB32});
+  const bool server = engine() == Engine::Postgres;
+  {
+    auto w = listed(QStringLiteral("SUPERVISION"));
+    w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?"),
+                             {QStringLiteral("BBB010101BBB")});
+    ui().answers = {MsgAnswer::No};
+    w->ps_EjecutaProcesos(4);
+    if (server) {
+      EXPECT_EQ(texts(), QStringList{QStringLiteral("No se permite la eliminación de solicitudes "
+                                                    "que ya tienen registrado el No. de Control "
+                                                    "del KOR.")});
+    } else {
+      ASSERT_EQ(texts(), QStringList{QStringLiteral("¿ Realmente desea eliminar la solicitud "
+                                                    "seleccionada: ") +
+                                     kB32 + QStringLiteral(" ?")});
+      EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")), 2);
+  }
+  ui().reset();
+  {
+    auto w = listed(QString::fromLatin1(server ? "ADMINISTRACION" : "SUPERVISION"));
+    w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?"),
+                             {QStringLiteral("BBB010101BBB")});
+    ui().answers = {MsgAnswer::Yes};
+    w->ps_EjecutaProcesos(4);
+    EXPECT_EQ(texts().last(), QStringLiteral("Solicitud eliminada correctamente."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                    {kB32}),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVA1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")), 1);
+    EXPECT_EQ(w->filasLista(), 0);  // the search is repeated and finds nothing now
+  }
+}
+
+TEST_P(RegisterDbTest, ExportWritesTheListedRowsInTheFixedColumns) {
+  setKor(kB32, QStringLiteral("0512000001"));
+  QDir(programDir()).mkpath(QStringLiteral("SOLICITUDES"));
+  auto w = listed(QStringLiteral("ADMINISTRACION"));
+  w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?"),
+                           {QStringLiteral("BBB010101BBB")});
+  // Wrong endings and a cancelled dialog are refused.
+  ui().fileNames = {programDir() + QStringLiteral("/SOLICITUDES/lista.doc"), QString()};
+  w->ps_EjecutaProcesos(11);
+  w->ps_EjecutaProcesos(11);
+  EXPECT_EQ(texts(), QStringList(2, QStringLiteral("La extensión del archivo indicada es "
+                                                   "incorrecta, debe ser TXT.")));
+  EXPECT_EQ(ui().fileDialogCalls[0],
+            QStringLiteral("save|Guardar archivo como...|") + programDir() +
+                QStringLiteral("/SOLICITUDES/") + kB32 +
+                QStringLiteral("|Archivos de Formatos 32 y 41 (*.TXT)"));
+  ui().reset();
+  const QString path = programDir() + QStringLiteral("/SOLICITUDES/listatxt");
+  ui().fileNames = {path};
+  w->ps_EjecutaProcesos(11);
+  ASSERT_EQ(texts(), QStringList{QStringLiteral("Los datos se exportaron correctamente y se "
+                                                "encuentran en el archivo: \r\n\r\n") +
+                                 path});
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray expected =
+      "\"ID_SOLICITUD|KOR_NOCONTROL|AL|RFC|NOMBRE|EJERCICIO FISCAL O PERIODO|MONTO "
+      "SOLICITADO|TIPO_DEVOLUCION|TIPO DECLARACION|F_PRESENTACION|UID_VALIDADOR_VENTANILLA|F_"
+      "CAPTURA|\"\r\n" +
+      kB32.toLatin1() +
+      "|0512000001|5|BBB010101BBB|NOMBRE B|1-2012 AL 12-2012|1234.50|IVA SALDO A "
+      "FAVOR|Normal|15/03/2013|X|01/02/2024 10:00:00\r\n";
+  EXPECT_EQ(f.readAll(), expected);
+}
+
+TEST_P(RegisterDbTest, ExportOfAListThatEmptiedMeanwhileFails) {
+  QDir(programDir()).mkpath(QStringLiteral("SOLICITUDES"));
+  auto w = listed(QStringLiteral("ADMINISTRACION"));
+  w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?"),
+                           {QStringLiteral("BBB010101BBB")});
+  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32"));
+  const QString path = programDir() + QStringLiteral("/SOLICITUDES/vacia.TXT");
+  ui().fileNames = {path};
+  w->ps_EjecutaProcesos(11);
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_ExportarSolicitudes......"));
+  EXPECT_EQ(ui().messages[1].text, QStringLiteral("Falló el proceso de exportación."));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("\"ID_SOLICITUD|"));
+}
+
+TEST_P(RegisterDbTest, NewIdentifierMovesTheRequestAndRereadsTheList) {
+  auto w = listed(QStringLiteral("REGISTRO"));
+  w->grdDataGrid[0]->setRow(1);
+  ui().answers = {MsgAnswer::No};
+  w->ps_EjecutaProcesos(12);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("Solicitud seleccionada: ") + kA32 +
+                QStringLiteral("\r\n\r\n¿Realmente desea que el sistema le asigne un nuevo ID a la "
+                               "solicitud seleccionada?"));
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                  {kA32}),
+            1);
+  gsIdSolicitud = QStringLiteral("SIN CAMBIO");
+  ui().answers = {MsgAnswer::Yes};
+  w->ps_EjecutaProcesos(12);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                  {kA32}),
+            0);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE RFC = ? AND "
+                                 "ID_SOLICITUD LIKE ?"),
+                  {QStringLiteral("AAA010101AAA"), QStringLiteral("AAA010101AAA%32")}),
+            1);
+  EXPECT_EQ(gsIdSolicitud, QStringLiteral("SIN CAMBIO"));
+  bool listedNew = false;
+  for (int r = 0; r < w->filasLista(); ++r)
+    listedNew |= cell(*w, r, 0).startsWith(u"AAA010101AAA") && cell(*w, r, 0) != kA32;
+  EXPECT_TRUE(listedNew);
+}
+
+TEST_P(RegisterDbTest, FormsOpenForNewAndExistingRequests) {
+  auto w = listed(QStringLiteral("REGISTRO"));
+  w->SSTab->setTab(1);
+  int opened = 0;
+  registerOpeners().formato41 = [&](QWidget* owner) {
+    ++opened;
+    EXPECT_EQ(owner, w.get());
+    EXPECT_TRUE(gbNuevaSolicitud);
+    EXPECT_TRUE(gsIdSolicitud.isEmpty());
+    insert41(QStringLiteral("DDD010101DDD010420241000041"), QStringLiteral("DDD010101DDD"),
+             QStringLiteral("NUEVA"), QDateTime(QDate(2024, 4, 1), QTime(9, 0)));
+  };
+  w->ps_EjecutaProcesos(2);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(w->filasLista(), 2);
+  registerOpeners().formato41 = [&](QWidget*) {
+    ++opened;
+    EXPECT_FALSE(gbNuevaSolicitud);
+    EXPECT_EQ(gsIdSolicitud, kC41);
+  };
+  w->grdDataGrid[1]->setRow(1);
+  w->grdDataGrid[1]->dblClick();
+  EXPECT_EQ(opened, 2);
+  // Until the form is in the program its command says so.
+  resetRegisterOpeners();
+  w->SSTab->setTab(0);
+  w->ps_EjecutaProcesos(3);
+  EXPECT_TRUE(texts().isEmpty() ||
+              texts().last() == QStringLiteral("Módulo no disponible todavía."));
+}
+
+TEST_P(RegisterDbTest, ControlNumberCommandGatesByProfileAndNumber) {
+  setKor(kB32, QStringLiteral("0512000001"));
+  received(kA32);
+  auto w = listed(QStringLiteral("RECEPCION"));
+  ASSERT_EQ(w->filasLista(), 2);
+  ASSERT_EQ(cell(*w, 0, 0), kB32);
+  w->ps_EjecutaProcesos(9);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("No tiene privilegios para modificar el Número de "
+                                                "Control de la solicitud seleccionada.")});
+  EXPECT_EQ(gsNoControlKOR, QStringLiteral("0512000001"));
+  EXPECT_TRUE(ui().modalShown.isEmpty());
+  w->grdDataGrid[0]->setRow(1);
+  w->ps_EjecutaProcesos(9);
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wRegistroFolioKOR")});
+  EXPECT_EQ(gsIdSolicitud, kA32);
+  EXPECT_TRUE(gsNoControlKOR.isEmpty());
+
+  ui().reset();
+  auto s = listed(QStringLiteral("SUPERVISION"));
+  s->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?"),
+                           {QStringLiteral("BBB010101BBB")});
+  s->ps_EjecutaProcesos(9);
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wRegistroFolioKOR")});
+}
+
+TEST_P(RegisterDbTest, ReceiptOfEachFormatShowsItsOwnRequest) {
+  QDir().mkpath(programDir() + QStringLiteral("/Reportes"));
+  for (const char* f : {"rAcuseC32.RPT", "rAcuseC41.RPT"})
+    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + QLatin1String(f),
+                programDir() + QStringLiteral("/Reportes/") + QLatin1String(f));
+  auto w = listed(QStringLiteral("RECEPCION"));
+  w->SSTab->setTab(1);
+  QString shown;
+  ui().modalHandlers.push_back([&](QDialog* d) {
+    shown = d->objectName();
+    return 0;
+  });
+  w->ps_EjecutaProcesos(10);
+  EXPECT_EQ(shown, QStringLiteral("wReporteador"));
+  EXPECT_EQ(gsIdSolicitud, kC41);
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+Q7305_DB_ENGINES(RegisterDbTest);
+
+}  // namespace
+}  // namespace q7305::test
