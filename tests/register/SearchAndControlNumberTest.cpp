@@ -1,0 +1,347 @@
+// The search dialog's statements and their results, the control-number entry's rules and
+// writes, on both engines.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "common/CatalogCombo.h"
+#include "common/DataGrid.h"
+#include "common/GridSource.h"
+#include "common/Clock.h"
+#include "common/DateCombo.h"
+#include "common/FilteredLineEdit.h"
+#include "common/KeyFilter.h"
+#include "common/TabControl.h"
+#include "register/RegisterFixture.h"
+#include "register/wBusquedas.h"
+#include "register/wRegistroFolioKOR.h"
+
+namespace q7305::test {
+namespace {
+
+class SearchTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    insert32(QStringLiteral("R1"), QStringLiteral("GOMA560101AB1"), QStringLiteral("O'BRIEN"),
+             QDateTime(QDate(2024, 5, 10), QTime(8, 30)));
+    insert32(QStringLiteral("R2"), QStringLiteral("GOMA560101XY2"), QStringLiteral("100% SA"),
+             QDateTime(QDate(2024, 5, 11), QTime(23, 59, 59)));
+    insert32(QStringLiteral("R3"), QStringLiteral("PEPE700101AAA"), QStringLiteral("PEPE_X"),
+             QDateTime(QDate(2024, 5, 12), QTime(0, 0, 1)));
+    insert41(QStringLiteral("R4"), QStringLiteral("GOMA560101AB1"), QStringLiteral("O'BRIEN"),
+             QDateTime(QDate(2024, 5, 10), QTime(9, 0)));
+    setKor(QStringLiteral("R1"), QStringLiteral("0524000001"));
+  }
+  // Runs one search from the register's current tab; returns the ids then listed.
+  QStringList search(wSolicitudBase& reg, wBusquedas& dlg) {
+    dlg.OKButton_Click();
+    QStringList ids;
+    const GridSource* s = reg.grdDataGrid[size_t(reg.SSTab->tab())]->source();
+    for (int r = 0; s && r < reg.filasLista(); ++r) ids << s->value(r, 0).toString();
+    return ids;
+  }
+};
+
+TEST_P(SearchTest, StatementsBindTheCriterion) {
+  gsPerfil = QStringLiteral("ANALISIS");
+  wBusquedas dlg;
+  struct Case {
+    int option;
+    QString criterio;
+    QString sql;
+    QVariantList values;
+  };
+  const Case cases[] = {
+      {0, QStringLiteral("  R1 "), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE ID_SOLICITUD = ?"),
+       {QStringLiteral("R1")}},
+      {1, QStringLiteral("05%"), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE KOR_NOCONTROL LIKE ?"),
+       {QStringLiteral("05%")}},
+      {2, QStringLiteral("A' OR '1'='1"), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC = ?"),
+       {QStringLiteral("A' OR '1'='1")}},
+      {3, QStringLiteral("%_%"), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE NOMBRE LIKE ?"),
+       {QStringLiteral("%_%")}},
+      {5, QString(), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE KOR_NOCONTROL IS NULL"), {}},
+  };
+  for (const Case& c : cases) {
+    dlg.optCampos[size_t(c.option)]->click();
+    dlg.txtCriterio->setText(c.criterio);
+    Busqueda b;
+    ASSERT_TRUE(dlg.construirBusqueda(QStringLiteral("41"), b)) << c.option;
+    EXPECT_EQ(b.sentencia, c.sql);
+    EXPECT_EQ(b.conteo, QString(c.sql).replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT COUNT(*)")));
+    EXPECT_EQ(b.valores, c.values);
+    EXPECT_FALSE(b.todo);
+  }
+  dlg.optCampos[4]->click();
+  dlg.SSDBConceptos->setText(QStringLiteral("IVA"));
+  Busqueda b;
+  ASSERT_TRUE(dlg.construirBusqueda(QStringLiteral("32"), b));
+  EXPECT_EQ(b.sentencia, QStringLiteral("SELECT * FROM GENERALES_F32 WHERE CVE_CONCEPTO = ?"));
+  EXPECT_GT(dlg.SSDBConceptos->rows(), 0);
+
+  dlg.optCampos[6]->click();
+  dlg.SSCalendario[0]->setDate(QDate(2024, 5, 10));
+  dlg.SSCalendario[1]->setDate(QDate(2024, 5, 11));
+  ASSERT_TRUE(dlg.construirBusqueda(QStringLiteral("32"), b));
+  EXPECT_EQ(b.sentencia,
+            QStringLiteral("SELECT * FROM GENERALES_F32 WHERE (F_CAPTURA > ?) And (F_CAPTURA < ?)"));
+  EXPECT_EQ(b.valores, (QVariantList{QDateTime(QDate(2024, 5, 10), QTime(0, 0)),
+                                     QDateTime(QDate(2024, 5, 12), QTime(0, 0))}));
+  EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_P(SearchTest, MissingAndWrongCriteria) {
+  gsPerfil = QStringLiteral("SUPERVISION");
+  wBusquedas dlg;
+  Busqueda b;
+  dlg.txtCriterio->setText(QStringLiteral("   "));
+  EXPECT_FALSE(dlg.construirBusqueda(QStringLiteral("32"), b));
+  EXPECT_EQ(dlg.txtCriterio->text(), QStringLiteral("%"));
+  dlg.optCampos[4]->click();
+  EXPECT_FALSE(dlg.construirBusqueda(QStringLiteral("32"), b));
+  dlg.optCampos[6]->click();
+  struct Dates {
+    const char* start;
+    const char* end;
+  };
+  const Dates dates[] = {{"32/13/2024", "01/01/2024"}, {"01/01/2024", "xx"}, {"01/01/2024", ""},
+                         {"", "01/01/2024"},          {"02/01/2024", "01/01/2024"}};
+  for (const Dates& d : dates) {
+    dlg.SSCalendario[0]->setText(QString::fromLatin1(d.start));
+    dlg.SSCalendario[1]->setText(QString::fromLatin1(d.end));
+    EXPECT_FALSE(dlg.construirBusqueda(QStringLiteral("32"), b)) << d.start << " " << d.end;
+  }
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("El criterio de búsqueda es requerido."),
+                                  QStringLiteral("El criterio de búsqueda es requerido."),
+                                  QStringLiteral("La fecha inicial del periodo es incorrecta."),
+                                  QStringLiteral("La fecha final del período es incorrecta."),
+                                  QStringLiteral("La fecha final del período es incorrecta."),
+                                  QStringLiteral("La fecha inicial del período es incorrecta."),
+                                  QStringLiteral("El período indicado es incorrecto.")}));
+  // Both boxes cleared: the last 24 hours.
+  dlg.SSCalendario[0]->setText(QString());
+  dlg.SSCalendario[1]->setText(QString());
+  ASSERT_TRUE(dlg.construirBusqueda(QStringLiteral("32"), b));
+  EXPECT_EQ(b.sentencia, QStringLiteral("SELECT * FROM GENERALES_F32 WHERE F_CAPTURA > ?"));
+}
+
+TEST_P(SearchTest, ResultsReachTheCallingRegister) {
+  auto reg = listed(QStringLiteral("ANALISIS"));
+  gfrmLlamadora = reg.get();
+  wBusquedas dlg(reg.get());
+  // A quote is plain text of the criterion, and "%" or "_" only match as patterns with "%".
+  dlg.optCampos[3]->click();
+  dlg.txtCriterio->setText(QStringLiteral("O'BRIEN"));
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R1")});
+  EXPECT_EQ(texts().last(), QStringLiteral("Existe(n) 1 solicitud(es) registrada(s)."));
+  dlg.txtCriterio->setText(QStringLiteral("PEPE_"));
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R1")});  // unchanged list
+  EXPECT_EQ(texts().last(),
+            QStringLiteral("No existe información que coincida con el criterio de búsqueda."));
+  EXPECT_EQ(ui().messages.back().icon, MsgIcon::Exclamation);
+  dlg.txtCriterio->setText(QStringLiteral("100%%"));
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R2")});
+  dlg.txtCriterio->setText(QStringLiteral("pepe_%"));  // typed upper case; "_" is any letter
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R3")});
+  // "%" alone asks first.
+  ui().reset();
+  dlg.txtCriterio->setText(QStringLiteral("%"));
+  ui().answers = {MsgAnswer::No};
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R3")});
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("El criterio de búsqueda indicado podría tardar mucho tiempo.\r\n¿Desea "
+                           "continuar con la búsqueda?"));
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_EQ(search(*reg, dlg), (QStringList{QStringLiteral("R3"), QStringLiteral("R2"),
+                                            QStringLiteral("R1")}));
+  EXPECT_EQ(texts().last(), QStringLiteral("Existe(n) 3 solicitud(es) registrada(s)."));
+  // Control number, its absence, and the period (both engines).
+  dlg.optCampos[1]->click();
+  dlg.txtCriterio->setText(QStringLiteral("0524000001"));
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R1")});
+  dlg.optCampos[5]->click();
+  EXPECT_EQ(search(*reg, dlg), (QStringList{QStringLiteral("R3"), QStringLiteral("R2")}));
+  dlg.optCampos[6]->click();
+  dlg.SSCalendario[0]->setDate(QDate(2024, 5, 11));
+  dlg.SSCalendario[1]->setDate(QDate(2024, 5, 11));
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R2")});
+  dlg.SSCalendario[1]->setDate(QDate(2024, 5, 12));
+  EXPECT_EQ(search(*reg, dlg), (QStringList{QStringLiteral("R3"), QStringLiteral("R2")}));
+  // The second page reads GENERALES_F41.
+  reg->SSTab->setTab(1);
+  dlg.optCampos[2]->click();
+  dlg.txtCriterio->setText(QStringLiteral("GOMA560101AB1"));
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R4")});
+  EXPECT_EQ(reg->sentenciaActual(), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC = ?"));
+  for (const auto& m : ui().messages) EXPECT_NE(m.icon, MsgIcon::Critical) << m.text.toStdString();
+}
+
+TEST_P(SearchTest, TaxpayerSeesThreeCriteria) {
+  gsPerfil = QStringLiteral("REGISTRO");
+  wBusquedas dlg;
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(!dlg.optCampos[size_t(i)]->isHidden(), i == 0 || i == 2 || i == 3) << i;
+  EXPECT_EQ(dlg.txtCriterio->text(), QStringLiteral("%"));
+  EXPECT_TRUE(dlg.optCampos[0]->isChecked());
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Búsquedas..."));
+}
+
+Q7305_DB_ENGINES(SearchTest);
+
+// ---- Control-number entry ----
+
+class ControlNumberTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    cn().execute(QStringLiteral("DELETE FROM CAT_ALS WHERE CVE_AL = 12"));
+    insert32(QStringLiteral("A32"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"), QDateTime());
+    insert32(QStringLiteral("B32"), QStringLiteral("BBB010101BBB"), QStringLiteral("B"), QDateTime());
+    insert32(QStringLiteral("C32"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"), QDateTime());
+    insert41(QStringLiteral("D41"), QStringLiteral("BBB010101BBB"), QStringLiteral("B"), QDateTime());
+    gsPerfil = QStringLiteral("RECEPCION");
+    gsIdSolicitud = QStringLiteral("A32");
+  }
+  // Types the number twice and accepts; answers the question with `answer`.
+  bool enter(wRegistroFolioKOR& w, const QString& n, const QString& c,
+             MsgAnswer answer = MsgAnswer::Yes) {
+    w.txtNumero[0]->setText(n);
+    w.txtNumero[1]->setText(c);
+    ui().answers = {answer};
+    w.OKButton_Click();
+    return w.result() == QDialog::Accepted;
+  }
+  QVariant stored(const QString& id) {
+    return cn().scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
+                       {id});
+  }
+  ScopedClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
+};
+
+TEST_P(ControlNumberTest, RulesInOrder) {
+  wRegistroFolioKOR w;
+  struct Case {
+    const char* folio;
+    const char* message;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"   ", "El Folio es incorrecto. Escriba el Folio en el cuadro de texto."},
+      {"052600001", "El Folio es incorrecto. Debe tener exactamente diez caracteres."},
+      {"05260000011", "El Folio es incorrecto. Debe tener exactamente diez caracteres."},
+      {"05260A0001", "El Folio es incorrecto. El Folio es un dato totalmente numerico."},
+      {"-526000001", "El Folio es incorrecto. El Folio es un dato totalmente numerico."},
+      {"0527000001", "El Folio es incorrecto. El año no puede ser mayor al actual."},
+      {"0526000000", "El Folio es incorrecto. El consecutivo debe ser mayor a cero."},
+      {"1226000001", "Folio incorrecto. El número de la Local o Central no existe."},
+      {" 0526000001 ", nullptr},
+      {"0599000001", "El Folio es incorrecto. El año no puede ser mayor al actual."},
+      {"0500000001", nullptr},
+  };
+  for (const Case& c : cases) {
+    ui().reset();
+    const bool ok = w.fp_ValidarFolio(QString::fromLatin1(c.folio));
+    EXPECT_EQ(ok, c.message == nullptr) << c.folio;
+    if (c.message) {
+      ASSERT_EQ(ui().messages.size(), 1u) << c.folio;
+      EXPECT_EQ(ui().messages[0].text, QString::fromUtf8(c.message)) << c.folio;
+      EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+      EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    } else {
+      EXPECT_TRUE(ui().messages.empty()) << c.folio;
+    }
+  }
+  // The boxes take digits and the backspace only.
+  int key = 'a';
+  w.txtNumero[0]->keyPress(key);
+  EXPECT_EQ(key, 0);
+  key = '7';
+  w.txtNumero[0]->keyPress(key);
+  EXPECT_EQ(key, '7');
+}
+
+TEST_P(ControlNumberTest, RegistersChangesAndRemoves) {
+  {
+    wRegistroFolioKOR w;
+    EXPECT_FALSE(w.optOpciones[1]->isEnabled());
+    EXPECT_EQ(w.lblEtiqueta[1]->text(), QStringLiteral("A32"));
+    EXPECT_FALSE(enter(w, QStringLiteral("0526000001"), QString()));
+    EXPECT_EQ(texts().last(), QStringLiteral("El Folio es incorrecto. Escriba el Folio en el cuadro "
+                                             "de texto."));
+    EXPECT_FALSE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000002")));
+    EXPECT_EQ(texts().last(), QStringLiteral("El Folio escrito no corresponde. Escriba el nuevo "
+                                             "Folio en ambos cuadros de texto."));
+    EXPECT_FALSE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000001"), MsgAnswer::No));
+    EXPECT_FALSE(stored(QStringLiteral("A32")).isValid());
+    ui().reset();
+    EXPECT_TRUE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000001")));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿Realmente desea actualizar el Folio del trámite "
+                                                   "seleccionado?"),
+                                    QStringLiteral("Se registró correctamente el Folio: 0526000001")}));
+    EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::Second);
+    EXPECT_EQ(ui().messages[1].title, QStringLiteral("Solicitud: A32"));
+    EXPECT_EQ(stored(QStringLiteral("A32")).toString(), QStringLiteral("0526000001"));
+  }
+  // Another taxpayer of the same format cannot take it; the same taxpayer and the other
+  // format can.
+  gsIdSolicitud = QStringLiteral("B32");
+  {
+    wRegistroFolioKOR w;
+    ui().reset();
+    EXPECT_FALSE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000001")));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No se permite el registro del Folio indicado, "
+                                                  "porque ya se asignó a un trámite que corresponde "
+                                                  "a otro contribuyente: AAA010101AAA - A\r\n\r\n"
+                                                  "Por favor verifique la inconsistencia "
+                                                  "detectada.")});
+    EXPECT_FALSE(stored(QStringLiteral("B32")).isValid());
+  }
+  for (const char* id : {"C32", "D41"}) {
+    gsIdSolicitud = QString::fromLatin1(id);
+    wRegistroFolioKOR w;
+    EXPECT_TRUE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000001"))) << id;
+  }
+  // A change updates the row (also one the loader left with no number).
+  cn().execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) VALUES "
+                              "('B32', NULL, 'CARGA')"));
+  gsIdSolicitud = QStringLiteral("B32");
+  {
+    wRegistroFolioKOR w;
+    EXPECT_TRUE(enter(w, QStringLiteral("0526000002"), QStringLiteral("0526000002")));
+    EXPECT_EQ(stored(QStringLiteral("B32")).toString(), QStringLiteral("0526000002"));
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT UID FROM T_DATOS_KOR WHERE ID_SOLICITUD='B32'"))
+                  .toString(),
+              QStringLiteral("PRUEBA"));
+  }
+  // Removal: only for the stored number, only for ADMINISTRACION and SUPERVISION.
+  gsPerfil = QStringLiteral("SUPERVISION");
+  {
+    wRegistroFolioKOR w;
+    ASSERT_TRUE(w.optOpciones[1]->isEnabled());
+    w.optOpciones[1]->setChecked(true);
+    ui().reset();
+    EXPECT_FALSE(enter(w, QStringLiteral("0526000003"), QStringLiteral("0526000003")));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿Realmente desea eliminar el Folio del trámite "
+                                                   "seleccionado?"),
+                                    QStringLiteral("Falló el registro del Folio: 0526000003,  por "
+                                                   "favor inténtelo nuevamente.")}));
+    EXPECT_TRUE(enter(w, QStringLiteral("0526000002"), QStringLiteral("0526000002")));
+    EXPECT_FALSE(stored(QStringLiteral("B32")).isValid());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE ID_SOLICITUD='B32'")), 1);
+  }
+  gsIdSolicitud = QStringLiteral("X99");
+  {
+    wRegistroFolioKOR w;
+    ui().reset();
+    EXPECT_FALSE(enter(w, QStringLiteral("abc"), QString()));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No es posible registrar el Folio al trámite "
+                                                  "seleccionado.")});
+  }
+}
+
+Q7305_DB_ENGINES(ControlNumberTest);
+
+}  // namespace
+}  // namespace q7305::test
