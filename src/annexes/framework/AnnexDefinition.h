@@ -122,8 +122,15 @@ struct AnnexDef {
   Labels labels;
   // Save command: calculate before validating (header-plus-grid annexes) or after.
   bool calculateFirst = false;
-  // Recalculate when a field is entered.
+  // The store runs the calculation first (header-plus-grid annexes).
+  bool calculateOnStore = false;
+  // The calculation runs for every profile, not only for the editing ones.
+  bool calculateForAllProfiles = false;
+  // Recalculate when a field is entered, and when one is left.
   bool recalcOnEnter = true;
+  bool recalcOnLeave = false;
+  // Object name of the page control.
+  QString pagesName = QStringLiteral("SSTabDetalle");
   // Captions in messages keep their ":" (ANEXO 1) or lose it (ANEXO 7).
   bool keepColonInMessages = false;
   // Print: subreports receive the session's log-on too.

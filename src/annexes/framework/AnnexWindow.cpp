@@ -87,7 +87,7 @@ void AnnexWindow::build() {
     for (auto& g : grids_) outer->addWidget(g->widget(), 1);
   } else {
     pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("SSTabDetalle"));
+    pages_->setObjectName(def_.pagesName);
     const QStringList captions =
         def_.pages.isEmpty() ? QStringList{def_.designCaption} : def_.pages;
     for (int p = 0; p < captions.size(); ++p) {
@@ -171,6 +171,9 @@ QWidget* AnnexWindow::makeControl(const FieldDef& f) {
             &AnnexWindow::markChanged);
     connect(control, &std::remove_pointer_t<decltype(control)>::gotFocus, this, [this] {
       if (def_.recalcOnEnter) ps_CamposCalculados();
+    });
+    connect(control, &std::remove_pointer_t<decltype(control)>::lostFocus, this, [this] {
+      if (def_.recalcOnLeave) ps_CamposCalculados();
     });
   };
   switch (f.kind) {
@@ -398,18 +401,20 @@ bool AnnexWindow::load() {
     for (auto& g : grids_) {
       AnnexGrid* grid = g.get();
       g->open(canEdit());
-      g->stored = [this] {
-        btnImprimir->setEnabled(true);
-        btnEliminar->setEnabled(true);
-      };
-      if (g->def().followsHeader) {
-        g->headerStored = [this] { return hasHeaderRow(); };
-        g->changed = [this] {
-          btnGuardar->setEnabled(true);
-          btnRestaurar->setEnabled(true);
+      if (!g->stored)
+        g->stored = [this] {
+          btnImprimir->setEnabled(true);
+          btnEliminar->setEnabled(true);
         };
-        g->afterStore = [this] { ps_GuardarDatos(false); };
-        g->deleted = [this] { ps_GuardarDatos(false); };
+      if (g->def().followsHeader) {
+        if (!g->headerStored) g->headerStored = [this] { return hasHeaderRow(); };
+        if (!g->changed)
+          g->changed = [this] {
+            btnGuardar->setEnabled(true);
+            btnRestaurar->setEnabled(true);
+          };
+        if (!g->afterStore) g->afterStore = [this] { ps_GuardarDatos(false); };
+        if (!g->deleted) g->deleted = [this] { ps_GuardarDatos(false); };
       }
       (void)grid;
     }
@@ -503,7 +508,7 @@ void AnnexWindow::markChanged() {
 // Calculate and validate
 
 void AnnexWindow::ps_CamposCalculados() {
-  if (!canEdit()) return;
+  if (!canEdit() && !def_.calculateForAllProfiles) return;
   const bool wasShowing = showing_;
   showing_ = true;  // computed values are no user change
   try {
@@ -535,8 +540,10 @@ bool AnnexWindow::validateField(int index) {
 }
 
 bool AnnexWindow::failField(int index, const Message& message) {
-  showMessage(message);
+  if (!message.text.isEmpty()) showMessage(message);
   ps_SeleccionarPestana(index);
+  const FieldDef* f = fieldDef(index);
+  if (f && f->readOnly) return false;  // a field the user cannot edit gets no focus
   if (QWidget* w = field(index)) {
     if (auto* d = qobject_cast<DateCombo*>(w))
       d->lineEdit()->setFocus();
@@ -596,7 +603,7 @@ QVariant AnnexWindow::storedValue(int index) const {
 bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
   Recordset& rs = header();
   try {
-    if (def_.calculateFirst && !bMensaje) ps_CamposCalculados();
+    if (def_.calculateOnStore) ps_CamposCalculados();
     if (!hasHeaderRow()) {
       rs.addNew();
       rs.setField(0, gsIdSolicitud);
@@ -619,8 +626,12 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
   btnImprimir->setEnabled(true);
   for (auto& g : grids_)
     if (g->def().followsHeader) g->grid()->setEnabled(true);
-  if (bMensaje) showMessage(def_.texts.saved);
+  afterStore(bMensaje);
   return true;
+}
+
+void AnnexWindow::afterStore(bool bMensaje) {
+  if (bMensaje && !def_.texts.saved.text.isEmpty()) showMessage(def_.texts.saved);
 }
 
 void AnnexWindow::btnGuardar_Click() {
@@ -668,7 +679,7 @@ void AnnexWindow::btnEliminar_Click() {
       // The header row goes together with the rows of its grids.
       TransactionGuard tx(gcnConexion);
       for (auto& g : grids_)
-        if (g->def().followsHeader)
+        if (g->def().table != def_.table)
           gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(g->def().table) +
                                   QStringLiteral(" WHERE ID_SOLICITUD = ?"),
                               {gsIdSolicitud}, def_.labels.remove);
@@ -686,7 +697,7 @@ void AnnexWindow::btnEliminar_Click() {
     btnImprimir->setEnabled(false);
     btnGuardar->setEnabled(true);
     ps_MostrarDatos();
-    showMessage(def_.texts.deleted);
+    if (!def_.texts.deleted.text.isEmpty()) showMessage(def_.texts.deleted);
   } catch (...) {
     sg_MostrarError(def_.labels.remove);
   }

@@ -75,9 +75,9 @@ class AnnexWindow : public QDialog {
   void ps_SeleccionarPestana(int index);
   // Stores the header row; true when stored. With bMensaje the stored message.
   bool ps_GuardarDatos(bool bMensaje);
-  void btnGuardar_Click();
-  void btnRestaurar_Click();
-  void btnEliminar_Click();
+  virtual void btnGuardar_Click();
+  virtual void btnRestaurar_Click();
+  virtual void btnEliminar_Click();
   void btnImprimir_Click();
   // Form_Unload: true when the window may close.
   bool Form_Unload();
@@ -100,6 +100,8 @@ class AnnexWindow : public QDialog {
   virtual void fillWithoutRow() {}
   // The value stored for a field; the default follows the field's kind.
   virtual QVariant storedValue(int index) const;
+  // After the header row was stored; the default shows the stored message when asked.
+  virtual void afterStore(bool bMensaje);
   // The closing rule; the default asks as every header annex does.
   virtual bool closeRule();
   // Text put before the pending-changes question (ANEXO 7's balance line).

@@ -3,11 +3,15 @@
 // profile, and the texts the scripted user was shown.
 
 #include <QStringList>
+#include <ostream>
 
 #include "common/DataGrid.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
 #include "support/DbFixture.h"
+
+// Readable failures of QString comparisons.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace q7305::test {
 
