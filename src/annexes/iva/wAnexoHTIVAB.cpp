@@ -1,0 +1,305 @@
+#include "annexes/iva/wAnexoHTIVAB.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <cmath>
+
+#include "common/DataGrid.h"
+#include "common/NumericEdit.h"
+#include "common/Recordset.h"
+#include "common/Runtime.h"
+#include "common/Session.h"
+
+namespace q7305 {
+
+using namespace annex;
+
+namespace {
+
+const QString kIngresos = QStringLiteral("INTEGRACIÓN DE LOS INGRESOS");
+const QString kErogaciones = QStringLiteral("INTEGRACIÓN DE LAS EROGACIONES");
+
+GridDef conceptGrid(int index) {
+  GridDef g;
+  g.objectName = QStringLiteral("grdDataGrid%1").arg(index);
+  g.table = QStringLiteral("T_ANEXO_HTIVAB_DETALLE");
+  g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_TIPOCONCEPTO"),
+                  QStringLiteral("A_CVECONCEPTO"), QStringLiteral("B_TASA"),
+                  QStringLiteral("C_PORSERVICIO"), QStringLiteral("D_IMPORTE")};
+  g.fixedValues = {{QStringLiteral("CVE_TIPOCONCEPTO"),
+                    index == 0 ? QStringLiteral("I") : QStringLiteral("E")}};
+  g.caption = index == 0 ? kIngresos : kErogaciones;
+  g.page = index;
+  g.handlesErrors = false;
+  auto derived = [](const char* field, const char* caption, bool hidden = false) {
+    return GridColumnDef{QString::fromUtf8(field), QString::fromUtf8(caption), ColumnKind::Currency,
+                         {}, KeyRule::Any, {}, {}, QStringLiteral("CURRENCY"), {}, hidden, true};
+  };
+  g.columns = {
+      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("ID_SOLICITUD"), ColumnKind::Text, {},
+       KeyRule::Any, {}, {}, {}, {}, true},
+      {QStringLiteral("CVE_TIPOCONCEPTO"), QStringLiteral("CVE_TIPOCONCEPTO"), ColumnKind::Text, {},
+       KeyRule::Any, {}, {}, {}, {}, true},
+      {QStringLiteral("A_CVECONCEPTO"), QStringLiteral("CONCEPTO*"), ColumnKind::Text, {},
+       KeyRule::ListOnly, {}, {}, {}, {}, false, false, 110},
+      {QStringLiteral("B_TASA"), QStringLiteral("TASA*"), ColumnKind::Text, {}, KeyRule::ListOnly,
+       {}, {}, {},
+       {QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("15"),
+        QStringLiteral("16"), QStringLiteral("NO GRAVADO")},
+       false, false, 100},
+      {QStringLiteral("C_PORSERVICIO"), QStringLiteral("% DEL SERVICIO*"), ColumnKind::Text, {},
+       KeyRule::ListOnly, {}, {}, {},
+       {QStringLiteral("25"), QStringLiteral("75"), QStringLiteral("100")}, false, false, 100},
+      {QStringLiteral("D_IMPORTE"), QStringLiteral("IMPORTE*"), ColumnKind::Currency, {},
+       KeyRule::Only, QStringLiteral("0123456789"), {}, QStringLiteral("CURRENCY")},
+      derived("E_BASEIVA", "BASE PARA EL IVA"),
+      derived("F_NOGRAVADO", "NO GRAVADO", index == 0),
+      derived("G_IVA0", "IVA AL 0%"),
+      derived("H_IVA10", "IVA AL 10%"),
+      derived("I_IVA11", "IVA AL 11%"),
+      derived("J_IVA15", "IVA AL 15%"),
+      derived("K_IVA16", "IVA AL 16%"),
+      derived("L_FACTOR", "L_FACTOR", true),
+      {QStringLiteral("F_CAPTURA"), QStringLiteral("F_CAPTURA"), ColumnKind::DateTime, {},
+       KeyRule::Any, {}, {}, {}, {}, true},
+  };
+  g.notes = {QStringLiteral("* Debe ser única la combinación: CONCEPTO + TASA + % SERVICIO + IMPORTE")};
+  g.texts.finalQuestion = {
+      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36, kAviso};
+  g.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
+  g.texts.deleteQuestion = {QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
+                            QStringLiteral("Confirmar...")};
+  g.texts.deletedRow = {QStringLiteral("El registro seleccionado se eliminó correctamente."), 16,
+                        kAviso};
+  return g;
+}
+
+AnnexDef definition() {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoHTIVAB");
+  d.designCaption = QStringLiteral("ANEXO 7B");
+  d.table = QStringLiteral("T_ANEXO_HTIVAB");
+  d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
+                      QStringLiteral("PERIODO:")};
+  d.pages = {QStringLiteral("IMPUESTO CAUSADO"), QStringLiteral("IVA ACREDITABLE DEL PERÍODO")};
+  d.pagesName = QStringLiteral("SSTabDatos");
+  d.calculateForAllProfiles = true;
+  d.calculateOnStore = true;
+  d.recalcOnEnter = true;
+  d.recalcOnLeave = true;
+  d.subreports = true;
+  d.disableForReadOnly = false;
+  d.texts.saved.text.clear();
+  d.texts.deleted.text.clear();
+  d.labels.load = QStringLiteral("ps_CargaAnexo7B...");
+  d.labels.save = QStringLiteral("ps_GuardarDatos...");
+  d.labels.restore = QStringLiteral("Restaurar");
+  d.labels.remove = QStringLiteral("ps_EliminarDatos...");
+  d.labels.rowCheck = QStringLiteral("ps_ValidacionDatos..");
+  const char* captions[] = {"",
+                            "A. ACTIVIDADES GRAVADAS",
+                            "B. ACTIVIDAD TOTAL",
+                            "C. FACTOR  ( A / B )",
+                            "D. TOTAL PASAJE Y CARGA",
+                            "E. TOTAL MIXTO",
+                            "F. TOTAL IVA ACREDITABLE ( D +  ( E  x C ) )",
+                            "G. IMPUESTO CAUSADO",
+                            "H. DIFERENCIA A FAVOR ( G - F )",
+                            "I. IMPORTE SOLICITADO",
+                            "J. DIFERENCIA ( I - H )"};
+  for (int i = 1; i <= 10; ++i) {
+    FieldDef f;
+    f.index = i;
+    f.kind = i == 3 ? FieldKind::Numeric : FieldKind::Currency;
+    f.caption = QString::fromUtf8(captions[i]);
+    f.page = i <= 3 ? 0 : 1;
+    f.required = false;
+    f.calculated = true;
+    f.allowed = QStringLiteral("0123456789.");
+    f.decimals = i == 3 ? 4 : 2;
+    d.fields.push_back(f);
+  }
+  d.grids = {conceptGrid(0), conceptGrid(1)};
+  return d;
+}
+
+Currency sumOrZero(const QVariant& v) { return Currency::fromVariantOrZero(v); }
+
+}  // namespace
+
+wAnexoHTIVAB::wAnexoHTIVAB(QWidget* parent) : AnnexWindow(definition(), parent) {
+  for (int i = 0; i < 2; ++i) {
+    AnnexGrid* g = grid(i);
+    g->setDropDown(A_CVECONCEPTO, &conceptos_[i]);
+    g->rowChecks = [this](AnnexGrid& grid) { return rowChecks(grid); };
+    g->afterStore = [this, g] {
+      btnGuardar->setEnabled(true);
+      showMessage(g->def().texts.stored);
+    };
+    g->deleted = [g] { g->grid()->refresh(); };
+    g->changed = [this] {
+      btnGuardar->setEnabled(true);
+      btnRestaurar->setEnabled(true);
+    };
+  }
+  build();
+  connect(pages(), &QTabWidget::currentChanged, this, &wAnexoHTIVAB::pageClicked);
+}
+
+void wAnexoHTIVAB::prepare() {
+  for (int i = 0; i < 2; ++i) {
+    GridDropDown& list = conceptos_[i];
+    list.clear();
+    list.setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN")});
+    Recordset rs;
+    rs.open(gcnConexion,
+            QStringLiteral("SELECT * FROM CAT_CONCEPTOS7B WHERE TIPO = ? ORDER BY CVE_CONCEPTO"),
+            {i == 0 ? QStringLiteral("I") : QStringLiteral("E")}, QStringLiteral("ps_CargaAnexo7B"));
+    for (; !rs.eof(); rs.moveNext())
+      list.addItem(displayText(rs.field(0)) + QStringLiteral("\t") +
+                   displayText(rs.field(1)).toUpper());
+    list.setColumnWidth(1, 3 * 120);
+  }
+  setAmount(I, Currency::fromDouble(gdImporteSaldo));
+}
+
+void wAnexoHTIVAB::pageClicked(int page) {
+  if (page < 0 || page >= gridCount()) return;
+  DataGrid* g = grid(page)->grid();
+  g->setRedraw(false);
+  g->setCaption(pages()->tabText(page));
+  g->requery();
+  g->setRedraw(true);
+}
+
+void wAnexoHTIVAB::fillWithoutRow() {
+  // The request gets its header row at once, of zeros and the requested amount.
+  for (int i = A; i <= J; ++i) setAmount(i, Currency());
+  qobject_cast<NumericEdit*>(field(C))->setValue(0);
+  setAmount(I, Currency::fromDouble(gdImporteSaldo));
+  ps_GuardarDatos(false);
+}
+
+void wAnexoHTIVAB::afterShow(bool stored) {
+  if (stored) {
+    setAmount(I, Currency::fromDouble(gdImporteSaldo));
+    ps_CamposCalculados();
+  }
+  btnEliminar->setEnabled(true);
+  btnImprimir->setEnabled(true);
+  btnGuardar->setEnabled(false);
+  for (int i = 0; i < gridCount(); ++i) grid(i)->grid()->setEnabled(true);
+}
+
+QVariant wAnexoHTIVAB::storedValue(int index) const {
+  if (index == C) return fieldText(C).isEmpty() ? QStringLiteral("0") : fieldText(C);
+  if (index == I) return Currency::fromDouble(gdImporteSaldo).toVariant();
+  return amount(index).toVariant();
+}
+
+void wAnexoHTIVAB::calculate() {
+  const QString id = gsIdSolicitud;
+  // Sums of expressions are cast to currency so that both engines return exact amounts.
+  Recordset rs;
+  rs.open(gcnConexion,
+          QStringLiteral("SELECT CAST(Sum(E_BASEIVA - F_NOGRAVADO) AS CURRENCY) AS AG, Sum(E_BASEIVA) AS SumaDeE_BASEIVA, "
+                         "Sum(F_NOGRAVADO) AS SumaDeF_NOGRAVADO From T_ANEXO_HTIVAB_DETALLE Where "
+                         "ID_SOLICITUD = ? And CVE_TIPOCONCEPTO = 'I' GROUP BY ID_SOLICITUD, "
+                         "CVE_TIPOCONCEPTO"),
+          {id}, QStringLiteral("ps_CamposCalculados"));
+  auto* factor = qobject_cast<NumericEdit*>(field(C));
+  if (!rs.eof()) {
+    const Currency base = sumOrZero(rs.field(1));
+    const Currency a = (base - sumOrZero(rs.field(2))).round(0);
+    const Currency b = base.round(0);
+    setAmount(A, a);
+    setAmount(B, b);
+    if (!b.isZero())
+      factor->setValue(a.toDouble() / b.toDouble());
+    else
+      factor->setValue(0);
+  }
+  const double c = val(fieldText(C));
+  auto tpc = [&](const QString& condition) -> std::optional<Currency> {
+    Recordset t;
+    t.open(gcnConexion,
+           QStringLiteral("SELECT CAST(Sum(G_IVA0 + H_IVA10 + I_IVA11 + J_IVA15 + K_IVA16 ) AS CURRENCY) AS TPC "
+                          "FROM "
+                          "T_ANEXO_HTIVAB_DETALLE WHERE ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = 'E' "
+                          "AND ") +
+               condition + QStringLiteral(" GROUP BY ID_SOLICITUD, CVE_TIPOCONCEPTO"),
+           {id}, QStringLiteral("ps_CamposCalculados"));
+    if (t.eof()) return std::nullopt;
+    return sumOrZero(t.field(0)).round(0);
+  };
+  if (auto d = tpc(QStringLiteral("A_CVECONCEPTO IN ('TOC', 'TOP')"))) setAmount(D, *d);
+  if (auto e = tpc(QStringLiteral("A_CVECONCEPTO = 'TOM'"))) {
+    setAmount(E, *e);
+    setAmount(F, amount(D) + Currency::fromDouble(c * e->toDouble()));
+  }
+  rs.open(gcnConexion,
+          QStringLiteral("SELECT CAST(Sum(H_IVA10 + I_IVA11 + J_IVA15 + K_IVA16 ) AS CURRENCY) AS IMPUESTOCAUSADO "
+                         "FROM "
+                         "T_ANEXO_HTIVAB_DETALLE WHERE ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = 'I' "
+                         "GROUP BY ID_SOLICITUD, CVE_TIPOCONCEPTO"),
+          {id}, QStringLiteral("ps_CamposCalculados"));
+  if (!rs.eof()) setAmount(G, sumOrZero(rs.field(0)).round(0));
+  const Currency h = amount(G) - amount(F);
+  setAmount(H, h);
+  if (h.sign() < 0)
+    setAmount(J, amount(I) - h.abs());
+  else
+    setFieldText(J, fieldText(I));
+}
+
+bool wAnexoHTIVAB::rowChecks(AnnexGrid& g) {
+  for (int c : {A_CVECONCEPTO, B_TASA, C_PORSERVICIO, D_IMPORTE})
+    if (g.text(c).trimmed().isEmpty())
+      return g.refuseWith(QStringLiteral("El campo ") + g.caption(c).toUpper() +
+                          QStringLiteral(" es requerido, por favor registre el dato."));
+  for (int c : {C_PORSERVICIO, D_IMPORTE})
+    if (g.number(c) <= 0)
+      return g.refuseWith(QStringLiteral("El campo ") + g.caption(c) +
+                          QStringLiteral(" debe ser mayor a cero, por favor corrija el dato."));
+  const Currency base =
+      Currency::fromDouble(roundHalfEven(g.number(D_IMPORTE) * g.number(C_PORSERVICIO) / 100, 0));
+  g.set(E_BASEIVA, base.toVariant());
+  const QString tasa = g.text(B_TASA).trimmed();
+  if (tasa == QStringLiteral("NO GRAVADO")) {
+    g.set(F_NOGRAVADO, base.toVariant());
+    return true;
+  }
+  static const std::vector<std::pair<QString, std::pair<int, double>>> rates = {
+      {QStringLiteral("0"), {G_IVA0, 1.0}},    {QStringLiteral("10"), {H_IVA10, 0.10}},
+      {QStringLiteral("11"), {I_IVA11, 0.11}}, {QStringLiteral("15"), {J_IVA15, 0.15}},
+      {QStringLiteral("16"), {K_IVA16, 0.16}}};
+  for (const auto& [text, target] : rates) {
+    if (tasa != text) continue;
+    g.set(F_NOGRAVADO, Currency().toVariant());
+    for (const auto& other : rates) g.set(other.second.first, Currency().toVariant());
+    g.set(target.first, (target.second == 1.0 ? base : base.multiply(target.second)).toVariant());
+    return true;
+  }
+  return g.refuseWith(QStringLiteral("La tasa del IVA es incorrecta, por favor corrija el dato."));
+}
+
+void wAnexoHTIVAB::btnRestaurar_Click() {
+  HourglassGuard busy;
+  for (int i = 0; i < gridCount(); ++i) grid(i)->grid()->cancelUpdate();
+}
+
+bool wAnexoHTIVAB::closeRule() {
+  QStringList empty;
+  for (int i = 0; i < gridCount(); ++i)
+    if (grid(i)->rows() == 0) empty << grid(i)->grid()->caption();
+  const QString question = QStringLiteral("¿Realmente desea cerrar el módulo?");
+  const QString text =
+      empty.isEmpty()
+          ? QStringLiteral("Todos los cambios realizados se perderan si no los ha guardado.") +
+                kCrLf + kCrLf + question
+          : QStringLiteral("No ha capturado datos de: ") + kCrLf + empty.join(kCrLf) + kCrLf +
+                kCrLf + question;
+  return yes(showMessage(Message{text, 36, QStringLiteral("Confirmar")}));
+}
+
+}  // namespace q7305
