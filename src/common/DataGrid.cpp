@@ -370,8 +370,6 @@ void DataGrid::enteredCell(int previousRow, int previousColumn) {
   }
 }
 
-void DataGrid::changeEvent(QEvent* event) { QFrame::changeEvent(event); }
-
 // ---- Output ----
 
 bool DataGrid::exportText(const QString& path, const QString& separator, bool withCaptions) const {

@@ -203,9 +203,6 @@ class DataGrid : public QFrame {
   QTableView* view() const;
   GridModel* model() const { return model_; }
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   friend class GridView;
   int activeRow() const;

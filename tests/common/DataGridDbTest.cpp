@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "common/CatalogCombo.h"
 #include "common/Currency.h"
 #include "common/DataGrid.h"
 #include "common/GridModel.h"
@@ -124,6 +125,27 @@ TEST_P(DataGridDbTest, QueryListIsReadOnly) {
   EXPECT_EQ(list.cellText(0, 1), QStringLiteral("A1"));
   EXPECT_FALSE(list.model()->flags(list.model()->index(0, 1)) & Qt::ItemIsEditable);
   EXPECT_FALSE(list.deleteSelected());
+}
+
+TEST_P(DataGridDbTest, CatalogComboLoadsACatalogAndKeepsTheRecordsetWhereItWas) {
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT * FROM CAT_TIPO_DECLARACION ORDER BY CVE_TIPO_DECLARACION"));
+  rs.move(1);
+  CatalogCombo combo;
+  int setups = 0;
+  combo.initColumns = [&] {
+    ++setups;
+    combo.setColumnHidden(0, true);
+  };
+  combo.loadRecordset(rs);
+  combo.setDisplayColumn(1);
+  EXPECT_EQ(setups, 1);
+  EXPECT_EQ(combo.rows(), rs.recordCount());
+  EXPECT_EQ(combo.columnCaption(1), QStringLiteral("DESCRIPCION"));
+  EXPECT_EQ(rs.position(), 1);
+  combo.setValue(QStringLiteral("2"));
+  EXPECT_EQ(combo.text(), QStringLiteral("Complementaria"));
+  EXPECT_TRUE(combo.isListItem());
 }
 
 Q7305_DB_ENGINES(DataGridDbTest);
