@@ -1,0 +1,149 @@
+// The request registers over 100,000 requests: the first screen of each register (the
+// start timer's listing, drawn) and a search with its count and new list, on the
+// database file and, when Q7305_TEST_PG ("host:port") names a server, on PostgreSQL.
+// The first screen must appear in under 300 ms, a search in under 200 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "common/Connection.h"
+#include "common/DatabaseBuilder.h"
+#include "common/FilteredLineEdit.h"
+#include "common/Session.h"
+#include "common/UiServices.h"
+#include "register/wBusquedas.h"
+#include "register/wSolicitudBase.h"
+
+using namespace q7305;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+void run(Connection& cn, const QString& sql) {
+  QSqlQuery q(cn.database());
+  if (!q.exec(sql)) qFatal("%s", qPrintable(q.lastError().text()));
+}
+
+// A database of each engine holding kRows requests of Formato 32, all received.
+std::optional<QString> database(Engine engine) {
+  static QTemporaryDir dir;
+  static std::optional<QString> sqlite, postgres;
+  auto& slot = engine == Engine::Sqlite ? sqlite : postgres;
+  if (slot) return slot;
+  QString cs;
+  if (engine == Engine::Sqlite) {
+    const QString path = dir.path() + QStringLiteral("/BDQ73.MDB");
+    DatabaseBuilder::createFile(path, DatabaseKind::Oficina);
+    cs = DatabaseBuilder::fileConnectionString(path);
+  } else {
+    const QByteArray env = qgetenv("Q7305_TEST_PG");
+    if (env.isEmpty()) return std::nullopt;
+    ConnectionSpec server = parseConnectionString(
+        QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(QString::fromLocal8Bit(env)));
+    server.user = QStringLiteral("postgres");
+    const QString name = QStringLiteral("q7305_registros_%1").arg(QCoreApplication::applicationPid());
+    DatabaseBuilder::createPostgres(server, name, DatabaseKind::Oficina);
+    cs = DatabaseBuilder::serverConnectionString(server.host, server.port, name, server.user,
+                                                 server.password);
+  }
+  Connection cn;
+  cn.open(cs);
+  const QString cols = QStringLiteral(
+      "(\"ID_SOLICITUD\",\"CVE_UZOT\",\"RFC\",\"NOMBRE\",\"PERIODO_A\",\"PERIODO_B\","
+      "\"MONTO_SOL_DEV\",\"CVE_TIPODEV\",\"TIPO_DECLARACION\",\"F_PRESENTACION\",\"F_CAPTURA\")");
+  if (engine == Engine::Sqlite) {
+    // Texts built by concatenation: the printf patterns must not meet QString::arg.
+    run(cn, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < ") +
+                QString::number(kRows) + QStringLiteral(") INSERT INTO \"T_SOLICITUD_32\" ") + cols +
+                QStringLiteral(" SELECT printf('S%07d32', i), 5, printf('GOMA%06dAB1', i % 5000), "
+                               "printf('CONTRIBUYENTE %d', i), '2012-01-01', '2012-12-31', "
+                               "i * 10000, 101, 1, '2013-03-15', "
+                               "datetime('2024-01-01', printf('+%d minutes', i)) FROM n"));
+  } else {
+    run(cn, QStringLiteral("INSERT INTO \"T_SOLICITUD_32\" %2 SELECT 'S' || lpad(i::text, 7, '0') "
+                           "|| '32', 5, 'GOMA' || lpad((i % 5000)::text, 6, '0') || 'AB1', "
+                           "'CONTRIBUYENTE ' || i, DATE '2012-01-01', DATE '2012-12-31', i, 101, "
+                           "1, DATE '2013-03-15', TIMESTAMP '2024-01-01' + i * INTERVAL '1 minute' "
+                           "FROM generate_series(1, %1) AS g(i)")
+                .arg(kRows)
+                .arg(cols));
+    run(cn, QStringLiteral("ANALYZE"));
+  }
+  run(cn, QStringLiteral("INSERT INTO \"T_ARCHIVOS\" (\"ID_ARCHIVO\", \"CONTENIDO\") SELECT "
+                         "\"ID_SOLICITUD\", 'x' FROM \"T_SOLICITUD_32\""));
+  slot = cs;
+  return slot;
+}
+
+void FirstScreen(benchmark::State& state, Engine engine, const char* perfil) {
+  const auto cs = database(engine);
+  if (!cs) {
+    state.SkipWithError("Q7305_TEST_PG is not set");
+    return;
+  }
+  gsConexion = *cs;
+  gsPerfil = QString::fromLatin1(perfil);
+  for (auto _ : state) {
+    std::unique_ptr<wSolicitudBase> w;
+    if (gsPerfil == u"REGISTRO")
+      w = std::make_unique<wSolicitudA>();
+    else
+      w = std::make_unique<wSolicitud>();
+    w->show();
+    w->tmrInicio_Timer();
+    QApplication::processEvents();
+    if (w->filasLista() == 0) state.SkipWithError("empty list");
+    state.PauseTiming();
+    w->hide();
+    w.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(FirstScreen, TaxpayerSQLite, Engine::Sqlite, "REGISTRO")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstScreen, ReceptionSQLite, Engine::Sqlite, "RECEPCION")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstScreen, TaxpayerPostgreSQL, Engine::Postgres, "REGISTRO")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstScreen, ReceptionPostgreSQL, Engine::Postgres, "RECEPCION")->Unit(benchmark::kMillisecond);
+
+void Search(benchmark::State& state, Engine engine, int option, const char* criterion) {
+  const auto cs = database(engine);
+  if (!cs) {
+    state.SkipWithError("Q7305_TEST_PG is not set");
+    return;
+  }
+  gsConexion = *cs;
+  gsPerfil = QStringLiteral("ANALISIS");
+  wSolicitud w;
+  w.show();
+  w.tmrInicio_Timer();
+  gfrmLlamadora = &w;
+  wBusquedas dlg(&w);
+  dlg.optCampos[size_t(option)]->click();
+  dlg.txtCriterio->setText(QString::fromLatin1(criterion));
+  for (auto _ : state) {
+    dlg.OKButton_Click();
+    QApplication::processEvents();
+    if (w.filasLista() == 0) state.SkipWithError("nothing found");
+  }
+}
+BENCHMARK_CAPTURE(Search, RfcPatternSQLite, Engine::Sqlite, 2, "GOMA0001%")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, NameSQLite, Engine::Sqlite, 3, "CONTRIBUYENTE 99999")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, RfcPatternPostgreSQL, Engine::Postgres, 2, "GOMA0001%")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, NamePostgreSQL, Engine::Postgres, 3, "CONTRIBUYENTE 99999")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  setUiServices(std::make_unique<ScriptedUiServices>());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
