@@ -43,17 +43,17 @@ void aviso(const QString& text) { ui().message(text, kAviso, MsgIcon::Critical, 
 wBusquedas::wBusquedas(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("wBusquedas"));
   setWindowTitle(QStringLiteral("Búsquedas..."));
-  setFixedSize(420, 250);
+  setFixedSize(470, 250);
   HourglassGuard busy;
   sg_CentrarForma(this);
 
   SSFrame = new QGroupBox(QStringLiteral("Campo:"), this);
   SSFrame->setObjectName(QStringLiteral("SSFrame"));
-  SSFrame->setGeometry(8, 8, 404, 112);
+  SSFrame->setGeometry(8, 8, 454, 112);
   for (int i = 0; i < 7; ++i) {
     auto* o = new QRadioButton(QString::fromUtf16(kOpciones[i].caption), SSFrame);
     o->setObjectName(QStringLiteral("optCampos%1").arg(i));
-    o->setGeometry(10 + (i % 3) * 132, 22 + (i / 3) * 28, 130, 24);
+    o->setGeometry(10 + (i % 3) * 148, 22 + (i / 3) * 28, 146, 24);
     connect(o, &QRadioButton::clicked, this, [this, i] { optCampos_Click(i); });
     optCampos[size_t(i)] = o;
   }
@@ -61,7 +61,7 @@ wBusquedas::wBusquedas(QWidget* parent) : QDialog(parent) {
   lblDatos[0]->setGeometry(8, 132, 60, 22);
   txtCriterio = new FilteredLineEdit(this);
   txtCriterio->setObjectName(QStringLiteral("txtCriterio"));
-  txtCriterio->setGeometry(70, 130, 342, 24);
+  txtCriterio->setGeometry(70, 130, 392, 24);
   txtCriterio->setMaxLength(50);
   txtCriterio->keyPress = upperCaseKey;
   txtCriterio->setSelectAllOnFocus(true);
@@ -76,7 +76,7 @@ wBusquedas::wBusquedas(QWidget* parent) : QDialog(parent) {
 
   picPeriodo = new QWidget(this);
   picPeriodo->setObjectName(QStringLiteral("picPeriodo"));
-  picPeriodo->setGeometry(70, 126, 342, 70);
+  picPeriodo->setGeometry(70, 126, 392, 70);
   for (int i = 0; i < 2; ++i) {
     auto* d = new DateCombo(picPeriodo);
     d->setObjectName(QStringLiteral("SSCalendario%1").arg(i));
@@ -92,15 +92,15 @@ wBusquedas::wBusquedas(QWidget* parent) : QDialog(parent) {
                      "fecha actual."),
       picPeriodo);
   lblDatos[1]->setWordWrap(true);
-  lblDatos[1]->setGeometry(0, 32, 342, 36);
+  lblDatos[1]->setGeometry(0, 32, 392, 36);
 
   OKButton = new QPushButton(QStringLiteral("Aceptar"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
-  OKButton->setGeometry(220, 212, 90, 28);
+  OKButton->setGeometry(270, 212, 90, 28);
   OKButton->setDefault(true);
   CancelButton = new QPushButton(QStringLiteral("Cancelar"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setGeometry(320, 212, 90, 28);
+  CancelButton->setGeometry(370, 212, 90, 28);
   connect(OKButton, &QPushButton::clicked, this, &wBusquedas::OKButton_Click);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -71,9 +71,6 @@ const std::vector<std::vector<int>>& columnas() {
   return c;
 }
 
-constexpr double kTwips = 15.0;
-int px(double twips) { return int(twips / kTwips + 0.5); }
-
 void aviso(const QString& text) {
   ui().message(text, QStringLiteral("Aviso!!!"), MsgIcon::Information, MsgButtons::Ok);
 }
@@ -88,8 +85,9 @@ wListaAnexos::wListaAnexos(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Anexos"));
   SSFrame = new QGroupBox(this);
   SSFrame->setObjectName(QStringLiteral("SSFrame"));
-  const int filas = 9;
-  SSFrame->setGeometry(px(120), px(120), px(5520 + 1095 + 120), px(120 + (filas - 1) * 360 + 375 + 120));
+  // Buttons a little wider than the designed 1095 x 375 twips, so every caption shows whole.
+  const int filas = 9, ancho = 84, alto = 25, paso = 90, fila = 24;
+  SSFrame->setGeometry(8, 8, 8 + 5 * paso + ancho + 8, 8 + (filas - 1) * fila + alto + 8);
   const auto& cols = columnas();
   for (size_t c = 0; c < cols.size(); ++c) {
     for (size_t r = 0; r < cols[c].size(); ++r) {
@@ -97,7 +95,7 @@ wListaAnexos::wListaAnexos(QWidget* parent) : QDialog(parent) {
       auto* b = new QPushButton(caption(i), SSFrame);
       b->setObjectName(QStringLiteral("SSComandos%1").arg(i));
       b->setAutoDefault(false);
-      b->setGeometry(px(120 + 1080 * double(c)), px(120 + 360 * double(r)), px(1095), px(375));
+      b->setGeometry(8 + paso * int(c), 8 + fila * int(r), ancho, alto);
       // Enabled by the marks below; 7C and 7D have none and are always enabled.
       b->setEnabled(i > 34);
       connect(b, &QPushButton::clicked, this, [this, i] { SSComandos_Click(i); });
@@ -111,7 +109,7 @@ wListaAnexos::wListaAnexos(QWidget* parent) : QDialog(parent) {
   const QRect f = SSFrame->geometry();
   btnCerrar->setGeometry(f.center().x() - 45, f.bottom() + 10, 90, 28);
   connect(btnCerrar, &QPushButton::clicked, this, &QDialog::reject);
-  setFixedSize(f.right() + px(120), btnCerrar->geometry().bottom() + 10);
+  setFixedSize(f.right() + 8, btnCerrar->geometry().bottom() + 10);
   sg_CentrarForma(this);
 
   // Form_Load.

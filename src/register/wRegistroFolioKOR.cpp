@@ -41,12 +41,12 @@ wRegistroFolioKOR::wRegistroFolioKOR(QWidget* parent) : QDialog(parent) {
 
   SSPanel = new Panel(this);
   SSPanel->setObjectName(QStringLiteral("SSPanel"));
-  SSPanel->setGeometry(8, 4, 324, 96);
+  SSPanel->setGeometry(8, 4, 404, 96);
   lblEtiqueta[0] = new QLabel(QStringLiteral("Solicitud:"), SSPanel);
   lblEtiqueta[0]->setGeometry(10, 12, 110, 20);
   lblEtiqueta[1] = new QLabel(SSPanel);
   lblEtiqueta[1]->setObjectName(QStringLiteral("lblEtiqueta1"));
-  lblEtiqueta[1]->setGeometry(122, 12, 196, 20);
+  lblEtiqueta[1]->setGeometry(122, 12, 276, 20);
   lblEtiqueta[10] = new QLabel(QStringLiteral("&Nuevo folio:"), SSPanel);
   lblEtiqueta[10]->setGeometry(10, 40, 110, 20);
   lblEtiqueta[2] = new QLabel(QStringLiteral("C&onfirmar Folio:"), SSPanel);
@@ -71,11 +71,11 @@ wRegistroFolioKOR::wRegistroFolioKOR(QWidget* parent) : QDialog(parent) {
   OKButton = new QPushButton(QStringLiteral("Aceptar"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
   OKButton->setAutoDefault(false);
-  OKButton->setGeometry(340, 10, 90, 26);
+  OKButton->setGeometry(420, 10, 90, 26);
   CancelButton = new QPushButton(QStringLiteral("Cancelar"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   CancelButton->setAutoDefault(false);
-  CancelButton->setGeometry(340, 42, 90, 26);
+  CancelButton->setGeometry(420, 42, 90, 26);
   connect(OKButton, &QPushButton::clicked, this, &wRegistroFolioKOR::OKButton_Click);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -92,7 +92,7 @@ wRegistroFolioKOR::wRegistroFolioKOR(QWidget* parent) : QDialog(parent) {
   optOpciones[0]->setChecked(true);
   optOpciones[0]->setEnabled(true);
   // 2250 or 1900 twips: the option row shows only to those who may remove a number.
-  setFixedSize(440, puedeEliminar() ? 134 : 108);
+  setFixedSize(520, puedeEliminar() ? 134 : 108);
   optOpciones[1]->setEnabled(puedeEliminar());
 }
 

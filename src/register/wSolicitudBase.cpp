@@ -2,6 +2,7 @@
 #include "register/wSolicitudBase.h"
 
 #include <QCloseEvent>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -295,11 +296,22 @@ void wSolicitudBase::abrirLista(const QString& sql, const QVariantList& params) 
 }
 
 void wSolicitudBase::InitColumns(int page) {
+  // Widths that show the lists' usual contents whole.
+  static const QHash<QString, int> anchos = {
+      {QStringLiteral("ID_SOLICITUD"), 235}, {QStringLiteral("KOR_NOCONTROL"), 120},
+      {QStringLiteral("AL"), 35},            {QStringLiteral("RFC"), 115},
+      {QStringLiteral("NOMBRE"), 240},       {QStringLiteral("EJERCICIO FISCAL O PERIODO"), 140},
+      {QStringLiteral("MONTO SOLICITADO"), 110}, {QStringLiteral("TIPO_DEVOLUCION"), 220},
+      {QStringLiteral("TIPO_COMPENSACION"), 220}, {QStringLiteral("F_PRESENTACION"), 100},
+      {QStringLiteral("UID_VALIDADOR_VENTANILLA"), 110}, {QStringLiteral("COMPETENCIA"), 160},
+      {QStringLiteral("DESCRIPCION"), 240}};
   DataGrid* grid = grdDataGrid[size_t(page)];
   const QStringList& ocultas = columnasOcultas(registro_);
   for (int i = 0; i < grid->columnCount(); ++i) {
     GridColumn& c = grid->column(i);
-    if (ocultas.contains(c.dataField.toUpper())) c.hidden = true;
+    const QString campo = c.dataField.toUpper();
+    if (ocultas.contains(campo)) c.hidden = true;
+    c.width = anchos.value(campo, 130);
   }
   grid->setRowHeight(px(226) + 1);
 }

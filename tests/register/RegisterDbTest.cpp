@@ -361,12 +361,20 @@ TEST_P(RegisterDbTest, FormsOpenForNewAndExistingRequests) {
   w->grdDataGrid[1]->setRow(1);
   w->grdDataGrid[1]->dblClick();
   EXPECT_EQ(opened, 2);
-  // Until the form is in the program its command says so.
+  // The wired forms: the refund request form is in the program; the compensation notice
+  // form says it is not there yet until it is.
   resetRegisterOpeners();
-  w->SSTab->setTab(0);
+  ui().reset();
+  ui().modalHandlers.push_back([](QDialog*) { return 0; });
   w->ps_EjecutaProcesos(3);
-  EXPECT_TRUE(texts().isEmpty() ||
-              texts().last() == QStringLiteral("Módulo no disponible todavía."));
+  EXPECT_TRUE(ui().modalShown.contains(QStringLiteral("wFormato41")) ||
+              texts().contains(QStringLiteral("Módulo no disponible todavía.")));
+  ui().reset();
+  w->SSTab->setTab(0);
+  ui().modalHandlers.push_back([](QDialog*) { return 0; });
+  w->ps_EjecutaProcesos(3);
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wFormato32")});
+  EXPECT_EQ(gsIdSolicitud, cell(*w, 0, 0));
 }
 
 TEST_P(RegisterDbTest, ControlNumberCommandGatesByProfileAndNumber) {
