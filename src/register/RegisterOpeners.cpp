@@ -1,6 +1,7 @@
 #include "register/RegisterOpeners.h"
 
 #include "common/UiServices.h"
+#include "register/wRegistroFolioKOR.h"
 
 #if __has_include("requests/formato32/abrirFormato32.h")
 #include "requests/formato32/abrirFormato32.h"
@@ -94,7 +95,8 @@ RegisterOpeners wiredOpeners() {
   o.formato41 = [](QWidget*) { moduloNoDisponible(); };
 #endif
 #ifdef Q7305_HAS_LOADER
-  o.validarArchivo = [] { abrirValidarArchivo(); };
+  // The loader offers the control-number entry after a stored request.
+  o.validarArchivo = [] { abrirValidarArchivo(&abrirRegistroFolioKOR); };
 #else
   o.validarArchivo = [] { moduloNoDisponible(); };
 #endif

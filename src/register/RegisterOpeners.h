@@ -13,13 +13,18 @@ namespace q7305 {
 
 struct RegisterOpeners {
   // The refund request form and the compensation notice form, modal over `parent`;
-  // they read gbNuevaSolicitud and gsIdSolicitud. Return when the form has closed.
+  // they read gbNuevaSolicitud and gsIdSolicitud. Return when the form has closed. Wired to
+  // requests/formato32/abrirFormato32.h and requests/formato41/abrirFormato41.h
+  // (int abrirFormato41(QWidget* parent)).
   std::function<void(QWidget* parent)> formato32;
   std::function<void(QWidget* parent)> formato41;
-  // The request-file loader (wValidarArchivo), modal and without owner.
+  // The request-file loader (wValidarArchivo), modal and without owner. Wired to
+  // loader/abrirValidarArchivo.h: void abrirValidarArchivo(std::function<void()>
+  // registrarFolioKOR), which gets the control-number entry to show after a stored request.
   std::function<void()> validarArchivo;
   // An annex window by its window name ("wAnexoHTIVAA"), modal over `parent`; false when
-  // no window of that name exists yet.
+  // no window of that name exists yet. Wired to the annex registry; every annex folder's
+  // registrar is called once, from RegisterOpeners.cpp, before the first window opens.
   std::function<bool(const QString& ventana, QWidget* parent)> anexo;
 };
 

@@ -68,6 +68,13 @@ TEST_P(AnnexListTest, WindowsOpenByNameOrSayTheyAreMissing) {
                                  QStringLiteral("wAnexoHTSS")}));
   EXPECT_EQ(texts(), QStringList{QStringLiteral("Módulo no disponible todavía.")});
   EXPECT_EQ(ui().busyDepth, 0);
+  // The annex windows in the program open through the annex registry.
+  resetRegisterOpeners();
+  ui().reset();
+  ui().modalHandlers = {[](QDialog*) { return 0; }, [](QDialog*) { return 0; }};
+  w.SSComandos_Click(35);
+  w.SSComandos_Click(36);
+  EXPECT_EQ(ui().modalShown, (QStringList{QStringLiteral("wAnexoHTIVAC"), QStringLiteral("wAnexoHTIVAD")}));
 }
 
 TEST_P(AnnexListTest, PrerequisitesOfTheTaxpayer) {
