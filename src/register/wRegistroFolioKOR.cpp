@@ -26,6 +26,15 @@ bool puedeEliminar() {
   return fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")});
 }
 
+// A request deleted meanwhile gets no control number (the row would stand for nothing).
+bool solicitudExiste(Connection& cn, const QString& fmt) {
+  return cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?").arg(fmt),
+                   {gsIdSolicitud}, QStringLiteral("ps_RegistrarFolioKOR"))
+      .isValid();
+}
+
+const QString kSinSolicitud = QStringLiteral("No es posible registrar el Folio al trámite seleccionado.");
+
 bool esFallaDeSerializacion(const DbError& e) {
   return e.description().contains(QStringLiteral("could not serialize"), Qt::CaseInsensitive) ||
          e.description().contains(QStringLiteral("40001"));
@@ -177,6 +186,10 @@ void wRegistroFolioKOR::OKButton_Click() {
     if (!eliminar) {
       Connection propia;
       propia.open(gsConexion);
+      if (!solicitudExiste(propia, fmt)) {
+        aviso(kSinSolicitud);
+        return;
+      }
       const QString otro = otroContribuyente(propia, fmt, n);
       if (!otro.isEmpty()) {
         aviso(QStringLiteral("No se permite el registro del Folio indicado, porque ya se asignó a "
@@ -206,6 +219,7 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
   const QString fuente = QStringLiteral("fp_EjecutaSQLFolio");
   int filas = 0;
   QString otro;
+  bool existe = true;
   for (int intento = 0;; ++intento) {
     try {
       TransactionGuard tx(cn);
@@ -217,8 +231,9 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
                                QStringLiteral(", UID = ? WHERE KOR_NOCONTROL = ? AND ID_SOLICITUD = ?"),
                            {gsUsuario, folio, gsIdSolicitud}, fuente);
       } else {
-        otro = otroContribuyente(cn, fmt, folio);
-        if (!otro.isEmpty()) {
+        existe = solicitudExiste(cn, fmt);
+        otro = existe ? otroContribuyente(cn, fmt, folio) : QString();
+        if (!existe || !otro.isEmpty()) {
           tx.rollback();
           break;
         }
@@ -243,6 +258,10 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
       sg_MostrarError(QStringLiteral("fp_EjecutaSQLFolio..."));
       return false;
     }
+  }
+  if (!existe) {
+    aviso(kSinSolicitud);
+    return false;
   }
   if (!otro.isEmpty()) {
     aviso(QStringLiteral("No se permite el registro del Folio indicado, porque ya se asignó a un "

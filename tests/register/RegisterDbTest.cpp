@@ -4,6 +4,7 @@
 
 #include "common/DataGrid.h"
 #include "common/GridSource.h"
+#include "common/RequestFileReader.h"
 #include "common/Runtime.h"
 #include "common/TabControl.h"
 #include "register/RegisterFixture.h"
@@ -418,6 +419,30 @@ TEST_P(RegisterDbTest, ReceiptOfEachFormatShowsItsOwnRequest) {
   EXPECT_EQ(shown, QStringLiteral("wReporteador"));
   EXPECT_EQ(gsIdSolicitud, kC41);
   EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+TEST_P(RegisterDbTest, CreateFileChecksTheSelectedRequestAndWritesIt) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/config/Q7305.INI"),
+                          programDir() + QStringLiteral("/Q7305.INI")));
+  QDir(programDir()).mkpath(QStringLiteral("SOLICITUDES"));
+  auto w = listed(QStringLiteral("REGISTRO"));
+  w->grdDataGrid[0]->setRow(1);  // A32, no annex marked
+  const QString path = programDir() + QStringLiteral("/SOLICITUDES/A.ZPK");
+  ui().answers = {MsgAnswer::Yes};
+  ui().fileNames = {path};
+  w->ps_EjecutaProcesos(5);
+  EXPECT_EQ(gsIdSolicitud, kA32);
+  ASSERT_EQ(ui().fileDialogCalls.size(), 1u);
+  EXPECT_TRUE(ui().fileDialogCalls[0].startsWith(QStringLiteral("save|Guardar archivo como...|") +
+                                                 programDir() + QStringLiteral("/SOLICITUDES/")));
+  const RequestFileContents file = readRequestFile(path, passPhrasesFromSettings());
+  ASSERT_TRUE(file.ok()) << texts().join(u'\n').toStdString();
+  ASSERT_FALSE(file.sections.empty());
+  EXPECT_EQ(file.sections[0].table, QStringLiteral("T_SOLICITUD_32"));
+  ASSERT_EQ(file.sections[0].rows.size(), 1u);
+  EXPECT_EQ(file.sections[0].rows[0].value(0), kA32);
+  EXPECT_EQ(ui().messages.back().icon, MsgIcon::Information);
+  EXPECT_TRUE(ui().messages.back().text.contains(kA32));
 }
 
 Q7305_DB_ENGINES(RegisterDbTest);

@@ -331,6 +331,16 @@ TEST_P(ControlNumberTest, RegistersChangesAndRemoves) {
     EXPECT_FALSE(stored(QStringLiteral("B32")).isValid());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE ID_SOLICITUD='B32'")), 1);
   }
+  // A request deleted meanwhile gets no number.
+  gsIdSolicitud = QStringLiteral("Z32");
+  {
+    wRegistroFolioKOR w;
+    ui().reset();
+    EXPECT_FALSE(enter(w, QStringLiteral("0526000009"), QStringLiteral("0526000009")));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No es posible registrar el Folio al trámite "
+                                                  "seleccionado.")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE ID_SOLICITUD='Z32'")), 0);
+  }
   gsIdSolicitud = QStringLiteral("X99");
   {
     wRegistroFolioKOR w;
