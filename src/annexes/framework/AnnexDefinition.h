@@ -90,6 +90,8 @@ struct GridDef {
   // Handles the failed store itself (duplicate and other codes); false leaves the grid's
   // own message.
   bool handlesErrors = true;
+  // Label of the error box when a row check fails at run time (the store is refused).
+  QString rowCheckLabel = QStringLiteral("ps_ValidacionDatos...");
   int page = 0;               // page of the window holding the grid
   QString totalsCaption;      // "TOTAL RETENIDO:"
   QStringList totalCaptions;  // headings over the total controls

@@ -285,7 +285,7 @@ void AnnexGrid::beforeUpdate(bool& cancel) {
     if (!yes(showMessage(def_.texts.finalQuestion))) cancel = true;
   } catch (...) {
     // A check that fails at run time refuses the store.
-    sg_MostrarError(QStringLiteral("BeforeUpdate"));
+    sg_MostrarError(def_.rowCheckLabel);
     cancel = true;
   }
 }
@@ -301,7 +301,7 @@ void AnnexGrid::afterUpdate() {
     try {
       computeTotals();
     } catch (...) {
-      sg_MostrarError(QStringLiteral("ps_CamposCalculados"));
+      sg_MostrarError(QStringLiteral("ps_CamposCalculados..."));
     }
   }
   mbErrorMalla = false;

@@ -106,7 +106,6 @@ struct Labels {
   QString restore = QStringLiteral("ps_Restaurar...");
   QString remove = QStringLiteral("ps_EliminarDatos...");
   QString removeAll = QStringLiteral("ps_EliminarRegistros...");
-  QString rowCheck = QStringLiteral("ps_ValidacionDatos...");
 };
 
 }  // namespace q7305::annex

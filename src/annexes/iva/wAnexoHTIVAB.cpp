@@ -31,6 +31,7 @@ GridDef conceptGrid(int index) {
   g.caption = index == 0 ? kIngresos : kErogaciones;
   g.page = index;
   g.handlesErrors = false;
+  g.rowCheckLabel = QStringLiteral("ps_ValidacionDatos..");
   auto derived = [](const char* field, const char* caption, bool hidden = false) {
     return GridColumnDef{QString::fromUtf8(field), QString::fromUtf8(caption), ColumnKind::Currency,
                          {}, KeyRule::Any, {}, {}, QStringLiteral("CURRENCY"), {}, hidden, true};
@@ -95,7 +96,6 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("Restaurar");
   d.labels.remove = QStringLiteral("ps_EliminarDatos...");
-  d.labels.rowCheck = QStringLiteral("ps_ValidacionDatos..");
   const char* captions[] = {"",
                             "A. ACTIVIDADES GRAVADAS",
                             "B. ACTIVIDAD TOTAL",

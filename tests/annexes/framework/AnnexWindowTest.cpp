@@ -14,6 +14,7 @@
 #include "common/DataGrid.h"
 #include "common/FilteredLineEdit.h"
 #include "common/Recordset.h"
+#include "common/RuntimeError.h"
 #include "common/Session.h"
 #include "support/DbFixture.h"
 
@@ -216,6 +217,34 @@ TEST_P(AnnexWindowTest, EmptyInputsAreStoredAsNullAndTheLastColumnIsNeverWritten
   EXPECT_EQ(again.fieldText(1), QStringLiteral("0"));
 }
 
+TEST_P(AnnexWindowTest, PastedTextPassesTheKeyFilterAndAFailedStoreKeepsTheEdits) {
+  wAnexoPrueba w;
+  ASSERT_TRUE(w.load());
+  auto* importe = qobject_cast<FilteredLineEdit*>(w.field(1));
+  importe->setFocus();
+  importe->insertFiltered(QStringLiteral("1a2;3\r\n.5"));
+  EXPECT_EQ(w.fieldText(1), QStringLiteral("123.5"));
+  // A text longer than its column: the database layer refuses the store, the standard
+  // error box shows it, nothing is stored and the change stays pending.
+  w.setFieldText(2, QString(30, QLatin1Char('X')));
+  w.ps_CamposCalculados();
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[1].title, QStringLiteral("GuardarDatos..."));
+  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Critical);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_PRUEBA")).toInt(), 0);
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_EQ(w.fieldText(2), QString(30, QLatin1Char('X')));
+  // Corrected, the same save stores the row.
+  w.setFieldText(2, QStringLiteral("BIEN"));
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT TEXTO FROM T_ANEXO_PRUEBA")).toString(), QStringLiteral("BIEN"));
+  EXPECT_EQ(ui().busyDepth, 0);
+}
+
 TEST_P(AnnexWindowTest, FailedCheckBringsThePageToTheFrontAndFocusesTheField) {
   wAnexoPrueba w;
   ASSERT_TRUE(w.load());
@@ -352,6 +381,23 @@ TEST_P(AnnexWindowTest, RowProtocolRunsInOrderWithTheStandardMessages) {
   EXPECT_TRUE(ui().messages.empty());
   EXPECT_FALSE(w.btnEliminar->isEnabled());
   EXPECT_EQ(w.order.size(), 6);  // once per store attempt
+}
+
+TEST_P(AnnexWindowTest, ACheckThatFailsAtRunTimeRefusesTheStore) {
+  wAnexoMalla w;
+  ASSERT_TRUE(w.load());
+  w.grid()->rowChecks = [](AnnexGrid&) -> bool { throw RuntimeError(6, QStringLiteral("Desbordamiento")); };
+  DataGrid* g = w.grid()->grid();
+  g->setRow(g->rows());
+  g->setCellValue(1, QStringLiteral("A"));
+  g->setCellValue(2, QStringLiteral("5"));
+  EXPECT_FALSE(g->update());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  EXPECT_TRUE(ui().messages[0].text.startsWith(QStringLiteral("Error: 6")));
+  EXPECT_TRUE(g->isEditing());  // the row stays in edit with its values
+  EXPECT_EQ(g->cellText(1), QStringLiteral("A"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_MALLA")).toInt(), 0);
 }
 
 TEST_P(AnnexWindowTest, DeleteAllAsksAndEmptiesTheRequestsRowsOnly) {
