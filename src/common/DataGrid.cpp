@@ -278,6 +278,7 @@ bool DataGrid::storeRow() {
     showError(e);
     return false;
   }
+  storing_ = false;  // after-update sees the grid as the user left it
   if (afterUpdate) afterUpdate();
   return true;
 }

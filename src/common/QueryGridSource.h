@@ -34,6 +34,7 @@ class QueryGridSource : public GridSource {
   void requery() override;
 
   const QString& sql() const { return sql_; }
+  const QVariantList& params() const { return params_; }
 
  private:
   void start(int firstBatch);

@@ -172,7 +172,13 @@ TEST_F(DataGridTest, RefusedBeforeUpdateKeepsTheRowUnstoredAndInEdit) {
   EXPECT_GT(changes, 0);
 
   refuse = false;
+  int rowSeen = -2;
+  grid->afterUpdate = [&] {
+    ++stored;
+    rowSeen = grid->row();
+  };
   moveTo(0, kRfc);
+  EXPECT_EQ(rowSeen, 0);  // the row the user moved to
   EXPECT_EQ(checks, 2);
   EXPECT_EQ(stored, 1);
   EXPECT_FALSE(grid->isEditing());
