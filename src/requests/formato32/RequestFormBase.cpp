@@ -325,13 +325,14 @@ QString RequestFormBase::shownText(const QVariant& value) {
 
 // ---- Commands ----
 
-void RequestFormBase::printRequest(const QString& reportFile) {
+void RequestFormBase::printRequest(const QString& reportFile, bool subreports) {
   if (!hasStoredRow()) {
     ui().message(QStringLiteral("No hay datos que imprimir. Por favor registrelos."), kAviso,
                  MsgIcon::Information);
     return;
   }
-  sg_AbrirReporte(reportPath(reportFile), {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, false);
+  sg_AbrirReporte(reportPath(reportFile), {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud},
+                  subreports);
 }
 
 bool RequestFormBase::confirmClose() {

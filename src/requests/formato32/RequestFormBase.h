@@ -141,8 +141,9 @@ class RequestFormBase : public QDialog {
   static QString shownText(const QVariant& value);
 
   // ---- Commands ----
-  // Print through Reportes\<reportFile> on ID_SOLICITUD, or the no-data message.
-  void printRequest(const QString& reportFile);
+  // Print through Reportes\<reportFile> on ID_SOLICITUD, or the no-data message;
+  // `subreports`: the template's subreports read the same connection.
+  void printRequest(const QString& reportFile, bool subreports = false);
   // The close question; true when the window may close.
   bool confirmClose();
 
