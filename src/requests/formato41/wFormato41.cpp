@@ -46,15 +46,6 @@ void wFormato41::load() {
     SSPanel[1]->setFieldsEnabled(true);
     frame5_->setFieldsEnabled(false);
   }
-  connect(btnGuardar, &QPushButton::clicked, this,
-          [this] {
-            if (pf_ValidarDatos()) ps_GuardarDatos();
-            ui().resetCursor();
-          },
-          Qt::UniqueConnection);
-  connect(btnRestaurar, &QPushButton::clicked, this, &wFormato41::ps_RestaurarDatos,
-          Qt::UniqueConnection);
-  connect(btnImprimir, &QPushButton::clicked, this, &wFormato41::print, Qt::UniqueConnection);
 }
 
 void wFormato41::loadCatalogs() {

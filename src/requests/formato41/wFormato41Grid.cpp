@@ -8,6 +8,7 @@
 #include "common/DataGrid.h"
 #include "common/Generales.h"
 #include "common/GridDropDown.h"
+#include "common/GridModel.h"
 #include "common/Runtime.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
@@ -177,6 +178,9 @@ void wFormato41::gridBeforeInsert(bool& cancel) {
 void wFormato41::rowChecks(bool& cancel) {
   using namespace f41::grid;
   DataGrid* g = SSOleDBGrid;
+  // Cells are written into the row being stored, wherever the cursor stands.
+  const int editRow = g->model()->isEditing() ? g->model()->editRow() : g->row();
+  auto setCell = [&](int i, const QVariant& v) { g->setCellValue(editRow, i, v); };
   auto cap = [&](int i) { return g->column(i).caption; };
   auto help = [&](int i) { return g->column(i).helpText; };
   auto fail = [&](const QString& text) {
@@ -184,10 +188,10 @@ void wFormato41::rowChecks(bool& cancel) {
     cancel = true;
   };
   auto setText = [&](int i, const QString& t) {
-    if (g->cellText(i) != t) g->setCellValue(i, t.isEmpty() ? QVariant() : QVariant(t));
+    if (g->cellText(i) != t) setCell(i, t.isEmpty() ? QVariant() : QVariant(t));
   };
 
-  g->setCellValue(kIdSolicitud, gsIdSolicitud);
+  setCell(kIdSolicitud, gsIdSolicitud);
   for (int i = kNoControl; i <= kCantidadCompensa; ++i) {
     const QString t = g->cellText(i).trimmed();
     setText(i, t);
@@ -204,7 +208,7 @@ void wFormato41::rowChecks(bool& cancel) {
                   help(i));
     setText(i, fg_LimpiarCadena(t));
   }
-  if (g->cellText(kRemanente).isEmpty()) g->setCellValue(kNoControl, QVariant());
+  if (g->cellText(kRemanente).isEmpty()) setCell(kNoControl, QVariant());
   const QString control = g->cellText(kNoControl).trimmed();
   if (!control.isEmpty() && control.size() < 10)
     return fail(QStringLiteral("El campo ") + cap(kNoControl).toUpper() +
@@ -246,7 +250,7 @@ void wFormato41::rowChecks(bool& cancel) {
   if (actualizado < compensa)
     return fail(QStringLiteral("El valor del campo ") + cap(kCantidadCompensa) +
                 QStringLiteral(" debe ser igual o menor al valor del campo ") + cap(kActualizado));
-  g->setCellValue(kRemanenteCompensa, (actualizado - compensa).toVariant());
+  setCell(kRemanenteCompensa, (actualizado - compensa).toVariant());
   if (ui().message(QStringLiteral("¿Realmente desea que se guarden los datos del registro actual?"),
                    QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
                    MsgDefault::First) != MsgAnswer::Yes)

@@ -10,6 +10,7 @@
 
 #include "common/DataGrid.h"
 #include "common/GridDropDown.h"
+#include "common/UiServices.h"
 #include "requests/formato41/wFormato41.h"
 
 namespace q7305 {
@@ -100,6 +101,12 @@ void wFormato41::buildLayout() {
   setupComboColumns();
   setupGrid();
   finishLayout();
+  connect(btnGuardar, &QPushButton::clicked, this, [this] {
+    if (pf_ValidarDatos()) ps_GuardarDatos();
+    ui().resetCursor();
+  });
+  connect(btnRestaurar, &QPushButton::clicked, this, &wFormato41::ps_RestaurarDatos);
+  connect(btnImprimir, &QPushButton::clicked, this, &wFormato41::print);
   resize(1060, 760);
 }
 

@@ -1,0 +1,509 @@
+// Saving a compensation notice, its compensated amounts grid (limits, key filter, row
+// checks, store and delete), the annex detection after each change, the income-tax
+// correction and the close checks of a "REGISTRO" user.
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "Formato41Fixture.h"
+#include "common/Clock.h"
+#include "common/Currency.h"
+#include "common/GridDropDown.h"
+
+namespace q7305::test {
+
+using f41s = Formato41Test;
+
+namespace {
+const QString kGrid = f41::kGridCaption;
+const QString kCampo37 = QStringLiteral("NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE");
+}  // namespace
+
+TEST_P(f41s, FirstSaveStoresTheRowAndSaysTheGridDiffers) {
+  auto& f = open();
+  fillValid();
+  type(11, QStringLiteral("   "));  // blanks: an empty text, not Null
+  ui().messages.clear();
+  save();
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("Los datos introducidos corresponden a: ") + kCrLf + kCrLf +
+                QStringLiteral("Administración: 5 - OFICINA DE SERVICIOS AL CONTRIBUYENTE 05") +
+                kCrLf + QStringLiteral("Tipo de compensación: 201 - IVA SALDO A FAVOR.") + kCrLf +
+                kCrLf +
+                QStringLiteral("Por favor verifique dichos datos, porque no podrá modificarlos "
+                               "posteriormente.") +
+                kCrLf + kCrLf + QStringLiteral("¿Realmente desea que se guarden los datos?"));
+  EXPECT_EQ(ui().messages[1].text, QStringLiteral("Existe una diferencia entre el ") + kCampo37 +
+                                       QStringLiteral(" y el número de registros en la malla ") +
+                                       kGrid + QStringLiteral(".") + kCrLf + kCrLf +
+                                       QStringLiteral("Por favor verifique los datos."));
+  EXPECT_EQ(f.SSTab->tab(), 1);
+  ASSERT_TRUE(gsIdSolicitud.startsWith(QStringLiteral("GODE561231GR8")));
+  EXPECT_TRUE(gsIdSolicitud.endsWith(QStringLiteral("41")));
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Formato 41 V3.1.7: "));  // caption stays as loaded
+  // The row as stored.
+  EXPECT_EQ(stored(QStringLiteral("CVE_UZOT")).toInt(), 5);
+  EXPECT_EQ(stored(QStringLiteral("CVE_TIPODEV")).toInt(), 201);
+  EXPECT_EQ(stored(QStringLiteral("COMPENSO_CONTRA")).toString(), QStringLiteral("IVA"));
+  EXPECT_EQ(stored(QStringLiteral("N_IMPORTES_COMPENSADOS")).toString(), QStringLiteral("1"));
+  EXPECT_TRUE(stored(QStringLiteral("TIPO_SOCIEDAD")).isNull());
+  EXPECT_TRUE(stored(QStringLiteral("LOCALIDAD")).isNull());
+  EXPECT_EQ(stored(QStringLiteral("NO_INTERIOR")).toString(), QString());
+  EXPECT_FALSE(stored(QStringLiteral("NO_INTERIOR")).isNull());
+  EXPECT_FALSE(stored(QStringLiteral("F_CAPTURA")).isNull());
+  EXPECT_EQ(stored(QStringLiteral("ANEXO_HTSS")).toString(), QStringLiteral("X"));
+  EXPECT_TRUE(stored(QStringLiteral("ANEXO_HTIVA1")).isNull());
+  EXPECT_TRUE(stored(QStringLiteral("ANEXO_HTIVAB")).isNull());  // 7B only at office 97
+  // Locks and buttons.
+  EXPECT_FALSE(f.txtCampos.at(6)->isEnabled());
+  EXPECT_FALSE(f.SSDBCatalogos.at(1)->isEnabled());
+  EXPECT_FALSE(f.SSDBCatalogos.at(56)->isEnabled());
+  EXPECT_TRUE(f.SSOleDBGrid->isEnabled());
+  EXPECT_FALSE(f.btnGuardar->isEnabled());
+  EXPECT_FALSE(f.btnRestaurar->isEnabled());
+  EXPECT_TRUE(f.btnImprimir->isEnabled());
+
+  // A second save updates in place, with the short question, and keeps the identifier.
+  const QString id = gsIdSolicitud;
+  type(7, QStringLiteral("OTRO NOMBRE"));
+  ui().messages.clear();
+  save();
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("¿Realmente desea que se guarden los datos?"));
+  EXPECT_EQ(gsIdSolicitud, id);
+  EXPECT_EQ(stored(QStringLiteral("NOMBRE")).toString(), QStringLiteral("OTRO NOMBRE"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")).toInt(), 1);
+}
+
+TEST_P(f41s, DeclinedSaveAndNoAnnexRuleStoreNothing) {
+  auto& f = open();
+  fillValid();
+  ui().answers = {MsgAnswer::No};
+  ASSERT_TRUE(f.pf_ValidarDatos());
+  f.ps_GuardarDatos();
+  EXPECT_TRUE(gsIdSolicitud.isEmpty());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")).toInt(), 0);
+  // "OTRAS CONTRIBUCIONES" has the list "0": no annexes, nothing stored.
+  choose(56, QStringLiteral("208"));
+  ui().messages.clear();
+  f.ps_GuardarDatos();
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("El impuesto: OTRAS CONTRIBUCIONES, no tiene anexos registrados en la "
+                           "matriz de correspondencia.") +
+                kCrLf + kCrLf +
+                QStringLiteral("Acuda a la KEBO que le corresponda y solicite la información "
+                               "necesaria para que pueda presentar su trámite."));
+  EXPECT_EQ(gsConceptoCompensacion, QStringLiteral("OTROS"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")).toInt(), 0);
+}
+
+TEST_P(f41s, DetectionFixedRules) {
+  struct Case {
+    const char* office;
+    const char* type;
+    const char* airline;
+    bool mark7B;
+  };
+  const std::vector<Case> cases{{"97", "201", "SI", true},
+                                {"97", "201", "NO", false},
+                                {"5", "201", "NO", false},
+                                {"5", "202", "NO", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.office) + "/" + c.type + "/" + c.airline);
+    auto& f = open();
+    choose(1, QString::fromLatin1(c.office));
+    choose(56, QString::fromLatin1(c.type));
+    if (f.SSDBCatalogos.at(5)->isEnabled()) f.SSDBCatalogos.at(5)->setText(c.airline);
+    f.setTxt(72, QStringLiteral("X"));
+    f.setTxt(75, QStringLiteral("X"));
+    ASSERT_TRUE(f.pf_DetectarAnexos());
+    EXPECT_EQ(f.txt(75) == QStringLiteral("X"), c.mark7B);
+    EXPECT_TRUE(f.txt(72).isEmpty());
+    EXPECT_EQ(f.txt(38), QStringLiteral("X"));
+  }
+}
+
+TEST_P(f41s, GridRefusesRowsUntilTheHeaderIsStoredAndWithinTheCount) {
+  auto& f = open();
+  DataGrid* g = f.SSOleDBGrid;
+  ui().messages.clear();
+  EXPECT_FALSE(g->model()->startEdit(g->rows()));
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("Para poder capturar ") + kGrid +
+                                       QStringLiteral(" es necesario que primero guarde los datos "
+                                                      "principales."));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Information);
+
+  fillValid(QStringLiteral("2"));
+  save();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  type(37, QStringLiteral("0"));
+  ui().messages.clear();
+  EXPECT_FALSE(g->model()->startEdit(g->rows()));
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("Para poder capturar ") + kGrid +
+                QStringLiteral(" es necesario que el NÚMERO TOTAL DE IMPORTES QUE COMPENSA sea "
+                               "mayor a cero."));
+  EXPECT_EQ(f.focusWidget(), f.txtCampos.at(37));
+
+  type(37, QStringLiteral("2"));
+  ASSERT_TRUE(addRow("01/01/2020", "31/12/2020", "15/02/2021"));
+  ASSERT_TRUE(addRow("01/01/2021", "31/12/2021", "15/02/2022"));
+  EXPECT_EQ(countRows(gsIdSolicitud), 2);
+  ui().messages.clear();
+  EXPECT_FALSE(g->model()->startEdit(g->rows()));
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("Ya registró el número máximo permitido de importes que compensa."));
+  type(37, QStringLiteral("1"));
+  EXPECT_FALSE(g->model()->startEdit(g->rows()));
+}
+
+TEST_P(f41s, GridKeyFilterAndColumns) {
+  auto& f = open();
+  DataGrid* g = f.SSOleDBGrid;
+  using namespace f41::grid;
+  EXPECT_TRUE(g->column(kIdSolicitud).hidden);
+  EXPECT_TRUE(g->column(kIdRemanente).hidden);
+  EXPECT_TRUE(g->column(kFCaptura).hidden);
+  EXPECT_TRUE(g->column(kRemanenteCompensa).locked);
+  EXPECT_EQ(g->column(kTipoDec).dropDown, f.SSDBDropDown);
+  EXPECT_EQ(g->column(kNoControl).maxLength, 30);
+  EXPECT_EQ(g->column(kRemanente).valueList,
+            QStringList({QStringLiteral(" "), QStringLiteral("X")}));
+  EXPECT_TRUE(g->allowAddNew());
+  struct Case {
+    int col;
+    QChar key;
+    int result;
+    int beeps;
+    bool message;
+  };
+  const std::vector<Case> cases{
+      {kNoControl, 'a', 'A', 0, false},    {kNoControl, ';', 0, 0, false},
+      {kNoControl, '\'', '\'', 0, false},  {kHistorico, '.', 0, 1, false},
+      {kHistorico, '7', '7', 0, false},    {kEjercicioDel, '/', '/', 0, false},
+      {kNoFolio, '/', 0, 1, false},        {kRemanente, 'x', 0, 1, true},
+      {kTipoDec, '1', 0, 1, true},
+  };
+  for (const auto& c : cases) {
+    g->setCol(c.col);
+    ui().beeps = 0;
+    ui().messages.clear();
+    int key = c.key.unicode();
+    g->keyPress(key);
+    EXPECT_EQ(key, c.result) << "col " << c.col;
+    EXPECT_EQ(ui().beeps, c.beeps) << "col " << c.col;
+    EXPECT_EQ(!ui().messages.empty(), c.message) << "col " << c.col;
+  }
+  EXPECT_EQ(ui().messages.back().text, QStringLiteral("Seleccione una opción de la lista."));
+  // The list is one and a half cells wide.
+  g->column(kTipoDec).width = 200;
+  f.SSDBDropDown->setColumnWidth(0, 80);
+  f.SSDBDropDown->initColumns();
+  EXPECT_EQ(f.SSDBDropDown->columnWidth(1), 220);
+
+  gsPerfil = QStringLiteral("ANALISIS");
+  auto& r = open();
+  EXPECT_FALSE(r.SSOleDBGrid->allowAddNew());
+  EXPECT_FALSE(r.SSOleDBGrid->allowUpdate());
+  EXPECT_FALSE(r.SSOleDBGrid->allowDelete());
+}
+
+TEST_P(f41s, RowChecksOneMessageEach) {
+  using namespace f41::grid;
+  struct Case {
+    const char* name;
+    std::function<void(DataGrid*, int)> spoil;
+    QString message;
+  };
+  const QString del = QStringLiteral("B. PERIODO DEL IMPORTE QUE COMPENSA (DEL)***");
+  const QString al = QStringLiteral("B. PERIODO DEL IMPORTE QUE COMPENSA (AL)***");
+  const QString tomorrow = today().addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+  auto set = [](int col, QString v) {
+    return [col, v](DataGrid* g, int row) { g->setCellValue(row, col, v); };
+  };
+  const std::vector<Case> cases{
+      {"control required by X", set(kRemanente, "X"),
+       "El campo NO. DE CONTROL** es requerido, por favor proporcione el dato: " + kCrLf + kCrLf +
+           "Indicar el número de control asignado por la autoridad. Si el trámite lo presentó por "
+           "Internet podrá anotar el número de caso asignado por la autoridad."},
+      {"declaration type", set(kTipoDec, ""),
+       "El campo C. TIPO DE DECLARACIÓN es requerido, por favor proporcione el dato: " + kCrLf +
+           kCrLf + "Tipo de declaración en la cual manifestó el monto que compensa."},
+      {"control of nine",
+       [](DataGrid* g, int row) {
+         g->setCellValue(row, kRemanente, QStringLiteral("X"));
+         g->setCellValue(row, kNoControl, QStringLiteral("123456789"));
+       },
+       "El campo NO. DE CONTROL** debe tener mínimo díez caracteres, por favor corrija el "
+       "dato."},
+      {"bad date", set(kEjercicioDel, "31/02/2009"),
+       "El campo " + del + " es incorrecto, por favor corrija el dato." + kCrLf + kCrLf +
+           "Fecha incorrecta."},
+      {"date in another form", set(kEjercicioAl, "2009-12-31"),
+       "El campo " + al + " es incorrecto, por favor corrija el dato." + kCrLf + kCrLf +
+           "El formato es incorrecto. El formato valido es: DD/MM/AAAA"},
+      {"before 1990", set(kEjercicioDel, "01/01/1989"),
+       "El campo " + del + " es incorrecto, por favor corrija el dato." + kCrLf + kCrLf +
+           "No se aceptan fechas anteriores al año 1990."},
+      {"presentation tomorrow", set(kFPresenta, tomorrow),
+       "El campo D. FECHA  DE PRESENTACIÓN es incorrecto, por favor corrija el dato." + kCrLf +
+           kCrLf + "No se aceptan fechas posteriores a la fecha actual."},
+      {"period reversed", set(kEjercicioDel, "01/06/2009"),
+       "El periodo indicado en los campos " + del + " y " + al + " es incorrecto."},
+      {"two fiscal years",
+       [](DataGrid* g, int row) {
+         g->setCellValue(row, kEjercicioDel, QStringLiteral("01/07/2008"));
+       },
+       "El periodo indicado en los campos " + del + " y " + al +
+           " es incorrecto, porque combina ejercicios fiscales diferentes, por facvor corrija el "
+           "dato."},
+      {"presentation on the period end", set(kFPresenta, "31/05/2009"),
+       "La fecha de presentación de la declaración debe ser mayor al período del saldo, por favor "
+       "corrija el dato."},
+      {"historic zero", set(kHistorico, "0"),
+       "El valor del campo F. IMPORTE HISTÓRICO debe ser mayor a cero." + kCrLf + kCrLf +
+           "Importe histórico que compensa manifestado o remanente."},
+      {"updated zero", set(kActualizado, "0"),
+       "El valor del campo G. IMPORTE ACTUALIZADO debe ser mayor a cero." + kCrLf + kCrLf +
+           "Importe actualizado que compensa manifestado o remanente."},
+      {"updated below historic", set(kActualizado, "900"),
+       "El valor del campo G. IMPORTE ACTUALIZADO debe ser igual o mayor al valor del campo F. "
+       "IMPORTE HISTÓRICO"},
+      {"compensated zero", set(kCantidadCompensa, "0"),
+       "El valor del campo H. CANTIDAD QUE SE COMPENSA debe ser mayor a cero." + kCrLf + kCrLf +
+           "Cantidad que se compensa."},
+      {"compensated above updated", set(kCantidadCompensa, "1001"),
+       "El valor del campo H. CANTIDAD QUE SE COMPENSA debe ser igual o menor al valor del campo "
+       "G. IMPORTE ACTUALIZADO"},
+  };
+  auto& f = open();
+  fillValid(QStringLiteral("5"));
+  save();
+  DataGrid* g = f.SSOleDBGrid;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int row = g->rows();
+    ASSERT_TRUE(g->model()->startEdit(row));
+    const std::vector<std::pair<int, QString>> good{
+        {kTipoDec, "1"},           {kEjercicioDel, "01/01/2009"}, {kEjercicioAl, "31/05/2009"},
+        {kFPresenta, "01/06/2009"}, {kNoFolio, "1234"},            {kHistorico, "1000"},
+        {kActualizado, "1000"},    {kCantidadCompensa, "1000"}};
+    for (auto& [col, v] : good) g->setCellValue(row, col, v);
+    c.spoil(g, row);
+    ui().messages.clear();
+    EXPECT_FALSE(g->update());
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text.toStdString(), c.message.toStdString());
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(countRows(gsIdSolicitud), 0);
+    g->cancelUpdate();
+  }
+
+  // A control number without the remaining-balance mark is dropped; G - H is written;
+  // declining the question keeps the row in edit with its completed cells.
+  const int row = g->rows();
+  ASSERT_TRUE(g->model()->startEdit(row));
+  const std::vector<std::pair<int, QString>> good{
+      {kNoControl, "ABC"},       {kTipoDec, "1"},         {kEjercicioDel, "01/01/2009"},
+      {kEjercicioAl, "31/12/2009"}, {kFPresenta, "01/01/2010"}, {kNoFolio, " 77 "},
+      {kHistorico, "1000"},      {kActualizado, "1000"},  {kCantidadCompensa, "1000"}};
+  for (auto& [col, v] : good) g->setCellValue(row, col, v);
+  ui().answers = {MsgAnswer::No};
+  ui().messages.clear();
+  EXPECT_FALSE(g->update());
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("¿Realmente desea que se guarden los datos del registro actual?"));
+  EXPECT_EQ(countRows(gsIdSolicitud), 0);
+  EXPECT_EQ(g->cellText(kIdSolicitud), gsIdSolicitud);
+  EXPECT_EQ(Currency::fromVariant(g->cellValue(kRemanenteCompensa)), Currency());
+  ui().answers = {MsgAnswer::Yes};
+  ui().messages.clear();
+  ASSERT_TRUE(g->update());
+  EXPECT_EQ(countRows(gsIdSolicitud), 1);
+  EXPECT_TRUE(messageTexts().contains(QStringLiteral("El registro se guardó correctamente.")));
+  EXPECT_TRUE(cn().scalar(QStringLiteral("SELECT NO_CONTROL FROM T_REMANENTES")).isNull());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NO_FOLIO FROM T_REMANENTES")).toString(),
+            QStringLiteral("77"));
+  EXPECT_TRUE(f.btnGuardar->isEnabled());
+}
+
+TEST_P(f41s, AmountsKeepTheirCents) {
+  using namespace f41::grid;
+  auto& f = open();
+  fillValid();
+  save();
+  DataGrid* g = f.SSOleDBGrid;
+  const int row = g->rows();
+  ASSERT_TRUE(g->model()->startEdit(row));
+  g->setCellValue(row, kTipoDec, QStringLiteral("1"));
+  g->setCellValue(row, kEjercicioDel, QStringLiteral("01/01/2011"));
+  g->setCellValue(row, kEjercicioAl, QStringLiteral("31/12/2011"));
+  g->setCellValue(row, kFPresenta, QStringLiteral("01/02/2012"));
+  g->setCellValue(row, kNoFolio, QStringLiteral("1"));
+  g->setCellValue(row, kHistorico, Currency::fromText(u"1000.25").toVariant());
+  g->setCellValue(row, kActualizado, Currency::fromText(u"1000.75").toVariant());
+  g->setCellValue(row, kCantidadCompensa, Currency::fromText(u"0.50").toVariant());
+  ui().answers = {MsgAnswer::Yes};
+  ASSERT_TRUE(g->update());
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT REMANENTE_COMPENSA, HISTORICO FROM T_REMANENTES"));
+  ASSERT_EQ(rs.recordCount(), 1);
+  EXPECT_EQ(Currency::fromVariant(rs.field(0)), Currency::fromText(u"1000.25"));
+  EXPECT_EQ(Currency::fromVariant(rs.field(1)), Currency::fromText(u"1000.25"));
+}
+
+TEST_P(f41s, IncomeTaxMarksFollowTheLatestRowAfterStoreAndDelete) {
+  auto& f = open();
+  fillValid(QStringLiteral("2"));
+  choose(56, QStringLiteral("203"));  // ISR
+  f.SSDBCatalogos.at(76)->setText(QStringLiteral("SI"));
+  save();
+  // No rows: a year before 2008, so the "bis" marks are emptied.
+  EXPECT_TRUE(f.txt(61).isEmpty());
+  EXPECT_EQ(f.txt(40), QStringLiteral("X"));
+  EXPECT_EQ(f.txt(62), QStringLiteral("X"));  // 8B from "SI"
+  EXPECT_TRUE(f.txt(63).isEmpty());
+  ASSERT_TRUE(addRow("01/01/2009", "31/12/2009", "01/02/2010"));
+  // A 2009 row: the "bis" annexes, written to the stored row for REGISTRO.
+  EXPECT_TRUE(f.txt(40).isEmpty());
+  EXPECT_TRUE(stored(QStringLiteral("ANEXO_HTIVA")).isNull());
+  EXPECT_TRUE(stored(QStringLiteral("ANEXO_HTRADIV")).isNull());
+  // The 8bis mark the rule row set is still on screen and reaches the row with a save.
+  EXPECT_EQ(f.txt(61), QStringLiteral("X"));
+  // After deleting the row, the detection runs again: back to the earlier set.
+  f.SSOleDBGrid->setRow(0);
+  f.SSOleDBGrid->selectRow(0, false);
+  ui().answers = {MsgAnswer::Yes};
+  ui().messages.clear();
+  ASSERT_TRUE(f.SSOleDBGrid->deleteSelected());
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
+  EXPECT_TRUE(messageTexts().contains(
+      QStringLiteral("El registro seleccionado se eliminó correctamente.")));
+  EXPECT_EQ(countRows(gsIdSolicitud), 0);
+  EXPECT_EQ(f.txt(40), QStringLiteral("X"));
+  EXPECT_TRUE(f.txt(61).isEmpty());
+  EXPECT_EQ(stored(QStringLiteral("ANEXO_HTRADIV")).toString(), QStringLiteral("X"));
+  // A declined deletion keeps the rows.
+  ASSERT_TRUE(addRow("01/01/2009", "31/12/2009", "01/02/2010"));
+  f.SSOleDBGrid->selectRow(0, false);
+  ui().answers = {MsgAnswer::No};
+  EXPECT_FALSE(f.SSOleDBGrid->deleteSelected());
+  EXPECT_EQ(countRows(gsIdSolicitud), 1);
+}
+
+TEST_P(f41s, CloseChecksOfRegistro) {
+  auto& f = open();
+  fillValid(QStringLiteral("3"));
+  save();
+  ASSERT_TRUE(addRow("01/01/2009", "31/12/2009", "01/02/2010"));
+  ASSERT_TRUE(addRow("01/01/2010", "31/12/2010", "01/02/2011"));
+  const QString menor =
+      QStringLiteral("El número de registros en la malla ") + kGrid +
+      QStringLiteral(" es menor al número indicado en el campo ") +
+      QStringLiteral("NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE: 3") + kCrLf + kCrLf +
+      QStringLiteral("Por favor registre los Importes Compensados faltantes.");
+  f.SSTab->setTab(0);
+  ui().messages.clear();
+  EXPECT_FALSE(f.closeChecks());
+  EXPECT_EQ(ui().messages.back().text, menor);
+  EXPECT_EQ(f.SSTab->tab(), 1);
+  type(37, QStringLiteral("1"));
+  ui().messages.clear();
+  EXPECT_FALSE(f.closeChecks());
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("El número de registros en la malla ") + kGrid +
+                QStringLiteral(" &  es mayor al número indicado en el campo ") +
+                QStringLiteral("NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE: 1") +
+                kCrLf + kCrLf +
+                QStringLiteral("Por favor elimine los Importes Compensados sobrantes."));
+  // Counts agree; an IVA notice with 2009 and 2010 rows mixes periods.
+  type(37, QStringLiteral("2"));
+  ui().messages.clear();
+  EXPECT_FALSE(f.closeChecks());
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("En los campos: B. PERIODO DEL IMPORTE QUE COMPENSA, no se permiten "
+                           "períodos anteriores a 2010 y posteriores a 2009,") +
+                kCrLf +
+                QStringLiteral("con la finalidad de que en los Anexos se aplique la tasa del 15% ó "
+                               "16% correspondiente.") +
+                kCrLf + kCrLf + QStringLiteral("Por favor corrija los datos."));
+  int antes = -1, despues = -1;
+  ASSERT_TRUE(f.pf_ObtenerPeriodosCompensados(QStringLiteral("IVA"), antes, despues));
+  EXPECT_EQ(antes, 1);
+  EXPECT_EQ(despues, 1);
+  // The same rows lie wholly after 2007: an income-tax notice passes, corrected.
+  ASSERT_TRUE(f.pf_ObtenerPeriodosCompensados(QStringLiteral("ISR"), antes, despues));
+  EXPECT_EQ(antes, 0);
+  EXPECT_EQ(despues, 2);
+  ASSERT_TRUE(f.pf_ObtenerPeriodosCompensados(QStringLiteral("IDE"), antes, despues));
+  EXPECT_EQ(antes, 1);
+  ui().messages.clear();
+  EXPECT_FALSE(f.pf_ObtenerPeriodosCompensados(QStringLiteral(""), antes, despues));
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("No es posible identificar los periodos compensados, porque el tipo "
+                           "de concepto es invalido: "));
+
+  // ADMINISTRACION closes with the question only.
+  gsPerfil = QStringLiteral("ADMINISTRACION");
+  ui().messages.clear();
+  EXPECT_TRUE(f.closeChecks());
+  EXPECT_TRUE(ui().messages.empty());
+  gsPerfil = QStringLiteral("REGISTRO");
+  // Closing through the button: the refusal keeps the window, then the question.
+  f.show();
+  ui().messages.clear();
+  f.btnCerrar->click();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(ui().messages.size(), 1u);
+}
+
+TEST_P(f41s, CloseChecksOfAnIncomeTaxNoticeAcross2008) {
+  auto& f = open();
+  fillValid(QStringLiteral("2"));
+  choose(56, QStringLiteral("203"));
+  save();
+  ASSERT_TRUE(addRow("01/01/2007", "31/12/2007", "01/02/2008"));
+  ASSERT_TRUE(addRow("01/01/2009", "31/12/2009", "01/02/2010"));
+  ui().messages.clear();
+  EXPECT_FALSE(f.closeChecks());
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("En los campos: B. PERIODO DEL IMPORTE QUE COMPENSA, no se permiten "
+                           "períodos anteriores a 2008 y posteriores a 2007,") +
+                kCrLf +
+                QStringLiteral("con la finalidad de determinar correctamente los anexos que "
+                               "deberá requisitar (2 ó 2BIS, 8 ó 8BIS, 9 ó 9BIS, 10 ó 10BIS).") +
+                kCrLf + kCrLf + QStringLiteral("Por favor corrija los datos."));
+  // With the 2007 row gone the close runs the correction and asks the question.
+  f.SSOleDBGrid->setRow(0);
+  f.SSOleDBGrid->selectRow(0, false);
+  ui().answers = {MsgAnswer::Yes};
+  ASSERT_TRUE(f.SSOleDBGrid->deleteSelected());
+  type(37, QStringLiteral("1"));
+  f.setTxt(40, QStringLiteral("X"));
+  ui().messages.clear();
+  EXPECT_TRUE(f.closeChecks());
+  EXPECT_TRUE(ui().messages.empty());
+  EXPECT_TRUE(f.txt(40).isEmpty());
+}
+
+TEST_P(f41s, AssetTaxCorrectionByYear) {
+  auto& f = open();
+  fillValid(QStringLiteral("1"));
+  choose(56, QStringLiteral("205"));  // IAEA
+  save();
+  EXPECT_EQ(f.txt(73), QStringLiteral("X"));  // no rows: before 2008
+  EXPECT_TRUE(f.txt(74).isEmpty());
+  ASSERT_TRUE(addRow("01/01/2008", "31/12/2008", "01/02/2009"));
+  EXPECT_TRUE(f.txt(73).isEmpty());
+  EXPECT_EQ(f.txt(74), QStringLiteral("X"));
+  EXPECT_EQ(stored(QStringLiteral("ANEXO_HTIA2BIS")).toString(), QStringLiteral("X"));
+  EXPECT_TRUE(stored(QStringLiteral("ANEXO_HTIA2")).isNull());
+}
+
+Q7305_DB_ENGINES(f41s);
+
+}  // namespace q7305::test
