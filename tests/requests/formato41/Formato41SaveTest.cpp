@@ -382,7 +382,8 @@ TEST_P(f41s, IncomeTaxMarksFollowTheLatestRowAfterStoreAndDelete) {
   EXPECT_EQ(ui().messages[0].text,
             QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
   EXPECT_TRUE(messageTexts().contains(
-      QStringLiteral("El registro seleccionado se eliminó correctamente.")));
+      QStringLiteral("El registro seleccionado se eliminó correctamente.")))
+      << messageTexts().join("|").toStdString();
   EXPECT_EQ(countRows(gsIdSolicitud), 0);
   EXPECT_EQ(f.txt(40), QStringLiteral("X"));
   EXPECT_TRUE(f.txt(61).isEmpty());

@@ -3,6 +3,7 @@
 // notice, read-only profiles, and the validation walk with its pages and focus.
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 
 #include "Formato41Fixture.h"
@@ -413,5 +414,49 @@ TEST_P(f41t, ValidationTableWithPageAndFocus) {
 }
 
 Q7305_DB_ENGINES(f41t);
+
+}  // namespace q7305::test
+
+namespace q7305::test {
+
+// The window drawn as a user sees it: every field inside the window, the annex marks in
+// one row under their names, the grid filling the back page. With Q7305_SHOT_DIR set
+// (under xvfb-run with QT_QPA_PLATFORM=xcb), both pages are also written as pictures.
+TEST_P(f41t, DrawnLayout) {
+  auto& f = open();
+  fillValid(QStringLiteral("2"));
+  save();
+  ASSERT_FALSE(gsIdSolicitud.isEmpty());
+  auto& g = open(false, gsIdSolicitud);
+  g.show();
+  QApplication::processEvents();
+  const QString dir = qEnvironmentVariable("Q7305_SHOT_DIR");
+  const QRect window = g.rect();
+  for (int page : {0, 1}) {
+    g.SSTab->setTab(page);
+    QApplication::processEvents();
+    for (auto& [i, w] : g.txtCampos) {
+      if (w->isHidden() || !w->isVisible()) continue;
+      const QRect r(w->mapTo(&g, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(window.contains(r)) << "box " << i << " outside the window";
+      EXPECT_GT(w->width(), 10) << "box " << i;
+    }
+    if (!dir.isEmpty()) {
+      g.grab().save(dir + QStringLiteral("/wFormato41_%1.png").arg(page));
+      QTest::qWait(400);  // let the X server draw the window before the root is read
+      QProcess::execute(QStringLiteral("import"),
+                        {QStringLiteral("-window"), QStringLiteral("root"),
+                         dir + QStringLiteral("/root_%1.png").arg(page)});
+    }
+  }
+  g.SSTab->setTab(0);
+  QApplication::processEvents();
+  const int y = g.txtCampos.at(38)->mapTo(&g, QPoint(0, 0)).y();
+  for (int p : f41::markRowOrder()) EXPECT_EQ(g.txtCampos.at(p)->mapTo(&g, QPoint(0, 0)).y(), y);
+  g.SSTab->setTab(1);
+  QApplication::processEvents();
+  EXPECT_GT(g.SSOleDBGrid->height(), 120);
+  (void)f;
+}
 
 }  // namespace q7305::test
