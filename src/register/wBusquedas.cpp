@@ -114,6 +114,9 @@ wBusquedas::wBusquedas(QWidget* parent) : QDialog(parent) {
   }
   SSDBConceptos->hide();
   SSDBConceptos->setGeometry(txtCriterio->geometry());
+  // The key takes a fifth of the list, the description the rest.
+  SSDBConceptos->setColumnWidth(0, SSDBConceptos->width() / 5);
+  SSDBConceptos->setColumnWidth(1, SSDBConceptos->width() - SSDBConceptos->width() / 5);
   for (DateCombo* d : SSCalendario) d->setDate(today());
   cargarConceptos();
 }

@@ -351,6 +351,40 @@ TEST_P(ControlNumberTest, RegistersChangesAndRemoves) {
   }
 }
 
+// Two offices storing one number for requests of two taxpayers at the same moment: the
+// check and the write of each are one serializable transaction, so one of them fails and
+// the number stands on one request only. (On the database file the write lock of the
+// first transaction makes the second wait for it.)
+TEST_P(ControlNumberTest, TwoOfficesCannotStoreOneNumberForTwoTaxpayers) {
+  if (engine() != Engine::Postgres) return;
+  const QString n = QStringLiteral("0526000077");
+  Connection other;
+  other.open(gsConexion);
+  other.beginTransaction();
+  other.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"));
+  EXPECT_FALSE(other
+                   .scalar(QStringLiteral("SELECT RFC FROM GENERALES_F32 WHERE KOR_NOCONTROL = ? AND "
+                                          "RFC <> ?"),
+                           {n, QStringLiteral("BBB010101BBB")})
+                   .isValid());
+  other.execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) VALUES "
+                               "(?, ?, ?)"),
+                {QStringLiteral("B32"), n, QStringLiteral("OTRA")});
+  bool stored = false;
+  {
+    wRegistroFolioKOR w;
+    stored = enter(w, n, n);  // A32, another taxpayer
+  }
+  bool otherStored = true;
+  try {
+    other.commit();
+  } catch (const DbError&) {
+    otherStored = false;
+  }
+  EXPECT_NE(stored, otherStored);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE KOR_NOCONTROL = ?"), {n}), 1);
+}
+
 Q7305_DB_ENGINES(ControlNumberTest);
 
 }  // namespace
