@@ -47,7 +47,8 @@ std::optional<QString> database(Engine engine) {
     ConnectionSpec server = parseConnectionString(
         QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(QString::fromLocal8Bit(env)));
     server.user = QStringLiteral("postgres");
-    const QString name = QStringLiteral("q7305_registros_%1").arg(QCoreApplication::applicationPid());
+    const QString name =
+        QStringLiteral("q7305_registros_%1").arg(QCoreApplication::applicationPid());
     DatabaseBuilder::createPostgres(server, name, DatabaseKind::Oficina);
     cs = DatabaseBuilder::serverConnectionString(server.host, server.port, name, server.user,
                                                  server.password);
@@ -59,12 +60,13 @@ std::optional<QString> database(Engine engine) {
       "\"MONTO_SOL_DEV\",\"CVE_TIPODEV\",\"TIPO_DECLARACION\",\"F_PRESENTACION\",\"F_CAPTURA\")");
   if (engine == Engine::Sqlite) {
     // Texts built by concatenation: the printf patterns must not meet QString::arg.
-    run(cn, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < ") +
-                QString::number(kRows) + QStringLiteral(") INSERT INTO \"T_SOLICITUD_32\" ") + cols +
-                QStringLiteral(" SELECT printf('S%07d32', i), 5, printf('GOMA%06dAB1', i % 5000), "
-                               "printf('CONTRIBUYENTE %d', i), '2012-01-01', '2012-12-31', "
-                               "i * 10000, 101, 1, '2013-03-15', "
-                               "datetime('2024-01-01', printf('+%d minutes', i)) FROM n"));
+    run(cn,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < ") +
+            QString::number(kRows) + QStringLiteral(") INSERT INTO \"T_SOLICITUD_32\" ") + cols +
+            QStringLiteral(" SELECT printf('S%07d32', i), 5, printf('GOMA%06dAB1', i % 5000), "
+                           "printf('CONTRIBUYENTE %d', i), '2012-01-01', '2012-12-31', "
+                           "i * 10000, 101, 1, '2013-03-15', "
+                           "datetime('2024-01-01', printf('+%d minutes', i)) FROM n"));
   } else {
     run(cn, QStringLiteral("INSERT INTO \"T_SOLICITUD_32\" %2 SELECT 'S' || lpad(i::text, 7, '0') "
                            "|| '32', 5, 'GOMA' || lpad((i % 5000)::text, 6, '0') || 'AB1', "
@@ -105,10 +107,14 @@ void FirstScreen(benchmark::State& state, Engine engine, const char* perfil) {
     state.ResumeTiming();
   }
 }
-BENCHMARK_CAPTURE(FirstScreen, TaxpayerSQLite, Engine::Sqlite, "REGISTRO")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstScreen, ReceptionSQLite, Engine::Sqlite, "RECEPCION")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstScreen, TaxpayerPostgreSQL, Engine::Postgres, "REGISTRO")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FirstScreen, ReceptionPostgreSQL, Engine::Postgres, "RECEPCION")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstScreen, TaxpayerSQLite, Engine::Sqlite, "REGISTRO")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstScreen, ReceptionSQLite, Engine::Sqlite, "RECEPCION")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstScreen, TaxpayerPostgreSQL, Engine::Postgres, "REGISTRO")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstScreen, ReceptionPostgreSQL, Engine::Postgres, "RECEPCION")
+    ->Unit(benchmark::kMillisecond);
 
 void Search(benchmark::State& state, Engine engine, int option, const char* criterion) {
   const auto cs = database(engine);
@@ -131,15 +137,20 @@ void Search(benchmark::State& state, Engine engine, int option, const char* crit
     if (w.filasLista() == 0) state.SkipWithError("nothing found");
   }
 }
-BENCHMARK_CAPTURE(Search, RfcPatternSQLite, Engine::Sqlite, 2, "GOMA0001%")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Search, NameSQLite, Engine::Sqlite, 3, "CONTRIBUYENTE 99999")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Search, RfcPatternPostgreSQL, Engine::Postgres, 2, "GOMA0001%")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Search, NamePostgreSQL, Engine::Postgres, 3, "CONTRIBUYENTE 99999")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, RfcPatternSQLite, Engine::Sqlite, 2, "GOMA0001%")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, NameSQLite, Engine::Sqlite, 3, "CONTRIBUYENTE 99999")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, RfcPatternPostgreSQL, Engine::Postgres, 2, "GOMA0001%")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, NamePostgreSQL, Engine::Postgres, 3, "CONTRIBUYENTE 99999")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   setUiServices(std::make_unique<ScriptedUiServices>());
   benchmark::Initialize(&argc, argv);

@@ -15,8 +15,8 @@ const std::vector<CatalogoInicial>& catalogosIniciales() {
       int ejercicio;
       const char* tasa;
     };
-    const Tasa tasas[] = {{"IDE", 2012, "3"},    {"IDE", 2013, "3"},    {"IMPAC", 2012, "0"},
-                          {"IMPAC", 2013, "0"},  {"ISR", 2012, "30"},   {"ISR", 2013, "30"},
+    const Tasa tasas[] = {{"IDE", 2012, "3"},     {"IDE", 2013, "3"},     {"IMPAC", 2012, "0"},
+                          {"IMPAC", 2013, "0"},   {"ISR", 2012, "30"},    {"ISR", 2013, "30"},
                           {"IETU", 2008, "17.5"}, {"IETU", 2009, "17.5"}, {"IETU", 2010, "17.5"},
                           {"IETU", 2011, "17.5"}, {"IETU", 2012, "17.5"}, {"IETU", 2013, "17.5"}};
     for (int i = 0; i < 12; ++i) {
@@ -72,8 +72,8 @@ void ps_ActualizarCatalogos() {
     return;
   }
   if (insertados >= 1)
-    ui().message(QStringLiteral("Catálogos actualizados correctamente."), QStringLiteral("Aviso!!!"),
-                 MsgIcon::Information, MsgButtons::Ok);
+    ui().message(QStringLiteral("Catálogos actualizados correctamente."),
+                 QStringLiteral("Aviso!!!"), MsgIcon::Information, MsgButtons::Ok);
 }
 
 }  // namespace q7305

@@ -11,8 +11,8 @@ constexpr int kFirstPage = 500;
 constexpr int kLargestPage = 50000;
 }  // namespace
 
-RequestListSource::RequestListSource(Connection& cn, const QString& sql,
-                                     const QVariantList& params, const QString& source)
+RequestListSource::RequestListSource(Connection& cn, const QString& sql, const QVariantList& params,
+                                     const QString& source)
     : cn_(cn), sql_(sql), params_(params), source_(source) {
   requery();
 }

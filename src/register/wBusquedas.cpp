@@ -8,13 +8,13 @@
 
 #include "common/CatalogCombo.h"
 #include "common/Clock.h"
-#include "common/TabControl.h"
 #include "common/DateCombo.h"
 #include "common/FilteredLineEdit.h"
 #include "common/Generales.h"
 #include "common/ProfileGate.h"
 #include "common/Recordset.h"
 #include "common/Session.h"
+#include "common/TabControl.h"
 #include "common/UiServices.h"
 #include "register/wSolicitudBase.h"
 
@@ -30,9 +30,12 @@ struct Opcion {
 };
 // The column text of each option goes right after " WHERE ".
 constexpr Opcion kOpciones[] = {
-    {u"&Id Solicitud", u"ID_SOLICITUD"},       {u"Folio de &KOR", u"KOR_NOCONTROL"},
-    {u"&RFC", u"RFC"},                         {u"&Nombre", u"NOMBRE"},
-    {u"&Impuesto", u"CVE_CONCEPTO"},           {u"Sin F&olio de KOR", u"KOR_NOCONTROL IS NULL"},
+    {u"&Id Solicitud", u"ID_SOLICITUD"},
+    {u"Folio de &KOR", u"KOR_NOCONTROL"},
+    {u"&RFC", u"RFC"},
+    {u"&Nombre", u"NOMBRE"},
+    {u"&Impuesto", u"CVE_CONCEPTO"},
+    {u"Sin F&olio de KOR", u"KOR_NOCONTROL IS NULL"},
     {u"&Fecha de recepción", u"F_CAPTURA"},
 };
 
@@ -225,15 +228,16 @@ bool wBusquedas::construirBusqueda(const QString& formato, Busqueda& b) {
     }
   }
   b.sentencia = QStringLiteral("SELECT * FROM ") + lista + QStringLiteral(" WHERE ") + condicion;
-  b.conteo = QStringLiteral("SELECT COUNT(*) FROM ") + lista + QStringLiteral(" WHERE ") + condicion;
+  b.conteo =
+      QStringLiteral("SELECT COUNT(*) FROM ") + lista + QStringLiteral(" WHERE ") + condicion;
   return true;
 }
 
 void wBusquedas::OKButton_Click() {
   auto* registro = qobject_cast<wSolicitudBase*>(gfrmLlamadora.data());
-  const QString formato =
-      registro && registro->SSTab && registro->SSTab->currentIndex() != 0 ? QStringLiteral("41")
-                                                                          : QStringLiteral("32");
+  const QString formato = registro && registro->SSTab && registro->SSTab->currentIndex() != 0
+                              ? QStringLiteral("41")
+                              : QStringLiteral("32");
   Busqueda b;
   if (!construirBusqueda(formato, b)) return;
   HourglassGuard busy;
@@ -254,8 +258,9 @@ void wBusquedas::OKButton_Click() {
                    MsgIcon::Information, MsgButtons::Ok);
       if (registro) registro->ps_MostrarSolicitudes(b.sentencia, b.valores);
     } else {
-      ui().message(QStringLiteral("No existe información que coincida con el criterio de búsqueda."),
-                   kAviso, MsgIcon::Exclamation, MsgButtons::Ok);
+      ui().message(
+          QStringLiteral("No existe información que coincida con el criterio de búsqueda."), kAviso,
+          MsgIcon::Exclamation, MsgButtons::Ok);
     }
   } catch (...) {
     sg_MostrarError(QStringLiteral("wBusquedas..."));

@@ -62,12 +62,9 @@ constexpr Anexo kAnexos[wListaAnexos::kBotones + 1] = {
 
 // The six columns of buttons, grouped by annex number, top to bottom.
 const std::vector<std::vector<int>>& columnas() {
-  static const std::vector<std::vector<int>> c = {{1, 31, 32, 33, 2, 3, 34, 35, 36},
-                                                   {4, 5, 6, 30, 7, 8},
-                                                   {9, 10, 11, 12, 13},
-                                                   {14, 15, 16, 17, 18, 19, 20, 21},
-                                                   {22, 23, 24, 25, 26, 27},
-                                                   {28, 29}};
+  static const std::vector<std::vector<int>> c = {
+      {1, 31, 32, 33, 2, 3, 34, 35, 36}, {4, 5, 6, 30, 7, 8},      {9, 10, 11, 12, 13},
+      {14, 15, 16, 17, 18, 19, 20, 21},  {22, 23, 24, 25, 26, 27}, {28, 29}};
   return c;
 }
 
@@ -143,11 +140,13 @@ bool wListaAnexos::prerrequisito(int index) {
     return !rs.eof();
   };
   if (index == 2 || index == 28) {
-    const QString tabla = index == 2 ? QStringLiteral("T_ANEXO_HTIVAA") : QStringLiteral("T_ANEXO_HIETU19A");
+    const QString tabla =
+        index == 2 ? QStringLiteral("T_ANEXO_HTIVAA") : QStringLiteral("T_ANEXO_HIETU19A");
     try {
       if (!hayFilas(tabla)) {
-        aviso(index == 2 ? QStringLiteral("Es necesario que primero realice el llenado del Anexo 7A.")
-                         : QStringLiteral("Es necesario que primero realice el llenado del Anexo 14A."));
+        aviso(index == 2
+                  ? QStringLiteral("Es necesario que primero realice el llenado del Anexo 7A.")
+                  : QStringLiteral("Es necesario que primero realice el llenado del Anexo 14A."));
         return false;
       }
     } catch (...) {
@@ -181,9 +180,10 @@ bool wListaAnexos::prerrequisito(int index) {
         return false;
       }
       Recordset rs;
-      rs.open(gcnConexion,
-              QString::fromUtf16(r.suma) + QStringLiteral("FROM %1 WHERE ID_SOLICITUD=?").arg(tabla),
-              id, QStringLiteral("wListaAnexos"));
+      rs.open(
+          gcnConexion,
+          QString::fromUtf16(r.suma) + QStringLiteral("FROM %1 WHERE ID_SOLICITUD=?").arg(tabla),
+          id, QStringLiteral("wListaAnexos"));
       if (rs.eof()) {
         aviso(primero);
         return false;

@@ -23,17 +23,21 @@ const QString kAviso = QStringLiteral("Aviso!!!");
 void aviso(const QString& text) { ui().message(text, kAviso, MsgIcon::Critical, MsgButtons::Ok); }
 
 bool puedeEliminar() {
-  return fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")});
+  return fg_PerfilAdmitido(gsPerfil,
+                           {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")});
 }
 
 // A request deleted meanwhile gets no control number (the row would stand for nothing).
 bool solicitudExiste(Connection& cn, const QString& fmt) {
-  return cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?").arg(fmt),
-                   {gsIdSolicitud}, QStringLiteral("ps_RegistrarFolioKOR"))
+  return cn
+      .scalar(
+          QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?").arg(fmt),
+          {gsIdSolicitud}, QStringLiteral("ps_RegistrarFolioKOR"))
       .isValid();
 }
 
-const QString kSinSolicitud = QStringLiteral("No es posible registrar el Folio al trámite seleccionado.");
+const QString kSinSolicitud =
+    QStringLiteral("No es posible registrar el Folio al trámite seleccionado.");
 
 bool esFallaDeSerializacion(const DbError& e) {
   return e.description().contains(QStringLiteral("could not serialize"), Qt::CaseInsensitive) ||
@@ -152,10 +156,11 @@ QString wRegistroFolioKOR::otroContribuyente(Connection& cn, const QString& fmt,
                 {gsIdSolicitud}, QStringLiteral("ps_RegistrarFolioKOR"));
   if (!rfc.isValid()) return {};
   Recordset rs;
-  rs.open(cn,
-          QStringLiteral("SELECT RFC,NOMBRE FROM GENERALES_F%1 WHERE KOR_NOCONTROL = ? AND RFC <> ?")
-              .arg(fmt),
-          {folio, rfc.toString()}, QStringLiteral("ps_RegistrarFolioKOR"));
+  rs.open(
+      cn,
+      QStringLiteral("SELECT RFC,NOMBRE FROM GENERALES_F%1 WHERE KOR_NOCONTROL = ? AND RFC <> ?")
+          .arg(fmt),
+      {folio, rfc.toString()}, QStringLiteral("ps_RegistrarFolioKOR"));
   if (rs.eof()) return {};
   return rs.field(0).toString() + QStringLiteral(" - ") + rs.field(1).toString();
 }
@@ -176,8 +181,9 @@ void wRegistroFolioKOR::OKButton_Click() {
       }
     }
     if (n != c) {
-      aviso(QStringLiteral("El Folio escrito no corresponde. Escriba el nuevo Folio en ambos "
-                           "cuadros de texto."));
+      aviso(
+          QStringLiteral("El Folio escrito no corresponde. Escriba el nuevo Folio en ambos "
+                         "cuadros de texto."));
       txtNumero[0]->setFocus();
       return;
     }
@@ -201,8 +207,8 @@ void wRegistroFolioKOR::OKButton_Click() {
     const QString pregunta =
         eliminar ? QStringLiteral("¿Realmente desea eliminar el Folio del trámite seleccionado?")
                  : QStringLiteral("¿Realmente desea actualizar el Folio del trámite seleccionado?");
-    if (ui().message(pregunta, QStringLiteral("Confirmar..."), MsgIcon::Question,
-                     MsgButtons::YesNo, MsgDefault::Second) != MsgAnswer::Yes)
+    if (ui().message(pregunta, QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
+                     MsgDefault::Second) != MsgAnswer::Yes)
       return;
     if (registrar(n, eliminar)) accept();
   } catch (...) {
@@ -226,10 +232,10 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
       if (cn.engine() == Engine::Postgres)
         cn.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"), {}, fuente);
       if (eliminar) {
-        filas = cn.execute(QStringLiteral("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = NULL, F_CAPTURA = ") +
-                               ahora +
-                               QStringLiteral(", UID = ? WHERE KOR_NOCONTROL = ? AND ID_SOLICITUD = ?"),
-                           {gsUsuario, folio, gsIdSolicitud}, fuente);
+        filas = cn.execute(
+            QStringLiteral("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = NULL, F_CAPTURA = ") + ahora +
+                QStringLiteral(", UID = ? WHERE KOR_NOCONTROL = ? AND ID_SOLICITUD = ?"),
+            {gsUsuario, folio, gsIdSolicitud}, fuente);
       } else {
         existe = solicitudExiste(cn, fmt);
         otro = existe ? otroContribuyente(cn, fmt, folio) : QString();
@@ -237,11 +243,13 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
           tx.rollback();
           break;
         }
-        if (!cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
-                       {gsIdSolicitud}, fuente)
+        if (!cn.scalar(
+                   QStringLiteral("SELECT ID_SOLICITUD FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
+                   {gsIdSolicitud}, fuente)
                  .isValid())
           filas = cn.execute(
-              QStringLiteral("INSERT INTO T_DATOS_KOR(ID_SOLICITUD,KOR_NOCONTROL,UID) VALUES(?,?,?)"),
+              QStringLiteral(
+                  "INSERT INTO T_DATOS_KOR(ID_SOLICITUD,KOR_NOCONTROL,UID) VALUES(?,?,?)"),
               {gsIdSolicitud, folio, gsUsuario}, fuente);
         else
           filas = cn.execute(QStringLiteral("UPDATE T_DATOS_KOR SET F_CAPTURA=") + ahora +

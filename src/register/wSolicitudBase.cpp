@@ -41,9 +41,8 @@ constexpr ComandoDiseno kDiseno[] = {
     {u"  &Agregar  ", u"Crea una nueva solicitud.", 180, 6780, 1335},
     {u"  &Modificar   ", u"Consulta o Modificación de solicitudes.", 1620, 6780, 1335},
     {u"  &Eliminar  ", u"Elimina la solicitud seleccionada.", 3060, 6780, 1335},
-    {u"C&rear archivo",
-     u"Crea el archivo encriptado con los datos de la solicitud seleccionada.", 10080, 6780,
-     1695},
+    {u"C&rear archivo", u"Crea el archivo encriptado con los datos de la solicitud seleccionada.",
+     10080, 6780, 1695},
     {u"  A&nexos   ", u"Acceso a los Anexos que corresponden a la solicitud.", 6420, 6780, 1395},
     {u"&Buscar", u"Búsqueda de solicitudes", 4500, 6780, 1335},
     {u"  A&yuda  ", u"", 11940, 1200, 1395},
@@ -121,12 +120,18 @@ wSolicitudBase::wSolicitudBase(Registro registro, QWidget* parent)
     SSComando[size_t(i)] = b;
   }
   const std::pair<int, QStyle::StandardPixmap> iconos[] = {
-      {kCerrar, QStyle::SP_DialogCloseButton},  {kCargarArchivo, QStyle::SP_DialogOpenButton},
-      {kAgregar, QStyle::SP_FileIcon},          {kModificar, QStyle::SP_FileDialogDetailedView},
-      {kEliminar, QStyle::SP_TrashIcon},        {kCrearArchivo, QStyle::SP_DialogSaveButton},
-      {kAnexos, QStyle::SP_DirIcon},            {kBuscar, QStyle::SP_FileDialogContentsView},
-      {kAyuda, QStyle::SP_DialogHelpButton},    {kFolioKOR, QStyle::SP_FileDialogInfoView},
-      {kAcuse, QStyle::SP_FileDialogListView},  {kExportar, QStyle::SP_ArrowRight},
+      {kCerrar, QStyle::SP_DialogCloseButton},
+      {kCargarArchivo, QStyle::SP_DialogOpenButton},
+      {kAgregar, QStyle::SP_FileIcon},
+      {kModificar, QStyle::SP_FileDialogDetailedView},
+      {kEliminar, QStyle::SP_TrashIcon},
+      {kCrearArchivo, QStyle::SP_DialogSaveButton},
+      {kAnexos, QStyle::SP_DirIcon},
+      {kBuscar, QStyle::SP_FileDialogContentsView},
+      {kAyuda, QStyle::SP_DialogHelpButton},
+      {kFolioKOR, QStyle::SP_FileDialogInfoView},
+      {kAcuse, QStyle::SP_FileDialogListView},
+      {kExportar, QStyle::SP_ArrowRight},
       {kActualizarID, QStyle::SP_BrowserReload}};
   for (const auto& [i, icono] : iconos) SSComando[size_t(i)]->setIcon(style()->standardIcon(icono));
   if (esContribuyente()) {
@@ -261,7 +266,8 @@ QString wSolicitudBase::formato() const {
 }
 
 QString wSolicitudBase::sentenciaInicial(const QString& sufijo) const {
-  if (perfilEs(QStringLiteral("REGISTRO"))) return QStringLiteral("SELECT * FROM GENERALES") + sufijo;
+  if (perfilEs(QStringLiteral("REGISTRO")))
+    return QStringLiteral("SELECT * FROM GENERALES") + sufijo;
   if (perfilEs(QStringLiteral("RECEPCION")))
     return QStringLiteral("SELECT * FROM AR_GENERALES") + sufijo;
   return QStringLiteral("SELECT * FROM AR_GENERALES") + sufijo +
@@ -269,7 +275,8 @@ QString wSolicitudBase::sentenciaInicial(const QString& sufijo) const {
 }
 
 QString wSolicitudBase::sentenciaRefresco(const QString& sufijo) const {
-  if (perfilEs(QStringLiteral("REGISTRO"))) return QStringLiteral("SELECT * FROM GENERALES") + sufijo;
+  if (perfilEs(QStringLiteral("REGISTRO")))
+    return QStringLiteral("SELECT * FROM GENERALES") + sufijo;
   if (perfilEs(QStringLiteral("RECEPCION")) || perfilEs(QStringLiteral("ESPECIAL")))
     return QStringLiteral("SELECT * FROM AR_GENERALES") + sufijo;
   const QString actual = sentenciaActual();
@@ -289,22 +296,27 @@ QVariantList wSolicitudBase::valoresActuales() const {
 void wSolicitudBase::abrirLista(const QString& sql, const QVariantList& params) {
   // A refused statement leaves the list closed.
   adoRSPrincipal.reset();
-  auto lista = std::make_shared<RequestListSource>(gcnConexion, sql, params,
-                                                   QStringLiteral("wSolicitud"));
+  auto lista =
+      std::make_shared<RequestListSource>(gcnConexion, sql, params, QStringLiteral("wSolicitud"));
   adoRSPrincipal = lista;
   grdDataGrid[size_t(SSTab->tab())]->bind(lista);
 }
 
 void wSolicitudBase::InitColumns(int page) {
   // Widths that show the lists' usual contents whole.
-  static const QHash<QString, int> anchos = {
-      {QStringLiteral("ID_SOLICITUD"), 235}, {QStringLiteral("KOR_NOCONTROL"), 120},
-      {QStringLiteral("AL"), 35},            {QStringLiteral("RFC"), 115},
-      {QStringLiteral("NOMBRE"), 240},       {QStringLiteral("EJERCICIO FISCAL O PERIODO"), 140},
-      {QStringLiteral("MONTO SOLICITADO"), 110}, {QStringLiteral("TIPO_DEVOLUCION"), 220},
-      {QStringLiteral("TIPO_COMPENSACION"), 220}, {QStringLiteral("F_PRESENTACION"), 100},
-      {QStringLiteral("UID_VALIDADOR_VENTANILLA"), 110}, {QStringLiteral("COMPETENCIA"), 160},
-      {QStringLiteral("DESCRIPCION"), 240}};
+  static const QHash<QString, int> anchos = {{QStringLiteral("ID_SOLICITUD"), 235},
+                                             {QStringLiteral("KOR_NOCONTROL"), 120},
+                                             {QStringLiteral("AL"), 35},
+                                             {QStringLiteral("RFC"), 115},
+                                             {QStringLiteral("NOMBRE"), 240},
+                                             {QStringLiteral("EJERCICIO FISCAL O PERIODO"), 140},
+                                             {QStringLiteral("MONTO SOLICITADO"), 110},
+                                             {QStringLiteral("TIPO_DEVOLUCION"), 220},
+                                             {QStringLiteral("TIPO_COMPENSACION"), 220},
+                                             {QStringLiteral("F_PRESENTACION"), 100},
+                                             {QStringLiteral("UID_VALIDADOR_VENTANILLA"), 110},
+                                             {QStringLiteral("COMPETENCIA"), 160},
+                                             {QStringLiteral("DESCRIPCION"), 240}};
   DataGrid* grid = grdDataGrid[size_t(page)];
   const QStringList& ocultas = columnasOcultas(registro_);
   for (int i = 0; i < grid->columnCount(); ++i) {

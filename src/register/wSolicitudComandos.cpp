@@ -34,14 +34,15 @@ void avisoCritico(const QString& text) {
 
 // The fixed columns of the export, by format.
 QString columnasExportacion(const QString& fmt) {
-  return fmt == u"32"
-             ? QStringLiteral("ID_SOLICITUD,KOR_NOCONTROL,AL,RFC,NOMBRE,[EJERCICIO FISCAL O "
-                              "PERIODO],[MONTO SOLICITADO],TIPO_DEVOLUCION,[TIPO "
-                              "DECLARACION],F_PRESENTACION,UID_VALIDADOR_VENTANILLA,F_CAPTURA")
-             : QStringLiteral("ID_SOLICITUD,KOR_NOCONTROL,AL,RFC,NOMBRE,TIPO_COMPENSACION,"
-                              "TIPO_AVISO,PROVIENE_DE,COMPENSO_CONTRA,[EJERCICIO FISCAL O "
-                              "PERIODO],TIPO_DECLARACION,F_PRESENTACION,UID_VALIDADOR_"
-                              "VENTANILLA,F_CAPTURA");
+  return fmt == u"32" ? QStringLiteral(
+                            "ID_SOLICITUD,KOR_NOCONTROL,AL,RFC,NOMBRE,[EJERCICIO FISCAL O "
+                            "PERIODO],[MONTO SOLICITADO],TIPO_DEVOLUCION,[TIPO "
+                            "DECLARACION],F_PRESENTACION,UID_VALIDADOR_VENTANILLA,F_CAPTURA")
+                      : QStringLiteral(
+                            "ID_SOLICITUD,KOR_NOCONTROL,AL,RFC,NOMBRE,TIPO_COMPENSACION,"
+                            "TIPO_AVISO,PROVIENE_DE,COMPENSO_CONTRA,[EJERCICIO FISCAL O "
+                            "PERIODO],TIPO_DECLARACION,F_PRESENTACION,UID_VALIDADOR_"
+                            "VENTANILLA,F_CAPTURA");
 }
 
 }  // namespace
@@ -154,24 +155,25 @@ void wSolicitudBase::ps_EliminarSolicitudes() {
   try {
     if (sinSolicitudes()) return;
     gsIdSolicitud = columna(0);
-    if (!sessionUsesDatabaseFile() && !fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION")}) &&
-        !columna(1).isEmpty()) {
-      avisoCritico(QStringLiteral("No se permite la eliminación de solicitudes que ya tienen "
-                                  "registrado el No. de Control del KOR."));
+    if (!sessionUsesDatabaseFile() &&
+        !fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION")}) && !columna(1).isEmpty()) {
+      avisoCritico(
+          QStringLiteral("No se permite la eliminación de solicitudes que ya tienen "
+                         "registrado el No. de Control del KOR."));
       return;
     }
-    const QString pregunta = QStringLiteral("¿ Realmente desea eliminar la solicitud seleccionada: ") +
-                             gsIdSolicitud +
-                             (esContribuyente() ? QStringLiteral("?") : QStringLiteral(" ?"));
-    if (ui().message(pregunta, QStringLiteral("Confirmar..."), MsgIcon::Question,
-                     MsgButtons::YesNo, MsgDefault::First) != MsgAnswer::Yes)
+    const QString pregunta =
+        QStringLiteral("¿ Realmente desea eliminar la solicitud seleccionada: ") + gsIdSolicitud +
+        (esContribuyente() ? QStringLiteral("?") : QStringLiteral(" ?"));
+    if (ui().message(pregunta, QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
+                     MsgDefault::First) != MsgAnswer::Yes)
       return;
     HourglassGuard busy;
     // The request row and the rows of every listed table go in one transaction; a
     // failure has been shown and undone, and the list stays as it is.
     if (!fg_EliminarSolicitud(formato(), 0)) return;
-    ui().message(QStringLiteral("Solicitud eliminada correctamente."), kAviso,
-                 MsgIcon::Information, MsgButtons::Ok);
+    ui().message(QStringLiteral("Solicitud eliminada correctamente."), kAviso, MsgIcon::Information,
+                 MsgButtons::Ok);
     SSTab_Click(SSTab->tab());
   } catch (...) {
     sg_MostrarError(QStringLiteral("ps_EliminarSolicitudes..."));
@@ -252,10 +254,12 @@ void wSolicitudBase::ps_FolioKOR(const QString& fmt) {
     return;
   gsIdSolicitud = columna(0);
   gsNoControlKOR = columna(1);
-  if (!fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")}) &&
+  if (!fg_PerfilAdmitido(gsPerfil,
+                         {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")}) &&
       !gsNoControlKOR.isEmpty()) {
-    avisoCritico(QStringLiteral("No tiene privilegios para modificar el Número de Control de la "
-                                "solicitud seleccionada."));
+    avisoCritico(
+        QStringLiteral("No tiene privilegios para modificar el Número de Control de la "
+                       "solicitud seleccionada."));
     return;
   }
   abrirRegistroFolioKOR();
@@ -268,9 +272,9 @@ void wSolicitudBase::ps_Acuse(const QString& fmt) {
     return;
   gsIdSolicitud = columna(0);
   // Each format has its receipt; both read the request through the alias R_ANEXO_32.
-  sg_AbrirReporte(reportPath(QStringLiteral("rAcuseC") + gsIdSolicitud.right(2) +
-                             QStringLiteral(".RPT")),
-                  {QStringLiteral("R_ANEXO_32.ID_SOLICITUD"), gsIdSolicitud}, false);
+  sg_AbrirReporte(
+      reportPath(QStringLiteral("rAcuseC") + gsIdSolicitud.right(2) + QStringLiteral(".RPT")),
+      {QStringLiteral("R_ANEXO_32.ID_SOLICITUD"), gsIdSolicitud}, false);
 }
 
 void wSolicitudBase::ps_Exportar(const QString& fmt) {
@@ -285,10 +289,9 @@ void wSolicitudBase::ps_Exportar(const QString& fmt) {
     return;
   }
   const QString propuesto = columna(0);
-  QString archivo = ui().saveFileName(
-      this, QStringLiteral("Guardar archivo como..."),
-      programFolder() + QStringLiteral("/SOLICITUDES/") + propuesto,
-      QStringLiteral("Archivos de Formatos 32 y 41 (*.TXT)"));
+  QString archivo = ui().saveFileName(this, QStringLiteral("Guardar archivo como..."),
+                                      programFolder() + QStringLiteral("/SOLICITUDES/") + propuesto,
+                                      QStringLiteral("Archivos de Formatos 32 y 41 (*.TXT)"));
   if (archivo.isEmpty()) archivo = propuesto;  // a cancelled dialog keeps the proposal
   if (archivo.right(3).toUpper() != u"TXT") {
     avisoCritico(QStringLiteral("La extensión del archivo indicada es incorrecta, debe ser TXT."));
@@ -324,10 +327,12 @@ void wSolicitudBase::ps_Exportar(const QString& fmt) {
 void wSolicitudBase::ps_ActualizarID(const QString& fmt) {
   const QString vacia =
       esContribuyente()
-          ? QStringLiteral("No es posible la reasignación de ID's, porque no existen solicitudes "
-                           "del Formato ")
-          : QStringLiteral("No es posible la actualización del ID, porque no ha seleccionado una "
-                           "solicitud del Formato ");
+          ? QStringLiteral(
+                "No es posible la reasignación de ID's, porque no existen solicitudes "
+                "del Formato ")
+          : QStringLiteral(
+                "No es posible la actualización del ID, porque no ha seleccionado una "
+                "solicitud del Formato ");
   if (listaVacia(vacia, fmt)) return;
   const QString id = columna(0);
   if (ui().message(QStringLiteral("Solicitud seleccionada: ") + id + QStringLiteral("\r\n\r\n") +

@@ -13,8 +13,10 @@ class AnnexListTest : public RegisterTest {
  protected:
   void SetUp() override {
     RegisterTest::SetUp();
-    insert32(QStringLiteral("A32"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"), QDateTime());
-    insert41(QStringLiteral("A41"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"), QDateTime());
+    insert32(QStringLiteral("A32"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"),
+             QDateTime());
+    insert41(QStringLiteral("A41"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"),
+             QDateTime());
     registerOpeners().anexo = [this](const QString& ventana, QWidget* parent) {
       EXPECT_EQ(parent->objectName(), QStringLiteral("wListaAnexos"));
       opened << ventana;
@@ -32,7 +34,8 @@ class AnnexListTest : public RegisterTest {
 
 TEST_P(AnnexListTest, ButtonsFollowTheMarks) {
   mark(QStringLiteral("T_SOLICITUD_32"), QStringLiteral("A32"),
-       {QStringLiteral("ANEXO_HTSS"), QStringLiteral("ANEXO_HTIVAB"), QStringLiteral("ANEXO_HIDE16")});
+       {QStringLiteral("ANEXO_HTSS"), QStringLiteral("ANEXO_HTIVAB"),
+        QStringLiteral("ANEXO_HIDE16")});
   mark(QStringLiteral("T_SOLICITUD_32"), QStringLiteral("A32"), {QStringLiteral("ANEXO_HTIVA")},
        QStringLiteral("x"));
   mark(QStringLiteral("T_SOLICITUD_41"), QStringLiteral("A41"), {QStringLiteral("ANEXO_HTIVA1")});
@@ -41,8 +44,8 @@ TEST_P(AnnexListTest, ButtonsFollowTheMarks) {
     const char* id;
     std::vector<int> enabled;
   };
-  const Case cases[] = {{"A32", {1, 22, 34, 35, 36}}, {"A41", {31, 35, 36}}, {"Z41", {35, 36}},
-                        {"Z99", {35, 36}}};
+  const Case cases[] = {
+      {"A32", {1, 22, 34, 35, 36}}, {"A41", {31, 35, 36}}, {"Z41", {35, 36}}, {"Z99", {35, 36}}};
   for (const Case& c : cases) {
     gsIdSolicitud = QString::fromLatin1(c.id);
     wListaAnexos w;
@@ -74,12 +77,14 @@ TEST_P(AnnexListTest, WindowsOpenByNameOrSayTheyAreMissing) {
   ui().modalHandlers = {[](QDialog*) { return 0; }, [](QDialog*) { return 0; }};
   w.SSComandos_Click(35);
   w.SSComandos_Click(36);
-  EXPECT_EQ(ui().modalShown, (QStringList{QStringLiteral("wAnexoHTIVAC"), QStringLiteral("wAnexoHTIVAD")}));
+  EXPECT_EQ(ui().modalShown,
+            (QStringList{QStringLiteral("wAnexoHTIVAC"), QStringLiteral("wAnexoHTIVAD")}));
 }
 
 TEST_P(AnnexListTest, PrerequisitesOfTheTaxpayer) {
-  cn().execute(QStringLiteral("CREATE TABLE T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD VARCHAR(50), "
-                              "EXCEDENTE_GRABADO8 CURRENCY)"));
+  cn().execute(
+      QStringLiteral("CREATE TABLE T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD VARCHAR(50), "
+                     "EXCEDENTE_GRABADO8 CURRENCY)"));
   gsPerfil = QStringLiteral("REGISTRO");
   gsIdSolicitud = QStringLiteral("A32");
   wListaAnexos w;
@@ -91,27 +96,32 @@ TEST_P(AnnexListTest, PrerequisitesOfTheTaxpayer) {
   };
   EXPECT_EQ(click(2), QStringLiteral("Es necesario que primero realice el llenado del Anexo 7A."));
   EXPECT_EQ(ui().messages[0].icon, MsgIcon::Information);
-  EXPECT_EQ(click(28), QStringLiteral("Es necesario que primero realice el llenado del Anexo 14A."));
+  EXPECT_EQ(click(28),
+            QStringLiteral("Es necesario que primero realice el llenado del Anexo 14A."));
   cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD) VALUES ('A32')"));
   cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIETU19A (ID_SOLICITUD) VALUES ('A32')"));
   EXPECT_EQ(click(2), QStringLiteral("wAnexoHTIVA"));
   EXPECT_EQ(click(28), QStringLiteral("wAnexoHIETU19"));
 
-  EXPECT_EQ(click(22), QStringLiteral("Es necesario que primero realice el llenado del Anexo 11A."));
-  const QString insert =
-      QStringLiteral("INSERT INTO T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD, EXCEDENTE_GRABADO8) VALUES (?, ?)");
+  EXPECT_EQ(click(22),
+            QStringLiteral("Es necesario que primero realice el llenado del Anexo 11A."));
+  const QString insert = QStringLiteral(
+      "INSERT INTO T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD, EXCEDENTE_GRABADO8) VALUES (?, ?)");
   cn().execute(insert, {QStringLiteral("A32"), QVariant::fromValue(Currency::fromText(u"10"))});
   cn().execute(insert, {QStringLiteral("A32"), QVariant::fromValue(Currency::fromText(u"-10"))});
-  EXPECT_EQ(click(22), QStringLiteral("El monto del Importe Gravado registrado en el Anexo 11A debe "
-                                      "ser mayor a cero."));
+  EXPECT_EQ(click(22),
+            QStringLiteral("El monto del Importe Gravado registrado en el Anexo 11A debe "
+                           "ser mayor a cero."));
   cn().execute(insert, {QStringLiteral("A32"), QVariant::fromValue(Currency::fromText(u"-0.01"))});
   EXPECT_EQ(click(22), QStringLiteral("wAnexoHIDE16"));  // a negative sum passes
   cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A_DETALLE"));
   cn().execute(insert, {QStringLiteral("A32"), QVariant()});
   EXPECT_EQ(click(22), QStringLiteral("wAnexoHIDE16"));  // so does a Null sum
   // A companion table the database does not hold yet: the first message.
-  EXPECT_EQ(click(24), QStringLiteral("Es necesario que primero realice el llenado del Anexo 12A."));
-  EXPECT_EQ(click(26), QStringLiteral("Es necesario que primero realice el llenado del Anexo 13A."));
+  EXPECT_EQ(click(24),
+            QStringLiteral("Es necesario que primero realice el llenado del Anexo 12A."));
+  EXPECT_EQ(click(26),
+            QStringLiteral("Es necesario que primero realice el llenado del Anexo 13A."));
   EXPECT_EQ(click(3), QStringLiteral("wAnexoHTIVAA"));
 }
 
@@ -127,14 +137,16 @@ TEST_P(CatalogRowsTest, AddsOnlyMissingRowsWithOneMessage) {
   cn().execute(QStringLiteral("DELETE FROM CAT_TASA_IMPUESTO WHERE EJERCICIO = 2013"));
   cn().execute(QStringLiteral("DELETE FROM CAT_TIPO_DEVOLUCION WHERE CVE_TIPODEV IN (153, 254)"));
   cn().execute(QStringLiteral("DELETE FROM CAT_ALS WHERE CVE_AL = 40"));
-  cn().execute(QStringLiteral("UPDATE CAT_TASA_IMPUESTO SET TASA = 99 WHERE CVE_IMPUESTO = 'ISR' "
-                              "AND EJERCICIO = 2012"));
+  cn().execute(
+      QStringLiteral("UPDATE CAT_TASA_IMPUESTO SET TASA = 99 WHERE CVE_IMPUESTO = 'ISR' "
+                     "AND EJERCICIO = 2012"));
   ps_ActualizarCatalogos();
   EXPECT_EQ(texts(), QStringList{QStringLiteral("Catálogos actualizados correctamente.")});
   EXPECT_EQ(ui().messages[0].icon, MsgIcon::Information);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CAT_TASA_IMPUESTO WHERE EJERCICIO = 2013 AND "
-                                 "CVE_IMPUESTO IN ('IDE','IMPAC','ISR','IETU')")),
-            4);
+  EXPECT_EQ(
+      count(QStringLiteral("SELECT COUNT(*) FROM CAT_TASA_IMPUESTO WHERE EJERCICIO = 2013 AND "
+                           "CVE_IMPUESTO IN ('IDE','IMPAC','ISR','IETU')")),
+      4);
   EXPECT_DOUBLE_EQ(cn().scalar(QStringLiteral("SELECT TASA FROM CAT_TASA_IMPUESTO WHERE "
                                               "CVE_IMPUESTO = 'IETU' AND EJERCICIO = 2013"))
                        .toDouble(),
@@ -167,7 +179,8 @@ TEST_P(CatalogRowsTest, AFailureStopsWithTheErrorBox) {
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("Actualización de catálogo......"));
   gcnConexion.open(gsConexion);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CAT_TASA_IMPUESTO WHERE EJERCICIO = 2012")), 0);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CAT_TASA_IMPUESTO WHERE EJERCICIO = 2012")),
+            0);
 }
 
 TEST_P(CatalogRowsTest, TaxpayerRegisterAddsThemBeforeItsFirstListing) {

@@ -42,7 +42,7 @@ TEST_P(RegisterDbTest, ListsByProfile) {
     ASSERT_EQ(w->filasLista(), 2);
     EXPECT_EQ(cell(*w, 0, 0), kB32);  // newest first
     DataGrid* g = w->grdDataGrid[0];
-    EXPECT_TRUE(g->column(1).hidden);                                  // KOR_NOCONTROL
+    EXPECT_TRUE(g->column(1).hidden);  // KOR_NOCONTROL
     EXPECT_FALSE(g->column(g->columnIndex(QStringLiteral("COMPETENCIA"))).hidden);
     EXPECT_TRUE(g->column(g->columnIndex(QStringLiteral("F_CAPTURA"))).hidden);
     w->SSTab->setTab(1);
@@ -158,11 +158,12 @@ TEST_P(RegisterDbTest, EmptyListMessagesEndInTheTabsFormat) {
 }
 
 TEST_P(RegisterDbTest, HeaderDataBeforeTheAnnexList) {
-  cn().execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, EJERCICIO_DEL, EJERCICIO_AL, "
-                              "CANTIDAD_COMPENSA) VALUES (?,?,?,?), (?,?,?,?)"),
-               {kC41, QDate(2011, 1, 1), QDate(2011, 12, 31),
-                QVariant::fromValue(Currency::fromText(u"100")), kC41, QDate(2012, 1, 1),
-                QDate(2012, 12, 31), QVariant::fromValue(Currency::fromText(u"50.25"))});
+  cn().execute(
+      QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, EJERCICIO_DEL, EJERCICIO_AL, "
+                     "CANTIDAD_COMPENSA) VALUES (?,?,?,?), (?,?,?,?)"),
+      {kC41, QDate(2011, 1, 1), QDate(2011, 12, 31),
+       QVariant::fromValue(Currency::fromText(u"100")), kC41, QDate(2012, 1, 1),
+       QDate(2012, 12, 31), QVariant::fromValue(Currency::fromText(u"50.25"))});
   struct Seen {
     QString id, rfc, den, periodo, ejercicio, impuesto, tipo, fecha;
     double saldo = -1;
@@ -170,8 +171,11 @@ TEST_P(RegisterDbTest, HeaderDataBeforeTheAnnexList) {
   auto capture = [](Seen& s) {
     return [&s](QDialog* d) {
       EXPECT_EQ(d->objectName(), QStringLiteral("wListaAnexos"));
-      s = {gsIdSolicitud, gsRFC, gsDenominacion, gsPeriodo, gsEjercicioCompensado,
-           gsImpuestoSolicitado, gsTipoDeclaracion, gsFechaPresentacion, gdImporteSaldo};
+      s = {gsIdSolicitud,         gsRFC,
+           gsDenominacion,        gsPeriodo,
+           gsEjercicioCompensado, gsImpuestoSolicitado,
+           gsTipoDeclaracion,     gsFechaPresentacion,
+           gdImporteSaldo};
       return 0;
     };
   };
@@ -248,9 +252,9 @@ TEST_P(RegisterDbTest, DeletionByDatabaseModeAndProfile) {
     ui().answers = {MsgAnswer::Yes};
     w->ps_EjecutaProcesos(4);
     EXPECT_EQ(texts().last(), QStringLiteral("Solicitud eliminada correctamente."));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
-                    {kB32}),
-              0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {kB32}),
+        0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVA1")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")), 1);
     EXPECT_EQ(w->filasLista(), 0);  // the search is repeated and finds nothing now
@@ -269,10 +273,9 @@ TEST_P(RegisterDbTest, ExportWritesTheListedRowsInTheFixedColumns) {
   w->ps_EjecutaProcesos(11);
   EXPECT_EQ(texts(), QStringList(2, QStringLiteral("La extensión del archivo indicada es "
                                                    "incorrecta, debe ser TXT.")));
-  EXPECT_EQ(ui().fileDialogCalls[0],
-            QStringLiteral("save|Guardar archivo como...|") + programDir() +
-                QStringLiteral("/SOLICITUDES/") + kB32 +
-                QStringLiteral("|Archivos de Formatos 32 y 41 (*.TXT)"));
+  EXPECT_EQ(ui().fileDialogCalls[0], QStringLiteral("save|Guardar archivo como...|") +
+                                         programDir() + QStringLiteral("/SOLICITUDES/") + kB32 +
+                                         QStringLiteral("|Archivos de Formatos 32 y 41 (*.TXT)"));
   ui().reset();
   const QString path = programDir() + QStringLiteral("/SOLICITUDES/listatxt");
   ui().fileNames = {path};
@@ -319,15 +322,15 @@ TEST_P(RegisterDbTest, NewIdentifierMovesTheRequestAndRereadsTheList) {
             QStringLiteral("Solicitud seleccionada: ") + kA32 +
                 QStringLiteral("\r\n\r\n¿Realmente desea que el sistema le asigne un nuevo ID a la "
                                "solicitud seleccionada?"));
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
-                  {kA32}),
-            1);
+  EXPECT_EQ(
+      count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {kA32}),
+      1);
   gsIdSolicitud = QStringLiteral("SIN CAMBIO");
   ui().answers = {MsgAnswer::Yes};
   w->ps_EjecutaProcesos(12);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
-                  {kA32}),
-            0);
+  EXPECT_EQ(
+      count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {kA32}),
+      0);
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE RFC = ? AND "
                                  "ID_SOLICITUD LIKE ?"),
                   {QStringLiteral("AAA010101AAA"), QStringLiteral("AAA010101AAA%32")}),

@@ -31,23 +31,23 @@ class RegisterTest : public DbTest {
 
   void insert32(const QString& id, const QString& rfc, const QString& nombre,
                 const QDateTime& captura, const QString& monto = QStringLiteral("1234.50")) {
-    cn().execute(QStringLiteral(
-                     "INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_UZOT, RFC, NOMBRE, PERIODO_A, "
-                     "PERIODO_B, MONTO_SOL_DEV, CVE_TIPODEV, TIPO_DECLARACION, F_PRESENTACION, "
-                     "F_CAPTURA) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                 {id, 5, rfc, nombre, QDate(2012, 1, 1), QDate(2012, 12, 31),
-                  QVariant::fromValue(Currency::fromText(monto)), 101, 1, QDate(2013, 3, 15),
-                  captura});
+    cn().execute(
+        QStringLiteral(
+            "INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_UZOT, RFC, NOMBRE, PERIODO_A, "
+            "PERIODO_B, MONTO_SOL_DEV, CVE_TIPODEV, TIPO_DECLARACION, F_PRESENTACION, "
+            "F_CAPTURA) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+        {id, 5, rfc, nombre, QDate(2012, 1, 1), QDate(2012, 12, 31),
+         QVariant::fromValue(Currency::fromText(monto)), 101, 1, QDate(2013, 3, 15), captura});
   }
   void insert41(const QString& id, const QString& rfc, const QString& nombre,
                 const QDateTime& captura) {
-    cn().execute(QStringLiteral(
-                     "INSERT INTO T_SOLICITUD_41 (ID_SOLICITUD, CVE_UZOT, RFC, NOMBRE, TIPO_AVISO, "
-                     "PROVIENE_DE, COMPENSO_CONTRA, EJERCICIO_DEL, EJERCICIO_AL, TIPO_DECLARACION, "
-                     "F_PRESENTACION, CVE_TIPODEV, F_CAPTURA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {id, 5, rfc, nombre, QStringLiteral("NORMAL"), QStringLiteral("IVA"),
-                  QStringLiteral("ISR"), QDate(2011, 1, 1), QDate(2011, 12, 31), 1,
-                  QDate(2012, 4, 30), 201, captura});
+    cn().execute(
+        QStringLiteral(
+            "INSERT INTO T_SOLICITUD_41 (ID_SOLICITUD, CVE_UZOT, RFC, NOMBRE, TIPO_AVISO, "
+            "PROVIENE_DE, COMPENSO_CONTRA, EJERCICIO_DEL, EJERCICIO_AL, TIPO_DECLARACION, "
+            "F_PRESENTACION, CVE_TIPODEV, F_CAPTURA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {id, 5, rfc, nombre, QStringLiteral("NORMAL"), QStringLiteral("IVA"), QStringLiteral("ISR"),
+         QDate(2011, 1, 1), QDate(2011, 12, 31), 1, QDate(2012, 4, 30), 201, captura});
   }
   void setKor(const QString& id, const QVariant& numero) {
     cn().execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) "

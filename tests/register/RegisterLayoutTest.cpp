@@ -36,19 +36,41 @@ struct ProfileCase {
 
 TEST_F(RegisterLayoutTest, ButtonsByRegisterAndProfile) {
   const ProfileCase cases[] = {
-      {"RECEPCION", false, "yydydhhyyyyhh", "Q7305 versión 2.6.1 - Recepción de solicitudes",
+      {"RECEPCION",
+       false,
+       "yydydhhyyyyhh",
+       "Q7305 versión 2.6.1 - Recepción de solicitudes",
        {{9, 6420, 6780, 1395}, {10, 8165, 6780, 1395}, {1, 9830, 6780, 1875}}},
-      {"ESPECIAL", false, "yydydhyyyyyyh", "Q7305 versión 2.6.1 - Recepción de solicitudes",
-       {{10, 8165, 6780, 1395}, {1, 9830, 6780, 1875}, {9, 11940, 6780, 1395},
+      {"ESPECIAL",
+       false,
+       "yydydhyyyyyyh",
+       "Q7305 versión 2.6.1 - Recepción de solicitudes",
+       {{10, 8165, 6780, 1395},
+        {1, 9830, 6780, 1875},
+        {9, 11940, 6780, 1395},
         {11, 11940, 5857.5, 1395}}},
-      {"ANALISIS", false, "yhdydhyyyyhhh", "Q7305 versión 2.6.1 - Revisión de solicitudes",
+      {"ANALISIS",
+       false,
+       "yhdydhyyyyhhh",
+       "Q7305 versión 2.6.1 - Revisión de solicitudes",
        {{9, 8100, 6780, 1395}}},
-      {"SUPERVISION", false, "yydyyhyyyyyyh", "Q7305 versión 2.6.1 - Supervisión",
-       {{9, 8115, 6780, 1395}, {1, 9830, 6780, 1875}, {10, 11940, 5160, 1395},
+      {"SUPERVISION",
+       false,
+       "yydyyhyyyyyyh",
+       "Q7305 versión 2.6.1 - Supervisión",
+       {{9, 8115, 6780, 1395},
+        {1, 9830, 6780, 1875},
+        {10, 11940, 5160, 1395},
         {11, 11940, 5857.5, 1395}}},
-      {"ADMINISTRACION", false, "yydyyhyyyyyyy", "Q7305 versión 2.6.1",
+      {"ADMINISTRACION",
+       false,
+       "yydyyhyyyyyyy",
+       "Q7305 versión 2.6.1",
        {{12, 10080, 6780, 1695}, {1, 8100, 6780, 1875}, {9, 11940, 5940, 1395}}},
-      {"REGISTRO", true, "yhyyyyyyyhhhy", "Q7305 versión 2.6.1 - Registro de solicitudes",
+      {"REGISTRO",
+       true,
+       "yhyyyyyyyhhhy",
+       "Q7305 versión 2.6.1 - Registro de solicitudes",
        {{12, 8100, 6780, 1695}, {5, 10080, 6780, 1695}}},
   };
   for (const ProfileCase& c : cases) {
@@ -71,7 +93,8 @@ TEST_F(RegisterLayoutTest, ButtonsByRegisterAndProfile) {
       EXPECT_DOUBLE_EQ(r.top(), p.top) << c.profile << " button " << p.index;
       EXPECT_DOUBLE_EQ(r.width(), p.width) << c.profile << " button " << p.index;
     }
-    const QString modificar = c.taxpayer ? QStringLiteral("  &Modificar   ") : QStringLiteral("C&onsultar");
+    const QString modificar =
+        c.taxpayer ? QStringLiteral("  &Modificar   ") : QStringLiteral("C&onsultar");
     EXPECT_EQ(w->SSComando[3]->text(), modificar) << c.profile;
     EXPECT_EQ(w->SSTab->tab(), 0);
     EXPECT_EQ(w->SSTab->tabText(0), QStringLiteral("Formato 32"));

@@ -6,11 +6,11 @@
 #include <QRadioButton>
 
 #include "common/CatalogCombo.h"
-#include "common/DataGrid.h"
-#include "common/GridSource.h"
 #include "common/Clock.h"
+#include "common/DataGrid.h"
 #include "common/DateCombo.h"
 #include "common/FilteredLineEdit.h"
+#include "common/GridSource.h"
 #include "common/KeyFilter.h"
 #include "common/TabControl.h"
 #include "register/RegisterFixture.h"
@@ -54,13 +54,21 @@ TEST_P(SearchTest, StatementsBindTheCriterion) {
     QVariantList values;
   };
   const Case cases[] = {
-      {0, QStringLiteral("  R1 "), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE ID_SOLICITUD = ?"),
+      {0,
+       QStringLiteral("  R1 "),
+       QStringLiteral("SELECT * FROM GENERALES_F41 WHERE ID_SOLICITUD = ?"),
        {QStringLiteral("R1")}},
-      {1, QStringLiteral("05%"), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE KOR_NOCONTROL LIKE ?"),
+      {1,
+       QStringLiteral("05%"),
+       QStringLiteral("SELECT * FROM GENERALES_F41 WHERE KOR_NOCONTROL LIKE ?"),
        {QStringLiteral("05%")}},
-      {2, QStringLiteral("A' OR '1'='1"), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC = ?"),
+      {2,
+       QStringLiteral("A' OR '1'='1"),
+       QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC = ?"),
        {QStringLiteral("A' OR '1'='1")}},
-      {3, QStringLiteral("%_%"), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE NOMBRE LIKE ?"),
+      {3,
+       QStringLiteral("%_%"),
+       QStringLiteral("SELECT * FROM GENERALES_F41 WHERE NOMBRE LIKE ?"),
        {QStringLiteral("%_%")}},
       {5, QString(), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE KOR_NOCONTROL IS NULL"), {}},
   };
@@ -70,7 +78,8 @@ TEST_P(SearchTest, StatementsBindTheCriterion) {
     Busqueda b;
     ASSERT_TRUE(dlg.construirBusqueda(QStringLiteral("41"), b)) << c.option;
     EXPECT_EQ(b.sentencia, c.sql);
-    EXPECT_EQ(b.conteo, QString(c.sql).replace(QStringLiteral("SELECT *"), QStringLiteral("SELECT COUNT(*)")));
+    EXPECT_EQ(b.conteo, QString(c.sql).replace(QStringLiteral("SELECT *"),
+                                               QStringLiteral("SELECT COUNT(*)")));
     EXPECT_EQ(b.valores, c.values);
     EXPECT_FALSE(b.todo);
   }
@@ -85,8 +94,9 @@ TEST_P(SearchTest, StatementsBindTheCriterion) {
   dlg.SSCalendario[0]->setDate(QDate(2024, 5, 10));
   dlg.SSCalendario[1]->setDate(QDate(2024, 5, 11));
   ASSERT_TRUE(dlg.construirBusqueda(QStringLiteral("32"), b));
-  EXPECT_EQ(b.sentencia,
-            QStringLiteral("SELECT * FROM GENERALES_F32 WHERE (F_CAPTURA > ?) And (F_CAPTURA < ?)"));
+  EXPECT_EQ(
+      b.sentencia,
+      QStringLiteral("SELECT * FROM GENERALES_F32 WHERE (F_CAPTURA > ?) And (F_CAPTURA < ?)"));
   EXPECT_EQ(b.valores, (QVariantList{QDateTime(QDate(2024, 5, 10), QTime(0, 0)),
                                      QDateTime(QDate(2024, 5, 12), QTime(0, 0))}));
   EXPECT_TRUE(texts().isEmpty());
@@ -106,8 +116,11 @@ TEST_P(SearchTest, MissingAndWrongCriteria) {
     const char* start;
     const char* end;
   };
-  const Dates dates[] = {{"32/13/2024", "01/01/2024"}, {"01/01/2024", "xx"}, {"01/01/2024", ""},
-                         {"", "01/01/2024"},          {"02/01/2024", "01/01/2024"}};
+  const Dates dates[] = {{"32/13/2024", "01/01/2024"},
+                         {"01/01/2024", "xx"},
+                         {"01/01/2024", ""},
+                         {"", "01/01/2024"},
+                         {"02/01/2024", "01/01/2024"}};
   for (const Dates& d : dates) {
     dlg.SSCalendario[0]->setText(QString::fromLatin1(d.start));
     dlg.SSCalendario[1]->setText(QString::fromLatin1(d.end));
@@ -155,8 +168,8 @@ TEST_P(SearchTest, ResultsReachTheCallingRegister) {
             QStringLiteral("El criterio de búsqueda indicado podría tardar mucho tiempo.\r\n¿Desea "
                            "continuar con la búsqueda?"));
   ui().answers = {MsgAnswer::Yes};
-  EXPECT_EQ(search(*reg, dlg), (QStringList{QStringLiteral("R3"), QStringLiteral("R2"),
-                                            QStringLiteral("R1")}));
+  EXPECT_EQ(search(*reg, dlg),
+            (QStringList{QStringLiteral("R3"), QStringLiteral("R2"), QStringLiteral("R1")}));
   EXPECT_EQ(texts().last(), QStringLiteral("Existe(n) 3 solicitud(es) registrada(s)."));
   // Control number, its absence, and the period (both engines).
   dlg.optCampos[1]->click();
@@ -198,10 +211,14 @@ class ControlNumberTest : public RegisterTest {
   void SetUp() override {
     RegisterTest::SetUp();
     cn().execute(QStringLiteral("DELETE FROM CAT_ALS WHERE CVE_AL = 12"));
-    insert32(QStringLiteral("A32"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"), QDateTime());
-    insert32(QStringLiteral("B32"), QStringLiteral("BBB010101BBB"), QStringLiteral("B"), QDateTime());
-    insert32(QStringLiteral("C32"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"), QDateTime());
-    insert41(QStringLiteral("D41"), QStringLiteral("BBB010101BBB"), QStringLiteral("B"), QDateTime());
+    insert32(QStringLiteral("A32"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"),
+             QDateTime());
+    insert32(QStringLiteral("B32"), QStringLiteral("BBB010101BBB"), QStringLiteral("B"),
+             QDateTime());
+    insert32(QStringLiteral("C32"), QStringLiteral("AAA010101AAA"), QStringLiteral("A"),
+             QDateTime());
+    insert41(QStringLiteral("D41"), QStringLiteral("BBB010101BBB"), QStringLiteral("B"),
+             QDateTime());
     gsPerfil = QStringLiteral("RECEPCION");
     gsIdSolicitud = QStringLiteral("A32");
   }
@@ -215,8 +232,8 @@ class ControlNumberTest : public RegisterTest {
     return w.result() == QDialog::Accepted;
   }
   QVariant stored(const QString& id) {
-    return cn().scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
-                       {id});
+    return cn().scalar(
+        QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"), {id});
   }
   ScopedClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
 };
@@ -268,18 +285,21 @@ TEST_P(ControlNumberTest, RegistersChangesAndRemoves) {
     EXPECT_FALSE(w.optOpciones[1]->isEnabled());
     EXPECT_EQ(w.lblEtiqueta[1]->text(), QStringLiteral("A32"));
     EXPECT_FALSE(enter(w, QStringLiteral("0526000001"), QString()));
-    EXPECT_EQ(texts().last(), QStringLiteral("El Folio es incorrecto. Escriba el Folio en el cuadro "
-                                             "de texto."));
+    EXPECT_EQ(texts().last(),
+              QStringLiteral("El Folio es incorrecto. Escriba el Folio en el cuadro "
+                             "de texto."));
     EXPECT_FALSE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000002")));
     EXPECT_EQ(texts().last(), QStringLiteral("El Folio escrito no corresponde. Escriba el nuevo "
                                              "Folio en ambos cuadros de texto."));
-    EXPECT_FALSE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000001"), MsgAnswer::No));
+    EXPECT_FALSE(
+        enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000001"), MsgAnswer::No));
     EXPECT_FALSE(stored(QStringLiteral("A32")).isValid());
     ui().reset();
     EXPECT_TRUE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000001")));
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿Realmente desea actualizar el Folio del trámite "
-                                                   "seleccionado?"),
-                                    QStringLiteral("Se registró correctamente el Folio: 0526000001")}));
+    EXPECT_EQ(texts(),
+              (QStringList{QStringLiteral("¿Realmente desea actualizar el Folio del trámite "
+                                          "seleccionado?"),
+                           QStringLiteral("Se registró correctamente el Folio: 0526000001")}));
     EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::Second);
     EXPECT_EQ(ui().messages[1].title, QStringLiteral("Solicitud: A32"));
     EXPECT_EQ(stored(QStringLiteral("A32")).toString(), QStringLiteral("0526000001"));
@@ -291,11 +311,12 @@ TEST_P(ControlNumberTest, RegistersChangesAndRemoves) {
     wRegistroFolioKOR w;
     ui().reset();
     EXPECT_FALSE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000001")));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("No se permite el registro del Folio indicado, "
-                                                  "porque ya se asignó a un trámite que corresponde "
-                                                  "a otro contribuyente: AAA010101AAA - A\r\n\r\n"
-                                                  "Por favor verifique la inconsistencia "
-                                                  "detectada.")});
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("No se permite el registro del Folio indicado, "
+                                         "porque ya se asignó a un trámite que corresponde "
+                                         "a otro contribuyente: AAA010101AAA - A\r\n\r\n"
+                                         "Por favor verifique la inconsistencia "
+                                         "detectada.")});
     EXPECT_FALSE(stored(QStringLiteral("B32")).isValid());
   }
   for (const char* id : {"C32", "D41"}) {
@@ -304,8 +325,9 @@ TEST_P(ControlNumberTest, RegistersChangesAndRemoves) {
     EXPECT_TRUE(enter(w, QStringLiteral("0526000001"), QStringLiteral("0526000001"))) << id;
   }
   // A change updates the row (also one the loader left with no number).
-  cn().execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) VALUES "
-                              "('B32', NULL, 'CARGA')"));
+  cn().execute(
+      QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) VALUES "
+                     "('B32', NULL, 'CARGA')"));
   gsIdSolicitud = QStringLiteral("B32");
   {
     wRegistroFolioKOR w;
@@ -329,7 +351,8 @@ TEST_P(ControlNumberTest, RegistersChangesAndRemoves) {
                                                    "favor inténtelo nuevamente.")}));
     EXPECT_TRUE(enter(w, QStringLiteral("0526000002"), QStringLiteral("0526000002")));
     EXPECT_FALSE(stored(QStringLiteral("B32")).isValid());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE ID_SOLICITUD='B32'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE ID_SOLICITUD='B32'")),
+              1);
   }
   // A request deleted meanwhile gets no number.
   gsIdSolicitud = QStringLiteral("Z32");
@@ -339,7 +362,8 @@ TEST_P(ControlNumberTest, RegistersChangesAndRemoves) {
     EXPECT_FALSE(enter(w, QStringLiteral("0526000009"), QStringLiteral("0526000009")));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("No es posible registrar el Folio al trámite "
                                                   "seleccionado.")});
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE ID_SOLICITUD='Z32'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE ID_SOLICITUD='Z32'")),
+              0);
   }
   gsIdSolicitud = QStringLiteral("X99");
   {
@@ -362,11 +386,12 @@ TEST_P(ControlNumberTest, TwoOfficesCannotStoreOneNumberForTwoTaxpayers) {
   other.open(gsConexion);
   other.beginTransaction();
   other.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"));
-  EXPECT_FALSE(other
-                   .scalar(QStringLiteral("SELECT RFC FROM GENERALES_F32 WHERE KOR_NOCONTROL = ? AND "
-                                          "RFC <> ?"),
-                           {n, QStringLiteral("BBB010101BBB")})
-                   .isValid());
+  EXPECT_FALSE(
+      other
+          .scalar(QStringLiteral("SELECT RFC FROM GENERALES_F32 WHERE KOR_NOCONTROL = ? AND "
+                                 "RFC <> ?"),
+                  {n, QStringLiteral("BBB010101BBB")})
+          .isValid());
   other.execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) VALUES "
                                "(?, ?, ?)"),
                 {QStringLiteral("B32"), n, QStringLiteral("OTRA")});
@@ -382,7 +407,8 @@ TEST_P(ControlNumberTest, TwoOfficesCannotStoreOneNumberForTwoTaxpayers) {
     otherStored = false;
   }
   EXPECT_NE(stored, otherStored);
-  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE KOR_NOCONTROL = ?"), {n}), 1);
+  EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE KOR_NOCONTROL = ?"), {n}),
+            1);
 }
 
 Q7305_DB_ENGINES(ControlNumberTest);
