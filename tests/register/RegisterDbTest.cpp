@@ -365,14 +365,13 @@ TEST_P(RegisterDbTest, FormsOpenForNewAndExistingRequests) {
   w->grdDataGrid[1]->setRow(1);
   w->grdDataGrid[1]->dblClick();
   EXPECT_EQ(opened, 2);
-  // The wired forms: the refund request form is in the program; the compensation notice
-  // form says it is not there yet until it is.
+  // The wired forms open for real.
   resetRegisterOpeners();
   ui().reset();
   ui().modalHandlers.push_back([](QDialog*) { return 0; });
   w->ps_EjecutaProcesos(3);
-  EXPECT_TRUE(ui().modalShown.contains(QStringLiteral("wFormato41")) ||
-              texts().contains(QStringLiteral("Módulo no disponible todavía.")));
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wFormato41")})
+      << texts().join(u"|").toStdString();
   ui().reset();
   w->SSTab->setTab(0);
   ui().modalHandlers.push_back([](QDialog*) { return 0; });
