@@ -379,6 +379,19 @@ bool RequestFormBase::askDoubt(int field, const QString& text) {
   return false;
 }
 
+bool RequestFormBase::checkIdentity(int field, const QString& result, bool representative,
+                                    const QString& doubtQuestion) {
+  if (result.isEmpty()) return true;
+  const QString who =
+      caption(field) + (representative ? QStringLiteral(" (Representante legal)") : QString());
+  if (result.contains(QStringLiteral("número")))
+    return refuse(field, QStringLiteral("El campo ") + who +
+                             QStringLiteral(" es incorrecto, por favor corrija el dato.") + kCrLf +
+                             kCrLf + result);
+  return askDoubt(field, QStringLiteral("El campo ") + who + QStringLiteral(" es incorrecto.") +
+                             kCrLf + kCrLf + result + kCrLf + kCrLf + doubtQuestion);
+}
+
 // ---- Storing ----
 
 QVariant RequestFormBase::textValue(int i) const {

@@ -152,6 +152,11 @@ class RequestFormBase : public QDialog {
   bool refuse(int field, const QString& text, bool moveFocus = true);
   // Style-20 question; on No the focus goes to `field`. True for Yes.
   bool askDoubt(int field, const QString& text);
+  // The RFC/CURP check of field `field` on a validator's `result`: empty passes; a result
+  // naming "número" is refused; any other is a doubt closed by `doubtQuestion`. The
+  // representative's fields say " (Representante legal)" after their name.
+  bool checkIdentity(int field, const QString& result, bool representative,
+                     const QString& doubtQuestion);
 
   // ---- Storing ----
   // The stored value of a text box: Null when empty, else fg_LimpiarCadena of the text.
