@@ -85,7 +85,8 @@ void wFormato41::fillColumn(int i, const QVariant& value, bool takeOver) {
           combo->setRow(r);
           found = true;
         }
-      if (!found && (combo->text().isEmpty() || !takeOver)) combo->setText(text);
+      // Shown: a key the list lacks shows as itself. Taken over: the combo keeps its text.
+      if (!found && !takeOver) combo->setText(text);
       ps_ConfigurarCampos(i);
       return;
     }
@@ -198,8 +199,12 @@ QVariant wFormato41::columnValue(int i) const {
     case f41::kOficina:
     case f41::kCompensoContra:
     case f41::kTipoDeclaracion:
-    case f41::kTipoDevolucion:
-      return comboKeyValue(i);
+    case f41::kTipoDevolucion: {
+      // A stored key the list no longer holds shows as the bare key and is kept as it is.
+      const QVariant key = comboKeyValue(i);
+      if (!key.isNull() || comboText(i).trimmed().isEmpty()) return key;
+      return comboText(i).trimmed();
+    }
     case f41::kTipoSociedad:
       return officeKey() == 90 ? comboKeyValue(i) : QVariant();
     case f41::kTipoAviso:

@@ -41,16 +41,9 @@ bool isDateText(const QString& text) { return !text.isEmpty() && DateCombo::pars
 }  // namespace
 
 bool wFormato41::identityCheck(int field, const QString& result, bool representative) {
-  if (result.isEmpty()) return true;
-  const QString who =
-      caption(field) + (representative ? QStringLiteral(" (Representante legal)") : QString());
-  if (result.contains(QStringLiteral("número")))
-    return refuse(field, QStringLiteral("El campo ") + who +
-                             QStringLiteral(" es incorrecto, por favor corrija el dato.") + kCrLf +
-                             kCrLf + result);
-  return askDoubt(field, QStringLiteral("El campo ") + who + QStringLiteral(" es incorrecto.") +
-                             kCrLf + kCrLf + result + kCrLf + kCrLf +
-                             QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"));
+  // RFC and CURP doubts close with the same question.
+  return checkIdentity(field, result, representative,
+                       QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"));
 }
 
 bool wFormato41::pf_ValidarDatos() {

@@ -75,6 +75,23 @@ TEST_P(f41s, FirstSaveStoresTheRowAndSaysTheGridDiffers) {
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")).toInt(), 1);
 }
 
+TEST_P(f41s, AWithdrawnTargetSurvivesASaveByRegistro) {
+  gsPerfil = QStringLiteral("ADMINISTRACION");
+  open();
+  fillValid();
+  choose(25, QStringLiteral("IMPAC"));
+  save();
+  const QString id = gsIdSolicitud;
+  ASSERT_EQ(stored(QStringLiteral("COMPENSO_CONTRA")).toString(), QStringLiteral("IMPAC"));
+  gsPerfil = QStringLiteral("REGISTRO");
+  auto& f = open(false, id);
+  EXPECT_EQ(f.comboText(25), QStringLiteral("IMPAC"));  // not in the list, shown as itself
+  type(7, QStringLiteral("NUEVO NOMBRE"));
+  save();
+  EXPECT_EQ(stored(QStringLiteral("NOMBRE")).toString(), QStringLiteral("NUEVO NOMBRE"));
+  EXPECT_EQ(stored(QStringLiteral("COMPENSO_CONTRA")).toString(), QStringLiteral("IMPAC"));
+}
+
 TEST_P(f41s, DeclinedSaveAndNoAnnexRuleStoreNothing) {
   auto& f = open();
   fillValid();

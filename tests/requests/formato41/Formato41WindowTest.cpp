@@ -411,6 +411,24 @@ TEST_P(f41t, ValidationTableWithPageAndFocus) {
   EXPECT_EQ(f.txt(9), QStringLiteral("REFORMA"));
   EXPECT_EQ(f.txt(37), QStringLiteral("5"));
   EXPECT_TRUE(ui().messages.empty());
+
+  // A doubtful check character asks; No stops on the RFC, Yes goes on.
+  const QString doubtful = QStringLiteral("GODE561231GRZ");
+  const QString why = fg_ValidarRFC(doubtful);
+  ASSERT_FALSE(why.isEmpty());
+  ASSERT_FALSE(why.contains(QStringLiteral("número")));
+  type(6, doubtful);
+  ui().answers = {MsgAnswer::No};
+  ui().messages.clear();
+  EXPECT_FALSE(f.pf_ValidarDatos());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("El campo RFC es incorrecto.") + kCrLf + kCrLf +
+                                       why + kCrLf + kCrLf +
+                                       QStringLiteral("¿Desea continuar con el RFC pese a esa "
+                                                      "discrepancia?"));
+  EXPECT_EQ(ui().messages[0].buttons, MsgButtons::YesNo);
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(f.pf_ValidarDatos());
 }
 
 Q7305_DB_ENGINES(f41t);
