@@ -63,7 +63,8 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
     ui().reset();
     ASSERT_TRUE(row(w.grid()->grid(), {{1, QStringLiteral("BBB010101BB1")},
                                        {2, QStringLiteral("RETENEDOR | UNO; S.A.")},
-                                       {3, QStringLiteral("150")}, {4, QStringLiteral("15/03/2020")}}))
+                                       {3, QStringLiteral("150")},
+                                       {4, QStringLiteral("15/03/2020")}}))
         << lastText().toStdString();
   }
   {  // ANEXO 7: every amount, the proportion 0.5.
@@ -77,7 +78,8 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
     w.btnGuardar_Click();
-    ASSERT_TRUE(lastText().startsWith(QStringLiteral("Datos registrados."))) << lastText().toStdString();
+    ASSERT_TRUE(lastText().startsWith(QStringLiteral("Datos registrados.")))
+        << lastText().toStdString();
     EXPECT_EQ(w.amount(41), Currency::fromUnits(150));  // from ANEXO 7A
   }
   {  // ANEXO 1: the declaration from the request, completed, and one supplier.
@@ -112,20 +114,28 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
     ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // the save, and the CPR's CURP doubt if any
     w.btnGuardar_Click();
     ASSERT_TRUE(w.hasHeaderRow()) << lastText().toStdString();
-    ASSERT_TRUE(row(w.grid()->grid(), {{1, QStringLiteral("1")}, {2, QStringLiteral("CCC010101CC1")},
-                                       {3, QStringLiteral("PROVEEDOR")}, {4, QStringLiteral("0")},
-                                       {5, QStringLiteral("1000")}, {6, QStringLiteral("0")},
-                                       {7, QStringLiteral("0")}, {8, QStringLiteral("0")}}))
+    ASSERT_TRUE(row(w.grid()->grid(), {{1, QStringLiteral("1")},
+                                       {2, QStringLiteral("CCC010101CC1")},
+                                       {3, QStringLiteral("PROVEEDOR")},
+                                       {4, QStringLiteral("0")},
+                                       {5, QStringLiteral("1000")},
+                                       {6, QStringLiteral("0")},
+                                       {7, QStringLiteral("0")},
+                                       {8, QStringLiteral("0")}}))
         << lastText().toStdString();
   }
   {  // ANEXO 7B: an income and an expense line, then the letters saved.
     wAnexoHTIVAB w;
     ASSERT_TRUE(w.load());
     using B = wAnexoHTIVAB;
-    ASSERT_TRUE(row(w.grid(0)->grid(), {{B::A_CVECONCEPTO, QStringLiteral("BOL")}, {B::B_TASA, QStringLiteral("16")},
-                                        {B::C_PORSERVICIO, QStringLiteral("100")}, {B::D_IMPORTE, QStringLiteral("1000")}}));
-    ASSERT_TRUE(row(w.grid(1)->grid(), {{B::A_CVECONCEPTO, QStringLiteral("TOC")}, {B::B_TASA, QStringLiteral("16")},
-                                        {B::C_PORSERVICIO, QStringLiteral("100")}, {B::D_IMPORTE, QStringLiteral("300")}}));
+    ASSERT_TRUE(row(w.grid(0)->grid(), {{B::A_CVECONCEPTO, QStringLiteral("BOL")},
+                                        {B::B_TASA, QStringLiteral("16")},
+                                        {B::C_PORSERVICIO, QStringLiteral("100")},
+                                        {B::D_IMPORTE, QStringLiteral("1000")}}));
+    ASSERT_TRUE(row(w.grid(1)->grid(), {{B::A_CVECONCEPTO, QStringLiteral("TOC")},
+                                        {B::B_TASA, QStringLiteral("16")},
+                                        {B::C_PORSERVICIO, QStringLiteral("100")},
+                                        {B::D_IMPORTE, QStringLiteral("300")}}));
     ui().answers = {MsgAnswer::Yes};
     w.btnGuardar_Click();
     EXPECT_EQ(w.amount(B::G), Currency::fromUnits(160));
@@ -134,20 +144,28 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
     wAnexoHTIVAC w;
     ASSERT_TRUE(w.load());
     using C = wAnexoHTIVAC;
-    ASSERT_TRUE(row(w.grid()->grid(), {{C::CVE_OPERACION, QStringLiteral("1")}, {C::RFC, QStringLiteral("BBB010101BB1")},
-                                       {C::NOMBRE, QStringLiteral("PROVEEDOR")}, {C::MES_UO, QStringLiteral("03")},
-                                       {C::ANIO_UO, QStringLiteral("2020")}, {C::NUM_OR, QStringLiteral("4")},
-                                       {C::IMPORTE_BS, QStringLiteral("1000")}, {C::IMPORTE_IA, QStringLiteral("160")}}))
+    ASSERT_TRUE(row(w.grid()->grid(), {{C::CVE_OPERACION, QStringLiteral("1")},
+                                       {C::RFC, QStringLiteral("BBB010101BB1")},
+                                       {C::NOMBRE, QStringLiteral("PROVEEDOR")},
+                                       {C::MES_UO, QStringLiteral("03")},
+                                       {C::ANIO_UO, QStringLiteral("2020")},
+                                       {C::NUM_OR, QStringLiteral("4")},
+                                       {C::IMPORTE_BS, QStringLiteral("1000")},
+                                       {C::IMPORTE_IA, QStringLiteral("160")}}))
         << lastText().toStdString();
   }
   {  // ANEXO 7D.
     wAnexoHTIVAD w;
     ASSERT_TRUE(w.load());
     using D = wAnexoHTIVAD;
-    ASSERT_TRUE(row(w.grid()->grid(), {{D::CVE_OPERACION, QStringLiteral("1")}, {D::NUM_AGENTE, QStringLiteral("1234")},
-                                       {D::NUM_PEDIMENTO, QStringLiteral("1234567")}, {D::CVE_ADUANA, 16},
-                                       {D::F_PEDIMENTO, QStringLiteral("20/03/2020")}, {D::NOMBRE, QStringLiteral("CLIENTE")},
-                                       {D::IMPORTE_OP, QStringLiteral("1000")}, {D::IMPORTE_IP, QStringLiteral("160")}}))
+    ASSERT_TRUE(row(w.grid()->grid(), {{D::CVE_OPERACION, QStringLiteral("1")},
+                                       {D::NUM_AGENTE, QStringLiteral("1234")},
+                                       {D::NUM_PEDIMENTO, QStringLiteral("1234567")},
+                                       {D::CVE_ADUANA, 16},
+                                       {D::F_PEDIMENTO, QStringLiteral("20/03/2020")},
+                                       {D::NOMBRE, QStringLiteral("CLIENTE")},
+                                       {D::IMPORTE_OP, QStringLiteral("1000")},
+                                       {D::IMPORTE_IP, QStringLiteral("160")}}))
         << lastText().toStdString();
   }
 
@@ -185,8 +203,8 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
   std::map<QString, const RequestFileSection*> byTable;
   for (const RequestFileSection& s : file.sections) byTable[s.table.toUpper()] = &s;
   const std::vector<std::pair<QString, size_t>> expected = {
-      {QStringLiteral("T_SOLICITUD_32"), 1}, {QStringLiteral("T_ANEXO_HTIVA"), 1},
-      {QStringLiteral("T_ANEXO_HTIVAA"), 1}, {QStringLiteral("T_ANEXO_HTIVA1"), 1},
+      {QStringLiteral("T_SOLICITUD_32"), 1},         {QStringLiteral("T_ANEXO_HTIVA"), 1},
+      {QStringLiteral("T_ANEXO_HTIVAA"), 1},         {QStringLiteral("T_ANEXO_HTIVA1"), 1},
       {QStringLiteral("T_ANEXO_HTIVA1_DETALLE"), 1}, {QStringLiteral("T_ANEXO_HTIVAB"), 1},
       {QStringLiteral("T_ANEXO_HTIVAB_DETALLE"), 2}, {QStringLiteral("T_ANEXO_HTIVAC"), 1},
       {QStringLiteral("T_ANEXO_HTIVAD"), 1}};
@@ -201,7 +219,8 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
   EXPECT_EQ(a7a.rows[0][nombre], QStringLiteral("RETENEDOR  UNO S.A."));
   const RequestFileSection& a7 = *byTable[QStringLiteral("T_ANEXO_HTIVA")];
   EXPECT_EQ(a7.columns.size(), 91);
-  EXPECT_EQ(a7.rows[0][a7.columns.indexOf(QStringLiteral("IVA_RETENIDO"))], QStringLiteral("$150.00"));
+  EXPECT_EQ(a7.rows[0][a7.columns.indexOf(QStringLiteral("IVA_RETENIDO"))],
+            QStringLiteral("$150.00"));
 }
 
 Q7305_DB_ENGINES(VatRequestRoad);

@@ -29,8 +29,8 @@ enum class FieldKind {
 struct FieldDef {
   int index = 0;  // the table column the control shows
   FieldKind kind = FieldKind::Currency;
-  QString caption;   // the caption label of the same index ("" for none of its own)
-  int page = 0;      // page of the page control holding the field
+  QString caption;  // the caption label of the same index ("" for none of its own)
+  int page = 0;     // page of the page control holding the field
   bool required = true;
   // Index of the label that names the field in messages (-1: its own).
   int messageLabel = -1;
@@ -42,7 +42,7 @@ struct FieldDef {
   QString mask;           // masked edits ("######")
   QStringList list;       // list combos: fixed entries
   QString toolTip;
-  int decimals = 2;  // currency and numeric edits
+  int decimals = 2;                          // currency and numeric edits
   double minimum = -1e300, maximum = 1e300;  // numeric edits
 };
 
@@ -106,12 +106,12 @@ enum class CloseRule {
 };
 
 struct AnnexDef {
-  QString windowName;      // "wAnexoHTIVAA"
-  QString designCaption;   // "ANEXO 7A"
-  QString table;           // main table; empty for pure grid annexes
+  QString windowName;            // "wAnexoHTIVAA"
+  QString designCaption;         // "ANEXO 7A"
+  QString table;                 // main table; empty for pure grid annexes
   bool sharedRecordset = false;  // header row kept in grsAnexos
   std::vector<FieldDef> fields;
-  QStringList pages;       // captions of the page control; one page when empty
+  QStringList pages;  // captions of the page control; one page when empty
   // Header value labels shown: 3 (RFC, name, period) or 7; 0 for none.
   int headerLabels = 3;
   QStringList headerCaptions{QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),

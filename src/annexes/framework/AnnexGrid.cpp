@@ -56,16 +56,15 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   grid_->change = [this] {
     if (changed) changed();
   };
-  if (def_.followsHeader)
-    grid_->beforeInsert = [this](bool& cancel) { beforeInsert(cancel); };
+  if (def_.followsHeader) grid_->beforeInsert = [this](bool& cancel) { beforeInsert(cancel); };
   if (def_.handlesErrors)
     grid_->error = [this](GridError& e) {
       e.showMessage = false;
       if (e.number == DbError::kDuplicateKey) {
-        const QString text = def_.texts.duplicate.text.isEmpty()
-                                 ? QStringLiteral("Registro duplicado.") + kCrLf +
-                                       def_.texts.duplicateRule
-                                 : def_.texts.duplicate.text;
+        const QString text =
+            def_.texts.duplicate.text.isEmpty()
+                ? QStringLiteral("Registro duplicado.") + kCrLf + def_.texts.duplicateRule
+                : def_.texts.duplicate.text;
         showMessage(def_.texts.duplicate, text);
       } else {
         ui().message(QStringLiteral("Campo: ") + QString::number(e.column) + kCrLf + e.text +
@@ -220,14 +219,13 @@ bool AnnexGrid::notFuture(int col, bool upperCaption) {
 bool AnnexGrid::rfc(int col) {
   QString message;
   if (fg_ValidadorRFC(text(col), message)) return true;
-  const QString head =
-      QStringLiteral("El campo ") + caption(col).toUpper() + QStringLiteral(" es incorrecto:") +
-      kCrLf + kCrLf + message;
+  const QString head = QStringLiteral("El campo ") + caption(col).toUpper() +
+                       QStringLiteral(" es incorrecto:") + kCrLf + kCrLf + message;
   if (!message.contains(QStringLiteral("verificador")))
     return refuseWith(head, 16, QStringLiteral("Confirmar..."));
-  return yes(showMessage(Message{head + kCrLf + kCrLf +
-                              QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"),
-                          20, QStringLiteral("Confirmar...")}));
+  return yes(showMessage(Message{
+      head + kCrLf + kCrLf + QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"),
+      20, QStringLiteral("Confirmar...")}));
 }
 
 // ---- Protocol ----
@@ -245,10 +243,17 @@ void AnnexGrid::keyPress(int& key) {
   const QChar c(key);
   bool refused = false;
   switch (d.rule) {
-    case KeyRule::Any: break;
-    case KeyRule::NoApostrophe: refused = c == u'\''; break;
-    case KeyRule::Only: refused = !d.chars.contains(c); break;
-    case KeyRule::Refuse: refused = d.chars.contains(c); break;
+    case KeyRule::Any:
+      break;
+    case KeyRule::NoApostrophe:
+      refused = c == u'\'';
+      break;
+    case KeyRule::Only:
+      refused = !d.chars.contains(c);
+      break;
+    case KeyRule::Refuse:
+      refused = d.chars.contains(c);
+      break;
     case KeyRule::ListOnly:
       showMessage(def_.texts.listOnly);
       refused = true;
@@ -310,7 +315,8 @@ void AnnexGrid::afterUpdate() {
 void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
   displayPrompt = false;
   const int n = grid_->selectedRowCount();
-  if (!yes(showMessage(def_.texts.deleteQuestion, def_.texts.deleteQuestion.text.arg(n)))) cancel = true;
+  if (!yes(showMessage(def_.texts.deleteQuestion, def_.texts.deleteQuestion.text.arg(n))))
+    cancel = true;
 }
 
 void AnnexGrid::afterDelete() {

@@ -98,8 +98,8 @@ struct GridTexts {
 
 // The error labels a window passes to the standard error box.
 struct Labels {
-  QString load;                                       // "ps_CargaAnexo7..."
-  QString unload;                                     // "ps_DescargarAnexo7A..."
+  QString load;    // "ps_CargaAnexo7..."
+  QString unload;  // "ps_DescargarAnexo7A..."
   QString calculate = QStringLiteral("ps_CamposCalculados...");
   QString validate = QStringLiteral("pf_ValidarDatos...");
   QString save = QStringLiteral("GuardarDatos");

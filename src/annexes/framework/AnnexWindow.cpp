@@ -326,8 +326,7 @@ void AnnexWindow::setFieldText(int index, const QString& text) {
 }
 
 Currency AnnexWindow::amount(int index) const {
-  if (auto* e = qobject_cast<CurrencyEdit*>(field(index)))
-    return e->amount().value_or(Currency());
+  if (auto* e = qobject_cast<CurrencyEdit*>(field(index))) return e->amount().value_or(Currency());
   return Currency::parse(fieldText(index)).value_or(Currency());
 }
 
@@ -385,7 +384,8 @@ bool AnnexWindow::load() {
                               formatMoney(gdImporteSaldo),
                               gsTipoDeclaracion,
                               gsFechaPresentacion};
-    for (int i = 0; i < int(headerValues_.size()) && i < 7; ++i) headerValues_[i]->setText(values[i]);
+    for (int i = 0; i < int(headerValues_.size()) && i < 7; ++i)
+      headerValues_[i]->setText(values[i]);
     if (pages_) pages_->setCurrentIndex(0);
     // The session's connection is shared with the windows below: opened when closed, never
     // closed under them.
@@ -474,7 +474,7 @@ void AnnexWindow::ps_MostrarDatos() {
     const QVariant v = rs.field(f.index);
     if (f.kind == FieldKind::Date) {
       const auto d = v.metaType().id() == QMetaType::QDate ? std::optional<QDate>(v.toDate())
-                                                            : std::optional<QDate>();
+                                                           : std::optional<QDate>();
       QString text = d && d->isValid() ? dateText(*d) : displayText(v);
       if (gbFormatoFechaDMA && !text.isEmpty() && isDate(text)) text = fg_FormatearFecha(text);
       setFieldText(f.index, text);
@@ -517,9 +517,9 @@ void AnnexWindow::ps_CamposCalculados() {
     showing_ = wasShowing;
     if (def_.calculationOwnErrorBox) {
       ui().resetCursor();
-      ui().message(QStringLiteral("Error: ") + QString::number(e.number()) + kCrLf + kCrLf +
-                       e.description(),
-                   QString());
+      ui().message(
+          QStringLiteral("Error: ") + QString::number(e.number()) + kCrLf + kCrLf + e.description(),
+          QString());
     } else {
       sg_MostrarError(def_.labels.calculate, e);
     }
@@ -535,8 +535,8 @@ void AnnexWindow::ps_CamposCalculados() {
 bool AnnexWindow::validateField(int index) {
   const FieldDef* f = fieldDef(index);
   if (!f || !f->required || !isEmpty(index)) return true;
-  return failField(index, def_.texts.required.withText(
-                              def_.texts.required.text.arg(messageCaption(index))));
+  return failField(
+      index, def_.texts.required.withText(def_.texts.required.text.arg(messageCaption(index))));
 }
 
 bool AnnexWindow::failField(int index, const Message& message) {
@@ -581,12 +581,14 @@ QVariant AnnexWindow::storedValue(int index) const {
   if (f && f->kind == FieldKind::List) return text;
   if (text.isEmpty()) return grsFecha.field(0);
   switch (f ? f->kind : FieldKind::Text) {
-    case FieldKind::Currency: return amount(index).toVariant();
+    case FieldKind::Currency:
+      return amount(index).toVariant();
     case FieldKind::Text: {
       const QString clean = fg_LimpiarCadena(text);
       return clean.isEmpty() ? grsFecha.field(0) : QVariant(clean);
     }
-    case FieldKind::Masked: return text;
+    case FieldKind::Masked:
+      return text;
     case FieldKind::Numeric: {
       const auto n = parseNumber(text);
       return n ? QVariant(*n) : grsFecha.field(0);
@@ -595,7 +597,8 @@ QVariant AnnexWindow::storedValue(int index) const {
       const auto d = parseDate(text);
       return d ? QVariant(*d) : grsFecha.field(0);
     }
-    case FieldKind::List: return text;
+    case FieldKind::List:
+      return text;
   }
   return text;
 }
@@ -724,13 +727,14 @@ bool AnnexWindow::closeRule() {
   }
   if (gsPerfil != QStringLiteral("REGISTRO")) return yes(showMessage(def_.texts.closeQuestion));
   if (hasPendingChanges())
-    return yes(showMessage(def_.texts.pendingChanges, pendingPrefix() + def_.texts.pendingChanges.text));
+    return yes(
+        showMessage(def_.texts.pendingChanges, pendingPrefix() + def_.texts.pendingChanges.text));
   QStringList missing;
   for (auto& g : grids_)
     if (g->def().followsHeader && g->rows() == 0) missing << g->def().caption;
   if (!missing.isEmpty()) {
     const bool ok = yes(showMessage(def_.texts.missingSections,
-                             def_.texts.missingSections.text.arg(missing.join(kCrLf))));
+                                    def_.texts.missingSections.text.arg(missing.join(kCrLf))));
     if (!ok) missingSectionsRefused();
     return ok;
   }

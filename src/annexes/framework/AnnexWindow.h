@@ -39,7 +39,7 @@ class AnnexWindow : public QDialog {
   // ---- Controls ----
   QWidget* field(int index) const;  // the control of a field, null when none
   const FieldDef* fieldDef(int index) const;
-  QLabel* label(int index) const;  // lblLabels(index), null when none
+  QLabel* label(int index) const;    // lblLabels(index), null when none
   QLabel* headerValue(int i) const;  // lblDatosPrincipales(i)
   QTabWidget* pages() const { return pages_; }
   QWidget* panel(int page) const;  // SSPanel(page + 1)
@@ -62,8 +62,8 @@ class AnnexWindow : public QDialog {
   QString messageCaption(int index) const;
 
   // ---- State ----
-  bool canEdit() const;          // the editing profile
-  bool hasHeaderRow() const;     // the request's header row is stored
+  bool canEdit() const;       // the editing profile
+  bool hasHeaderRow() const;  // the request's header row is stored
   bool isPureGrid() const { return def_.table.isEmpty(); }
   bool hasPendingChanges() const;
   int miUltimoCampo = 0;
@@ -109,7 +109,8 @@ class AnnexWindow : public QDialog {
   // Answer No to the missing-sections warning.
   virtual void missingSectionsRefused() {}
   // Lays out one page; the default puts caption and control in rows by index.
-  virtual void layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>& fields);
+  virtual void layoutPage(int page, QGridLayout* layout,
+                          const std::vector<const FieldDef*>& fields);
   // Text of the period label.
   virtual QString periodText() const;
 

@@ -105,7 +105,8 @@ const char* const kColumnCaptions[4] = {
     "I. GRAVADOS", "II. POR LOS QUE NO SE DEBA PAGAR EL IMPUESTO",
     "III. POR ACTIVIDADES QUE NO SEAN OBJETO DEL IMPUESTO", "IV TOTALES (I+II+III)"};
 
-const std::set<int> kCalculated{3, 6, 7, 10, 11, 14, 19, 20, 26, 30, 33, 34, 36, 40, 41, 42, 43, 45};
+const std::set<int> kCalculated{3,  6,  7,  10, 11, 14, 19, 20, 26,
+                                30, 33, 34, 36, 40, 41, 42, 43, 45};
 
 int pageOf(int i) {
   if (i <= 14) return 0;
@@ -169,12 +170,15 @@ int wAnexoHTIVA::periodYear() {
   return y.toInt();
 }
 
-void wAnexoHTIVA::layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>& fields) {
+void wAnexoHTIVA::layoutPage(int page, QGridLayout* layout,
+                             const std::vector<const FieldDef*>& fields) {
   if (page != 3) {
     AnnexWindow::layoutPage(page, layout, fields);
     auto* note = new QLabel(QStringLiteral("<-- Se obtiene del Anexo 7A"));
-    if (page == 2) layout->addWidget(note, 4, 2);  // beside h (the fifth field of the page)
-    else delete note;
+    if (page == 2)
+      layout->addWidget(note, 4, 2);  // beside h (the fifth field of the page)
+    else
+      delete note;
     return;
   }
   for (int c = 0; c < 4; ++c) {

@@ -139,8 +139,9 @@ AnnexDef definition() {
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.labels.remove = QStringLiteral("EliminarRegistro...");
   d.texts.pendingChanges.text =
-      QStringLiteral("Existen cambios que están pendientes de guardar, si no los guarda se "
-                     "perderán.") +
+      QStringLiteral(
+          "Existen cambios que están pendientes de guardar, si no los guarda se "
+          "perderán.") +
       kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
   for (const Field& f : kFields) {
     FieldDef fd;
@@ -167,11 +168,13 @@ AnnexDef definition() {
     if (f.index == 41) fd.list = {QStringLiteral("NORMAL"), QStringLiteral("COMPLEMENTARIA")};
     if (f.index == 44) fd.list = {QStringLiteral("TOTAL"), QStringLiteral("TOTAL DEL REMANENTE")};
     if (f.index == 8)
-      fd.toolTip = QStringLiteral("Nombre del Representante Legal anteponiendo las siglas de su  "
-                                  "profesión.");
+      fd.toolTip = QStringLiteral(
+          "Nombre del Representante Legal anteponiendo las siglas de su  "
+          "profesión.");
     if (f.index == 18)
-      fd.toolTip = QStringLiteral("Nombre del Notario Público anteponiendo las siglas de su  "
-                                  "profesión.");
+      fd.toolTip = QStringLiteral(
+          "Nombre del Notario Público anteponiendo las siglas de su  "
+          "profesión.");
     if (f.index == 23)
       fd.toolTip = QStringLiteral("Nombre del CPR anteponiendo las siglas de su profesión.");
     d.fields.push_back(fd);
@@ -187,22 +190,75 @@ AnnexDef definition() {
   g.handlesErrors = false;
   const QString digits = QStringLiteral("0123456789");
   auto amount = [&](const char* field, const char* caption) {
-    return GridColumnDef{QString::fromUtf8(field), QString::fromUtf8(caption), ColumnKind::Currency,
-                         {}, KeyRule::Only, digits, {}, QStringLiteral("CURRENCY")};
+    return GridColumnDef{QString::fromUtf8(field),
+                         QString::fromUtf8(caption),
+                         ColumnKind::Currency,
+                         {},
+                         KeyRule::Only,
+                         digits,
+                         {},
+                         QStringLiteral("CURRENCY")};
   };
   auto computed = [&](const char* field, const char* caption) {
-    return GridColumnDef{QString::fromUtf8(field), QString::fromUtf8(caption), ColumnKind::Currency,
-                         {}, KeyRule::Any, {}, {}, QStringLiteral("CURRENCY"), {}, false, true};
+    return GridColumnDef{QString::fromUtf8(field),
+                         QString::fromUtf8(caption),
+                         ColumnKind::Currency,
+                         {},
+                         KeyRule::Any,
+                         {},
+                         {},
+                         QStringLiteral("CURRENCY"),
+                         {},
+                         false,
+                         true};
   };
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("ID_SOLICITUD"), ColumnKind::Text, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
-      {QStringLiteral("CVE_OPERACION"), QStringLiteral("TIPO DE OPERACIÓN*"), ColumnKind::Text, {},
-       KeyRule::ListOnly, {}, {}, {}, {}, false, false, 170},
-      {QStringLiteral("PRO_RFC"), QStringLiteral("RFC*"), ColumnKind::Text, {}, KeyRule::Any, {},
-       {}, {}, {}, false, false, 120},
-      {QStringLiteral("PRO_NOMBRE"), QStringLiteral("NOMBRE O DENOMINACIÓN SOCIAL"),
-       ColumnKind::Text, {}, KeyRule::Any, {}, {}, {}, {}, false, false, 220},
+      {QStringLiteral("ID_SOLICITUD"),
+       QStringLiteral("ID_SOLICITUD"),
+       ColumnKind::Text,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
+      {QStringLiteral("CVE_OPERACION"),
+       QStringLiteral("TIPO DE OPERACIÓN*"),
+       ColumnKind::Text,
+       {},
+       KeyRule::ListOnly,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       170},
+      {QStringLiteral("PRO_RFC"),
+       QStringLiteral("RFC*"),
+       ColumnKind::Text,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       120},
+      {QStringLiteral("PRO_NOMBRE"),
+       QStringLiteral("NOMBRE O DENOMINACIÓN SOCIAL"),
+       ColumnKind::Text,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       220},
       amount("MONTO_AL0", "IMPORTE AL 0%"),
       amount("MONTO_AL10", "IMPORTE AL 10%"),
       amount("MONTO_AL11", "IMPORTE AL 11%"),
@@ -213,20 +269,30 @@ AnnexDef definition() {
       computed("MONTO_IVA15", "I.V.A CAUSADO AL 15%"),
       computed("MONTO_IVA16", "I.V.A CAUSADO AL 16%"),
       computed("MONTO_TOTAL", "IMPORTE TOTAL"),
-      {QStringLiteral("F_CAPTURA"), QStringLiteral("F_CAPTURA"), ColumnKind::DateTime, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
+      {QStringLiteral("F_CAPTURA"),
+       QStringLiteral("F_CAPTURA"),
+       ColumnKind::DateTime,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
   };
   g.totals = {QStringLiteral("MONTO_TOTAL")};
   g.totalsCaption = QStringLiteral("TOTAL DE IVA CAUSADO:");
   g.notes = {QStringLiteral("* Debe ser única la combinación: Tipo de operación +  RFC")};
   g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36, kAviso};
+      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
+      kAviso};
   g.texts.stored = {QStringLiteral("Registro guardado correctamente."), 64, kAviso};
   g.texts.deleteQuestion = {QStringLiteral("Se eliminará(n) %1 registro(s). ¿Esta seguro?"), 36,
                             kAviso};
-  g.texts.headerFirst = {QStringLiteral("Para poder capturar ") + wAnexoHTIVA1::kProveedores +
-                             QStringLiteral(" es necesario que primero guarde los datos principales."),
-                         64, kAviso};
+  g.texts.headerFirst = {
+      QStringLiteral("Para poder capturar ") + wAnexoHTIVA1::kProveedores +
+          QStringLiteral(" es necesario que primero guarde los datos principales."),
+      64, kAviso};
   d.grids.push_back(g);
   return d;
 }
@@ -253,7 +319,8 @@ wAnexoHTIVA1::wAnexoHTIVA1(QWidget* parent) : AnnexWindow(definition(), parent) 
             &wAnexoHTIVA1::ps_CamposCalculados);
 }
 
-void wAnexoHTIVA1::layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>& fields) {
+void wAnexoHTIVA1::layoutPage(int page, QGridLayout* layout,
+                              const std::vector<const FieldDef*>& fields) {
   static const std::map<int, const char*> headings = {
       {1, "DATOS DEL CONTRIBUYENTE"},
       {8, "DATOS DEL REPRESENTANTE LEGAL"},
@@ -369,25 +436,30 @@ bool wAnexoHTIVA1::validateField(int index) {
   };
   auto campo = [&](const QString& rest) { return QStringLiteral("El campo ") + caption + rest; };
   switch (checkOf(index)) {
-    case Check::None: return true;
-    case Check::Required: return AnnexWindow::validateField(index);
+    case Check::None:
+      return true;
+    case Check::Required:
+      return AnnexWindow::validateField(index);
     case Check::List: {
       auto* combo = qobject_cast<CatalogCombo*>(field(index));
       if (text.isEmpty() || !combo->isListItem())
-        return fail(campo(QStringLiteral(" es requerido, por favor seleccione un dato de la lista.")));
+        return fail(
+            campo(QStringLiteral(" es requerido, por favor seleccione un dato de la lista.")));
       return true;
     }
     case Check::Date: {
       const auto d = parseDate(text);
       if (!d) return fail(campo(QStringLiteral(" es incorrecto, por favor corrija el dato.")));
       if (*d > QDate::currentDate())
-        return fail(campo(QStringLiteral(" no puede ser mayor a la fecha actual, por favor corrija el dato.")));
+        return fail(campo(
+            QStringLiteral(" no puede ser mayor a la fecha actual, por favor corrija el dato.")));
       return true;
     }
     case Check::Time:
       if (!like(text, u"##:##"))
-        return fail(campo(QStringLiteral(" es incorrecto, por favor proporcione un dato correcto.")) +
-                    kCrLf + kCrLf + QStringLiteral("Debe tener el formato ##:##"));
+        return fail(
+            campo(QStringLiteral(" es incorrecto, por favor proporcione un dato correcto.")) +
+            kCrLf + kCrLf + QStringLiteral("Debe tener el formato ##:##"));
       return true;
     case Check::Email: {
       const QString m = fg_ValidarCorreo(text);
@@ -429,11 +501,11 @@ bool wAnexoHTIVA1::rowChecks(AnnexGrid& g) {
       return g.refuseWith(QStringLiteral("El campo ") + g.caption(PRO_RFC) +
                           QStringLiteral(" es incorrecto, por favor corrija el dato.") + kCrLf +
                           kCrLf + m);
-    if (!yes(showMessage(Message{QStringLiteral("El campo ") + g.caption(PRO_RFC) +
-                                     QStringLiteral(" es incorrecto.") + kCrLf + kCrLf + m + kCrLf +
-                                     kCrLf +
-                                     QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"),
-                                 20, kAviso})))
+    if (!yes(showMessage(
+            Message{QStringLiteral("El campo ") + g.caption(PRO_RFC) +
+                        QStringLiteral(" es incorrecto.") + kCrLf + kCrLf + m + kCrLf + kCrLf +
+                        QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"),
+                    20, kAviso})))
       return false;
   }
   auto amount = [&](int c) { return Currency::parse(g.text(c)).value_or(Currency()); };

@@ -11,9 +11,23 @@ namespace q7305 {
 class wAnexoHTIVA1 : public annex::AnnexWindow {
   Q_OBJECT
  public:
-  enum Col { ID_SOLICITUD, CVE_OPERACION, PRO_RFC, PRO_NOMBRE, MONTO_AL0, MONTO_AL10, MONTO_AL11,
-             MONTO_AL15, MONTO_AL16, MONTO_IVA10, MONTO_IVA11, MONTO_IVA15, MONTO_IVA16,
-             MONTO_TOTAL, F_CAPTURA };
+  enum Col {
+    ID_SOLICITUD,
+    CVE_OPERACION,
+    PRO_RFC,
+    PRO_NOMBRE,
+    MONTO_AL0,
+    MONTO_AL10,
+    MONTO_AL11,
+    MONTO_AL15,
+    MONTO_AL16,
+    MONTO_IVA10,
+    MONTO_IVA11,
+    MONTO_IVA15,
+    MONTO_IVA16,
+    MONTO_TOTAL,
+    F_CAPTURA
+  };
   static inline const QString kProveedores =
       QStringLiteral("DATOS DE LOS 20 PRINCIPALES PROVEEDORES");
 

@@ -13,9 +13,9 @@ namespace q7305 {
 using namespace annex;
 
 namespace {
-const QString kNota =
-    QStringLiteral("Nota: Si no realizó retenciones, deberá capturar un registro donde el valor "
-                   "del  campo RFC DEL RETENEDOR se conforme de trece \"X\".");
+const QString kNota = QStringLiteral(
+    "Nota: Si no realizó retenciones, deberá capturar un registro donde el valor "
+    "del  campo RFC DEL RETENEDOR se conforme de trece \"X\".");
 
 AnnexDef definition() {
   AnnexDef d;
@@ -29,28 +29,78 @@ AnnexDef definition() {
                   QStringLiteral("FECHA_RET")};
   g.caption = QStringLiteral("INTEGRACIÓN DEL IMPUESTO RETENIDO");
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("ID_SOLICITUD"), ColumnKind::Text, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
-      {QStringLiteral("RFC_RET"), QStringLiteral("RFC DEL RETENEDOR*"), ColumnKind::Text,
+      {QStringLiteral("ID_SOLICITUD"),
+       QStringLiteral("ID_SOLICITUD"),
+       ColumnKind::Text,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
+      {QStringLiteral("RFC_RET"),
+       QStringLiteral("RFC DEL RETENEDOR*"),
+       ColumnKind::Text,
        QStringLiteral("Registro Federal de Contribuyentes del retenedor y que se obtiene de la "
                       "Constancia relativsa emitida por esa persona."),
-       KeyRule::NoApostrophe, {}, {}, {}, {}, false, false, 150},
-      {QStringLiteral("NOMBRE_RET"), QStringLiteral("NOMBRE O DENOMINACIÓN SOCIAL DEL RETENEDOR"),
+       KeyRule::NoApostrophe,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       150},
+      {QStringLiteral("NOMBRE_RET"),
+       QStringLiteral("NOMBRE O DENOMINACIÓN SOCIAL DEL RETENEDOR"),
        ColumnKind::Text,
        QStringLiteral("Nombre, denominación o razón social del contribuyente que retuvo el "
                       "impuesto al valor agregado que se acredita en el período."),
-       KeyRule::NoApostrophe, {}, {}, {}, {}, false, false, 330},
-      {QStringLiteral("IMPORTE_RET"), QStringLiteral("IMPORTE RETENIDO"), ColumnKind::Currency,
+       KeyRule::NoApostrophe,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       330},
+      {QStringLiteral("IMPORTE_RET"),
+       QStringLiteral("IMPORTE RETENIDO"),
+       ColumnKind::Currency,
        QStringLiteral("La cantidad retenida por el retenedor y que se obtiene de la Constancia "
                       "relativa emitida."),
-       KeyRule::Only, QStringLiteral("0123456789"), {}, QStringLiteral("CURRENCY"), {}, false,
-       false, 140},
-      {QStringLiteral("FECHA_RET"), QStringLiteral("FECHA DE LA ADQUISICIÓN*"), ColumnKind::Date,
+       KeyRule::Only,
+       QStringLiteral("0123456789"),
+       {},
+       QStringLiteral("CURRENCY"),
+       {},
+       false,
+       false,
+       140},
+      {QStringLiteral("FECHA_RET"),
+       QStringLiteral("FECHA DE LA ADQUISICIÓN*"),
+       ColumnKind::Date,
        QStringLiteral("La fecha de pago de la adquisión que ampara la constancia que se "
                       "relaciona."),
-       KeyRule::Any, {}, QStringLiteral("##/##/####"), {}, {}, false, false, 140},
-      {QStringLiteral("F_CAPTURA"), QStringLiteral("F_CAPTURA"), ColumnKind::DateTime, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
+       KeyRule::Any,
+       {},
+       QStringLiteral("##/##/####"),
+       {},
+       {},
+       false,
+       false,
+       140},
+      {QStringLiteral("F_CAPTURA"),
+       QStringLiteral("F_CAPTURA"),
+       ColumnKind::DateTime,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
   };
   g.totals = {QStringLiteral("IMPORTE_RET")};
   g.totalsCaption = QStringLiteral("TOTAL RETENIDO:");
@@ -104,8 +154,9 @@ bool wAnexoHTIVAA::rowChecks(AnnexGrid& g) {
       return false;
   } else {
     if (g.currentRow() > 0)
-      return g.refuseWith(QStringLiteral("El RFC indicado únicamente debe registrarse una vez y "
-                                         "sólo cuando no se realizaron retenciones."));
+      return g.refuseWith(
+          QStringLiteral("El RFC indicado únicamente debe registrarse una vez y "
+                         "sólo cuando no se realizaron retenciones."));
     g.set(NOMBRE_RET, QStringLiteral("NO SE REALIZARON RETENCIONES."));
     g.set(IMPORTE_RET, Currency().toVariant());
     g.set(FECHA_RET, QDate::currentDate());
@@ -121,14 +172,16 @@ bool wAnexoHTIVAA::closeRule() {
     rs.open(gcnConexion, QStringLiteral("SELECT * FROM T_ANEXO_HTIVA WHERE ID_SOLICITUD = ?"),
             {gsIdSolicitud}, QStringLiteral("ps_DescargarAnexo7A"));
     if (!(rs.bof() && rs.eof()))
-      showMessage(Message{QStringLiteral("Si agregó, eliminó o actualizó algún importe, es necesario "
-                                         "que actualice los datos del Anexo 7, porque sus campos "
-                                         "dependen del importe total de este anexo."),
-                          64, kAviso});
+      showMessage(
+          Message{QStringLiteral("Si agregó, eliminó o actualizó algún importe, es necesario "
+                                 "que actualice los datos del Anexo 7, porque sus campos "
+                                 "dependen del importe total de este anexo."),
+                  64, kAviso});
     return true;
   }
-  showMessage(Message{kNota + kCrLf + kCrLf + QStringLiteral("Es necesario que capture al menos un registro."),
-                      64, kAviso});
+  showMessage(Message{
+      kNota + kCrLf + kCrLf + QStringLiteral("Es necesario que capture al menos un registro."), 64,
+      kAviso});
   return false;
 }
 

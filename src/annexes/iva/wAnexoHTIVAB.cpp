@@ -23,36 +23,94 @@ GridDef conceptGrid(int index) {
   GridDef g;
   g.objectName = QStringLiteral("grdDataGrid%1").arg(index);
   g.table = QStringLiteral("T_ANEXO_HTIVAB_DETALLE");
-  g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_TIPOCONCEPTO"),
+  g.keyColumns = {QStringLiteral("ID_SOLICITUD"),  QStringLiteral("CVE_TIPOCONCEPTO"),
                   QStringLiteral("A_CVECONCEPTO"), QStringLiteral("B_TASA"),
                   QStringLiteral("C_PORSERVICIO"), QStringLiteral("D_IMPORTE")};
-  g.fixedValues = {{QStringLiteral("CVE_TIPOCONCEPTO"),
-                    index == 0 ? QStringLiteral("I") : QStringLiteral("E")}};
+  g.fixedValues = {
+      {QStringLiteral("CVE_TIPOCONCEPTO"), index == 0 ? QStringLiteral("I") : QStringLiteral("E")}};
   g.caption = index == 0 ? kIngresos : kErogaciones;
   g.page = index;
   g.handlesErrors = false;
   g.rowCheckLabel = QStringLiteral("ps_ValidacionDatos..");
   auto derived = [](const char* field, const char* caption, bool hidden = false) {
-    return GridColumnDef{QString::fromUtf8(field), QString::fromUtf8(caption), ColumnKind::Currency,
-                         {}, KeyRule::Any, {}, {}, QStringLiteral("CURRENCY"), {}, hidden, true};
+    return GridColumnDef{QString::fromUtf8(field),
+                         QString::fromUtf8(caption),
+                         ColumnKind::Currency,
+                         {},
+                         KeyRule::Any,
+                         {},
+                         {},
+                         QStringLiteral("CURRENCY"),
+                         {},
+                         hidden,
+                         true};
   };
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("ID_SOLICITUD"), ColumnKind::Text, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
-      {QStringLiteral("CVE_TIPOCONCEPTO"), QStringLiteral("CVE_TIPOCONCEPTO"), ColumnKind::Text, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
-      {QStringLiteral("A_CVECONCEPTO"), QStringLiteral("CONCEPTO*"), ColumnKind::Text, {},
-       KeyRule::ListOnly, {}, {}, {}, {}, false, false, 110},
-      {QStringLiteral("B_TASA"), QStringLiteral("TASA*"), ColumnKind::Text, {}, KeyRule::ListOnly,
-       {}, {}, {},
+      {QStringLiteral("ID_SOLICITUD"),
+       QStringLiteral("ID_SOLICITUD"),
+       ColumnKind::Text,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
+      {QStringLiteral("CVE_TIPOCONCEPTO"),
+       QStringLiteral("CVE_TIPOCONCEPTO"),
+       ColumnKind::Text,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
+      {QStringLiteral("A_CVECONCEPTO"),
+       QStringLiteral("CONCEPTO*"),
+       ColumnKind::Text,
+       {},
+       KeyRule::ListOnly,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       110},
+      {QStringLiteral("B_TASA"),
+       QStringLiteral("TASA*"),
+       ColumnKind::Text,
+       {},
+       KeyRule::ListOnly,
+       {},
+       {},
+       {},
        {QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("15"),
         QStringLiteral("16"), QStringLiteral("NO GRAVADO")},
-       false, false, 100},
-      {QStringLiteral("C_PORSERVICIO"), QStringLiteral("% DEL SERVICIO*"), ColumnKind::Text, {},
-       KeyRule::ListOnly, {}, {}, {},
-       {QStringLiteral("25"), QStringLiteral("75"), QStringLiteral("100")}, false, false, 100},
-      {QStringLiteral("D_IMPORTE"), QStringLiteral("IMPORTE*"), ColumnKind::Currency, {},
-       KeyRule::Only, QStringLiteral("0123456789"), {}, QStringLiteral("CURRENCY")},
+       false,
+       false,
+       100},
+      {QStringLiteral("C_PORSERVICIO"),
+       QStringLiteral("% DEL SERVICIO*"),
+       ColumnKind::Text,
+       {},
+       KeyRule::ListOnly,
+       {},
+       {},
+       {},
+       {QStringLiteral("25"), QStringLiteral("75"), QStringLiteral("100")},
+       false,
+       false,
+       100},
+      {QStringLiteral("D_IMPORTE"),
+       QStringLiteral("IMPORTE*"),
+       ColumnKind::Currency,
+       {},
+       KeyRule::Only,
+       QStringLiteral("0123456789"),
+       {},
+       QStringLiteral("CURRENCY")},
       derived("E_BASEIVA", "BASE PARA EL IVA"),
       derived("F_NOGRAVADO", "NO GRAVADO", index == 0),
       derived("G_IVA0", "IVA AL 0%"),
@@ -61,12 +119,22 @@ GridDef conceptGrid(int index) {
       derived("J_IVA15", "IVA AL 15%"),
       derived("K_IVA16", "IVA AL 16%"),
       derived("L_FACTOR", "L_FACTOR", true),
-      {QStringLiteral("F_CAPTURA"), QStringLiteral("F_CAPTURA"), ColumnKind::DateTime, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
+      {QStringLiteral("F_CAPTURA"),
+       QStringLiteral("F_CAPTURA"),
+       ColumnKind::DateTime,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
   };
-  g.notes = {QStringLiteral("* Debe ser única la combinación: CONCEPTO + TASA + % SERVICIO + IMPORTE")};
+  g.notes = {
+      QStringLiteral("* Debe ser única la combinación: CONCEPTO + TASA + % SERVICIO + IMPORTE")};
   g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36, kAviso};
+      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
+      kAviso};
   g.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
   g.texts.deleteQuestion = {QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
                             QStringLiteral("Confirmar...")};
@@ -154,7 +222,8 @@ void wAnexoHTIVAB::prepare() {
     Recordset rs;
     rs.open(gcnConexion,
             QStringLiteral("SELECT * FROM CAT_CONCEPTOS7B WHERE TIPO = ? ORDER BY CVE_CONCEPTO"),
-            {i == 0 ? QStringLiteral("I") : QStringLiteral("E")}, QStringLiteral("ps_CargaAnexo7B"));
+            {i == 0 ? QStringLiteral("I") : QStringLiteral("E")},
+            QStringLiteral("ps_CargaAnexo7B"));
     for (; !rs.eof(); rs.moveNext())
       list.addItem(displayText(rs.field(0)) + QStringLiteral("\t") +
                    displayText(rs.field(1)).toUpper());
@@ -202,7 +271,8 @@ void wAnexoHTIVAB::calculate() {
   // Sums of expressions are cast to currency so that both engines return exact amounts.
   Recordset rs;
   rs.open(gcnConexion,
-          QStringLiteral("SELECT CAST(Sum(E_BASEIVA - F_NOGRAVADO) AS CURRENCY) AS AG, Sum(E_BASEIVA) AS SumaDeE_BASEIVA, "
+          QStringLiteral("SELECT CAST(Sum(E_BASEIVA - F_NOGRAVADO) AS CURRENCY) AS AG, "
+                         "Sum(E_BASEIVA) AS SumaDeE_BASEIVA, "
                          "Sum(F_NOGRAVADO) AS SumaDeF_NOGRAVADO From T_ANEXO_HTIVAB_DETALLE Where "
                          "ID_SOLICITUD = ? And CVE_TIPOCONCEPTO = 'I' GROUP BY ID_SOLICITUD, "
                          "CVE_TIPOCONCEPTO"),
@@ -222,13 +292,15 @@ void wAnexoHTIVAB::calculate() {
   const double c = val(fieldText(C));
   auto tpc = [&](const QString& condition) -> std::optional<Currency> {
     Recordset t;
-    t.open(gcnConexion,
-           QStringLiteral("SELECT CAST(Sum(G_IVA0 + H_IVA10 + I_IVA11 + J_IVA15 + K_IVA16 ) AS CURRENCY) AS TPC "
-                          "FROM "
-                          "T_ANEXO_HTIVAB_DETALLE WHERE ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = 'E' "
-                          "AND ") +
-               condition + QStringLiteral(" GROUP BY ID_SOLICITUD, CVE_TIPOCONCEPTO"),
-           {id}, QStringLiteral("ps_CamposCalculados"));
+    t.open(
+        gcnConexion,
+        QStringLiteral(
+            "SELECT CAST(Sum(G_IVA0 + H_IVA10 + I_IVA11 + J_IVA15 + K_IVA16 ) AS CURRENCY) AS TPC "
+            "FROM "
+            "T_ANEXO_HTIVAB_DETALLE WHERE ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = 'E' "
+            "AND ") +
+            condition + QStringLiteral(" GROUP BY ID_SOLICITUD, CVE_TIPOCONCEPTO"),
+        {id}, QStringLiteral("ps_CamposCalculados"));
     if (t.eof()) return std::nullopt;
     return sumOrZero(t.field(0)).round(0);
   };
@@ -237,12 +309,14 @@ void wAnexoHTIVAB::calculate() {
     setAmount(E, *e);
     setAmount(F, amount(D) + Currency::fromDouble(c * e->toDouble()));
   }
-  rs.open(gcnConexion,
-          QStringLiteral("SELECT CAST(Sum(H_IVA10 + I_IVA11 + J_IVA15 + K_IVA16 ) AS CURRENCY) AS IMPUESTOCAUSADO "
-                         "FROM "
-                         "T_ANEXO_HTIVAB_DETALLE WHERE ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = 'I' "
-                         "GROUP BY ID_SOLICITUD, CVE_TIPOCONCEPTO"),
-          {id}, QStringLiteral("ps_CamposCalculados"));
+  rs.open(
+      gcnConexion,
+      QStringLiteral(
+          "SELECT CAST(Sum(H_IVA10 + I_IVA11 + J_IVA15 + K_IVA16 ) AS CURRENCY) AS IMPUESTOCAUSADO "
+          "FROM "
+          "T_ANEXO_HTIVAB_DETALLE WHERE ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = 'I' "
+          "GROUP BY ID_SOLICITUD, CVE_TIPOCONCEPTO"),
+      {id}, QStringLiteral("ps_CamposCalculados"));
   if (!rs.eof()) setAmount(G, sumOrZero(rs.field(0)).round(0));
   const Currency h = amount(G) - amount(F);
   setAmount(H, h);
@@ -270,8 +344,10 @@ bool wAnexoHTIVAB::rowChecks(AnnexGrid& g) {
     return true;
   }
   static const std::vector<std::pair<QString, std::pair<int, double>>> rates = {
-      {QStringLiteral("0"), {G_IVA0, 1.0}},    {QStringLiteral("10"), {H_IVA10, 0.10}},
-      {QStringLiteral("11"), {I_IVA11, 0.11}}, {QStringLiteral("15"), {J_IVA15, 0.15}},
+      {QStringLiteral("0"), {G_IVA0, 1.0}},
+      {QStringLiteral("10"), {H_IVA10, 0.10}},
+      {QStringLiteral("11"), {I_IVA11, 0.11}},
+      {QStringLiteral("15"), {J_IVA15, 0.15}},
       {QStringLiteral("16"), {K_IVA16, 0.16}}};
   for (const auto& [text, target] : rates) {
     if (tasa != text) continue;

@@ -11,9 +11,23 @@ namespace q7305 {
 class wAnexoHTIVAB : public annex::AnnexWindow {
   Q_OBJECT
  public:
-  enum Col { ID_SOLICITUD, CVE_TIPOCONCEPTO, A_CVECONCEPTO, B_TASA, C_PORSERVICIO, D_IMPORTE,
-             E_BASEIVA, F_NOGRAVADO, G_IVA0, H_IVA10, I_IVA11, J_IVA15, K_IVA16, L_FACTOR,
-             F_CAPTURA };
+  enum Col {
+    ID_SOLICITUD,
+    CVE_TIPOCONCEPTO,
+    A_CVECONCEPTO,
+    B_TASA,
+    C_PORSERVICIO,
+    D_IMPORTE,
+    E_BASEIVA,
+    F_NOGRAVADO,
+    G_IVA0,
+    H_IVA10,
+    I_IVA11,
+    J_IVA15,
+    K_IVA16,
+    L_FACTOR,
+    F_CAPTURA
+  };
   // Header fields by column: A to J.
   enum Field { A = 1, B, C, D, E, F, G, H, I, J };
 

@@ -28,34 +28,106 @@ AnnexDef definition() {
   QStringList months;
   for (int m = 1; m <= 12; ++m) months << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("ID_SOLICITUD"), ColumnKind::Text, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
-      {QStringLiteral("CVE_OPERACION"), QStringLiteral("TIPO DE OPERACIÓN*"), ColumnKind::Text,
-       QStringLiteral("Tipo de operación."), KeyRule::ListOnly, {}, {}, {}, {}, false, false, 170},
-      {QStringLiteral("RFC"), QStringLiteral("RFC*"), ColumnKind::Text,
+      {QStringLiteral("ID_SOLICITUD"),
+       QStringLiteral("ID_SOLICITUD"),
+       ColumnKind::Text,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
+      {QStringLiteral("CVE_OPERACION"),
+       QStringLiteral("TIPO DE OPERACIÓN*"),
+       ColumnKind::Text,
+       QStringLiteral("Tipo de operación."),
+       KeyRule::ListOnly,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       170},
+      {QStringLiteral("RFC"),
+       QStringLiteral("RFC*"),
+       ColumnKind::Text,
        QStringLiteral("Registro Federal de Contribuyentes del proveedor, arrendador o prestador "
                       "de servicios."),
-       KeyRule::Refuse, QStringLiteral(" -/*+"), {}, {}, {}, false, false, 130},
-      {QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE, DENOMINACIÓN O RAZÓN SOCIAL"),
+       KeyRule::Refuse,
+       QStringLiteral(" -/*+"),
+       {},
+       {},
+       {},
+       false,
+       false,
+       130},
+      {QStringLiteral("NOMBRE"),
+       QStringLiteral("NOMBRE, DENOMINACIÓN O RAZÓN SOCIAL"),
        ColumnKind::Text,
        QStringLiteral("Nombre, denominación o razón social del proveedor, arrendador o prestador "
                       "de servicios."),
-       KeyRule::Any, {}, {}, {}, {}, false, false, 260},
-      {QStringLiteral("MES_UO"), QStringLiteral("MES DE LA ULTIMA OPERACIÓN"), ColumnKind::Text,
-       QStringLiteral("Mes de la ultima operación."), KeyRule::Only, digits, {}, {}, months},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       260},
+      {QStringLiteral("MES_UO"),
+       QStringLiteral("MES DE LA ULTIMA OPERACIÓN"),
+       ColumnKind::Text,
+       QStringLiteral("Mes de la ultima operación."),
+       KeyRule::Only,
+       digits,
+       {},
+       {},
+       months},
       {QStringLiteral("AÑO_UO"), QStringLiteral("AÑO DE LA ULTIMA OPERACIÓN"), ColumnKind::Text,
        QStringLiteral("Año de la ultima operación."), KeyRule::Only, digits,
        QStringLiteral("####")},
-      {QStringLiteral("NUM_OR"), QStringLiteral("NÚMERO DE OPERACIONES"), ColumnKind::Integer, {},
-       KeyRule::Only, digits},
-      {QStringLiteral("IMPORTE_BS"), QStringLiteral("IMPORTE DE LOS BIENES O SERVICIOS"),
-       ColumnKind::Currency, QStringLiteral("Importe de los bienes o servicios."), KeyRule::Only,
-       digits, {}, QStringLiteral("CURRENCY"), {}, false, false, 150},
-      {QStringLiteral("IMPORTE_IA"), QStringLiteral("IMPORTE DEL I.V.A. ACREDITABLE"),
-       ColumnKind::Currency, QStringLiteral("Importe del I.V.A acreditable."), KeyRule::Any, {}, {},
-       QStringLiteral("CURRENCY"), {}, false, false, 150},
-      {QStringLiteral("F_CAPTURA"), QStringLiteral("F_CAPTURA"), ColumnKind::DateTime, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
+      {QStringLiteral("NUM_OR"),
+       QStringLiteral("NÚMERO DE OPERACIONES"),
+       ColumnKind::Integer,
+       {},
+       KeyRule::Only,
+       digits},
+      {QStringLiteral("IMPORTE_BS"),
+       QStringLiteral("IMPORTE DE LOS BIENES O SERVICIOS"),
+       ColumnKind::Currency,
+       QStringLiteral("Importe de los bienes o servicios."),
+       KeyRule::Only,
+       digits,
+       {},
+       QStringLiteral("CURRENCY"),
+       {},
+       false,
+       false,
+       150},
+      {QStringLiteral("IMPORTE_IA"),
+       QStringLiteral("IMPORTE DEL I.V.A. ACREDITABLE"),
+       ColumnKind::Currency,
+       QStringLiteral("Importe del I.V.A acreditable."),
+       KeyRule::Any,
+       {},
+       {},
+       QStringLiteral("CURRENCY"),
+       {},
+       false,
+       false,
+       150},
+      {QStringLiteral("F_CAPTURA"),
+       QStringLiteral("F_CAPTURA"),
+       ColumnKind::DateTime,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
   };
   g.totals = {QStringLiteral("IMPORTE_BS"), QStringLiteral("IMPORTE_IA")};
   g.totalsCaption = QStringLiteral("TOTALES:");
@@ -99,34 +171,49 @@ bool wAnexoHTIVAC::rowChecks(AnnexGrid& g) {
   if (!g.rfc(RFC)) return false;
   const QString mes = g.text(MES_UO);
   if (!twoDigits(mes, 2))
-    return g.refuse(MES_UO, QStringLiteral(" es incorrecto, debe ser de dos digitos. Por favor corrija el dato: "));
+    return g.refuse(
+        MES_UO,
+        QStringLiteral(" es incorrecto, debe ser de dos digitos. Por favor corrija el dato: "));
   if (g.number(MES_UO) == 0)
     return g.refuse(MES_UO, QStringLiteral(" es un mes incorrecto, por favor corrija el dato: "));
   if (g.number(MES_UO) > 12)
-    return g.refuse(MES_UO, QStringLiteral(" es incorrecto, debe ser menor o igual a doce. Por favor corrija el dato: "));
+    return g.refuse(
+        MES_UO, QStringLiteral(
+                    " es incorrecto, debe ser menor o igual a doce. Por favor corrija el dato: "));
   const QString anio = g.text(ANIO_UO);
   if (!twoDigits(anio, 4))
-    return g.refuse(ANIO_UO, QStringLiteral(" es incorrecto, debe ser de cuatro digitos. Por favor corrija el dato: "));
+    return g.refuse(
+        ANIO_UO,
+        QStringLiteral(" es incorrecto, debe ser de cuatro digitos. Por favor corrija el dato: "));
   const QDate today = QDate::currentDate();
   const int year = anio.toInt();
   if (year > today.year() || year < 1997)
-    return g.refuseWith(QStringLiteral("El campo ") + g.caption(ANIO_UO) +
-                        QStringLiteral(" es incorrecto, debe ser igual o mayor a 1997 y menor o igual a ") +
-                        QString::number(today.year()) + QStringLiteral(". Por favor corrija el dato: ") +
-                        kCrLf + kCrLf + g.help(ANIO_UO));
+    return g.refuseWith(
+        QStringLiteral("El campo ") + g.caption(ANIO_UO) +
+        QStringLiteral(" es incorrecto, debe ser igual o mayor a 1997 y menor o igual a ") +
+        QString::number(today.year()) + QStringLiteral(". Por favor corrija el dato: ") + kCrLf +
+        kCrLf + g.help(ANIO_UO));
   if (year == today.year() && g.number(MES_UO) > today.month())
-    return g.refuse(MES_UO, QStringLiteral(" es incorrecto, debe ser menor o igual al mes actual. Por favor corrija el dato: "));
+    return g.refuse(
+        MES_UO,
+        QStringLiteral(
+            " es incorrecto, debe ser menor o igual al mes actual. Por favor corrija el dato: "));
   if (g.number(NUM_OR) == 0 || g.number(NUM_OR) > 999)
-    return g.refuse(NUM_OR, QStringLiteral(" es incorrecto, debe ser mayor a cero y menor a 1000. Por favor corrija el dato: "));
-  const QString zero = QStringLiteral(" es incorrecto, debe ser mayor a cero. Por favor corrija el dato: ");
+    return g.refuse(
+        NUM_OR,
+        QStringLiteral(
+            " es incorrecto, debe ser mayor a cero y menor a 1000. Por favor corrija el dato: "));
+  const QString zero =
+      QStringLiteral(" es incorrecto, debe ser mayor a cero. Por favor corrija el dato: ");
   if (g.number(IMPORTE_BS) == 0) return g.refuse(IMPORTE_BS, zero);
   if (g.number(IMPORTE_IA) == 0) return g.refuse(IMPORTE_IA, zero);
   const Currency bs = Currency::parse(g.text(IMPORTE_BS)).value_or(Currency());
   const Currency ia = Currency::parse(g.text(IMPORTE_IA)).value_or(Currency());
   if (ia > bs)
     return g.refuseWith(QStringLiteral("El campo ") + g.caption(IMPORTE_IA) +
-                        QStringLiteral(" es incorrecto, debe ser menor al campo ") + g.caption(IMPORTE_BS) +
-                        QStringLiteral(". Por favor corrija el dato: ") + kCrLf + kCrLf + g.help(IMPORTE_IA));
+                        QStringLiteral(" es incorrecto, debe ser menor al campo ") +
+                        g.caption(IMPORTE_BS) + QStringLiteral(". Por favor corrija el dato: ") +
+                        kCrLf + kCrLf + g.help(IMPORTE_IA));
   return true;
 }
 

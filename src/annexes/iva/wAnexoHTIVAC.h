@@ -9,8 +9,18 @@ namespace q7305 {
 class wAnexoHTIVAC : public annex::AnnexWindow {
   Q_OBJECT
  public:
-  enum Col { ID_SOLICITUD, CVE_OPERACION, RFC, NOMBRE, MES_UO, ANIO_UO, NUM_OR, IMPORTE_BS,
-             IMPORTE_IA, F_CAPTURA };
+  enum Col {
+    ID_SOLICITUD,
+    CVE_OPERACION,
+    RFC,
+    NOMBRE,
+    MES_UO,
+    ANIO_UO,
+    NUM_OR,
+    IMPORTE_BS,
+    IMPORTE_IA,
+    F_CAPTURA
+  };
   explicit wAnexoHTIVAC(QWidget* parent = nullptr);
 
  protected:

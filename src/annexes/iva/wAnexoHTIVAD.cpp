@@ -27,36 +27,95 @@ AnnexDef definition() {
   g.caption = QStringLiteral("RELACIÓN DE OPERACIONES DE COMERCIO EXTERIOR");
   const QString digits = QStringLiteral("0123456789");
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("ID_SOLICITUD"), ColumnKind::Text, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
-      {QStringLiteral("CVE_OPERACION"), QStringLiteral("TIPO DE OPERACIÓN*"), ColumnKind::Text,
-       QStringLiteral("Tipo de operación."), KeyRule::Only, QStringLiteral("12"), {}, {}, {}, false,
-       false, 140},
+      {QStringLiteral("ID_SOLICITUD"),
+       QStringLiteral("ID_SOLICITUD"),
+       ColumnKind::Text,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
+      {QStringLiteral("CVE_OPERACION"),
+       QStringLiteral("TIPO DE OPERACIÓN*"),
+       ColumnKind::Text,
+       QStringLiteral("Tipo de operación."),
+       KeyRule::Only,
+       QStringLiteral("12"),
+       {},
+       {},
+       {},
+       false,
+       false,
+       140},
       {QStringLiteral("NUM_AGENTE"), QStringLiteral("NO. DE PATENTE*"), ColumnKind::Text,
        QStringLiteral("Número de patente."), KeyRule::Only, digits, QStringLiteral("####")},
       {QStringLiteral("NUM_PEDIMENTO"), QStringLiteral("NO. DE DOCUMENTO*"), ColumnKind::Integer,
        QStringLiteral("Número de documento."), KeyRule::Only, digits, QStringLiteral("#######")},
-      {QStringLiteral("CVE_ADUANA"), QStringLiteral("CLAVE DE LA ADUANA*"), ColumnKind::Integer,
-       QStringLiteral("Clave de la aduana."), KeyRule::ListOnly, {}, {}, {}, {}, false, false, 150},
-      {QStringLiteral("F_PEDIMENTO"), QStringLiteral("FECHA DE PEDIMENTO"), ColumnKind::Date,
-       QStringLiteral("Fecha del pedimento."), KeyRule::Any, {}, QStringLiteral("##/##/####")},
-      {QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE, DENOMINACIÓN O RAZÓN SOCIAL"),
+      {QStringLiteral("CVE_ADUANA"),
+       QStringLiteral("CLAVE DE LA ADUANA*"),
+       ColumnKind::Integer,
+       QStringLiteral("Clave de la aduana."),
+       KeyRule::ListOnly,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       150},
+      {QStringLiteral("F_PEDIMENTO"),
+       QStringLiteral("FECHA DE PEDIMENTO"),
+       ColumnKind::Date,
+       QStringLiteral("Fecha del pedimento."),
+       KeyRule::Any,
+       {},
+       QStringLiteral("##/##/####")},
+      {QStringLiteral("NOMBRE"),
+       QStringLiteral("NOMBRE, DENOMINACIÓN O RAZÓN SOCIAL"),
        ColumnKind::Text,
-       QStringLiteral("Nombre, denominación o razón social del proveedor o cliente."), KeyRule::Any,
-       {}, {}, {}, {}, false, false, 240},
-      {QStringLiteral("IMPORTE_OP"), QStringLiteral("IMPORTE DE LA OPERACIÓN"), ColumnKind::Currency,
-       QStringLiteral("Importe de la operación."), KeyRule::Only, digits, {},
-       QStringLiteral("CURRENCY"), {}, false, false, 140},
-      {QStringLiteral("IMPORTE_IP"), QStringLiteral("IMPORTE DE IVA PAGADO POR LA IMPORTACIÓN"),
-       ColumnKind::Currency, QStringLiteral("Importe del IVA pagado por la importación."),
-       KeyRule::Only, digits, {}, QStringLiteral("CURRENCY"), {}, false, false, 160},
+       QStringLiteral("Nombre, denominación o razón social del proveedor o cliente."),
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       false,
+       false,
+       240},
+      {QStringLiteral("IMPORTE_OP"),
+       QStringLiteral("IMPORTE DE LA OPERACIÓN"),
+       ColumnKind::Currency,
+       QStringLiteral("Importe de la operación."),
+       KeyRule::Only,
+       digits,
+       {},
+       QStringLiteral("CURRENCY"),
+       {},
+       false,
+       false,
+       140},
+      {QStringLiteral("IMPORTE_IP"),
+       QStringLiteral("IMPORTE DE IVA PAGADO POR LA IMPORTACIÓN"),
+       ColumnKind::Currency,
+       QStringLiteral("Importe del IVA pagado por la importación."),
+       KeyRule::Only,
+       digits,
+       {},
+       QStringLiteral("CURRENCY"),
+       {},
+       false,
+       false,
+       160},
   };
   g.totals = {QStringLiteral("IMPORTE_OP"), QStringLiteral("IMPORTE_IP")};
   g.totalsCaption = QStringLiteral("TOTALES:");
   g.totalCaptions = {QStringLiteral("IMPORTE DE LA OPERACIÓN"),
                      QStringLiteral("I.V.A. POR IMPORTACIÓN")};
-  g.notes = {QStringLiteral("* Debe ser única la combinación: Tipo de operación + No. de Patente + "
-                            "No. de Documento + Clave de la Aduana")};
+  g.notes = {
+      QStringLiteral("* Debe ser única la combinación: Tipo de operación + No. de Patente + "
+                     "No. de Documento + Clave de la Aduana")};
   g.texts.duplicate.text = QStringLiteral("Registro duplicado, por favor corrija los datos.");
   d.grids.push_back(g);
   return d;
@@ -83,12 +142,14 @@ void wAnexoHTIVAD::prepare() {
   operaciones_.addItem(QStringLiteral("2\tEXPORTACIÓN"));
   operaciones_.setColumnWidth(1, 2 * 120);
   aduanas_.clear();
-  aduanas_.setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN"), QStringLiteral("ENTIDAD")});
+  aduanas_.setColumns(
+      {QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN"), QStringLiteral("ENTIDAD")});
   Recordset rs;
   rs.open(gcnConexion, QStringLiteral("SELECT * FROM CAT_ADUANAS ORDER BY CVE_ADUANA"), {},
           QStringLiteral("ps_CargaAnexo7D"));
   if (rs.bof() && rs.eof()) {
-    showMessage(Message{QStringLiteral("No existen aduanas registradas en base de datos."), 16, kAviso});
+    showMessage(
+        Message{QStringLiteral("No existen aduanas registradas en base de datos."), 16, kAviso});
     // Without customs offices no row is bound, so none can be stored.
     stopLoad();
   }
@@ -105,14 +166,17 @@ bool wAnexoHTIVAD::rowChecks(AnnexGrid& g) {
     if (!g.required(c)) return false;
   }
   if (g.number(CVE_OPERACION) == 0 || g.number(CVE_OPERACION) > 2)
-    return g.refuse(CVE_OPERACION, QStringLiteral(" debe ser uno o dos, por favor corrija el dato: "));
+    return g.refuse(CVE_OPERACION,
+                    QStringLiteral(" debe ser uno o dos, por favor corrija el dato: "));
   const QString zero = QStringLiteral(" debe ser mayor a cero, por favor corrija el dato: ");
   if (g.number(NUM_AGENTE) == 0) return g.refuse(NUM_AGENTE, zero);
   if (!digitsOf(g.text(NUM_AGENTE), 4))
-    return g.refuse(NUM_AGENTE, QStringLiteral(" debe ser de cuatro digitos, por favor corrija el dato: "));
+    return g.refuse(NUM_AGENTE,
+                    QStringLiteral(" debe ser de cuatro digitos, por favor corrija el dato: "));
   if (g.number(NUM_PEDIMENTO) == 0) return g.refuse(NUM_PEDIMENTO, zero);
   if (!digitsOf(g.text(NUM_PEDIMENTO), 7))
-    return g.refuse(NUM_PEDIMENTO, QStringLiteral(" debe ser de siete digitos, por favor corrija el dato: "));
+    return g.refuse(NUM_PEDIMENTO,
+                    QStringLiteral(" debe ser de siete digitos, por favor corrija el dato: "));
   if (!g.fourDigitYear(F_PEDIMENTO, false, kAviso) || !g.validDate(F_PEDIMENTO, false) ||
       !g.notFuture(F_PEDIMENTO, false))
     return false;

@@ -9,8 +9,17 @@ namespace q7305 {
 class wAnexoHTIVAD : public annex::AnnexWindow {
   Q_OBJECT
  public:
-  enum Col { ID_SOLICITUD, CVE_OPERACION, NUM_AGENTE, NUM_PEDIMENTO, CVE_ADUANA, F_PEDIMENTO,
-             NOMBRE, IMPORTE_OP, IMPORTE_IP };
+  enum Col {
+    ID_SOLICITUD,
+    CVE_OPERACION,
+    NUM_AGENTE,
+    NUM_PEDIMENTO,
+    CVE_ADUANA,
+    F_PEDIMENTO,
+    NOMBRE,
+    IMPORTE_OP,
+    IMPORTE_IP
+  };
   explicit wAnexoHTIVAD(QWidget* parent = nullptr);
 
  protected:

@@ -68,14 +68,30 @@ AnnexDef gridDef() {
   g.table = QStringLiteral("T_ANEXO_MALLA");
   g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CLAVE")};
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("ID_SOLICITUD"), ColumnKind::Text, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
+      {QStringLiteral("ID_SOLICITUD"),
+       QStringLiteral("ID_SOLICITUD"),
+       ColumnKind::Text,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
       {QStringLiteral("CLAVE"), QStringLiteral("CLAVE*"), ColumnKind::Text,
        QStringLiteral("Clave."), KeyRule::NoApostrophe},
       {QStringLiteral("IMPORTE"), QStringLiteral("IMPORTE"), ColumnKind::Currency,
        QStringLiteral("Importe."), KeyRule::Only, QStringLiteral("0123456789")},
-      {QStringLiteral("F_CAPTURA"), QStringLiteral("F_CAPTURA"), ColumnKind::DateTime, {},
-       KeyRule::Any, {}, {}, {}, {}, true},
+      {QStringLiteral("F_CAPTURA"),
+       QStringLiteral("F_CAPTURA"),
+       ColumnKind::DateTime,
+       {},
+       KeyRule::Any,
+       {},
+       {},
+       {},
+       {},
+       true},
   };
   g.totals = {QStringLiteral("IMPORTE")};
   g.texts.duplicateRule = QStringLiteral("Debe ser única la CLAVE.");
@@ -146,8 +162,9 @@ TEST_P(AnnexWindowTest, ButtonTableFollowsTheRowThroughTypeSaveRestoreAndDelete)
   w.btnGuardar_Click();
   EXPECT_EQ(texts().last(), w.def().texts.saved.text);
   EXPECT_EQ(buttons(w), (Buttons{false, false, true, true}));
-  EXPECT_EQ(Currency::fromVariant(cn().scalar(QStringLiteral(
-                "SELECT DOBLE FROM T_ANEXO_PRUEBA WHERE ID_SOLICITUD = ?"), {gsIdSolicitud})),
+  EXPECT_EQ(Currency::fromVariant(cn().scalar(
+                QStringLiteral("SELECT DOBLE FROM T_ANEXO_PRUEBA WHERE ID_SOLICITUD = ?"),
+                {gsIdSolicitud})),
             Currency::fromUnits(25));
   type(w.field(1), QStringLiteral("9"));
   EXPECT_EQ(buttons(w), (Buttons{true, true, true, true}));
@@ -241,7 +258,8 @@ TEST_P(AnnexWindowTest, PastedTextPassesTheKeyFilterAndAFailedStoreKeepsTheEdits
   w.setFieldText(2, QStringLiteral("BIEN"));
   ui().answers = {MsgAnswer::Yes};
   w.btnGuardar_Click();
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT TEXTO FROM T_ANEXO_PRUEBA")).toString(), QStringLiteral("BIEN"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT TEXTO FROM T_ANEXO_PRUEBA")).toString(),
+            QStringLiteral("BIEN"));
   EXPECT_EQ(ui().busyDepth, 0);
 }
 
@@ -267,8 +285,9 @@ TEST_P(AnnexWindowTest, FailedCheckBringsThePageToTheFrontAndFocusesTheField) {
 }
 
 TEST_P(AnnexWindowTest, CloseRuleOfTheCapturingProfile) {
-  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_PRUEBA (ID_SOLICITUD, IMPORTE, DOBLE) VALUES (?, ?, ?)"),
-               {gsIdSolicitud, Currency::fromUnits(3).toVariant(), Currency::fromUnits(6).toVariant()});
+  cn().execute(
+      QStringLiteral("INSERT INTO T_ANEXO_PRUEBA (ID_SOLICITUD, IMPORTE, DOBLE) VALUES (?, ?, ?)"),
+      {gsIdSolicitud, Currency::fromUnits(3).toVariant(), Currency::fromUnits(6).toVariant()});
   wAnexoPrueba w;
   ASSERT_TRUE(w.load());
   type(w.field(1), QStringLiteral("7"));
@@ -294,7 +313,8 @@ TEST_P(AnnexWindowTest, PrintNamesTheReportAfterTheWindowAndTheFormat) {
   w.btnImprimir_Click();  // no template in the test's program folder
   ASSERT_FALSE(ui().messages.empty());
   EXPECT_TRUE(texts().last().startsWith(QStringLiteral("No existe el reporte: ")));
-  EXPECT_TRUE(texts().last().endsWith(QStringLiteral("wAnexoPrueba_41.RPT"))) << texts().last().toStdString();
+  EXPECT_TRUE(texts().last().endsWith(QStringLiteral("wAnexoPrueba_41.RPT")))
+      << texts().last().toStdString();
 }
 
 TEST_P(AnnexWindowTest, RowProtocolRunsInOrderWithTheStandardMessages) {
@@ -339,9 +359,10 @@ TEST_P(AnnexWindowTest, RowProtocolRunsInOrderWithTheStandardMessages) {
   // A duplicate: exactly one message, no success message; the next good row succeeds.
   ui().reset();
   EXPECT_FALSE(newRow(QStringLiteral("A"), QStringLiteral("7")));
-  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿Realmente desea que se guarden los datos del "
-                                                 "registro actual?"),
-                                  QStringLiteral("Registro duplicado.\r\nDebe ser única la CLAVE.")}));
+  EXPECT_EQ(texts(),
+            (QStringList{QStringLiteral("¿Realmente desea que se guarden los datos del "
+                                        "registro actual?"),
+                         QStringLiteral("Registro duplicado.\r\nDebe ser única la CLAVE.")}));
   g->cancelUpdate();
   ui().reset();
   EXPECT_TRUE(newRow(QStringLiteral("B"), QStringLiteral("7")));
@@ -371,8 +392,9 @@ TEST_P(AnnexWindowTest, RowProtocolRunsInOrderWithTheStandardMessages) {
   g->selectRow(0);
   g->selectRow(1);
   EXPECT_TRUE(g->deleteSelected());
-  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Se eliminará(n) 2 registro(s). ¿ Esta seguro ?"),
-                                  QStringLiteral("El registro seleccionado se eliminó correctamente.")}));
+  EXPECT_EQ(texts(),
+            (QStringList{QStringLiteral("Se eliminará(n) 2 registro(s). ¿ Esta seguro ?"),
+                         QStringLiteral("El registro seleccionado se eliminó correctamente.")}));
   EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency());
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   // Eliminar on an empty grid only disables itself.
@@ -386,7 +408,9 @@ TEST_P(AnnexWindowTest, RowProtocolRunsInOrderWithTheStandardMessages) {
 TEST_P(AnnexWindowTest, ACheckThatFailsAtRunTimeRefusesTheStore) {
   wAnexoMalla w;
   ASSERT_TRUE(w.load());
-  w.grid()->rowChecks = [](AnnexGrid&) -> bool { throw RuntimeError(6, QStringLiteral("Desbordamiento")); };
+  w.grid()->rowChecks = [](AnnexGrid&) -> bool {
+    throw RuntimeError(6, QStringLiteral("Desbordamiento"));
+  };
   DataGrid* g = w.grid()->grid();
   g->setRow(g->rows());
   g->setCellValue(1, QStringLiteral("A"));
@@ -401,18 +425,22 @@ TEST_P(AnnexWindowTest, ACheckThatFailsAtRunTimeRefusesTheStore) {
 }
 
 TEST_P(AnnexWindowTest, DeleteAllAsksAndEmptiesTheRequestsRowsOnly) {
-  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_MALLA (ID_SOLICITUD, CLAVE, IMPORTE) VALUES (?, 'A', ?)"),
-               {gsIdSolicitud, Currency::fromUnits(4).toVariant()});
-  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_MALLA (ID_SOLICITUD, CLAVE, IMPORTE) VALUES ('OTRA', 'A', ?)"),
-               {Currency::fromUnits(4).toVariant()});
+  cn().execute(
+      QStringLiteral("INSERT INTO T_ANEXO_MALLA (ID_SOLICITUD, CLAVE, IMPORTE) VALUES (?, 'A', ?)"),
+      {gsIdSolicitud, Currency::fromUnits(4).toVariant()});
+  cn().execute(
+      QStringLiteral(
+          "INSERT INTO T_ANEXO_MALLA (ID_SOLICITUD, CLAVE, IMPORTE) VALUES ('OTRA', 'A', ?)"),
+      {Currency::fromUnits(4).toVariant()});
   wAnexoMalla w;
   ASSERT_TRUE(w.load());
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(4));
   ui().answers = {MsgAnswer::Yes};
   w.btnEliminar_Click();
-  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?"),
-                                  QStringLiteral("Se eliminaron todos los registros correctamente.")}));
+  EXPECT_EQ(texts(),
+            (QStringList{QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?"),
+                         QStringLiteral("Se eliminaron todos los registros correctamente.")}));
   EXPECT_EQ(w.grid()->rows(), 0);
   EXPECT_FALSE(w.btnEliminar->isEnabled());
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_MALLA")).toInt(), 1);

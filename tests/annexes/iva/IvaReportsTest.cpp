@@ -1,10 +1,10 @@
 #include <QDir>
 #include <QFile>
 
+#include "IvaTestSupport.h"
 #include "common/Currency.h"
 #include "common/OrbeCrViewer.h"
 #include "common/Session.h"
-#include "IvaTestSupport.h"
 
 using namespace q7305;
 
@@ -16,21 +16,32 @@ class IvaReportsTest : public test::IvaTest {};
 TEST_P(IvaReportsTest, AnnexTemplatesRenderTheStoredRows) {
   QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   const QStringList windows = {QStringLiteral("wAnexoHTIVA1"), QStringLiteral("wAnexoHTIVAB"),
-                               QStringLiteral("wAnexoHTIVA"), QStringLiteral("wAnexoHTIVAA"),
+                               QStringLiteral("wAnexoHTIVA"),  QStringLiteral("wAnexoHTIVAA"),
                                QStringLiteral("wAnexoHTIVAC"), QStringLiteral("wAnexoHTIVAD")};
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
-    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA (ID_SOLICITUD, A_IMPORTACION_TASA15) VALUES (?, ?)"),
-                 {gsIdSolicitud, Currency::fromUnits(1500).toVariant()});
-    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, NOMBRE_RET, IMPORTE_RET, FECHA_RET) VALUES (?, 'BBB010101BB1', 'RETENEDOR', ?, ?)"),
-                 {gsIdSolicitud, Currency::fromUnits(10).toVariant(), QDate(2009, 2, 3)});
-    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA1 (ID_SOLICITUD, RFC, F_DECLARACION, SALDO_A_FAVOR) VALUES (?, 'AAA010101AAA', ?, ?)"),
+    cn().execute(
+        QStringLiteral(
+            "INSERT INTO T_ANEXO_HTIVA (ID_SOLICITUD, A_IMPORTACION_TASA15) VALUES (?, ?)"),
+        {gsIdSolicitud, Currency::fromUnits(1500).toVariant()});
+    cn().execute(
+        QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, NOMBRE_RET, "
+                       "IMPORTE_RET, FECHA_RET) VALUES (?, 'BBB010101BB1', 'RETENEDOR', ?, ?)"),
+        {gsIdSolicitud, Currency::fromUnits(10).toVariant(), QDate(2009, 2, 3)});
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA1 (ID_SOLICITUD, RFC, F_DECLARACION, "
+                                "SALDO_A_FAVOR) VALUES (?, 'AAA010101AAA', ?, ?)"),
                  {gsIdSolicitud, QDate(2010, 1, 2), Currency::fromUnits(7).toVariant()});
-    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA1_DETALLE (ID_SOLICITUD, CVE_OPERACION, PRO_RFC, MONTO_TOTAL) VALUES (?, '1', 'BBB010101BB1', ?)"),
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA1_DETALLE (ID_SOLICITUD, CVE_OPERACION, "
+                                "PRO_RFC, MONTO_TOTAL) VALUES (?, '1', 'BBB010101BB1', ?)"),
                  {gsIdSolicitud, Currency::fromUnits(100).toVariant()});
-    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAB (ID_SOLICITUD, C_FACTOR) VALUES (?, '0.8')"), {gsIdSolicitud});
-    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAB_DETALLE (ID_SOLICITUD, CVE_TIPOCONCEPTO, A_CVECONCEPTO, B_TASA, C_PORSERVICIO, D_IMPORTE) VALUES (?, 'E', 'TOC', '16', '100', ?)"),
-                 {gsIdSolicitud, Currency::fromUnits(300).toVariant()});
+    cn().execute(
+        QStringLiteral("INSERT INTO T_ANEXO_HTIVAB (ID_SOLICITUD, C_FACTOR) VALUES (?, '0.8')"),
+        {gsIdSolicitud});
+    cn().execute(
+        QStringLiteral(
+            "INSERT INTO T_ANEXO_HTIVAB_DETALLE (ID_SOLICITUD, CVE_TIPOCONCEPTO, A_CVECONCEPTO, "
+            "B_TASA, C_PORSERVICIO, D_IMPORTE) VALUES (?, 'E', 'TOC', '16', '100', ?)"),
+        {gsIdSolicitud, Currency::fromUnits(300).toVariant()});
     for (const QString& w : windows) {
       const QString file = w + QStringLiteral("_") + suffix + QStringLiteral(".RPT");
       QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
@@ -40,7 +51,8 @@ TEST_P(IvaReportsTest, AnnexTemplatesRenderTheStoredRows) {
       OrbeCrViewer viewer;
       ui().reset();
       EXPECT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}))
-          << file.toStdString() << " " << (ui().messages.empty() ? std::string() : last().toStdString());
+          << file.toStdString() << " "
+          << (ui().messages.empty() ? std::string() : last().toStdString());
       viewer.CerrarReporte();
     }
   }

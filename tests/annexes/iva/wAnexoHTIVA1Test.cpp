@@ -2,12 +2,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "IvaTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA1.h"
 #include "common/CatalogCombo.h"
 #include "common/CurrencyEdit.h"
 #include "common/Recordset.h"
 #include "common/Runtime.h"
-#include "IvaTestSupport.h"
 
 using namespace q7305;
 
@@ -19,13 +19,15 @@ class AnexoHTIVA1Test : public test::IvaTest {
     IvaTest::SetUp();
     gsPeriodo = QStringLiteral("122010 - 122010");
     gdImporteSaldo = 15000.5;
-    cn().execute(QStringLiteral(
-        "INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC, NOMBRE, CURP, CALLE, NO_EXTERIOR, "
-        "COLONIA, CODIGO_POSTAL, MUNICIPIO, ENTIDAD_FEDERATIVA, TELEFONO, CORREO_ELECTRONICO, "
-        "ACTIVIDAD, RFC_REPRESENTANTE, CURP_REPRESENTANTE, NOMBRE_REPRESENTANTE, "
-        "APELLIDO_PATERNO, APELLIDO_MATERNO) VALUES (?, 'AAA010101AAA', 'EMPRESA', NULL, 'REFORMA', "
-        "'10', 'CENTRO', '06000', 'CUAUHTEMOC', 'DISTRITO FEDERAL', '5555-5555', 'A@B.COM', "
-        "'COMERCIO', 'PEPJ800101AB1', NULL, 'JUAN', 'PEREZ', 'PEREZ')"),
+    cn().execute(
+        QStringLiteral(
+            "INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC, NOMBRE, CURP, CALLE, NO_EXTERIOR, "
+            "COLONIA, CODIGO_POSTAL, MUNICIPIO, ENTIDAD_FEDERATIVA, TELEFONO, CORREO_ELECTRONICO, "
+            "ACTIVIDAD, RFC_REPRESENTANTE, CURP_REPRESENTANTE, NOMBRE_REPRESENTANTE, "
+            "APELLIDO_PATERNO, APELLIDO_MATERNO) VALUES (?, 'AAA010101AAA', 'EMPRESA', NULL, "
+            "'REFORMA', "
+            "'10', 'CENTRO', '06000', 'CUAUHTEMOC', 'DISTRITO FEDERAL', '5555-5555', 'A@B.COM', "
+            "'COMERCIO', 'PEPJ800101AB1', NULL, 'JUAN', 'PEREZ', 'PEREZ')"),
         {gsIdSolicitud});
   }
   // Fills every editable field with a value that passes.
@@ -62,8 +64,9 @@ TEST_P(AnexoHTIVA1Test, NewAnnexIsFilledFromTheRequest) {
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO 1 : AAA0101010001200932"));
   EXPECT_EQ(w.fieldText(1), QStringLiteral("AAA010101AAA"));
   EXPECT_EQ(w.fieldText(3), QString());
-  EXPECT_EQ(w.fieldText(4), QStringLiteral("REFORMA, NO. EXT. 10, NO. INT. , ENTRE  Y , COL. CENTRO, "
-                                           "C.P. 06000, CUAUHTEMOC, DISTRITO FEDERAL"));
+  EXPECT_EQ(w.fieldText(4),
+            QStringLiteral("REFORMA, NO. EXT. 10, NO. INT. , ENTRE  Y , COL. CENTRO, "
+                           "C.P. 06000, CUAUHTEMOC, DISTRITO FEDERAL"));
   EXPECT_EQ(w.fieldText(8), QStringLiteral("[SIGLAS] JUAN PEREZ PEREZ"));
   EXPECT_EQ(w.fieldText(10), QStringLiteral("PEPJ800101AB1"));
   EXPECT_EQ(w.amount(36), Currency::parse(u"15000.5").value());
@@ -90,14 +93,31 @@ TEST_P(AnexoHTIVA1Test, ChecksOneMessageEach) {
   };
   const QString tomorrow = dateText(QDate::currentDate().addDays(1));
   const std::vector<Case> cases = {
-      {14, QString(), QStringLiteral("La longitud de la dirección de correo electrónico es invalida., por favor corrija el dato.")},
-      {15, tomorrow, QStringLiteral("El campo 17. FECHA DE SU DESIGNACIÓN no puede ser mayor a la fecha actual, por favor corrija el dato.")},
-      {17, QStringLiteral("31/02/2009"), QStringLiteral("El campo 19. FECHA DE LA ESCRITURA es incorrecto, por favor corrija el dato.")},
-      {21, QStringLiteral("ATLANTIDA"), QStringLiteral("El campo 23. ESTADO es requerido, por favor seleccione un dato de la lista.")},
-      {24, QStringLiteral("CPR80"), QStringLiteral("El campo 26. RFC es incorrecto, por favor corrija el dato.\r\n\r\nEl número de caracteres es incorrecto. Trece caracteres para personas físicas y doce para personas morales.")},
-      {25, QString(), QStringLiteral("El campo 27. CURP es incorrecto, por favor corrija el dato.\r\n\r\nEl número de caracteres es incorrecto. El CURP se compone de 18 caracteres.")},
-      {42, QStringLiteral("9:30"), QStringLiteral("El campo 46. HORA DE PRESENTACIÓN DE LA DECLARACIÓN es incorrecto, por favor proporcione un dato correcto.\r\n\r\nDebe tener el formato ##:##")},
-      {2, QString(), QStringLiteral("El campo 3. NOMBRE O RAZÓN SOCIAL: es requerido, por favor registre el dato.")},
+      {14, QString(),
+       QStringLiteral("La longitud de la dirección de correo electrónico es invalida., por favor "
+                      "corrija el dato.")},
+      {15, tomorrow,
+       QStringLiteral("El campo 17. FECHA DE SU DESIGNACIÓN no puede ser mayor a la fecha actual, "
+                      "por favor corrija el dato.")},
+      {17, QStringLiteral("31/02/2009"),
+       QStringLiteral(
+           "El campo 19. FECHA DE LA ESCRITURA es incorrecto, por favor corrija el dato.")},
+      {21, QStringLiteral("ATLANTIDA"),
+       QStringLiteral(
+           "El campo 23. ESTADO es requerido, por favor seleccione un dato de la lista.")},
+      {24, QStringLiteral("CPR80"),
+       QStringLiteral("El campo 26. RFC es incorrecto, por favor corrija el dato.\r\n\r\nEl número "
+                      "de caracteres es incorrecto. Trece caracteres para personas físicas y doce "
+                      "para personas morales.")},
+      {25, QString(),
+       QStringLiteral("El campo 27. CURP es incorrecto, por favor corrija el dato.\r\n\r\nEl "
+                      "número de caracteres es incorrecto. El CURP se compone de 18 caracteres.")},
+      {42, QStringLiteral("9:30"),
+       QStringLiteral("El campo 46. HORA DE PRESENTACIÓN DE LA DECLARACIÓN es incorrecto, por "
+                      "favor proporcione un dato correcto.\r\n\r\nDebe tener el formato ##:##")},
+      {2, QString(),
+       QStringLiteral(
+           "El campo 3. NOMBRE O RAZÓN SOCIAL: es requerido, por favor registre el dato.")},
   };
   for (const Case& c : cases) {
     fillValid(w);
@@ -114,7 +134,8 @@ TEST_P(AnexoHTIVA1Test, ChecksOneMessageEach) {
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
   EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  EXPECT_TRUE(last().endsWith(QStringLiteral("¿Desea continuar con el CURP pese a esa discrepancia?")));
+  EXPECT_TRUE(
+      last().endsWith(QStringLiteral("¿Desea continuar con el CURP pese a esa discrepancia?")));
 }
 
 TEST_P(AnexoHTIVA1Test, SupplierRowsFollowTheHeader) {
@@ -137,32 +158,47 @@ TEST_P(AnexoHTIVA1Test, SupplierRowsFollowTheHeader) {
   EXPECT_TRUE(g->isEnabled());
   using W = wAnexoHTIVA1;
   auto row = [&](QString rfc, QString a0, QString a10, QString a16) {
-    return addRow(g, {{W::CVE_OPERACION, QStringLiteral("1")}, {W::PRO_RFC, rfc},
-                      {W::PRO_NOMBRE, QStringLiteral("PROVEEDOR")}, {W::MONTO_AL0, a0},
-                      {W::MONTO_AL10, a10}, {W::MONTO_AL11, QStringLiteral("0")},
-                      {W::MONTO_AL15, QStringLiteral("0")}, {W::MONTO_AL16, a16}});
+    return addRow(g, {{W::CVE_OPERACION, QStringLiteral("1")},
+                      {W::PRO_RFC, rfc},
+                      {W::PRO_NOMBRE, QStringLiteral("PROVEEDOR")},
+                      {W::MONTO_AL0, a0},
+                      {W::MONTO_AL10, a10},
+                      {W::MONTO_AL11, QStringLiteral("0")},
+                      {W::MONTO_AL15, QStringLiteral("0")},
+                      {W::MONTO_AL16, a16}});
   };
   ui().reset();
-  EXPECT_FALSE(row(QStringLiteral("BBB010101BB1"), QStringLiteral("500"), QStringLiteral("0"), QStringLiteral("0")));
-  EXPECT_EQ(last(), QStringLiteral("El campo IMPORTE TOTAL debe ser mayor a cero, por favor corrija el dato."));
-  EXPECT_FALSE(row(QStringLiteral("BBB010101BB1"), QString(), QStringLiteral("1000"), QStringLiteral("0")));
-  EXPECT_EQ(last(), QStringLiteral("El campo IMPORTE AL 0% es requerido, por favor registre el dato."));
+  EXPECT_FALSE(row(QStringLiteral("BBB010101BB1"), QStringLiteral("500"), QStringLiteral("0"),
+                   QStringLiteral("0")));
+  EXPECT_EQ(
+      last(),
+      QStringLiteral("El campo IMPORTE TOTAL debe ser mayor a cero, por favor corrija el dato."));
+  EXPECT_FALSE(
+      row(QStringLiteral("BBB010101BB1"), QString(), QStringLiteral("1000"), QStringLiteral("0")));
+  EXPECT_EQ(last(),
+            QStringLiteral("El campo IMPORTE AL 0% es requerido, por favor registre el dato."));
   ui().reset();
   w.setFieldText(9, QStringLiteral("MEXICANA"));
-  EXPECT_TRUE(row(QStringLiteral("BBB010101BB1"), QStringLiteral("0"), QStringLiteral("1000"), QStringLiteral("0")));
-  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"),
-                                  QStringLiteral("Registro guardado correctamente.")}));
-  EXPECT_TRUE(row(QStringLiteral("CCC010101CC1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1000")));
+  EXPECT_TRUE(row(QStringLiteral("BBB010101BB1"), QStringLiteral("0"), QStringLiteral("1000"),
+                  QStringLiteral("0")));
+  EXPECT_EQ(texts(),
+            (QStringList{
+                QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"),
+                QStringLiteral("Registro guardado correctamente.")}));
+  EXPECT_TRUE(row(QStringLiteral("CCC010101CC1"), QStringLiteral("0"), QStringLiteral("0"),
+                  QStringLiteral("1000")));
   EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(260));
   EXPECT_FALSE(w.btnGuardar->isEnabled());
   // The header row was stored again with the field as it stood.
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT REP_NACIONALIDAD FROM T_ANEXO_HTIVA1")).toString(),
             QStringLiteral("MEXICANA"));
   Recordset rs;
-  rs.open(cn(), QStringLiteral("SELECT MONTO_IVA10, MONTO_TOTAL FROM T_ANEXO_HTIVA1_DETALLE WHERE PRO_RFC = 'BBB010101BB1'"));
+  rs.open(cn(), QStringLiteral("SELECT MONTO_IVA10, MONTO_TOTAL FROM T_ANEXO_HTIVA1_DETALLE WHERE "
+                               "PRO_RFC = 'BBB010101BB1'"));
   EXPECT_EQ(Currency::fromVariant(rs.field(0)), Currency::fromUnits(100));
   EXPECT_EQ(Currency::fromVariant(rs.field(1)), Currency::fromUnits(100));
-  // Deleting the header row takes the supplier rows with it; the fields come from the request again.
+  // Deleting the header row takes the supplier rows with it; the fields come from the request
+  // again.
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
   w.btnEliminar_Click();
@@ -173,18 +209,20 @@ TEST_P(AnexoHTIVA1Test, SupplierRowsFollowTheHeader) {
 }
 
 TEST_P(AnexoHTIVA1Test, ClosingWarnsAboutTheEmptySupplierGrid) {
-  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA1 (ID_SOLICITUD, RFC) VALUES (?, 'AAA010101AAA')"),
-               {gsIdSolicitud});
+  cn().execute(
+      QStringLiteral("INSERT INTO T_ANEXO_HTIVA1 (ID_SOLICITUD, RFC) VALUES (?, 'AAA010101AAA')"),
+      {gsIdSolicitud});
   wAnexoHTIVA1 w;
   ASSERT_TRUE(w.load());
   EXPECT_TRUE(w.grid()->grid()->isEnabled());
   w.pages()->setCurrentIndex(1);
   ui().answers = {MsgAnswer::No};
   EXPECT_FALSE(w.Form_Unload());
-  EXPECT_EQ(last(), QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): DATOS "
-                                   "DE LOS 20 PRINCIPALES PROVEEDORES\r\n\r\nSi no registra los datos "
-                                   "respectivos, los campos calculados serán incorrectos.\r\n"
-                                   "¿Realmente desea cerrar el módulo?"));
+  EXPECT_EQ(last(),
+            QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): DATOS "
+                           "DE LOS 20 PRINCIPALES PROVEEDORES\r\n\r\nSi no registra los datos "
+                           "respectivos, los campos calculados serán incorrectos.\r\n"
+                           "¿Realmente desea cerrar el módulo?"));
   EXPECT_EQ(w.pages()->currentIndex(), 0);
 }
 

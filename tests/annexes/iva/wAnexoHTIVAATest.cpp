@@ -1,11 +1,11 @@
 #include <QDate>
 #include <QPushButton>
 
+#include "IvaTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
 #include "common/CurrencyEdit.h"
 #include "common/Recordset.h"
 #include "common/Runtime.h"
-#include "IvaTestSupport.h"
 
 using namespace q7305;
 
@@ -16,11 +16,14 @@ class AnexoHTIVAATest : public test::IvaTest {
   enum { RFC = 1, NOMBRE = 2, IMPORTE = 3, FECHA = 4 };
   bool add(wAnexoHTIVAA& w, const QString& rfc, const QString& nombre, const QString& importe,
            const QString& fecha) {
-    return addRow(w.grid()->grid(), {{RFC, rfc}, {NOMBRE, nombre}, {IMPORTE, importe}, {FECHA, fecha}});
+    return addRow(w.grid()->grid(),
+                  {{RFC, rfc}, {NOMBRE, nombre}, {IMPORTE, importe}, {FECHA, fecha}});
   }
   int rowsStored() {
-    return cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAA WHERE ID_SOLICITUD = ?"),
-                       {gsIdSolicitud}).toInt();
+    return cn()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAA WHERE ID_SOLICITUD = ?"),
+                {gsIdSolicitud})
+        .toInt();
   }
   const QString today = dateText(QDate::currentDate());
   const QString tomorrow = dateText(QDate::currentDate().addDays(1));
@@ -136,7 +139,8 @@ TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {
   EXPECT_TRUE(w.Form_Unload());
   EXPECT_EQ(texts(), QStringList{QStringLiteral("¿Realmente desea cerrar el módulo?")});
   // With an ANEXO 7 row the reminder follows the Yes.
-  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA (ID_SOLICITUD) VALUES (?)"), {gsIdSolicitud});
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA (ID_SOLICITUD) VALUES (?)"),
+               {gsIdSolicitud});
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
   EXPECT_TRUE(w.Form_Unload());

@@ -2,11 +2,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "IvaTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAC.h"
 #include "annexes/iva/wAnexoHTIVAD.h"
 #include "common/CurrencyEdit.h"
 #include "common/Runtime.h"
-#include "IvaTestSupport.h"
 
 using namespace q7305;
 
@@ -21,27 +21,47 @@ TEST_P(AnexoHTIVACDTest, AnexoSieteCChecksTotalsAndClose) {
   const QString year = QString::number(QDate::currentDate().year() - 1);
   using C = wAnexoHTIVAC;
   auto row = [&](QString mes, QString anio, QString num, QString bs, QString ia) {
-    return addRow(w.grid()->grid(), {{C::CVE_OPERACION, QStringLiteral("1")}, {C::RFC, rfc},
-                                     {C::NOMBRE, QStringLiteral("PROVEEDOR")}, {C::MES_UO, mes},
-                                     {C::ANIO_UO, anio}, {C::NUM_OR, num}, {C::IMPORTE_BS, bs},
+    return addRow(w.grid()->grid(), {{C::CVE_OPERACION, QStringLiteral("1")},
+                                     {C::RFC, rfc},
+                                     {C::NOMBRE, QStringLiteral("PROVEEDOR")},
+                                     {C::MES_UO, mes},
+                                     {C::ANIO_UO, anio},
+                                     {C::NUM_OR, num},
+                                     {C::IMPORTE_BS, bs},
                                      {C::IMPORTE_IA, ia}});
   };
-  struct Case { QString mes, anio, num, bs, ia, message; };
+  struct Case {
+    QString mes, anio, num, bs, ia, message;
+  };
   const QString cierre = QStringLiteral(" Por favor corrija el dato: \r\n\r\n");
   const std::vector<Case> cases = {
       {QStringLiteral("7"), year, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo MES DE LA ULTIMA OPERACIÓN es incorrecto, debe ser de dos digitos.") + cierre + QStringLiteral("Mes de la ultima operación.")},
+       QStringLiteral(
+           "El campo MES DE LA ULTIMA OPERACIÓN es incorrecto, debe ser de dos digitos.") +
+           cierre + QStringLiteral("Mes de la ultima operación.")},
       {QStringLiteral("00"), year, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo MES DE LA ULTIMA OPERACIÓN es un mes incorrecto, por favor corrija el dato: \r\n\r\nMes de la ultima operación.")},
+       QStringLiteral("El campo MES DE LA ULTIMA OPERACIÓN es un mes incorrecto, por favor corrija "
+                      "el dato: \r\n\r\nMes de la ultima operación.")},
       {QStringLiteral("13"), year, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo MES DE LA ULTIMA OPERACIÓN es incorrecto, debe ser menor o igual a doce.") + cierre + QStringLiteral("Mes de la ultima operación.")},
-      {QStringLiteral("01"), QStringLiteral("1996"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo AÑO DE LA ULTIMA OPERACIÓN es incorrecto, debe ser igual o mayor a 1997 y menor o igual a ") +
-           QString::number(QDate::currentDate().year()) + QStringLiteral(". Por favor corrija el dato: \r\n\r\nAño de la ultima operación.")},
-      {QStringLiteral("01"), year, QStringLiteral("1000"), QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo NÚMERO DE OPERACIONES es incorrecto, debe ser mayor a cero y menor a 1000.") + cierre},
-      {QStringLiteral("01"), year, QStringLiteral("999"), QStringLiteral("10"), QStringLiteral("11"),
-       QStringLiteral("El campo IMPORTE DEL I.V.A. ACREDITABLE es incorrecto, debe ser menor al campo IMPORTE DE LOS BIENES O SERVICIOS. Por favor corrija el dato: \r\n\r\nImporte del I.V.A acreditable.")},
+       QStringLiteral(
+           "El campo MES DE LA ULTIMA OPERACIÓN es incorrecto, debe ser menor o igual a doce.") +
+           cierre + QStringLiteral("Mes de la ultima operación.")},
+      {QStringLiteral("01"), QStringLiteral("1996"), QStringLiteral("1"), QStringLiteral("10"),
+       QStringLiteral("1"),
+       QStringLiteral("El campo AÑO DE LA ULTIMA OPERACIÓN es incorrecto, debe ser igual o mayor a "
+                      "1997 y menor o igual a ") +
+           QString::number(QDate::currentDate().year()) +
+           QStringLiteral(". Por favor corrija el dato: \r\n\r\nAño de la ultima operación.")},
+      {QStringLiteral("01"), year, QStringLiteral("1000"), QStringLiteral("10"),
+       QStringLiteral("1"),
+       QStringLiteral(
+           "El campo NÚMERO DE OPERACIONES es incorrecto, debe ser mayor a cero y menor a 1000.") +
+           cierre},
+      {QStringLiteral("01"), year, QStringLiteral("999"), QStringLiteral("10"),
+       QStringLiteral("11"),
+       QStringLiteral("El campo IMPORTE DEL I.V.A. ACREDITABLE es incorrecto, debe ser menor al "
+                      "campo IMPORTE DE LOS BIENES O SERVICIOS. Por favor corrija el dato: "
+                      "\r\n\r\nImporte del I.V.A acreditable.")},
   };
   for (const Case& c : cases) {
     ui().reset();
@@ -50,11 +70,16 @@ TEST_P(AnexoHTIVACDTest, AnexoSieteCChecksTotalsAndClose) {
     EXPECT_EQ(last(), c.message);
   }
   ui().reset();
-  EXPECT_TRUE(row(QStringLiteral("01"), year, QStringLiteral("999"), QStringLiteral("10"), QStringLiteral("10")));
+  EXPECT_TRUE(row(QStringLiteral("01"), year, QStringLiteral("999"), QStringLiteral("10"),
+                  QStringLiteral("10")));
   EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(10));
   EXPECT_EQ(w.grid()->totals()[1]->amount(), Currency::fromUnits(10));
-  EXPECT_FALSE(row(QStringLiteral("02"), year, QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("2")));
-  EXPECT_EQ(last(), QStringLiteral("Registro duplicado.\r\nDebe ser única la combinación: TIPO DE OPERACIÓN + RFC DEL PROVEEDOR, ARRENDADOR Y PROVEEDOR DE SERVICIOS, por favor corrija el dato."));
+  EXPECT_FALSE(row(QStringLiteral("02"), year, QStringLiteral("2"), QStringLiteral("20"),
+                   QStringLiteral("2")));
+  EXPECT_EQ(last(),
+            QStringLiteral(
+                "Registro duplicado.\r\nDebe ser única la combinación: TIPO DE OPERACIÓN + RFC DEL "
+                "PROVEEDOR, ARRENDADOR Y PROVEEDOR DE SERVICIOS, por favor corrija el dato."));
   // The operation type takes no key.
   w.grid()->grid()->setCol(C::CVE_OPERACION);
   int key = '1';
@@ -76,28 +101,49 @@ TEST_P(AnexoHTIVACDTest, AnexoSieteDChecksDuplicateAndEmptyCatalog) {
   EXPECT_EQ(w.headerValue(2)->text(), QStringLiteral("2009"));
   using D = wAnexoHTIVAD;
   const QString today = dateText(QDate::currentDate());
-  auto row = [&](QString op, QString patente, QString doc, QString fecha, QString imp, QString iva) {
-    return addRow(w.grid()->grid(), {{D::CVE_OPERACION, op}, {D::NUM_AGENTE, patente},
-                                     {D::NUM_PEDIMENTO, doc}, {D::CVE_ADUANA, 16},
-                                     {D::F_PEDIMENTO, fecha}, {D::NOMBRE, QStringLiteral("CLIENTE")},
-                                     {D::IMPORTE_OP, imp}, {D::IMPORTE_IP, iva}});
+  auto row = [&](QString op, QString patente, QString doc, QString fecha, QString imp,
+                 QString iva) {
+    return addRow(w.grid()->grid(), {{D::CVE_OPERACION, op},
+                                     {D::NUM_AGENTE, patente},
+                                     {D::NUM_PEDIMENTO, doc},
+                                     {D::CVE_ADUANA, 16},
+                                     {D::F_PEDIMENTO, fecha},
+                                     {D::NOMBRE, QStringLiteral("CLIENTE")},
+                                     {D::IMPORTE_OP, imp},
+                                     {D::IMPORTE_IP, iva}});
   };
-  struct Case { QString op, patente, doc, fecha, imp, iva, message; };
+  struct Case {
+    QString op, patente, doc, fecha, imp, iva, message;
+  };
   const std::vector<Case> cases = {
-      {QStringLiteral("12"), QStringLiteral("1234"), QStringLiteral("1234567"), today, QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo TIPO DE OPERACIÓN* debe ser uno o dos, por favor corrija el dato: \r\n\r\nTipo de operación.")},
-      {QStringLiteral("1"), QStringLiteral("0000"), QStringLiteral("1234567"), today, QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo NO. DE PATENTE* debe ser mayor a cero, por favor corrija el dato: \r\n\r\nNúmero de patente.")},
-      {QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("1234567"), today, QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo NO. DE PATENTE* debe ser de cuatro digitos, por favor corrija el dato: \r\n\r\nNúmero de patente.")},
-      {QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("123456"), today, QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo NO. DE DOCUMENTO* debe ser de siete digitos, por favor corrija el dato: \r\n\r\nNúmero de documento.")},
-      {QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"), dateText(QDate::currentDate().addDays(1)), QStringLiteral("10"), QStringLiteral("1"),
-       QStringLiteral("El campo FECHA DE PEDIMENTO es incorrecto, debe ser menor o igual a la fecha actual.")},
-      {QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"), today, QStringLiteral("0"), QStringLiteral("0"),
-       QStringLiteral("El campo IMPORTE DE LA OPERACIÓN debe ser mayor a cero, por favor corrija el dato.")},
-      {QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"), today, QStringLiteral("10"), QStringLiteral("11"),
-       QStringLiteral("El campo IMPORTE DE IVA PAGADO POR LA IMPORTACIÓN debe ser menor al campo IMPORTE DE LA OPERACIÓN , por favor corrija el dato.")},
+      {QStringLiteral("12"), QStringLiteral("1234"), QStringLiteral("1234567"), today,
+       QStringLiteral("10"), QStringLiteral("1"),
+       QStringLiteral("El campo TIPO DE OPERACIÓN* debe ser uno o dos, por favor corrija el dato: "
+                      "\r\n\r\nTipo de operación.")},
+      {QStringLiteral("1"), QStringLiteral("0000"), QStringLiteral("1234567"), today,
+       QStringLiteral("10"), QStringLiteral("1"),
+       QStringLiteral("El campo NO. DE PATENTE* debe ser mayor a cero, por favor corrija el dato: "
+                      "\r\n\r\nNúmero de patente.")},
+      {QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("1234567"), today,
+       QStringLiteral("10"), QStringLiteral("1"),
+       QStringLiteral("El campo NO. DE PATENTE* debe ser de cuatro digitos, por favor corrija el "
+                      "dato: \r\n\r\nNúmero de patente.")},
+      {QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("123456"), today,
+       QStringLiteral("10"), QStringLiteral("1"),
+       QStringLiteral("El campo NO. DE DOCUMENTO* debe ser de siete digitos, por favor corrija el "
+                      "dato: \r\n\r\nNúmero de documento.")},
+      {QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"),
+       dateText(QDate::currentDate().addDays(1)), QStringLiteral("10"), QStringLiteral("1"),
+       QStringLiteral(
+           "El campo FECHA DE PEDIMENTO es incorrecto, debe ser menor o igual a la fecha actual.")},
+      {QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"), today,
+       QStringLiteral("0"), QStringLiteral("0"),
+       QStringLiteral(
+           "El campo IMPORTE DE LA OPERACIÓN debe ser mayor a cero, por favor corrija el dato.")},
+      {QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"), today,
+       QStringLiteral("10"), QStringLiteral("11"),
+       QStringLiteral("El campo IMPORTE DE IVA PAGADO POR LA IMPORTACIÓN debe ser menor al campo "
+                      "IMPORTE DE LA OPERACIÓN , por favor corrija el dato.")},
   };
   for (const Case& c : cases) {
     ui().reset();
@@ -105,19 +151,23 @@ TEST_P(AnexoHTIVACDTest, AnexoSieteDChecksDuplicateAndEmptyCatalog) {
     ASSERT_EQ(ui().messages.size(), 1u) << c.message.toStdString();
     EXPECT_EQ(last(), c.message);
   }
-  EXPECT_TRUE(row(QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"), today, QStringLiteral("1000"), QStringLiteral("160")));
-  EXPECT_TRUE(row(QStringLiteral("2"), QStringLiteral("1234"), QStringLiteral("1234567"), today, QStringLiteral("2500"), QStringLiteral("400")));
+  EXPECT_TRUE(row(QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"), today,
+                  QStringLiteral("1000"), QStringLiteral("160")));
+  EXPECT_TRUE(row(QStringLiteral("2"), QStringLiteral("1234"), QStringLiteral("1234567"), today,
+                  QStringLiteral("2500"), QStringLiteral("400")));
   EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(3500));
   EXPECT_EQ(w.grid()->totals()[1]->amount(), Currency::fromUnits(560));
   ui().reset();
-  EXPECT_FALSE(row(QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"), today, QStringLiteral("5"), QStringLiteral("1")));
+  EXPECT_FALSE(row(QStringLiteral("1"), QStringLiteral("1234"), QStringLiteral("1234567"), today,
+                   QStringLiteral("5"), QStringLiteral("1")));
   EXPECT_EQ(last(), QStringLiteral("Registro duplicado, por favor corrija los datos."));
   // An empty customs catalog: one message, no rows bound.
   cn().execute(QStringLiteral("DELETE FROM CAT_ADUANAS"));
   ui().reset();
   wAnexoHTIVAD sin;
   EXPECT_FALSE(sin.load());
-  EXPECT_EQ(texts(), QStringList{QStringLiteral("No existen aduanas registradas en base de datos.")});
+  EXPECT_EQ(texts(),
+            QStringList{QStringLiteral("No existen aduanas registradas en base de datos.")});
   ui().answers = {MsgAnswer::No};
   EXPECT_FALSE(sin.Form_Unload());
   EXPECT_EQ(last(), QStringLiteral("No ha registrado datos. ¿Realmente desea cerrar el módulo?"));

@@ -2,9 +2,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "IvaTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA.h"
 #include "common/Recordset.h"
-#include "IvaTestSupport.h"
 
 using namespace q7305;
 
@@ -32,21 +32,21 @@ TEST_P(AnexoHTIVATest, FormulaChainWithTheProportionRoundedHalfToEven) {
   w.setFieldText(32, QStringLiteral("5"));  // Y = 0.5
   w.setAmount(29, Currency());              // W = 0
   w.ps_CamposCalculados();
-  EXPECT_EQ(w.amount(3), c(3));             // A + B
-  EXPECT_EQ(w.amount(6), c(9));             // D + E
-  EXPECT_EQ(w.amount(7), c(5));             // A + D
-  EXPECT_EQ(w.amount(10), c(17));           // G + H
-  EXPECT_EQ(w.amount(11), c(29));           // C + F + I
-  EXPECT_EQ(w.amount(14), c(54));           // J + K + L
-  EXPECT_EQ(w.amount(19), c(51));           // O1.01 + O1.02 + O2
-  EXPECT_EQ(w.amount(20), c(66));           // N + O
-  EXPECT_EQ(w.amount(26), c(115));          // Q + R + R.BIS + S + T
+  EXPECT_EQ(w.amount(3), c(3));                    // A + B
+  EXPECT_EQ(w.amount(6), c(9));                    // D + E
+  EXPECT_EQ(w.amount(7), c(5));                    // A + D
+  EXPECT_EQ(w.amount(10), c(17));                  // G + H
+  EXPECT_EQ(w.amount(11), c(29));                  // C + F + I
+  EXPECT_EQ(w.amount(14), c(54));                  // J + K + L
+  EXPECT_EQ(w.amount(19), c(51));                  // O1.01 + O1.02 + O2
+  EXPECT_EQ(w.amount(20), c(66));                  // N + O
+  EXPECT_EQ(w.amount(26), c(115));                 // Q + R + R.BIS + S + T
   EXPECT_EQ(w.amount(30), c(66 - 115 - 27 - 28));  // P - U - V - V.BIS - W = -104
-  EXPECT_EQ(w.amount(33), c(-52));          // X * 0.5
+  EXPECT_EQ(w.amount(33), c(-52));                 // X * 0.5
   EXPECT_EQ(w.amount(34), c(115 - 52));
   EXPECT_EQ(w.amount(36), c(63 + 35));
   EXPECT_EQ(w.amount(40), c(37 + 38));
-  EXPECT_EQ(w.amount(41), c(123));          // from ANEXO 7A
+  EXPECT_EQ(w.amount(41), c(123));  // from ANEXO 7A
   EXPECT_EQ(w.amount(42), c(98));
   EXPECT_EQ(w.amount(43), c(123 + 98 - 39 - 75));  // f + g < h + i
   EXPECT_EQ(w.amount(45), c(107 - 44));
@@ -82,13 +82,16 @@ TEST_P(AnexoHTIVATest, RateCaptionsFollowTheYearOfThePeriod) {
   };
   const std::vector<Case> cases = {
       {QStringLiteral("012009 - 122009"),
-       QStringLiteral("A. IMPORTACIÓN DE BIENES INTANGIBLES Y SERVICIOS GRAVADOS A LA TASA DEL 15%"),
+       QStringLiteral(
+           "A. IMPORTACIÓN DE BIENES INTANGIBLES Y SERVICIOS GRAVADOS A LA TASA DEL 15%"),
        QStringLiteral("e1. IMPUESTO CAUSADO EN EL PERIODO AL 10%")},
       {QStringLiteral("012010 - 122010"),
-       QStringLiteral("A. IMPORTACIÓN DE BIENES INTANGIBLES Y SERVICIOS GRAVADOS A LA TASA DEL 16%"),
+       QStringLiteral(
+           "A. IMPORTACIÓN DE BIENES INTANGIBLES Y SERVICIOS GRAVADOS A LA TASA DEL 16%"),
        QStringLiteral("e1. IMPUESTO CAUSADO EN EL PERIODO AL 11%")},
       {QStringLiteral("012010 - 12201X"),
-       QStringLiteral("A. IMPORTACIÓN DE BIENES INTANGIBLES Y SERVICIOS GRAVADOS A LA TASA DEL 15%"),
+       QStringLiteral(
+           "A. IMPORTACIÓN DE BIENES INTANGIBLES Y SERVICIOS GRAVADOS A LA TASA DEL 15%"),
        QStringLiteral("e1. IMPUESTO CAUSADO EN EL PERIODO AL 10%")},
   };
   for (const Case& k : cases) {
@@ -116,7 +119,8 @@ TEST_P(AnexoHTIVATest, ChecksSaveAndCloseTexts) {
   w.setFieldText(32, QStringLiteral("25"));
   w.setFieldText(17, QString());  // O1.02 is named by caption 16
   EXPECT_FALSE(w.pf_ValidarDatos());
-  EXPECT_TRUE(last().startsWith(QStringLiteral("El campo O.  TOTAL DE IVA PAGADO EN LA IMPORTACION")));
+  EXPECT_TRUE(
+      last().startsWith(QStringLiteral("El campo O.  TOTAL DE IVA PAGADO EN LA IMPORTACION")));
   w.setAmount(17, c(1));
   w.setFieldText(58, QString());  // column I of row J is not checked
   w.setFieldText(89, QString());  // nor row R
@@ -133,12 +137,13 @@ TEST_P(AnexoHTIVATest, ChecksSaveAndCloseTexts) {
   EXPECT_EQ(last(), QStringLiteral("Datos registrados.\r\n\r\nPuede continuar con la captura de "
                                    "datos de los otros anexos correspondientes."));
   Recordset rs;
-  rs.open(cn(), QStringLiteral("SELECT * FROM T_ANEXO_HTIVA WHERE ID_SOLICITUD = ?"), {gsIdSolicitud});
+  rs.open(cn(), QStringLiteral("SELECT * FROM T_ANEXO_HTIVA WHERE ID_SOLICITUD = ?"),
+          {gsIdSolicitud});
   ASSERT_FALSE(rs.eof());
   EXPECT_EQ(rs.fieldCount(), 91);
   EXPECT_EQ(rs.field(32).toString(), QStringLiteral("25"));
   EXPECT_TRUE(rs.field(58).isNull());
-  EXPECT_FALSE(rs.field(90).isNull());  // the database's capture date stays
+  EXPECT_FALSE(rs.field(90).isNull());                         // the database's capture date stays
   EXPECT_EQ(Currency::fromVariant(rs.field(41)), Currency());  // no ANEXO 7A rows: h = 0
 
   // Closing with pending changes shows the balance line first.
@@ -149,7 +154,8 @@ TEST_P(AnexoHTIVATest, ChecksSaveAndCloseTexts) {
   ui().answers = {MsgAnswer::No};
   EXPECT_FALSE(w.Form_Unload());
   EXPECT_TRUE(last().startsWith(QStringLiteral("Saldo a favor de período: -$")));
-  EXPECT_TRUE(last().contains(QStringLiteral("\r\n\r\nExisten cambios que están pendientes de guardar")));
+  EXPECT_TRUE(
+      last().contains(QStringLiteral("\r\n\r\nExisten cambios que están pendientes de guardar")));
   EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
 }
 
