@@ -37,16 +37,15 @@ void prepareDatabase() {
   q7305::TransactionGuard tx(cn);
   for (int i = 0; i < kRows; ++i) {
     const int year = 2000 + i % 20;
-    cn.execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, REMANENTE, TIPO_DEC, "
-                              "EJERCICIO_DEL, EJERCICIO_AL, F_PRESENTA, NO_FOLIO, HISTORICO, "
-                              "ACTUALIZADO, CANTIDAD_COMPENSA, REMANENTE_COMPENSA) VALUES "
-                              "(?,?,?,?,?,?,?,?,?,?,?)"),
-               {kId, QString(), QStringLiteral("1"), QDate(year, 1, 1), QDate(year, 12, 31),
-                QDate(year + 1, 2, 1), QString::number(i),
-                q7305::Currency::fromUnits(1000).toVariant(),
-                q7305::Currency::fromUnits(1200).toVariant(),
-                q7305::Currency::fromUnits(700).toVariant(),
-                q7305::Currency::fromUnits(500).toVariant()});
+    cn.execute(
+        QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, REMANENTE, TIPO_DEC, "
+                       "EJERCICIO_DEL, EJERCICIO_AL, F_PRESENTA, NO_FOLIO, HISTORICO, "
+                       "ACTUALIZADO, CANTIDAD_COMPENSA, REMANENTE_COMPENSA) VALUES "
+                       "(?,?,?,?,?,?,?,?,?,?,?)"),
+        {kId, QString(), QStringLiteral("1"), QDate(year, 1, 1), QDate(year, 12, 31),
+         QDate(year + 1, 2, 1), QString::number(i), q7305::Currency::fromUnits(1000).toVariant(),
+         q7305::Currency::fromUnits(1200).toVariant(), q7305::Currency::fromUnits(700).toVariant(),
+         q7305::Currency::fromUnits(500).toVariant()});
   }
   tx.commit();
 }

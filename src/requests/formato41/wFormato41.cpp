@@ -50,24 +50,27 @@ void wFormato41::load() {
 
 void wFormato41::loadCatalogs() {
   const bool registro = gsPerfil == kRegistro;
-  loadCatalog(SSDBCatalogos[1],
-              QStringLiteral("SELECT CVE_AL, DESCRIPCION, COMPETENCIA FROM CAT_ALS ORDER BY CVE_AL"),
-              {}, {1});
+  loadCatalog(
+      SSDBCatalogos[1],
+      QStringLiteral("SELECT CVE_AL, DESCRIPCION, COMPETENCIA FROM CAT_ALS ORDER BY CVE_AL"), {},
+      {1});
   SSDBCatalogos[55]->setRows({{QStringLiteral("A"), QStringLiteral("CONTROLADORA")},
                               {QStringLiteral("B"), QStringLiteral("CONTROLADA")}});
   loadCatalog(SSDBCatalogos[56],
-              registro ? QStringLiteral("SELECT CVE_TIPODEV,DESCRIPCION,ADICIONAL,CVE_CONCEPTO FROM "
-                                        "CAT_TIPO_DEVOLUCION WHERE CVE_FORMATO = ? AND F_BAJA IS "
-                                        "NULL ORDER BY CVE_TIPODEV")
-                       : QStringLiteral("SELECT CVE_TIPODEV,DESCRIPCION,ADICIONAL,CVE_CONCEPTO FROM "
-                                        "CAT_TIPO_DEVOLUCION WHERE CVE_FORMATO = ? ORDER BY "
-                                        "CVE_TIPODEV"),
+              registro
+                  ? QStringLiteral("SELECT CVE_TIPODEV,DESCRIPCION,ADICIONAL,CVE_CONCEPTO FROM "
+                                   "CAT_TIPO_DEVOLUCION WHERE CVE_FORMATO = ? AND F_BAJA IS "
+                                   "NULL ORDER BY CVE_TIPODEV")
+                  : QStringLiteral("SELECT CVE_TIPODEV,DESCRIPCION,ADICIONAL,CVE_CONCEPTO FROM "
+                                   "CAT_TIPO_DEVOLUCION WHERE CVE_FORMATO = ? ORDER BY "
+                                   "CVE_TIPODEV"),
               {QStringLiteral("41")});
   loadCatalog(SSDBCatalogos[25],
-              registro ? QStringLiteral("SELECT CVE_COMPENSACION, ADICIONAL FROM CAT_COMPENSACIONES "
-                                        "WHERE F_BAJA IS NULL ORDER BY CVE_COMPENSACION")
-                       : QStringLiteral("SELECT CVE_COMPENSACION, ADICIONAL FROM CAT_COMPENSACIONES "
-                                        "ORDER BY CVE_COMPENSACION"));
+              registro
+                  ? QStringLiteral("SELECT CVE_COMPENSACION, ADICIONAL FROM CAT_COMPENSACIONES "
+                                   "WHERE F_BAJA IS NULL ORDER BY CVE_COMPENSACION")
+                  : QStringLiteral("SELECT CVE_COMPENSACION, ADICIONAL FROM CAT_COMPENSACIONES "
+                                   "ORDER BY CVE_COMPENSACION"));
   loadCatalog(SSDBCatalogos[29],
               QStringLiteral("SELECT CVE_TIPO_DECLARACION, DESCRIPCION FROM CAT_TIPO_DECLARACION "
                              "ORDER BY CVE_TIPO_DECLARACION"),
@@ -180,8 +183,9 @@ bool wFormato41::closeChecks() {
                         "En los campos: B. PERIODO DEL IMPORTE QUE COMPENSA, no se permiten "
                         "períodos anteriores a 2008 y posteriores a 2007,") +
                     kCrLf +
-                    QStringLiteral("con la finalidad de determinar correctamente los anexos que "
-                                   "deberá requisitar (2 ó 2BIS, 8 ó 8BIS, 9 ó 9BIS, 10 ó 10BIS).") +
+                    QStringLiteral(
+                        "con la finalidad de determinar correctamente los anexos que "
+                        "deberá requisitar (2 ó 2BIS, 8 ó 8BIS, 9 ó 9BIS, 10 ó 10BIS).") +
                     kCrLf + kCrLf + QStringLiteral("Por favor corrija los datos.");
       } else if (isr) {
         pf_CorregirAnexosISRIA(concepto);

@@ -61,9 +61,9 @@ void wFormato41::ps_ConfigurarCampos(int index) {
           if (dato->isEnabled()) look(dato, false, disabledLook);
         }
         const QString concepto = conceptoTipo();
-        lblEtiqueta[f41::kFechaPresentacion]->setText(concepto == QStringLiteral("IETU")
-                                                          ? QStringLiteral("c. FECHA DE ACEPTACIÓN:")
-                                                          : QStringLiteral("c. FECHA DE PRESENTACIÓN:"));
+        lblEtiqueta[f41::kFechaPresentacion]->setText(
+            concepto == QStringLiteral("IETU") ? QStringLiteral("c. FECHA DE ACEPTACIÓN:")
+                                               : QStringLiteral("c. FECHA DE PRESENTACIÓN:"));
         lblEtiqueta[f41::kLblNotaIde]->setVisible(concepto == QStringLiteral("IDE"));
         lblEtiqueta[f41::kLblNotaIva]->setVisible(concepto == QStringLiteral("IVA"));
         lblEtiqueta[f41::kLblNotaIsr]->setVisible(concepto == QStringLiteral("ISR"));

@@ -74,7 +74,7 @@ void wFormato41::fillColumn(int i, const QVariant& value, bool takeOver) {
     case f41::kLineaAerea: {
       const QString answer = text.left(2).toUpper();
       c[i]->setText(answer == QStringLiteral("SI") || answer == QStringLiteral("NO") ? answer
-                                                                                    : QString());
+                                                                                     : QString());
       return;
     }
     case f41::kCompensoContra: {
@@ -233,8 +233,9 @@ void wFormato41::ps_GuardarDatos() {
                  c[1]->columnText(1) + kCrLf + QStringLiteral("Tipo de compensación: ") +
                  c[56]->columnText(0) + QStringLiteral(" - ") + c[56]->columnText(1) +
                  QStringLiteral(".") + kCrLf + kCrLf +
-                 QStringLiteral("Por favor verifique dichos datos, porque no podrá modificarlos "
-                                "posteriormente.") +
+                 QStringLiteral(
+                     "Por favor verifique dichos datos, porque no podrá modificarlos "
+                     "posteriormente.") +
                  kCrLf + kCrLf;
     question += QStringLiteral("¿Realmente desea que se guarden los datos?");
     if (ui().message(question, QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,

@@ -57,11 +57,13 @@ void wFormato41::setupGrid() {
       QStringLiteral("Indicar el número de control asignado por la autoridad. Si el trámite lo "
                      "presentó por Internet podrá anotar el número de caso asignado por la "
                      "autoridad.")));
-  cols.push_back(column("EJERCICIO_DEL", QStringLiteral("B. PERIODO DEL IMPORTE QUE COMPENSA (DEL)***"),
+  cols.push_back(column("EJERCICIO_DEL",
+                        QStringLiteral("B. PERIODO DEL IMPORTE QUE COMPENSA (DEL)***"),
                         ColumnKind::Date, 110,
                         QStringLiteral("Fecha inicial del ejercicio o período del importe que "
                                        "compensa.")));
-  cols.push_back(column("EJERCICIO_AL", QStringLiteral("B. PERIODO DEL IMPORTE QUE COMPENSA (AL)***"),
+  cols.push_back(column("EJERCICIO_AL",
+                        QStringLiteral("B. PERIODO DEL IMPORTE QUE COMPENSA (AL)***"),
                         ColumnKind::Date, 110,
                         QStringLiteral("Fecha final del ejercicio o período del importe que "
                                        "compensa.")));
@@ -88,7 +90,8 @@ void wFormato41::setupGrid() {
                         QStringLiteral("Remanente del importe que compensa (G-H).")));
   cols.push_back(column("ID_REMANENTE", QStringLiteral("ID_REMANENTE"), ColumnKind::Integer, 60));
   cols.push_back(column("F_CAPTURA", QStringLiteral("F_CAPTURA"), ColumnKind::DateTime, 60));
-  for (int i : {kEjercicioDel, kEjercicioAl, kFPresenta}) cols[i].mask = QStringLiteral("##/##/####");
+  for (int i : {kEjercicioDel, kEjercicioAl, kFPresenta})
+    cols[i].mask = QStringLiteral("##/##/####");
   for (int i : {kHistorico, kActualizado, kCantidadCompensa, kRemanenteCompensa})
     cols[i].numberFormat = QStringLiteral("CURRENCY");
   g->setColumns(std::move(cols));
@@ -232,11 +235,12 @@ void wFormato41::rowChecks(bool& cancel) {
                 QStringLiteral(" es incorrecto, porque combina ejercicios fiscales diferentes, "
                                "por facvor corrija el dato."));
   if (al >= presenta)
-    return fail(QStringLiteral("La fecha de presentación de la declaración debe ser mayor al "
-                               "período del saldo, por favor corrija el dato."));
+    return fail(
+        QStringLiteral("La fecha de presentación de la declaración debe ser mayor al "
+                       "período del saldo, por favor corrija el dato."));
   auto aboveZero = [&](int i) {
-    return QStringLiteral("El valor del campo ") + cap(i) + QStringLiteral(" debe ser mayor a cero.") +
-           kCrLf + kCrLf + help(i);
+    return QStringLiteral("El valor del campo ") + cap(i) +
+           QStringLiteral(" debe ser mayor a cero.") + kCrLf + kCrLf + help(i);
   };
   const Currency historico = amountOf(g->cellValue(kHistorico));
   const Currency actualizado = amountOf(g->cellValue(kActualizado));

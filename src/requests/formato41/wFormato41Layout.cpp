@@ -39,10 +39,10 @@ const std::set<int>& markColumns() {
 
 namespace {
 
-const QStringList kMarkNames{"A",   "2A",  "2Abis", "7",   "7A",    "7B",  "8",   "8bis", "8A",
-                             "8Abis", "8B", "8C",   "9",   "9bis",  "9A",  "9B",  "9C",   "10",
-                             "10bis", "10A", "10B", "10C", "10D",   "10E", "10F", "11",   "11A",
-                             "12",  "12A", "13",    "13A", "14",    "14A"};
+const QStringList kMarkNames{"A",     "2A",  "2Abis", "7",   "7A",   "7B",  "8",   "8bis", "8A",
+                             "8Abis", "8B",  "8C",    "9",   "9bis", "9A",  "9B",  "9C",   "10",
+                             "10bis", "10A", "10B",   "10C", "10D",  "10E", "10F", "11",   "11A",
+                             "12",    "12A", "13",    "13A", "14",   "14A"};
 
 const QColor kCaptionBlue(0, 0, 128);
 
@@ -283,8 +283,8 @@ QWidget* wFormato41::buildBack() {
   text(34, QStringLiteral("NOMBRE:"), g5, 0, 2);
   text(35, QStringLiteral("APELLIDO PATERNO:"), g5, 0, 3);
   text(36, QStringLiteral("APELLIDO MATERNO:"), g5, 0, 4);
-  text(f41::kImportes, QStringLiteral("NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE:"),
-       g5, 1, 0, 4);
+  text(f41::kImportes, QStringLiteral("NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE:"), g5,
+       1, 0, 4);
   txtCampos[f41::kImportes]->setAlignment(Qt::AlignCenter);
 
   // The year declaration.

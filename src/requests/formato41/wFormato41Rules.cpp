@@ -60,7 +60,7 @@ bool wFormato41::pf_ValidarDatos() {
 
 bool wFormato41::listAnswer(int i) {
   if (SSDBCatalogos[i]->isListItem()) return true;
-  const int label = i == f41::kAmortizaPerdidas ? f41::kLblAmortiza
+  const int label = i == f41::kAmortizaPerdidas  ? f41::kLblAmortiza
                     : i == f41::kAplicaEstimulos ? f41::kLblEstimulos
                                                  : i;
   return refuse(i, wrongChoice(caption(label)));
@@ -146,17 +146,17 @@ bool wFormato41::validateField(int i) {
       if (comboText(i).trimmed().isEmpty()) return refuse(i, requiredChoice(caption(i)));
       const QString datum = comboColumn(i, 1);
       if (!datum.isEmpty() && txt(f41::kDatoCompensoContra).trimmed().isEmpty())
-        return refuse(f41::kDatoCompensoContra,
-                      QStringLiteral("El campo ") + caption(i) +
-                          QStringLiteral(" requiere el dato adicional ") + datum +
-                          QStringLiteral(", por favor registrelo."));
+        return refuse(f41::kDatoCompensoContra, QStringLiteral("El campo ") + caption(i) +
+                                                    QStringLiteral(" requiere el dato adicional ") +
+                                                    datum +
+                                                    QStringLiteral(", por favor registrelo."));
       return true;
     }
     case f41::kEjercicioDel:
     case f41::kEjercicioAl:
     case f41::kFechaPresentacion: {
-      const QString name = i == f41::kFechaPresentacion ? caption(i)
-                                                         : lblEtiqueta[f41::kEjercicioDel]->text();
+      const QString name =
+          i == f41::kFechaPresentacion ? caption(i) : lblEtiqueta[f41::kEjercicioDel]->text();
       const QString t = dateText(i);
       if (!isDateText(t))
         return refuse(i, QStringLiteral("La fecha del campo ") + name +
@@ -233,7 +233,8 @@ bool wFormato41::pf_DetectarAnexos() {
     for (int p : rule->apply) setMark(p, true);
     for (int p : rule->clear) setMark(p, false);
     if (concepto == QStringLiteral("IVA")) {
-      setMark(f41::kMarca7B, officeKey() == 97 && comboText(f41::kLineaAerea) == QStringLiteral("SI"));
+      setMark(f41::kMarca7B,
+              officeKey() == 97 && comboText(f41::kLineaAerea) == QStringLiteral("SI"));
       setMark(f41::kMarca1, false);
     } else if (concepto == QStringLiteral("ISR") || concepto == QStringLiteral("IAEA")) {
       pf_CorregirAnexosISRIA(concepto);

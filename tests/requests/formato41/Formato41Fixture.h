@@ -74,12 +74,20 @@ class Formato41Test : public DbTest {
     choose(2, QStringLiteral("NORMAL"));
     choose(56, QStringLiteral("201"));
     type(6, QStringLiteral("GODE561231GR8"));
-    const std::vector<std::pair<int, const char*>> texts{
-        {7, "EMPRESA DE PRUEBA"}, {9, "REFORMA"},        {10, "10"},
-        {12, "JUAREZ"},           {13, "HIDALGO"},       {14, "CENTRO"},
-        {15, "CUAUHTEMOC"},       {16, "06000"},         {18, "CIUDAD DE MEXICO"},
-        {19, "5555-1234"},        {20, "a@b.com"},       {21, "COMERCIO"},
-        {31, "12345"},            {57, "NO APLICA"}};
+    const std::vector<std::pair<int, const char*>> texts{{7, "EMPRESA DE PRUEBA"},
+                                                         {9, "REFORMA"},
+                                                         {10, "10"},
+                                                         {12, "JUAREZ"},
+                                                         {13, "HIDALGO"},
+                                                         {14, "CENTRO"},
+                                                         {15, "CUAUHTEMOC"},
+                                                         {16, "06000"},
+                                                         {18, "CIUDAD DE MEXICO"},
+                                                         {19, "5555-1234"},
+                                                         {20, "a@b.com"},
+                                                         {21, "COMERCIO"},
+                                                         {31, "12345"},
+                                                         {57, "NO APLICA"}};
     for (auto& [i, t] : texts) type(i, QString::fromUtf8(t));
     type(37, count);
     choose(22, QStringLiteral("SALDO A FAVOR"));
@@ -102,8 +110,7 @@ class Formato41Test : public DbTest {
   bool addRow(const QString& del, const QString& al, const QString& presenta,
               const QString& historico = QStringLiteral("1000"),
               const QString& actualizado = QStringLiteral("1200"),
-              const QString& compensa = QStringLiteral("700"),
-              MsgAnswer answer = MsgAnswer::Yes) {
+              const QString& compensa = QStringLiteral("700"), MsgAnswer answer = MsgAnswer::Yes) {
     using namespace f41::grid;
     DataGrid* g = form->SSOleDBGrid;
     const int row = g->rows();
@@ -121,8 +128,8 @@ class Formato41Test : public DbTest {
   }
 
   int countRows(const QString& id) {
-    return cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES WHERE ID_SOLICITUD = ?"),
-                       {id})
+    return cn()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES WHERE ID_SOLICITUD = ?"), {id})
         .toInt();
   }
   QVariant stored(const QString& column) {

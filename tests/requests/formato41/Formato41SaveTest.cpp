@@ -2,6 +2,8 @@
 // checks, store and delete), the annex detection after each change, the income-tax
 // correction and the close checks of a "REGISTRO" user.
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -9,6 +11,7 @@
 #include "common/Clock.h"
 #include "common/Currency.h"
 #include "common/GridDropDown.h"
+#include "common/wReporteador.h"
 
 namespace q7305::test {
 
@@ -90,6 +93,34 @@ TEST_P(f41s, AWithdrawnTargetSurvivesASaveByRegistro) {
   save();
   EXPECT_EQ(stored(QStringLiteral("NOMBRE")).toString(), QStringLiteral("NUEVO NOMBRE"));
   EXPECT_EQ(stored(QStringLiteral("COMPENSO_CONTRA")).toString(), QStringLiteral("IMPAC"));
+}
+
+TEST_P(f41s, PrintingPreviewsTheStoredNoticeOnly) {
+  auto& f = open();
+  f.btnImprimir->setEnabled(true);
+  ui().messages.clear();
+  f.btnImprimir->click();
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("No hay datos que imprimir. Por favor registrelos."));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Information);
+  fillValid();
+  save();
+  ASSERT_TRUE(addRow("01/01/2020", "31/12/2020", "15/02/2021"));
+  QDir(programDir()).mkpath(QStringLiteral("Reportes"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/wFormato41.RPT"),
+                          programDir() + QStringLiteral("/Reportes/wFormato41.RPT")));
+  QString shown;
+  ui().modalHandlers.push_back([&](QDialog* d) {
+    if (auto* w = qobject_cast<wReporteador*>(d)) shown = w->report().plainText();
+    return int(QDialog::Rejected);
+  });
+  ui().messages.clear();
+  f.btnImprimir->click();
+  for (const auto& m : ui().messages) ADD_FAILURE() << m.text.toStdString();
+  EXPECT_TRUE(ui().modalShown.contains(QStringLiteral("wReporteador")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("EMPRESA DE PRUEBA")));
+  EXPECT_EQ(ui().busyDepth, 0);
 }
 
 TEST_P(f41s, DeclinedSaveAndNoAnnexRuleStoreNothing) {
@@ -198,10 +229,10 @@ TEST_P(f41s, GridKeyFilterAndColumns) {
     bool message;
   };
   const std::vector<Case> cases{
-      {kNoControl, 'a', 'A', 0, false},    {kNoControl, ';', 0, 0, false},
-      {kNoControl, '\'', '\'', 0, false},  {kHistorico, '.', 0, 1, false},
-      {kHistorico, '7', '7', 0, false},    {kEjercicioDel, '/', '/', 0, false},
-      {kNoFolio, '/', 0, 1, false},        {kRemanente, 'x', 0, 1, true},
+      {kNoControl, 'a', 'A', 0, false},   {kNoControl, ';', 0, 0, false},
+      {kNoControl, '\'', '\'', 0, false}, {kHistorico, '.', 0, 1, false},
+      {kHistorico, '7', '7', 0, false},   {kEjercicioDel, '/', '/', 0, false},
+      {kNoFolio, '/', 0, 1, false},       {kRemanente, 'x', 0, 1, true},
       {kTipoDec, '1', 0, 1, true},
   };
   for (const auto& c : cases) {
@@ -304,10 +335,14 @@ TEST_P(f41s, RowChecksOneMessageEach) {
     SCOPED_TRACE(c.name);
     const int row = g->rows();
     ASSERT_TRUE(g->model()->startEdit(row));
-    const std::vector<std::pair<int, QString>> good{
-        {kTipoDec, "1"},           {kEjercicioDel, "01/01/2009"}, {kEjercicioAl, "31/05/2009"},
-        {kFPresenta, "01/06/2009"}, {kNoFolio, "1234"},            {kHistorico, "1000"},
-        {kActualizado, "1000"},    {kCantidadCompensa, "1000"}};
+    const std::vector<std::pair<int, QString>> good{{kTipoDec, "1"},
+                                                    {kEjercicioDel, "01/01/2009"},
+                                                    {kEjercicioAl, "31/05/2009"},
+                                                    {kFPresenta, "01/06/2009"},
+                                                    {kNoFolio, "1234"},
+                                                    {kHistorico, "1000"},
+                                                    {kActualizado, "1000"},
+                                                    {kCantidadCompensa, "1000"}};
     for (auto& [col, v] : good) g->setCellValue(row, col, v);
     c.spoil(g, row);
     ui().messages.clear();
@@ -324,9 +359,11 @@ TEST_P(f41s, RowChecksOneMessageEach) {
   const int row = g->rows();
   ASSERT_TRUE(g->model()->startEdit(row));
   const std::vector<std::pair<int, QString>> good{
-      {kNoControl, "ABC"},       {kTipoDec, "1"},         {kEjercicioDel, "01/01/2009"},
-      {kEjercicioAl, "31/12/2009"}, {kFPresenta, "01/01/2010"}, {kNoFolio, " 77 "},
-      {kHistorico, "1000"},      {kActualizado, "1000"},  {kCantidadCompensa, "1000"}};
+      {kNoControl, "ABC"},           {kTipoDec, "1"},
+      {kEjercicioDel, "01/01/2009"}, {kEjercicioAl, "31/12/2009"},
+      {kFPresenta, "01/01/2010"},    {kNoFolio, " 77 "},
+      {kHistorico, "1000"},          {kActualizado, "1000"},
+      {kCantidadCompensa, "1000"}};
   for (auto& [col, v] : good) g->setCellValue(row, col, v);
   ui().answers = {MsgAnswer::No};
   ui().messages.clear();
@@ -398,8 +435,8 @@ TEST_P(f41s, IncomeTaxMarksFollowTheLatestRowAfterStoreAndDelete) {
   ASSERT_TRUE(f.SSOleDBGrid->deleteSelected());
   EXPECT_EQ(ui().messages[0].text,
             QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
-  EXPECT_TRUE(messageTexts().contains(
-      QStringLiteral("El registro seleccionado se eliminó correctamente.")))
+  EXPECT_TRUE(
+      messageTexts().contains(QStringLiteral("El registro seleccionado se eliminó correctamente.")))
       << messageTexts().join("|").toStdString();
   EXPECT_EQ(countRows(gsIdSolicitud), 0);
   EXPECT_EQ(f.txt(40), QStringLiteral("X"));
@@ -419,11 +456,11 @@ TEST_P(f41s, CloseChecksOfRegistro) {
   save();
   ASSERT_TRUE(addRow("01/01/2009", "31/12/2009", "01/02/2010"));
   ASSERT_TRUE(addRow("01/01/2010", "31/12/2010", "01/02/2011"));
-  const QString menor =
-      QStringLiteral("El número de registros en la malla ") + kGrid +
-      QStringLiteral(" es menor al número indicado en el campo ") +
-      QStringLiteral("NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE: 3") + kCrLf + kCrLf +
-      QStringLiteral("Por favor registre los Importes Compensados faltantes.");
+  const QString menor = QStringLiteral("El número de registros en la malla ") + kGrid +
+                        QStringLiteral(" es menor al número indicado en el campo ") +
+                        QStringLiteral("NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE: 3") +
+                        kCrLf + kCrLf +
+                        QStringLiteral("Por favor registre los Importes Compensados faltantes.");
   f.SSTab->setTab(0);
   ui().messages.clear();
   EXPECT_FALSE(f.closeChecks());
@@ -435,9 +472,8 @@ TEST_P(f41s, CloseChecksOfRegistro) {
   EXPECT_EQ(ui().messages.back().text,
             QStringLiteral("El número de registros en la malla ") + kGrid +
                 QStringLiteral(" &  es mayor al número indicado en el campo ") +
-                QStringLiteral("NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE: 1") +
-                kCrLf + kCrLf +
-                QStringLiteral("Por favor elimine los Importes Compensados sobrantes."));
+                QStringLiteral("NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE: 1") + kCrLf +
+                kCrLf + QStringLiteral("Por favor elimine los Importes Compensados sobrantes."));
   // Counts agree; an IVA notice with 2009 and 2010 rows mixes periods.
   type(37, QStringLiteral("2"));
   ui().messages.clear();

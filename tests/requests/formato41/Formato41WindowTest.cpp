@@ -68,10 +68,12 @@ TEST_P(f41t, KeyFilterByBox) {
     int beeps;
   };
   const std::vector<Case> cases{
-      {9, "a;b", "AB", 0},     {20, "a;B", "aB", 0},  {16, "1x2", "12", 1},
-      {19, "(55)1-2", "(55)1-2", 0}, {6, "a,&1", "A,&1", 0}, {6, "a.b", "AB", 1},
-      {33, "x*", "X", 1},      {37, "0a5", "05", 1},  {3, "1 2", "12", 1},
-      {31, "9-9", "99", 1},    {21, "é", "É", 0},
+      {9, "a;b", "AB", 0},    {20, "a;B", "aB", 0},
+      {16, "1x2", "12", 1},   {19, "(55)1-2", "(55)1-2", 0},
+      {6, "a,&1", "A,&1", 0}, {6, "a.b", "AB", 1},
+      {33, "x*", "X", 1},     {37, "0a5", "05", 1},
+      {3, "1 2", "12", 1},    {31, "9-9", "99", 1},
+      {21, "é", "É", 0},
   };
   for (const auto& c : cases) {
     auto* box = f.txtCampos.at(c.box);
@@ -177,15 +179,14 @@ TEST_P(f41t, CurpFollowsTheRfcLength) {
 
 TEST_P(f41t, StoredNoticeShowsLockedWithItsValues) {
   const QString id = QStringLiteral("GODE561231GR8201001011200041");
-  cn().execute(QStringLiteral(
-                   "INSERT INTO T_SOLICITUD_41 (ID_SOLICITUD, CVE_UZOT, TIPO_AVISO, "
-                   "LINEA_AEREA_EXTRANJERA, RFC, NOMBRE, CVE_TIPODEV, COMPENSO_CONTRA, "
-                   "DATO_COMPENSO_CONTRA, EJERCICIO_DEL, TIPO_DECLARACION, ANEXO_HTSS, "
-                   "AMORTIZA_PERDIDAS) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-               {id, 97, QStringLiteral("NORMAL"), QStringLiteral("si"),
-                QStringLiteral("GODE561231GR8"), QStringLiteral("NOMBRE"), 203,
-                QStringLiteral("OTRAS"), QStringLiteral("CUOTAS"), QDate(2009, 3, 5), 2,
-                QStringLiteral("X"), QStringLiteral("SI")});
+  cn().execute(
+      QStringLiteral("INSERT INTO T_SOLICITUD_41 (ID_SOLICITUD, CVE_UZOT, TIPO_AVISO, "
+                     "LINEA_AEREA_EXTRANJERA, RFC, NOMBRE, CVE_TIPODEV, COMPENSO_CONTRA, "
+                     "DATO_COMPENSO_CONTRA, EJERCICIO_DEL, TIPO_DECLARACION, ANEXO_HTSS, "
+                     "AMORTIZA_PERDIDAS) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+      {id, 97, QStringLiteral("NORMAL"), QStringLiteral("si"), QStringLiteral("GODE561231GR8"),
+       QStringLiteral("NOMBRE"), 203, QStringLiteral("OTRAS"), QStringLiteral("CUOTAS"),
+       QDate(2009, 3, 5), 2, QStringLiteral("X"), QStringLiteral("SI")});
   cn().execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL) VALUES (?,?)"),
                {id, QStringLiteral("K123")});
   gbFormatoFechaDMA = true;
@@ -273,7 +274,7 @@ TEST_P(f41t, TakeOverCopiesTheLatestNoticeButNotTheOfficeFields) {
   EXPECT_EQ(g.txt(37), QStringLiteral("1"));
   EXPECT_EQ(g.comboColumn(1, 0), QStringLiteral("5"));  // not copied
   EXPECT_TRUE(g.comboText(55).isEmpty());               // not copied
-  EXPECT_TRUE(gsIdSolicitud.isEmpty());                  // identifier kept
+  EXPECT_TRUE(gsIdSolicitud.isEmpty());                 // identifier kept
   EXPECT_TRUE(g.btnGuardar->isEnabled());
 
   // With a name typed nothing is offered.
