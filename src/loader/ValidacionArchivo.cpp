@@ -1,0 +1,451 @@
+#include "loader/ValidacionArchivo.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/Currency.h"
+#include "common/DbError.h"
+#include "common/Generales.h"
+#include "common/ProfileGate.h"
+#include "common/Recordset.h"
+#include "common/RequestFileWriter.h"
+#include "common/Runtime.h"
+#include "common/RuntimeError.h"
+#include "common/Session.h"
+#include "common/UiServices.h"
+#include "common/Validators.h"
+#include "common/Windows1252.h"
+
+namespace q7305 {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kSource = QStringLiteral("ps_ValidarArchivo");
+
+bool isRequestTable(const QString& table) {
+  return table == u"T_SOLICITUD_32" || table == u"T_SOLICITUD_41";
+}
+
+// Columns the database fills: never checked, never stored.
+bool isFilledByDatabase(const QString& column) {
+  static const QStringList names = {QStringLiteral("F_CAPTURA"), QStringLiteral("ID_REMANENTE"),
+                                    QStringLiteral("ID_AUTONUMERICO"), QStringLiteral("ID_AUTO"),
+                                    QStringLiteral("ID_CONSECUTIVO")};
+  return names.contains(column.toUpper());
+}
+
+// Sections of the abolished IDE annexes, refused in files of versions 2.0 to 2.3.
+bool isAbolishedSection(const QString& table) {
+  static const QStringList names = {
+      QStringLiteral("T_ANEXO_HIDE17"),         QStringLiteral("T_ANEXO_HIDE17A"),
+      QStringLiteral("T_ANEXO_HIDE18"),         QStringLiteral("T_ANEXO_HIDE18A"),
+      QStringLiteral("T_ANEXO_HIDE18B"),        QStringLiteral("T_ANEXO_HIDE18C"),
+      QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS"), QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
+      QStringLiteral("T_ANEXO_HIDE18B_DETALLE"),   QStringLiteral("T_ANEXO_HIDE18C_DETALLE")};
+  return names.contains(table, Qt::CaseSensitive);
+}
+
+bool isVersion(const RequestFileVersion& v, std::initializer_list<const char*> numbers) {
+  for (const char* n : numbers)
+    if (v.number == QLatin1String(n)) return true;
+  return false;
+}
+
+// The tables CAT_SQL_ANEXOS lists, as the database spells them.
+QStringList annexTables(Connection& cn) {
+  Recordset rs;
+  rs.open(cn, QStringLiteral("SELECT * FROM CAT_SQL_ANEXOS"), {}, kSource);
+  const int count = rs.fieldIndex(QStringLiteral("N_TABLAS"));
+  QStringList tables;
+  for (; !rs.eof(); rs.moveNext()) {
+    const int n = count < 0 ? 0 : rs.field(count).toInt();
+    for (int i = 1; i <= n; ++i) {
+      const int f = rs.fieldIndex(QStringLiteral("SQL_%1").arg(i));
+      if (f < 0) break;
+      const QString table = cn.tableName(catalogTableName(rs.field(f).toString()));
+      if (!table.isEmpty()) tables << table;
+    }
+  }
+  return tables;
+}
+
+struct Slot {
+  ColumnInfo info;
+  bool filled = false;  // left to the database
+  int stored = -1;      // index among the stored values
+};
+
+QString head(const ColumnInfo& c, const QString& kind) {
+  return QStringLiteral("Campo: ") + c.name + QStringLiteral("  ---  Tipo Dato: ") + kind;
+}
+
+[[noreturn]] void refuse(int code, const QString& detail) {
+  throw LoaderRefusal::code(code, detail);
+}
+
+// One value of a row, checked against its column; returns the value to store.
+QVariant checkValue(const ColumnInfo& c, const QString& text) {
+  using namespace codigo;
+  if (text.isEmpty()) return QVariant();
+  const QString type = fg_TipoDato(c.kind);
+  if (type == u"M") {
+    const QString valid = QStringLiteral("  ---  Formato valido: $#,###.##");
+    if (text.contains(QChar(0x20AC)))
+      refuse(kDatoIncorrecto, head(c, QStringLiteral("Moneda")) + valid + kCrLf +
+                                  QStringLiteral("Dato contenido en el archivo es incorrecto, "
+                                                 "porque hace referencia al Euro: ") +
+                                  text);
+    const auto amount = isNumeric(text) ? Currency::parse(text) : std::nullopt;
+    if (!amount)
+      refuse(kDatoIncorrecto, head(c, QStringLiteral("Moneda")) + valid + kCrLf +
+                                  QStringLiteral("Dato contenido en el archivo: ") + text);
+    return amount->toVariant();
+  }
+  if (type == u"F") {
+    if (!isDate(text))
+      refuse(kDatoIncorrecto, head(c, QStringLiteral("Fecha")) +
+                                  QStringLiteral("  ---  Formato valido: dd/mm/aaaa") + kCrLf +
+                                  QStringLiteral("Dato contenido en el archivo: ") + text);
+    if (c.kind == ColumnKind::DateTime) return QVariant(*parseDateTime(text));
+    QString message;
+    if (!fg_ValidarFecha(text, message, true))
+      refuse(kFechaIncorrecta, head(c, QStringLiteral("Fecha")) + QStringLiteral("  ---  ") +
+                                   message + kCrLf + QStringLiteral("Dato contenido: ") + text);
+    return QVariant(QDate::fromString(text, QStringLiteral("dd/MM/yyyy")));
+  }
+  if (type == u"N") {
+    const QString detail = head(c, QStringLiteral("Numerico")) + kCrLf +
+                           QStringLiteral("Dato contenido en el archivo: ") + text;
+    const auto number = text.contains(QChar(0x20AC)) ? std::nullopt : parseNumber(text);
+    if (!number) refuse(kDatoIncorrecto, detail);
+    if (c.kind == ColumnKind::Number) return QVariant(*number);
+    // Whole numbers within the column's range.
+    const double limit = c.size > 0 && c.size <= 5 ? 32767.0 : 2147483647.0;
+    if (*number != std::floor(*number) || *number > limit || *number < -limit - 1)
+      refuse(kDatoIncorrecto, detail);
+    return QVariant(static_cast<qlonglong>(*number));
+  }
+  if (type == u"B") {
+    const QString t = text.trimmed().toLower();
+    if (t == u"1" || t == u"-1" || t == u"true" || t == u"verdadero") return QVariant(true);
+    if (t == u"0" || t == u"false" || t == u"falso") return QVariant(false);
+    refuse(kDatoIncorrecto, head(c, QStringLiteral("Booleano")) + kCrLf +
+                                QStringLiteral("Dato contenido en el archivo: ") + text);
+  }
+  if (c.size > 0 && text.size() > c.size)
+    refuse(kDatoIncorrecto, head(c, QStringLiteral("Texto")) +
+                                QStringLiteral("  ---  Longitud máxima: %1").arg(c.size) + kCrLf +
+                                QStringLiteral("Dato contenido en el archivo: ") + text);
+  return QVariant(text);
+}
+
+// The raw value of a request row at a file position: Null for an empty or missing value.
+QVariant rawAt(const QStringList& raw, int position) {
+  if (position >= raw.size() || raw[position].isEmpty()) return QVariant();
+  return raw[position];
+}
+// A value shown on its own: Null cannot be shown.
+QString shown(const QStringList& raw, int position) {
+  const QVariant v = rawAt(raw, position);
+  if (v.isNull()) throw RuntimeError::invalidUseOfNull();
+  return v.toString();
+}
+QString joined(const QStringList& raw, int position) { return rawAt(raw, position).toString(); }
+
+QString moneyLabel(const QString& text) {
+  if (const auto amount = Currency::parse(text)) return formatMoney(*amount);
+  return formatValue(QVariant(text), kMoneyFormat);
+}
+
+// Month without a leading zero, "-", year; both dates or nothing.
+QString periodText(const QVariant& from, const QVariant& to) {
+  if (from.isNull() || to.isNull()) return QString();
+  const QDate a = from.toDate();
+  const QDate b = to.toDate();
+  return QStringLiteral("%1-%2 AL %3-%4").arg(a.month()).arg(a.year()).arg(b.month()).arg(b.year());
+}
+
+// The office-key rule, the stored-request check and the labels of a new request.
+void checkRequest(Connection& cn, const RequestFileVersion& version, const QString& table,
+                  const QStringList& raw, int headerColumns, ValidatedFile& out) {
+  using namespace codigo;
+  const QString format = table.right(2);
+  const QVariant keyValue = rawAt(raw, 1);
+  if (keyValue.isNull()) throw RuntimeError::invalidUseOfNull();
+  const qint16 key = toInt16(toDouble(keyValue.toString()));
+
+  if (gbValidarClaveAL) {
+    out.detail = QStringLiteral("El contribuyente es competencia de otra VUNE.") + kCrLf + kCrLf +
+                 QStringLiteral("Clave de la Administración contenida en el archivo: ") +
+                 QString::number(key);
+    const bool fails = (giClaveAL < 90 && key != giClaveAL) || (giClaveAL >= 90 && key < 90);
+    if (fails) {
+      if (!fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION"),
+                                        QStringLiteral("SUPERVISION")}))
+        refuse(kClaveAL, out.detail);
+      if (ui().message(out.detail + kCrLf + kCrLf +
+                           QStringLiteral("¿Desea omitir el error indicado y continuar con la "
+                                          "validación del archivo?"),
+                       QStringLiteral("Confirmar..."), MsgIcon::Critical, MsgButtons::YesNo,
+                       MsgDefault::Second) != MsgAnswer::Yes)
+        refuse(kClaveAL, out.detail);
+    }
+  }
+
+  // A request already stored, compared exactly on every engine.
+  const bool f32 = format == u"32";
+  const QString from = f32 ? QStringLiteral("PERIODO_A") : QStringLiteral("EJERCICIO_DEL");
+  const QString to = f32 ? QStringLiteral("PERIODO_B") : QStringLiteral("EJERCICIO_AL");
+  Recordset stored;
+  stored.open(cn,
+              QStringLiteral("SELECT %1.ID_SOLICITUD, %1.CVE_UZOT, %1.RFC, %1.NOMBRE, "
+                             "CAT_TIPO_DEVOLUCION.DESCRIPCION AS IMPUESTO, %1.%2, %1.%3, "
+                             "%1.F_CAPTURA FROM %1 LEFT JOIN CAT_TIPO_DEVOLUCION ON "
+                             "CAT_TIPO_DEVOLUCION.CVE_TIPODEV = %1.CVE_TIPODEV "
+                             "WHERE %1.ID_SOLICITUD = ?")
+                  .arg(table, from, to),
+              {out.idSolicitud}, kSource);
+  if (!stored.eof()) {
+    for (int i = 0; i < 5; ++i) out.labels.datos[i] = displayText(stored.field(i));
+    out.labels.datos[5] = periodText(stored.field(5), stored.field(6));
+    out.detail = QStringLiteral("Reutilizaron una solicitud aceptada con anterioridad por el DGR.") +
+                 kCrLf + kCrLf + QStringLiteral("Solicitud: ") + out.idSolicitud + kCrLf +
+                 QStringLiteral("Fecha de recepción: ") + displayText(stored.field(7));
+    const QVariant number =
+        cn.scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
+                  {out.idSolicitud}, kSource);
+    out.detail += kCrLf + QStringLiteral("Número de control: ") + number.toString();
+    refuse(kSolicitudReutilizada, out.detail);
+  }
+
+  RequestLabels& l = out.labels;
+  const bool from23 = !isVersion(version, {"2.0", "2.2"});
+  if (f32) {
+    for (int i = 0; i < 4; ++i) l.datos[i] = shown(raw, i);
+    l.etiqueta6 = QStringLiteral("Importe solicitado:");
+    l.datos[6] = moneyLabel(shown(raw, 40));
+    l.datos[4] = from23 ? shown(raw, 66) : QString();
+    l.datos[5] = joined(raw, 30) + QStringLiteral(" - ") + joined(raw, 31);
+  } else {
+    l.datos[0] = shown(raw, 0);
+    l.datos[1] = shown(raw, 1);
+    l.datos[2] = shown(raw, 6);
+    l.datos[3] = shown(raw, 7);
+    l.etiqueta6 = QStringLiteral("Impuesto a compensar:");
+    if (from23) {
+      const bool v23 = isVersion(version, {"2.3"});
+      l.datos[4] = v23 && headerColumns < 56 ? shown(raw, 23) : shown(raw, 56);
+      const QString against = joined(raw, 26);
+      l.datos[6] = joined(raw, 25) +
+                   (against.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + against);
+    } else {
+      l.datos[4] = QString();
+      l.datos[6] = QString();
+    }
+    l.datos[5] = joined(raw, 27) + QStringLiteral(" - ") + joined(raw, 28);
+  }
+}
+
+}  // namespace
+
+bool keepsDecipheredCopy(const QString& perfil) {
+  return fg_PerfilAdmitido(perfil, {QStringLiteral("REGISTRO"), QStringLiteral("ADMINISTRACION")});
+}
+
+bool readsOlderVersions(const QString& perfil) {
+  return fg_PerfilAdmitido(perfil, {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION"),
+                                    QStringLiteral("ESPECIAL")});
+}
+
+QString decipheredCopyPath(const QString& path) {
+  return programFolder() + QStringLiteral("/ArchivosDBA/") +
+         fg_QuitarExtension(fg_ObtenerNombreArchivo(path)) + QStringLiteral(".DEC");
+}
+
+void writeDecipheredCopy(const QString& path, const QStringList& plainLines) {
+  const QString copyPath = decipheredCopyPath(path);
+  QDir().mkpath(QFileInfo(copyPath).path());
+  QFile copy(copyPath);
+  if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  QByteArray bytes;
+  for (qsizetype i = 1; i < plainLines.size(); ++i) {
+    bytes += toWindows1252(plainLines[i]);
+    bytes += "\r\n";
+  }
+  copy.write(bytes);
+}
+
+void validateSections(Connection& cn, const RequestFileContents& contents,
+                      const ValidationOptions& options, ValidatedFile& out) {
+  using namespace codigo;
+  const RequestFileVersion& version = *contents.version;
+  const bool oldLayout = isVersion(version, {"2.0", "2.2", "2.3"});
+  const QStringList annexes = annexTables(cn);
+  bool requestSeen = false;
+
+  for (const RequestFileSection& s : contents.sections) {
+    out.currentTable = s.table;
+    if (oldLayout && isAbolishedSection(s.table)) refuse(kAnexoAbolido, QString());
+    const bool request = isRequestTable(s.table);
+    if (!requestSeen && !request)
+      throw LoaderRefusal::structure(
+          QStringLiteral("La primera sección del archivo no es la de la solicitud: ") + s.table);
+    if (request && requestSeen)
+      throw LoaderRefusal::structure(QStringLiteral("El archivo contiene más de una solicitud."));
+    if (!request && !annexes.contains(s.table, Qt::CaseSensitive))
+      throw LoaderRefusal::structure(QStringLiteral("La tabla ") + s.table +
+                                     QStringLiteral(" no puede cargarse desde un archivo."));
+    const QString table = cn.tableName(s.table);
+    if (table.isEmpty())
+      throw LoaderRefusal::structure(QStringLiteral("No existe la tabla ") + s.table +
+                                     QStringLiteral(" en la base de datos."));
+
+    // The header: every name a column of the table, none twice. Files of versions 2.0 to
+    // 2.3 may name the abolished pair ANEXO_HIDE18B, ANEXO_HIDE18C in the request
+    // section: it is dropped together with the values at its positions.
+    std::vector<int> dropped;
+    std::vector<Slot> fields;
+    const std::vector<ColumnInfo> columns = cn.columns(table);
+    ValidatedSection section;
+    section.table = table;
+    int idSlot = -1;
+    for (qsizetype k = 0; k < s.columns.size(); ++k) {
+      const QString name = s.columns[k].trimmed();
+      if (oldLayout && request && k >= 1 && k + 1 < s.columns.size() &&
+          name == u"ANEXO_HIDE18B" && s.columns[k + 1].trimmed() == u"ANEXO_HIDE18C") {
+        dropped.push_back(int(k));
+        dropped.push_back(int(k + 1));
+        ++k;
+        continue;
+      }
+      const ColumnInfo* info = nullptr;
+      for (const ColumnInfo& c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) info = &c;
+      if (!info)
+        throw LoaderRefusal::structure(QStringLiteral("La columna ") + name +
+                                       QStringLiteral(" no existe en la tabla ") + table + '.');
+      for (const Slot& other : fields)
+        if (other.info.name == info->name)
+          throw LoaderRefusal::structure(QStringLiteral("La columna ") + info->name +
+                                         QStringLiteral(" se repite en la sección ") + table + '.');
+      Slot slot{*info, isFilledByDatabase(info->name), -1};
+      if (!slot.filled) {
+        slot.stored = int(section.columns.size());
+        section.columns.push_back(*info);
+      }
+      if (info->name == u"ID_SOLICITUD") idSlot = int(fields.size());
+      fields.push_back(slot);
+    }
+    if (idSlot < 0)
+      throw LoaderRefusal::structure(QStringLiteral("La sección ") + table +
+                                     QStringLiteral(" no tiene la columna ID_SOLICITUD."));
+    const int ncols = int(fields.size());
+
+    for (size_t r = 0; r < s.rows.size(); ++r) {
+      const QStringList& raw = s.rows[r];
+      QStringList values;
+      values.reserve(raw.size());
+      for (qsizetype k = 0; k < raw.size(); ++k)
+        if (std::find(dropped.begin(), dropped.end(), int(k)) == dropped.end()) values << raw[k];
+      const int line = r < s.rowLines.size() ? s.rowLines[r] : -1;
+      // Older versions put surplus values on the last column; otherwise a row must have
+      // exactly one value per column.
+      if (values.size() != ncols && !(options.olderVersion && values.size() > ncols)) {
+        LoaderFailure f;
+        f.number = 9;
+        f.description = QStringLiteral("Subíndice fuera del intervalo");
+        f.detail = QStringLiteral("Linea: %1 --- La sección %2 tiene %3 columnas y la línea %4 "
+                                  "valores.")
+                       .arg(line)
+                       .arg(table)
+                       .arg(ncols)
+                       .arg(values.size());
+        throw LoaderRefusal(f);
+      }
+      if (request && r > 0)
+        throw LoaderRefusal::structure(QStringLiteral("El archivo contiene más de una solicitud."));
+
+      QVariantList row(section.columns.size());
+      for (qsizetype k = 0; k < values.size(); ++k) {
+        const int col = int(std::min<qsizetype>(k, ncols - 1));
+        const Slot& slot = fields[col];
+        if (col == idSlot) {
+          const QString id = values[k].trimmed();
+          if (id.isEmpty()) refuse(kCaracteresInvalidos, QString());
+          if (request && options.expectedId.isEmpty()) {
+            out.idSolicitud = id;
+          } else {
+            const QString& expected = request ? options.expectedId : out.idSolicitud;
+            if (id != expected) refuse(kCaracteresInvalidos, QString());
+          }
+          row[slot.stored] = checkValue(slot.info, id);
+          continue;
+        }
+        if (slot.filled) continue;
+        row[slot.stored] = checkValue(slot.info, values[k]);
+      }
+      if (request) {
+        requestSeen = true;
+        out.requestTable = table;
+        if (!options.expectedId.isEmpty()) out.idSolicitud = options.expectedId;
+        if (options.requestChecks) {
+          gsIdSolicitud = out.idSolicitud;
+          checkRequest(cn, version, table, raw, int(s.columns.size()), out);
+        }
+      }
+      section.rows.push_back(std::move(row));
+      ++out.rowCount;
+    }
+    if (request && !requestSeen)
+      throw LoaderRefusal::structure(QStringLiteral("La sección ") + table +
+                                     QStringLiteral(" no tiene el renglón de la solicitud."));
+    out.sections.push_back(std::move(section));
+  }
+  if (!requestSeen) {
+    out.currentTable.clear();
+    throw LoaderRefusal::structure(
+        QStringLiteral("El archivo no contiene la sección de la solicitud."));
+  }
+}
+
+void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* failedDetail) {
+  const QString source = QStringLiteral("ps_CargarArchivo");
+  for (const ValidatedSection& s : file.sections) {
+    if (s.rows.empty()) continue;
+    QStringList names;
+    QStringList marks;
+    for (const ColumnInfo& c : s.columns) {
+      names << cn.quoted(c.name);
+      marks << QStringLiteral("?");
+    }
+    const QString sql =
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cn.quoted(s.table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(cn.quoted(s.table), names.join(QStringLiteral(", ")),
+                       marks.join(QStringLiteral(", ")));
+    for (const QVariantList& row : s.rows) {
+      try {
+        cn.execute(sql, row, source);
+      } catch (const DbError&) {
+        if (failedDetail) {
+          // The last column of the row names the failing statement's values.
+          const int last = int(s.columns.size()) - 1;
+          *failedDetail = QStringLiteral("Entidad: ") + s.table + QStringLiteral("  ---   Campo: ") +
+                          (last >= 0 ? s.columns[last].name : QString()) +
+                          QStringLiteral("  ---  Valor del archivo: ") +
+                          (last >= 0 ? displayText(row[last]) : QString());
+        }
+        throw;
+      }
+    }
+  }
+}
+
+}  // namespace q7305

@@ -1,0 +1,79 @@
+#pragma once
+// The checks of a request file of version 2.0 or later against the database, and the
+// storing of what they accepted. Nothing here shows a window; the one question of the
+// walk (the office-key rule for the profiles that may omit it) goes through ui().
+//
+// Every value is checked against its column's kind and size and comes back as the value
+// to store: text as read, currency exact, numbers, dates as dates. Only the request
+// table and the tables that CAT_SQL_ANEXOS lists may appear as sections; table and
+// column names are checked against the database's own lists before any use.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "common/Connection.h"
+#include "common/RequestFileReader.h"
+#include "loader/ErroresCarga.h"
+
+namespace q7305 {
+
+// Profiles that keep the deciphered copy ".DEC" in ArchivosDBA.
+bool keepsDecipheredCopy(const QString& perfil);
+// Profiles that may read a file of an older version (after a question).
+bool readsOlderVersions(const QString& perfil);
+// The deciphered copy of `path`: program folder, "ArchivosDBA", the file's name without
+// folder and last extension, ".DEC".
+QString decipheredCopyPath(const QString& path);
+// Writes the deciphered lines (index 1 on) as the copy of `path`, creating the folder
+// when it is missing; nothing when it cannot be made.
+void writeDecipheredCopy(const QString& path, const QStringList& plainLines);
+
+// What the walk set of the request's data: lblDatos(0..6) and the caption of
+// lblEtiqueta(6); a label the walk did not reach keeps what the window shows.
+struct RequestLabels {
+  std::array<std::optional<QString>, 7> datos;
+  std::optional<QString> etiqueta6;
+};
+
+struct ValidatedSection {
+  QString table;                   // as the database spells it
+  std::vector<ColumnInfo> columns;  // the columns stored (never the ones the database fills)
+  std::vector<QVariantList> rows;  // one value per stored column
+};
+
+struct ValidationOptions {
+  bool olderVersion = false;  // the user agreed to go on with an older version
+  // Validation only: the office-key rule, the stored-request check and the labels.
+  bool requestChecks = true;
+  // The load: the request the validation found; the file's request must be this one.
+  QString expectedId;
+};
+
+struct ValidatedFile {
+  QString requestTable;
+  QString idSolicitud;
+  RequestLabels labels;
+  std::vector<ValidatedSection> sections;
+  qsizetype rowCount = 0;
+  // While walking: the table of the current section and the detail the last step left.
+  QString currentTable;
+  QString detail;
+};
+
+// Walks the sections of a deciphered file (contents.ok() and a version with a separator).
+// Fills `out` as it goes, sets gsIdSolicitud at the request row (validation only), and
+// throws LoaderRefusal for a refusal, DbError or RuntimeError for a run-time failure.
+void validateSections(Connection& cn, const RequestFileContents& contents,
+                      const ValidationOptions& options, ValidatedFile& out);
+
+// Inserts every row of `file` in file order (inside the caller's transaction). Throws
+// DbError; `failedDetail` receives "Entidad: ... Campo: ... Valor del archivo: ..." of
+// the row being stored.
+void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* failedDetail = nullptr);
+
+}  // namespace q7305

@@ -1,0 +1,428 @@
+#include "loader/wValidarArchivo.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "common/DbError.h"
+#include "common/Generales.h"
+#include "common/OrbeCrViewer.h"
+#include "common/PassPhrases.h"
+#include "common/RuntimeError.h"
+#include "common/Session.h"
+#include "common/UiServices.h"
+#include "common/Windows1252.h"
+#include "loader/ArchivosPrimeraVersion.h"
+#include "loader/abrirValidarArchivo.h"
+
+namespace q7305 {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kAviso = QStringLiteral("Aviso!!!");
+const QString kConfirmar = QStringLiteral("Confirmar...");
+// The line counter of the file is a 16-bit integer.
+constexpr qsizetype kMaxLines = 32767;
+
+MsgAnswer ask(const QString& text, MsgIcon icon, MsgDefault def) {
+  return ui().message(text, kConfirmar, icon, MsgButtons::YesNo, def);
+}
+
+// A run-time failure as the error tail logs it.
+LoaderFailure failureOf(const std::exception& e, const QString& detail) {
+  LoaderFailure f;
+  f.detail = detail;
+  if (const auto* db = dynamic_cast<const DbError*>(&e)) {
+    f.number = db->number();
+    f.description = db->description();
+  } else if (const auto* rt = dynamic_cast<const RuntimeError*>(&e)) {
+    f.number = rt->number();
+    f.description = rt->description();
+  } else {
+    f.number = RuntimeError::kInternal;
+    f.description = QString::fromLocal8Bit(e.what());
+  }
+  return f;
+}
+
+void ensureControlNumberRow(Connection& cn, const QString& id) {
+  const QString source = QStringLiteral("ps_CargarArchivo");
+  const QVariant rows = cn.scalar(
+      QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"), {id}, source);
+  if (rows.toLongLong() == 0)
+    cn.execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) "
+                              "VALUES (?, NULL, ?)"),
+               {id, gsUsuario}, source);
+}
+
+void storeFileText(Connection& cn, const QString& id, const QByteArray& bytes) {
+  cn.execute(QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, ?)"),
+             {id, QString::fromLatin1(bytes)}, QStringLiteral("ps_CargarArchivo"));
+}
+
+}  // namespace
+
+wValidarArchivo::wValidarArchivo(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("wValidarArchivo"));
+  setWindowTitle(QStringLiteral("Validación y carga del contenido del archivo"));
+  HourglassGuard busy;
+
+  fraGenerales = new QGroupBox(QStringLiteral("Generales del trámite:"), this);
+  fraGenerales->setObjectName(QStringLiteral("fraGenerales"));
+  auto* grid = new QGridLayout(fraGenerales);
+  const char* captions[] = {"ID Solicitud:", "XAQ:",     "RFC:",
+                            "Nombre:",       "Impuesto:", "Período:",
+                            "Impuesto a compensar:"};
+  for (int i = 0; i < 7; ++i) {
+    lblEtiqueta[i] = new QLabel(QString::fromUtf8(captions[i]), fraGenerales);
+    lblEtiqueta[i]->setObjectName(QStringLiteral("lblEtiqueta_%1").arg(i));
+    lblDatos[i] = new QLabel(QStringLiteral("xxxx"), fraGenerales);
+    lblDatos[i]->setObjectName(QStringLiteral("lblDatos_%1").arg(i));
+    lblDatos[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(lblEtiqueta[i], i, 0);
+    grid->addWidget(lblDatos[i], i, 1);
+  }
+  grid->setColumnStretch(1, 1);
+
+  lblEtiqueta10 = new QLabel(QStringLiteral("Nombre del archivo:"), this);
+  lblEtiqueta10->setObjectName(QStringLiteral("lblEtiqueta_10"));
+  lblEtiqueta20 = new QLabel(QStringLiteral("Nombre del archivo:"), this);
+  lblEtiqueta20->setObjectName(QStringLiteral("lblEtiqueta_20"));
+  lblEtiqueta20->hide();  // a second caption of the path box, kept for its index
+  txtArchivo = new QLineEdit(QStringLiteral("Text1"), this);
+  txtArchivo->setObjectName(QStringLiteral("txtArchivo"));
+  lblEtiqueta10->setBuddy(txtArchivo);
+
+  const char* buttons[] = {"...", "&Validar", "Cerrar"};
+  for (int i = 0; i < 3; ++i) {
+    btnComandos[i] = new QPushButton(QString::fromLatin1(buttons[i]), this);
+    btnComandos[i]->setObjectName(QStringLiteral("btnComandos_%1").arg(i));
+    btnComandos[i]->setAutoDefault(false);
+    connect(btnComandos[i], &QPushButton::clicked, this, [this, i] { btnComandos_Click(i); });
+  }
+  btnComandos[0]->setFixedWidth(32);
+
+  auto* pathRow = new QHBoxLayout;
+  pathRow->addWidget(txtArchivo, 1);
+  pathRow->addWidget(btnComandos[0]);
+  auto* commands = new QHBoxLayout;
+  commands->addStretch();
+  commands->addWidget(btnComandos[1]);
+  commands->addWidget(btnComandos[2]);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lblEtiqueta10);
+  layout->addWidget(lblEtiqueta20);
+  layout->addLayout(pathRow);
+  layout->addWidget(fraGenerales);
+  layout->addLayout(commands);
+  resize(560, 330);
+
+  sg_CentrarForma(this);
+  ps_LimpiarFormulario();
+}
+
+void wValidarArchivo::ps_LimpiarFormulario() {
+  for (QLabel* l : lblDatos) l->clear();
+  txtArchivo->clear();
+  btnComandos[2]->setEnabled(true);
+}
+
+void wValidarArchivo::reject() {
+  ui().resetCursor();
+  if (ask(QStringLiteral("¿ Desea salir del módulo ?"), MsgIcon::Question, MsgDefault::First) !=
+      MsgAnswer::Yes)
+    return;
+  QDialog::reject();
+}
+
+void wValidarArchivo::btnComandos_Click(int index) {
+  switch (index) {
+    case 0: {
+      ps_LimpiarFormulario();
+      const QString name = ui().openFileName(this, QStringLiteral("Abrir archivo..."),
+                                             programFolder() + QStringLiteral("/Solicitudes"),
+                                             QStringLiteral("Archivos de Formatos 32 y 41 (*.ZPK)"));
+      if (name.trimmed().isEmpty()) {
+        txtArchivo->clear();
+      } else if (name.right(3).toUpper() != u"ZPK") {
+        txtArchivo->clear();
+        ui().message(QStringLiteral("El archivo seleccionado no tiene el formato correcto, por "
+                                    "favor seleccione uno con extensión ZPK."),
+                     kAviso, MsgIcon::Critical, MsgButtons::Ok);
+      } else {
+        txtArchivo->setText(name);
+      }
+      break;
+    }
+    case 1:
+      ps_ValidarArchivo();
+      break;
+    case 2:
+      close();
+      break;
+    default:
+      break;
+  }
+}
+
+wValidarArchivo::Gate wValidarArchivo::readFile(const QString& path, Reading& reading,
+                                                LoaderFailure& failure, bool asLoad) {
+  QFile file(path);
+  if (!file.exists()) throw RuntimeError(53, QStringLiteral("No se encontró el archivo"));
+  if (!file.open(QIODevice::ReadOnly)) throw RuntimeError::pathFileAccess();
+  reading.bytes = file.readAll();
+  file.close();
+  reading.contents = readRequestFileBytes(reading.bytes, passPhrasesFromSettings());
+  const RequestFileContents& c = reading.contents;
+  const RequestFileVersion* version = c.version;
+  gsLlaveArchivo = requestFilePassPhrase(version ? version->number : QString());
+  if (c.rawLines.size() > kMaxLines) throw RuntimeError::overflow();
+  if (c.error.problem == RequestFileProblem::TooFewLines) {
+    failure.code = codigo::kArchivoVacio;
+    return Gate::Refused;
+  }
+  const bool copy = keepsDecipheredCopy(gsPerfil);
+  if (copy) writeDecipheredCopy(path, {});
+
+  failure.code = codigo::kVersionIncorrecta;
+  failure.versionText = version ? version->number : QString();
+  if (c.error.problem == RequestFileProblem::FirstVersion ||
+      (version && version->status == RequestFileVersionStatus::Refused)) {
+    if (asLoad) return Gate::FirstVersion;
+    ui().message(QStringLiteral("El archivo se creó con la versión 1.0"), kConfirmar,
+                 MsgIcon::Critical, MsgButtons::Ok);
+    return Gate::Refused;
+  }
+  if (!version) return Gate::Refused;
+  if (version->status == RequestFileVersionStatus::Older) {
+    if (!readsOlderVersions(gsPerfil)) return Gate::Refused;
+    if (ask(QStringLiteral("El archivo se creó con la versión ") + version->number + kCrLf + kCrLf +
+                QStringLiteral("¿Desea continuar con la validación del archivo?"),
+            MsgIcon::Question, MsgDefault::First) != MsgAnswer::Yes)
+      return Gate::Refused;
+    reading.olderVersion = true;
+  }
+  failure = LoaderFailure();
+
+  if (copy) writeDecipheredCopy(path, c.plainLines);
+  switch (c.error.problem) {
+    case RequestFileProblem::None:
+      return Gate::Go;
+    case RequestFileProblem::EmptyLine:
+    case RequestFileProblem::OddLength:
+    case RequestFileProblem::LowerCaseHex:
+    case RequestFileProblem::InvalidHexCharacter:
+    case RequestFileProblem::Undecipherable:
+      failure.code = codigo::kDecodificacion;
+      failure.detail = QStringLiteral("Linea: %1 --- ").arg(c.error.line);
+      return Gate::Refused;
+    case RequestFileProblem::MissingHeader:
+      failure.detail = QStringLiteral("Linea: %1 --- ").arg(c.error.line) + c.error.description();
+      return Gate::Refused;
+    default:
+      throw RuntimeError(RuntimeError::kInvalidArgument, c.error.description());
+  }
+}
+
+void wValidarArchivo::showLabels(const RequestLabels& labels) {
+  for (int i = 0; i < 7; ++i)
+    if (labels.datos[i]) lblDatos[i]->setText(*labels.datos[i]);
+  if (labels.etiqueta6) lblEtiqueta[6]->setText(*labels.etiqueta6);
+}
+
+void wValidarArchivo::ps_ValidarArchivo() {
+  HourglassGuard busy;
+  const QString path = txtArchivo->text();
+  if (path.trimmed().isEmpty()) {
+    ui().resetCursor();
+    ui().message(QStringLiteral("Se requiere la ruta y nombre del archivo encriptado."), kAviso,
+                 MsgIcon::Exclamation, MsgButtons::Ok);
+    return;
+  }
+  LoaderFailure failure;
+  ValidatedFile file;
+  bool failed = false;
+  try {
+    Reading reading;
+    if (readFile(path, reading, failure, false) != Gate::Go) {
+      failed = true;
+    } else {
+      if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+      ValidationOptions options;
+      options.olderVersion = reading.olderVersion;
+      validateSections(gcnConexion, reading.contents, options, file);
+    }
+  } catch (const LoaderRefusal& r) {
+    failure = r.failure();
+    failed = true;
+  } catch (const std::exception& e) {
+    failure = failureOf(e, file.detail);
+    failed = true;
+  }
+  showLabels(file.labels);
+  if (failed) {
+    ps_ErrorTail(failure, file.currentTable);
+    return;
+  }
+
+  const bool f32 = lblDatos[0]->text().right(2) == u"32";
+  const QString summary =
+      QStringLiteral("El contenido del archivo es valido.") + kCrLf + kCrLf +
+      QStringLiteral("Tipo de Solicitud: ") +
+      (f32 ? QStringLiteral("DEVOLUCIÓN") : QStringLiteral("COMPENSACIÓN")) + kCrLf +
+      QStringLiteral("RFC: ") + lblDatos[2]->text() + kCrLf + QStringLiteral("Nombre: ") +
+      lblDatos[3]->text() + kCrLf + QStringLiteral("Clave Impuesto: ") + lblDatos[4]->text() +
+      QStringLiteral("   Período: ") + lblDatos[5]->text() + kCrLf +
+      (f32 ? QStringLiteral("Importe solicitado: ") : QStringLiteral("Impuesto a compensar: ")) +
+      lblDatos[6]->text() + kCrLf + kCrLf +
+      QStringLiteral("¿Desea que el contenido del archivo se guarde en la Base de Datos?");
+  if (ask(summary, MsgIcon::Question, MsgDefault::Second) == MsgAnswer::Yes) ps_CargarArchivo();
+}
+
+void wValidarArchivo::ps_CargarArchivo() {
+  HourglassGuard busy;
+  const QString path = txtArchivo->text();
+  if (path.trimmed().isEmpty()) {
+    ui().resetCursor();
+    ui().message(QStringLiteral("Se requiere la ruta y nombre del archivo encriptado."), kAviso,
+                 MsgIcon::Exclamation, MsgButtons::Ok);
+    return;
+  }
+  LoaderFailure failure;
+  ValidatedFile file;
+  QString storing;
+  bool failed = false;
+  try {
+    Reading reading;
+    const Gate gate = readFile(path, reading, failure, true);
+    if (gate == Gate::FirstVersion) {
+      firstVersionBranch(path);
+      return;
+    }
+    if (gate == Gate::Refused) {
+      failed = true;
+    } else {
+      if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+      ValidationOptions options;
+      options.olderVersion = reading.olderVersion;
+      options.requestChecks = false;
+      options.expectedId = gsIdSolicitud;
+      validateSections(gcnConexion, reading.contents, options, file);
+      // The rows, the file's text and the control-number row commit together or not at all.
+      TransactionGuard transaction(gcnConexion);
+      storeValidatedFile(gcnConexion, file, &storing);
+      storing.clear();
+      storeFileText(gcnConexion, file.idSolicitud, reading.bytes);
+      ensureControlNumberRow(gcnConexion, file.idSolicitud);
+      transaction.commit();
+    }
+  } catch (const LoaderRefusal& r) {
+    failure = r.failure();
+    failed = true;
+  } catch (const std::exception& e) {
+    failure = failureOf(e, storing.isEmpty() ? file.detail : storing);
+    failed = true;
+  }
+  if (failed) {
+    ps_ErrorTail(failure, file.currentTable);
+    return;
+  }
+  if (gsIdSolicitud.isEmpty()) gsIdSolicitud = file.idSolicitud;
+  finishStoredLoad(false);
+}
+
+void wValidarArchivo::firstVersionBranch(const QString& path) {
+  LoaderFailure failure;
+  failure.code = codigo::kVersionIncorrecta;
+  failure.versionText = QStringLiteral("1.0");
+  if (!readsOlderVersions(gsPerfil) ||
+      ask(QStringLiteral("El archivo se creó con la versión 1.0") + kCrLf + kCrLf +
+              QStringLiteral("¿Desea continuar con la validación del archivo?"),
+          MsgIcon::Question, MsgDefault::First) != MsgAnswer::Yes) {
+    ps_ErrorTail(failure, QString());
+    return;
+  }
+  int16_t code = primeraversion::kCorrecto;
+  try {
+    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+    TransactionGuard transaction(gcnConexion);
+    code = fg_CargarArchivoVersionUNO(path);
+    if (code != primeraversion::kCorrecto) {
+      transaction.rollback();
+    } else {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) throw RuntimeError::pathFileAccess(path);
+      storeFileText(gcnConexion, gsIdSolicitud, file.readAll());
+      ensureControlNumberRow(gcnConexion, gsIdSolicitud);
+      transaction.commit();
+    }
+  } catch (const std::exception& e) {
+    // Nothing of the file stays; no log row for a failure after the rows were read.
+    const LoaderFailure f = failureOf(e, QString());
+    ui().resetCursor();
+    ui().message(f.detail + kCrLf + kCrLf + QStringLiteral("Error crítico desencadenado: ") +
+                     QString::number(f.number) + QStringLiteral(" - ") + f.description,
+                 QStringLiteral("Error crítico..."), MsgIcon::Critical, MsgButtons::Ok);
+    return;
+  }
+  if (code != primeraversion::kCorrecto) {
+    failure = LoaderFailure();
+    if (code != primeraversion::kErrorEjecucion) failure.code = code;
+    ps_ErrorTail(failure, QString());
+    return;
+  }
+  finishStoredLoad(true);
+}
+
+void wValidarArchivo::finishStoredLoad(bool firstVersion) {
+  ui().resetCursor();
+  const QString stored =
+      QStringLiteral("Se registró correctamente el contenido del archivo seleccionado.");
+  const auto& controlNumber = registroFolioKOR();
+  if (firstVersion && controlNumber) {
+    if (ask(stored + kCrLf + kCrLf + QStringLiteral("¿Desea registrar el número de control del KOR?"),
+            MsgIcon::Question, MsgDefault::First) == MsgAnswer::Yes)
+      controlNumber();
+  } else {
+    ui().message(stored, kAviso, MsgIcon::Information, MsgButtons::Ok);
+    if (controlNumber) controlNumber();
+  }
+  sg_AbrirReporte(reportPath(QStringLiteral("rAcuseC") + gsIdSolicitud.right(2) +
+                             QStringLiteral(".RPT")),
+                  {QStringLiteral("R_ANEXO_32.ID_SOLICITUD"), gsIdSolicitud}, false);
+}
+
+void wValidarArchivo::ps_ErrorTail(const LoaderFailure& failure, const QString& table) {
+  HourglassGuard busy;
+  const QString message = cutLoggedMessage(loaderErrorMessage(failure, fp_NombreAnexo(table)),
+                                           sessionUsesDatabaseFile());
+  const QString fileName = fg_ObtenerNombreArchivo(txtArchivo->text());
+  try {
+    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+    const int rows = gcnConexion.execute(
+        QStringLiteral("INSERT INTO T_ERRORES (ID_ARCHIVO, ERROR) VALUES (?, ?)"),
+        {fileName, message}, QStringLiteral("ps_ValidarArchivo"));
+    ui().resetCursor();
+    if (rows < 1) {
+      ui().message(QStringLiteral("Falló el registro del error en la base de datos, por lo que no "
+                                  "podrá visualizar el reporte."),
+                   kAviso, MsgIcon::Information, MsgButtons::Ok);
+      return;
+    }
+    if (ask(message + kCrLf + kCrLf +
+                QStringLiteral("¿Desea generar el reporte con el problema detectado?"),
+            MsgIcon::Exclamation, MsgDefault::First) == MsgAnswer::Yes)
+      sg_AbrirReporte(reportPath(QStringLiteral("rNotificaError.RPT")),
+                      {QStringLiteral("ID_ARCHIVO"), fileName}, false);
+  } catch (const std::exception& e) {
+    const LoaderFailure f = failureOf(e, QString());
+    ui().resetCursor();
+    ui().message(message + kCrLf + kCrLf + QStringLiteral("Error crítico desencadenado: ") +
+                     QString::number(f.number) + QStringLiteral(" - ") + f.description,
+                 QStringLiteral("Error crítico..."), MsgIcon::Critical, MsgButtons::Ok);
+  }
+}
+
+}  // namespace q7305

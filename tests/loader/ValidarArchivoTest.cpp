@@ -1,0 +1,552 @@
+#include <QDate>
+#include <iostream>
+
+#include "common/Currency.h"
+#include "common/Recordset.h"
+#include "common/Runtime.h"
+#include "common/Windows1252.h"
+#include "loader/OrbeCodificaArchivos.h"
+#include "LoaderFixture.h"
+
+namespace q7305::test {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kReportQuestion =
+    QStringLiteral("\r\n\r\n¿Desea generar el reporte con el problema detectado?");
+
+QString msg100(const QString& version) {
+  return QStringLiteral("Error: 100. Versión incorrecta del archivo.\r\n\r\nVersión incorrecta: ") +
+         version + QStringLiteral("\r\nSolución: Crear el archivo con la versión: 2.6.1");
+}
+const QString kMsg101 = QStringLiteral(
+    "Error: 101. Archivo vacio.\r\n\r\nCausas: El archivo está dañado o el contenido fue "
+    "alterado.");
+QString msg103(int line) {
+  return QStringLiteral(
+             "Error: 103. Falló la decodificación del archivo encriptado.\r\n\r\nLinea: %1 --- "
+             "\r\nCausas: El archivo está dañado o el contenido fue alterado.")
+      .arg(line);
+}
+QString msg104(const QString& detail) {
+  return QStringLiteral("Error: 104. Dato incorrecto.\r\n\r\n") + detail +
+         QStringLiteral(
+             "\r\n\r\nSolución: Corregir el dato incorrecto y generar nuevamente el archivo "
+             "encriptado.");
+}
+QString msg106(const QString& detail) {
+  return QStringLiteral("Error: 106. Fecha incorrecta.\r\n\r\n") + detail +
+         QStringLiteral(
+             "\r\n\r\nSoluciones: Corregir el dato indicado con el formato correcto (DD/MM/AAAA). "
+             "\r\nSi el número de carácteres para el día, mes o año no son los correctos, se debe "
+             "corregir la CONFIGURACIÓN REGIONAL del equipo donde se creó el archivo, la cual debe "
+             "corresponder a la indicada en el manual de instalación.");
+}
+QString msg109(const QString& label) {
+  return QStringLiteral("Error 109. ") + label +
+         QStringLiteral(
+             " contiene carácteres invalidos.\r\n\r\n\r\n\r\nCausas: La captura de datos se "
+             "realizó copiandolos y pegándolos de otro archivo.\r\n\r\nSolución: Realizar la "
+             "captura de datos directamente en el formulario, a fin de evitar los carácteres "
+             "invalidos que provocan el error.");
+}
+QString msg9999(const QString& label, const QString& detail) {
+  return QStringLiteral("Error: 9999\r\n") + label + kCrLf + detail;
+}
+
+class ValidarArchivoTest : public LoaderTest {};
+
+TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
+  const QString annex = QStringLiteral("Anexo _REMANENTES");
+  const QStringList request = requestSection();
+  const QStringList valid = request + amountsSection({amountsRow()});
+  const QByteArray validBytes = fileBytes(valid);
+  QList<QByteArray> lines = validBytes.split('\n');  // "...\r" each, last one empty
+
+  auto withLine = [&](int index, const QByteArray& line) {
+    QList<QByteArray> l = lines;
+    l[index] = line + "\r";
+    return l.join('\n');
+  };
+  QByteArray binary;
+  for (int r = 0; r < 3; ++r)
+    for (int b = 0; b < 256; ++b) binary += char(b);
+
+  const QString tag23 = QStringLiteral("230121B9055C9FE68C532008C127C230");
+  const QString tag25 = QStringLiteral("250121M9055A9FE68R532008G127C250");
+  const QString tag10 = QString::fromLatin1(OrbeCodificaArchivos::kEncabezadoVersion10);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString expected;
+    QString perfil = QStringLiteral("ANALISIS");
+    std::vector<MsgAnswer> answers = {};
+  };
+  const std::vector<Case> cases = {
+      {"unknown tag", fileBytes(valid, QStringLiteral("XYZ")), msg100(QString())},
+      {"binary file", binary, msg100(QString())},
+      {"two lines", lines[0] + "\n" + lines[1] + "\n", kMsg101},
+      {"empty file", QByteArray(), kMsg101},
+      {"first version", fileBytes(valid, tag10), msg100(QStringLiteral("1.0")),
+       QStringLiteral("ADMINISTRACION"), {MsgAnswer::Ok}},
+      {"older version, profile not admitted",
+       fileBytes(valid, tag25, QStringLiteral("WQPZ_K8812_47")), msg100(QStringLiteral("2.5"))},
+      {"older version declined", fileBytes(valid, tag25, QStringLiteral("WQPZ_K8812_47")),
+       msg100(QStringLiteral("2.5")), QStringLiteral("ESPECIAL"), {MsgAnswer::No}},
+      {"odd length", withLine(2, lines[2].chopped(2)), msg103(2)},
+      {"lower-case hexadecimal", withLine(3, lines[3].chopped(1).toLower()), msg103(3)},
+      {"wrong pass phrase", fileBytes(valid, currentRequestFileVersion().tag, "OTRA"), msg103(1)},
+      {"truncated file", validBytes.chopped(8), msg103(6)},
+      {"table that cannot be loaded",
+       fileBytes(request + QStringList{">>>>> T_DATOS_KOR", "ID_SOLICITUD|UID", kId32 + "|X"}),
+       msg9999(QStringLiteral("Anexo _DATOS_KOR"),
+               QStringLiteral("La tabla T_DATOS_KOR no puede cargarse desde un archivo."))},
+      {"missing table",
+       fileBytes(request + QStringList{">>>>> T_NO_EXISTE", "ID_SOLICITUD", kId32}),
+       msg9999(QStringLiteral("Anexo _NO_EXISTE"),
+               QStringLiteral("La tabla T_NO_EXISTE no puede cargarse desde un archivo."))},
+      {"missing column",
+       fileBytes(request + QStringList{">>>>> T_REMANENTES", "ID_SOLICITUD|NO_EXISTE",
+                                       kId32 + "|1"}),
+       msg9999(annex, QStringLiteral("La columna NO_EXISTE no existe en la tabla T_REMANENTES."))},
+      {"more values than columns", fileBytes(request + amountsSection({amountsRow() + "|1"})),
+       QStringLiteral("Error: 9 - Subíndice fuera del intervalo\r\n") + annex +
+           QStringLiteral("\r\nLinea: 6 --- La sección T_REMANENTES tiene 7 columnas y la línea "
+                          "8 valores.")},
+      {"fewer values than columns",
+       fileBytes(request + amountsSection({amountsRow().section(u'|', 0, 4)})),
+       QStringLiteral("Error: 9 - Subíndice fuera del intervalo\r\n") + annex +
+           QStringLiteral("\r\nLinea: 6 --- La sección T_REMANENTES tiene 7 columnas y la línea "
+                          "5 valores.")},
+      {"no real date", fileBytes(request + amountsSection({amountsRow("$1.00", "31/02/2009")})),
+       msg104(QStringLiteral("Campo: EJERCICIO_DEL  ---  Tipo Dato: Fecha  ---  Formato valido: "
+                             "dd/mm/aaaa\r\nDato contenido en el archivo: 31/02/2009"))},
+      {"date without its pattern",
+       fileBytes(request + amountsSection({amountsRow("$1.00", "1/2/2009")})),
+       msg106(QStringLiteral("Campo: EJERCICIO_DEL  ---  Tipo Dato: Fecha  ---  El formato es "
+                             "incorrecto. El formato valido es: DD/MM/AAAA\r\nDato contenido: "
+                             "1/2/2009"))},
+      {"amount with letters", fileBytes(request + amountsSection({amountsRow("$12A.00")})),
+       msg104(QStringLiteral("Campo: HISTORICO  ---  Tipo Dato: Moneda  ---  Formato valido: "
+                             "$#,###.##\r\nDato contenido en el archivo: $12A.00"))},
+      {"amount in euros", fileBytes(request + amountsSection({amountsRow("€12.00")})),
+       msg104(QStringLiteral("Campo: HISTORICO  ---  Tipo Dato: Moneda  ---  Formato valido: "
+                             "$#,###.##\r\nDato contenido en el archivo es incorrecto, porque "
+                             "hace referencia al Euro: €12.00"))},
+      {"amount in the last column",
+       fileBytes(request + QStringList{">>>>> T_REMANENTES", "ID_SOLICITUD|HISTORICO",
+                                       kId32 + "|diez"}),
+       msg104(QStringLiteral("Campo: HISTORICO  ---  Tipo Dato: Moneda  ---  Formato valido: "
+                             "$#,###.##\r\nDato contenido en el archivo: diez"))},
+      {"identifier of another request",
+       fileBytes(request + amountsSection({amountsRow("$1.00", "01/01/2008", "OTRA-32")})),
+       msg109(annex)},
+      {"empty identifier",
+       fileBytes(request + amountsSection({amountsRow("$1.00", "01/01/2008", QString())})),
+       msg109(annex)},
+      {"identifier in the request section only",
+       fileBytes(amountsSection({amountsRow()}) + request),
+       msg9999(annex, QStringLiteral("La primera sección del archivo no es la de la solicitud: "
+                                     "T_REMANENTES"))},
+      {"two request rows", fileBytes(request + QStringList{request[2]}),
+       msg9999(QStringLiteral("Anexo _SOLICITUD_32"),
+               QStringLiteral("El archivo contiene más de una solicitud."))},
+      {"abolished annex in version 2.3",
+       fileBytes(request + QStringList{">>>>> T_ANEXO_HIDE18B", "ID_SOLICITUD", kId32}, tag23,
+                 QStringLiteral("WQPZ_K8812")),
+       QStringLiteral(
+           "Error: 105. :La versión del archivo es incorrecta y corresponde a los Anexos de IDE "
+           "18B y 18C, que por disposición oficial dejaron de ser vigentes el 12 de Diciembre "
+           "del 2008.\r\n\r\nEl contenido del archivo encriptado debe crearse con la versión "
+           "2.6.1"),
+       QStringLiteral("SUPERVISION"), {MsgAnswer::Yes}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui().reset();
+    gsPerfil = c.perfil;
+    const int before = loggedErrors().size();
+    std::vector<MsgAnswer> answers = c.answers;
+    answers.push_back(MsgAnswer::No);  // no report
+    validate(writeFile(QStringLiteral("Caso.ZPK"), c.bytes), answers);
+    const QStringList errors = loggedErrors();
+    ASSERT_EQ(errors.size(), before + 1);
+    EXPECT_EQ(errors.last(), c.expected.left(cutLength())) << errors.last().toStdString();
+    ASSERT_FALSE(ui().messages.empty());
+    EXPECT_EQ(ui().messages.back().text, c.expected.left(cutLength()) + kReportQuestion)
+        << ui().messages.back().text.toStdString();
+    EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::First);
+    expectNothingStored();
+  }
+  EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ERRORES").toString(), QStringLiteral("Caso.ZPK"));
+}
+
+TEST_P(ValidarArchivoTest, AskingComesBeforeRefusingAnOlderOrFirstVersion) {
+  const QStringList plain = requestSection();
+  gsPerfil = QStringLiteral("ESPECIAL");
+  validate(writeFile("V25.ZPK", fileBytes(plain, "250121M9055A9FE68R532008G127C250",
+                                          "WQPZ_K8812_47")),
+           {MsgAnswer::No});
+  ASSERT_GE(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("El archivo se creó con la versión 2.5\r\n\r\n¿Desea continuar con la "
+                           "validación del archivo?"));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Question);
+
+  ui().reset();
+  validate(writeFile("V10.ZPK",
+                     fileBytes(plain, OrbeCodificaArchivos::kEncabezadoVersion10, "WQPZ_K8812")));
+  ASSERT_GE(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("El archivo se creó con la versión 1.0"));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
+}
+
+TEST_P(ValidarArchivoTest, LongMessagesAreCutBeforeTheyAreLogged) {
+  const QString huge(2 * 1024 * 1024, u'A');
+  validate(writeRequestFile(QStringLiteral("Grande.ZPK"),
+                            requestSection() + amountsSection({kId32 + "|X|" + huge +
+                                                               "|01/01/2008|$1.00|7|"})));
+  const QStringList errors = loggedErrors();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(errors[0].size(), cutLength());
+  EXPECT_TRUE(errors[0].startsWith(
+      QStringLiteral("Error: 104. Dato incorrecto.\r\n\r\nCampo: NO_CONTROL  ---  Tipo Dato: "
+                     "Texto  ---  Longitud máxima: 30\r\nDato contenido en el archivo: AAAA")));
+  expectNothingStored();
+}
+
+TEST_P(ValidarArchivoTest, OfficeKeyRuleByProfile) {
+  gbValidarClaveAL = true;
+  struct Case {
+    qint16 userKey;
+    const char* fileKey;
+    const char* perfil;
+    std::vector<MsgAnswer> answers;
+    bool asked;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {15, "15", "ANALISIS", {}, false, false},
+      {15, "16", "ANALISIS", {}, false, true},
+      {15, "16", "SUPERVISION", {MsgAnswer::Yes}, true, false},
+      {15, "16", "SUPERVISION", {MsgAnswer::No}, true, true},
+      {15, "16", "ESPECIAL", {}, false, true},
+      {91, "95", "ANALISIS", {}, false, false},
+      {91, "40", "ADMINISTRACION", {MsgAnswer::No}, true, true},
+      {91, "40", "ANALISIS", {}, false, true},
+  };
+  const QString detail16 = QStringLiteral(
+      "El contribuyente es competencia de otra VUNE.\r\n\r\nClave de la Administración "
+      "contenida en el archivo: 16");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.perfil) + " " + c.fileKey + " " + std::to_string(c.userKey));
+    ui().reset();
+    giClaveAL = c.userKey;
+    gsPerfil = QString::fromLatin1(c.perfil);
+    const int before = loggedErrors().size();
+    std::vector<MsgAnswer> answers = c.answers;
+    answers.push_back(MsgAnswer::No);  // summary or report question
+    validate(writeRequestFile("Clave.ZPK", requestSection({{"CVE_UZOT", c.fileKey}})), answers);
+    const bool askedFirst =
+        ui().messages[0].text.endsWith(QStringLiteral(
+            "\r\n\r\n¿Desea omitir el error indicado y continuar con la validación del archivo?"));
+    EXPECT_EQ(askedFirst, c.asked);
+    if (c.asked) {
+      EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+      EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::Second);
+      if (QLatin1String(c.fileKey) == QLatin1String("16"))
+        EXPECT_TRUE(ui().messages[0].text.startsWith(detail16));
+    }
+    EXPECT_EQ(loggedErrors().size(), before + (c.refused ? 1 : 0));
+    if (c.refused)
+      EXPECT_TRUE(loggedErrors().last().startsWith(
+          QStringLiteral("Error: 108. El contribuyente es competencia de otra VUNE.")));
+    else
+      EXPECT_TRUE(ui().messages.back().text.startsWith(
+          QStringLiteral("El contenido del archivo es valido.")));
+    expectNothingStored();
+  }
+}
+
+TEST_P(ValidarArchivoTest, ValidFileIsStoredInOneTransactionWithItsTextAndControlNumberRow) {
+  installReports();
+  const QStringList plain =
+      requestSection() +
+      amountsSection({amountsRow("$1,234.5678", "01/01/2008"), amountsRow("-$2,000.00", "15/06/2008"),
+                      kId32 + "||||||"}) +
+      QStringList{">>>>> T_ANEXO_HTIVAA", "ID_SOLICITUD|F_CAPTURA", kId32 + "|"};
+  const QByteArray bytes = fileBytes(plain);
+  const QString path = writeFile("Solicitud.ZPK", bytes);
+  int shown = 0;
+  setRegistroFolioKOR([&] {
+    ++shown;
+    EXPECT_EQ(gsIdSolicitud, kId32);
+    // Committed before the control-number window, which reads on its own connection.
+    Connection other;
+    other.open(gsConexion);
+    EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM T_DATOS_KOR").toLongLong(), 1);
+    EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM T_REMANENTES").toLongLong(), 3);
+  });
+
+  ui().answers = {MsgAnswer::Yes};
+  wValidarArchivo w;
+  w.txtArchivo->setText(path);
+  w.ps_ValidarArchivo();
+
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("El contenido del archivo es valido.\r\n\r\nTipo de Solicitud: "
+                           "DEVOLUCIÓN\r\nRFC: AAA010101AAA\r\nNombre: CONTRIBUYENTE AÑO "
+                           "ÉXITO\r\nClave Impuesto: 101   Período: 01/01/2009 - 31/12/2009\r\n"
+                           "Importe solicitado: $1,234.50\r\n\r\n¿Desea que el contenido del "
+                           "archivo se guarde en la Base de Datos?"));
+  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::Second);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
+  EXPECT_EQ(ui().messages[1].text,
+            QStringLiteral("Se registró correctamente el contenido del archivo seleccionado."));
+  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wReporteador")});
+  EXPECT_EQ(w.lblDatos[1]->text(), QStringLiteral("15"));
+  EXPECT_EQ(w.lblEtiqueta[6]->text(), QStringLiteral("Importe solicitado:"));
+  EXPECT_EQ(gsIdSolicitud, kId32);
+  EXPECT_EQ(gsLlaveArchivo, QStringLiteral("WQPZ_K8812_583"));
+
+  Recordset rq;
+  rq.open(cn(), "SELECT ID_SOLICITUD, CVE_UZOT, NOMBRE, PERIODO_B, MONTO_SOL_DEV, CVE_TIPODEV, "
+                "CURP, F_CAPTURA FROM T_SOLICITUD_32");
+  ASSERT_EQ(rq.recordCount(), 1);
+  EXPECT_EQ(rq.field(0).toString(), kId32);
+  EXPECT_EQ(rq.field(1).toLongLong(), 15);
+  EXPECT_EQ(rq.field(2).toString(), QStringLiteral("CONTRIBUYENTE AÑO ÉXITO"));
+  EXPECT_EQ(rq.field(3).toDate(), QDate(2009, 12, 31));
+  EXPECT_EQ(rq.field(4).value<Currency>(), Currency::fromRaw(12'345'000));
+  EXPECT_EQ(rq.field(5).toLongLong(), 101);
+  EXPECT_TRUE(rq.field(6).isNull());
+  EXPECT_NE(rq.field(7).toDateTime().date(), QDate(2010, 2, 1));  // the database's own
+
+  Recordset am;
+  am.open(cn(), "SELECT HISTORICO, EJERCICIO_DEL, NO_CONTROL, ID_REMANENTE FROM T_REMANENTES "
+                "ORDER BY ID_REMANENTE");
+  ASSERT_EQ(am.recordCount(), 3);
+  EXPECT_EQ(am.field(0).value<Currency>(), Currency::fromRaw(12'345'678));
+  EXPECT_EQ(am.field(1).toDate(), QDate(2008, 1, 1));
+  EXPECT_NE(am.field(3).toLongLong(), 7);
+  am.moveNext();
+  EXPECT_EQ(am.field(0).value<Currency>(), Currency::fromRaw(-20'000'000));
+  EXPECT_EQ(am.field(1).toDate(), QDate(2008, 6, 15));
+  am.moveNext();
+  EXPECT_TRUE(am.field(0).isNull());
+  EXPECT_TRUE(am.field(1).isNull());
+  EXPECT_TRUE(am.field(2).isNull());
+  EXPECT_EQ(count("T_ANEXO_HTIVAA"), 1);
+
+  EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ARCHIVOS").toString(), kId32);
+  EXPECT_EQ(cn().scalar("SELECT CONTENIDO FROM T_ARCHIVOS").toString(), QString::fromLatin1(bytes));
+  Recordset kor;
+  kor.open(cn(), "SELECT ID_SOLICITUD, KOR_NOCONTROL, UID FROM T_DATOS_KOR");
+  ASSERT_EQ(kor.recordCount(), 1);
+  EXPECT_EQ(kor.field(0).toString(), kId32);
+  EXPECT_TRUE(kor.field(1).isNull());
+  EXPECT_EQ(kor.field(2).toString(), QStringLiteral("OPERADOR"));
+  EXPECT_TRUE(loggedErrors().isEmpty());
+
+  // The same file again: already stored, with its labels and its control number.
+  cn().execute("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = '1509000001'");
+  ui().reset();
+  ui().answers = {MsgAnswer::No};
+  w.ps_ValidarArchivo();
+  const QStringList errors = loggedErrors();
+  ASSERT_EQ(errors.size(), 1);
+  const QString received = q7305::displayText(cn().scalar("SELECT F_CAPTURA FROM T_SOLICITUD_32"));
+  EXPECT_EQ(errors[0], (QStringLiteral("Error: 107. Reutilizaron una solicitud aceptada con "
+                                       "anterioridad por el DGR.\r\n\r\nSolicitud: ") +
+                        kId32 + QStringLiteral("\r\nFecha de recepción: ") + received +
+                        QStringLiteral("\r\nNúmero de control: 1509000001\r\n\r\nSolución: Crear "
+                                       "nuevamente el archivo encriptado, pero antes de hacerlo "
+                                       "se debe actualizar el ID de la Solicitud."))
+                           .left(cutLength()));
+  EXPECT_EQ(w.lblDatos[4]->text(), QStringLiteral("IVA SALDO A FAVOR"));
+  EXPECT_EQ(w.lblDatos[5]->text(), QStringLiteral("1-2009 AL 12-2009"));
+  EXPECT_EQ(count("T_SOLICITUD_32"), 1);
+  EXPECT_EQ(count("T_REMANENTES"), 3);
+}
+
+TEST_P(ValidarArchivoTest, StoredRequestIsFoundByItsExactIdentifier) {
+  // A stored request whose identifier differs only in case or by a trailing blank is
+  // another request on both engines.
+  const QString other = kId32.toLower();
+  cn().execute("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_TIPODEV) VALUES (?, 101)", {other});
+  cn().execute("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_TIPODEV) VALUES (?, 101)",
+               {kId32 + " "});
+  validate(writeRequestFile("Exacto.ZPK", requestSection()), {MsgAnswer::No});
+  EXPECT_TRUE(loggedErrors().isEmpty());
+  EXPECT_TRUE(ui().messages.back().text.startsWith(QStringLiteral("El contenido del archivo es valido.")));
+  // A stored request without a refund type of the catalog is still found.
+  cn().execute("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)", {kId32});
+  validate(writeRequestFile("Exacto.ZPK", requestSection()));
+  ASSERT_EQ(loggedErrors().size(), 1);
+  EXPECT_TRUE(loggedErrors()[0].startsWith(QStringLiteral("Error: 107. Reutilizaron")));
+}
+
+TEST_P(ValidarArchivoTest, FailedLoadLeavesNothingBehind) {
+  // The file's text row exists already: the load fails after storing every section.
+  cn().execute("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, 'x')", {kId32});
+  validate(writeRequestFile("Falla.ZPK", requestSection() + amountsSection({amountsRow()})),
+           {MsgAnswer::Yes, MsgAnswer::No});
+  EXPECT_EQ(count("T_SOLICITUD_32"), 0);
+  EXPECT_EQ(count("T_REMANENTES"), 0);
+  EXPECT_EQ(count("T_DATOS_KOR"), 0);
+  EXPECT_EQ(count("T_ARCHIVOS"), 1);
+  const QStringList errors = loggedErrors();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error: 16389 - "))) << errors[0].toStdString();
+  for (const MessageCall& m : ui().messages)
+    EXPECT_NE(m.text, QStringLiteral("Se registró correctamente el contenido del archivo seleccionado."));
+}
+
+TEST_P(ValidarArchivoTest, ExistingControlNumberRowIsKept) {
+  cn().execute("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) VALUES (?, ?, 'ANTES')",
+               {kId32, QStringLiteral("1509000007")});
+  validate(writeRequestFile("Kor.ZPK", requestSection()), {MsgAnswer::Yes});
+  EXPECT_EQ(count("T_SOLICITUD_32"), 1);
+  EXPECT_EQ(count("T_DATOS_KOR"), 1);
+  EXPECT_EQ(cn().scalar("SELECT KOR_NOCONTROL FROM T_DATOS_KOR").toString(),
+            QStringLiteral("1509000007"));
+}
+
+TEST_P(ValidarArchivoTest, DecipheredCopyForTheProfilesThatKeepIt) {
+  QDir(programDir()).mkdir("otra");
+  const QStringList plain = requestSection() + amountsSection({amountsRow("$1.00", "1/2/2009")});
+  const QString path = writeFile("otra/A.B.ZPK", fileBytes(plain));
+  gsPerfil = QStringLiteral("ADMINISTRACION");
+  validate(path);
+  QFile copy(programDir() + "/ArchivosDBA/A.B.DEC");
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(fromWindows1252(copy.readAll()), plain.join(kCrLf) + kCrLf);
+  EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ERRORES").toString(), QStringLiteral("A.B.ZPK"));
+  copy.close();
+  QFile::remove(copy.fileName());
+
+  gsPerfil = QStringLiteral("ANALISIS");
+  validate(path);
+  EXPECT_FALSE(QFile::exists(copy.fileName()));
+}
+
+TEST_P(ValidarArchivoTest, OlderVersionWithTheAbolishedPairKeepsEveryValueInItsColumn) {
+  // A version 2.0 file: ";" between values, the abolished pair in the request header.
+  QStringList plain = requestSection({{"TIPO_SOCIEDAD", "M"}}, u';');
+  QStringList header = plain[1].split(u';');
+  QStringList row = plain[2].split(u';');
+  const int at = header.indexOf("ANEXO_HIDE18A") + 1;
+  header.insert(at, "ANEXO_HIDE18C");
+  header.insert(at, "ANEXO_HIDE18B");
+  row.insert(at, "Y");
+  row.insert(at, "X");
+  plain[1] = header.join(u';');
+  plain[2] = row.join(u';');
+  gsPerfil = QStringLiteral("SUPERVISION");
+  // Older version (validation), store, older version again (load).
+  validate(writeFile("V20.ZPK", fileBytes(plain, "9C2121B9055C9FE68C532008C127C555", "WQPZ_K8812")),
+           {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes});
+  EXPECT_TRUE(loggedErrors().isEmpty());
+  EXPECT_EQ(cn().scalar("SELECT TIPO_SOCIEDAD FROM T_SOLICITUD_32").toString(), QStringLiteral("M"));
+  EXPECT_EQ(cn().scalar("SELECT CVE_TIPODEV FROM T_SOLICITUD_32").toLongLong(), 101);
+}
+
+TEST_P(ValidarArchivoTest, FirstVersionFileThroughTheLoad) {
+  QDir(programDir()).mkdir("ArchivosDBA");
+  const QString text = QStringList{">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV",
+                                   "V1-0001-32;AAA010101AAA;PRIMERA ÑU;$1,234.00", ""}
+                           .join("\r\n");
+  OrbeCodificaArchivos codec;
+  QString second;
+  const QString path = writeFile(
+      "Primera.ZPK",
+      toWindows1252(codec.CodificaTexto(text, QStringLiteral("WQPZ_K8812"), second, true)));
+  installReports();
+
+  // A profile that may not read it.
+  {
+    wValidarArchivo w;
+    w.txtArchivo->setText(path);
+    w.ps_CargarArchivo();
+    ASSERT_EQ(loggedErrors().size(), 1);
+    EXPECT_EQ(loggedErrors()[0], msg100(QStringLiteral("1.0")).left(cutLength()));
+  }
+  ui().reset();
+  gsPerfil = QStringLiteral("ESPECIAL");
+  int shown = 0;
+  setRegistroFolioKOR([&] { ++shown; });
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+  wValidarArchivo w;
+  w.txtArchivo->setText(path);
+  w.ps_CargarArchivo();
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("El archivo se creó con la versión 1.0\r\n\r\n¿Desea continuar con la "
+                           "validación del archivo?"));
+  EXPECT_EQ(ui().messages[1].text,
+            QStringLiteral("Se registró correctamente el contenido del archivo seleccionado."
+                           "\r\n\r\n¿Desea registrar el número de control del KOR?"));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wReporteador")});
+  EXPECT_EQ(cn().scalar("SELECT NOMBRE FROM T_SOLICITUD_32").toString(), QStringLiteral("PRIMERA ÑU"));
+  EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ARCHIVOS").toString(), QStringLiteral("V1-0001-32"));
+  EXPECT_EQ(count("T_DATOS_KOR"), 1);
+  EXPECT_EQ(loggedErrors().size(), 1);
+
+  // Loading it again: the loader's own message, 107 logged, nothing more stored.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.ps_CargarArchivo();
+  ASSERT_EQ(loggedErrors().size(), 2);
+  EXPECT_TRUE(loggedErrors()[1].startsWith(QStringLiteral("Error: 107. \r\n\r\nSolución:")));
+  EXPECT_EQ(count("T_SOLICITUD_32"), 1);
+  EXPECT_EQ(count("T_ARCHIVOS"), 1);
+}
+
+TEST_P(ValidarArchivoTest, OpenDialogEmptyPathAndExitQuestion) {
+  wValidarArchivo w;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Validación y carga del contenido del archivo"));
+  EXPECT_TRUE(w.txtArchivo->text().isEmpty());
+  ui().fileNames = {QStringLiteral("/x/Solicitud.txt"), QStringLiteral("/x/Solicitud.zpk"), QString()};
+  w.btnComandos_Click(0);
+  EXPECT_TRUE(w.txtArchivo->text().isEmpty());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("El archivo seleccionado no tiene el formato correcto, por favor "
+                           "seleccione uno con extensión ZPK."));
+  EXPECT_EQ(ui().fileDialogCalls[0],
+            QStringLiteral("open|Abrir archivo...|") + programDir() +
+                QStringLiteral("/Solicitudes|Archivos de Formatos 32 y 41 (*.ZPK)"));
+  w.btnComandos_Click(0);
+  EXPECT_EQ(w.txtArchivo->text(), QStringLiteral("/x/Solicitud.zpk"));
+  w.btnComandos_Click(0);
+  EXPECT_TRUE(w.txtArchivo->text().isEmpty());
+
+  ui().reset();
+  w.txtArchivo->setText("   ");
+  w.btnComandos_Click(1);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("Se requiere la ruta y nombre del archivo encriptado."));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Exclamation);
+  EXPECT_TRUE(loggedErrors().isEmpty());
+
+  ui().reset();
+  w.show();
+  ui().answers = {MsgAnswer::No};
+  w.btnComandos_Click(2);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("¿ Desea salir del módulo ?"));
+  ui().answers = {MsgAnswer::Yes};
+  w.btnComandos_Click(2);
+  EXPECT_FALSE(w.isVisible());
+}
+
+Q7305_DB_ENGINES(ValidarArchivoTest);
+
+}  // namespace
+}  // namespace q7305::test
