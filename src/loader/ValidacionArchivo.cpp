@@ -77,6 +77,7 @@ QStringList annexTables(Connection& cn) {
 
 struct Slot {
   ColumnInfo info;
+  QChar type;           // fg_TipoDato of the column
   bool filled = false;  // left to the database
   int stored = -1;      // index among the stored values
 };
@@ -90,11 +91,10 @@ QString head(const ColumnInfo& c, const QString& kind) {
 }
 
 // One value of a row, checked against its column; returns the value to store.
-QVariant checkValue(const ColumnInfo& c, const QString& text) {
+QVariant checkValue(const ColumnInfo& c, QChar type, const QString& text) {
   using namespace codigo;
   if (text.isEmpty()) return QVariant();
-  const QString type = fg_TipoDato(c.kind);
-  if (type == u"M") {
+  if (type == u'M') {
     const QString valid = QStringLiteral("  ---  Formato valido: $#,###.##");
     if (text.contains(QChar(0x20AC)))
       refuse(kDatoIncorrecto, head(c, QStringLiteral("Moneda")) + valid + kCrLf +
@@ -107,7 +107,7 @@ QVariant checkValue(const ColumnInfo& c, const QString& text) {
                                   QStringLiteral("Dato contenido en el archivo: ") + text);
     return amount->toVariant();
   }
-  if (type == u"F") {
+  if (type == u'F') {
     if (!isDate(text))
       refuse(kDatoIncorrecto, head(c, QStringLiteral("Fecha")) +
                                   QStringLiteral("  ---  Formato valido: dd/mm/aaaa") + kCrLf +
@@ -117,9 +117,10 @@ QVariant checkValue(const ColumnInfo& c, const QString& text) {
     if (!fg_ValidarFecha(text, message, true))
       refuse(kFechaIncorrecta, head(c, QStringLiteral("Fecha")) + QStringLiteral("  ---  ") +
                                    message + kCrLf + QStringLiteral("Dato contenido: ") + text);
-    return QVariant(QDate::fromString(text, QStringLiteral("dd/MM/yyyy")));
+    // The validator passed it: two-digit day and month, four-digit year.
+    return QVariant(QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt()));
   }
-  if (type == u"N") {
+  if (type == u'N') {
     const QString detail = head(c, QStringLiteral("Numerico")) + kCrLf +
                            QStringLiteral("Dato contenido en el archivo: ") + text;
     const auto number = text.contains(QChar(0x20AC)) ? std::nullopt : parseNumber(text);
@@ -131,7 +132,7 @@ QVariant checkValue(const ColumnInfo& c, const QString& text) {
       refuse(kDatoIncorrecto, detail);
     return QVariant(static_cast<qlonglong>(*number));
   }
-  if (type == u"B") {
+  if (type == u'B') {
     const QString t = text.trimmed().toLower();
     if (t == u"1" || t == u"-1" || t == u"true" || t == u"verdadero") return QVariant(true);
     if (t == u"0" || t == u"false" || t == u"falso") return QVariant(false);
@@ -334,7 +335,8 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
         if (other.info.name == info->name)
           throw LoaderRefusal::structure(QStringLiteral("La columna ") + info->name +
                                          QStringLiteral(" se repite en la sección ") + table + '.');
-      Slot slot{*info, isFilledByDatabase(info->name), -1};
+      const QString letter = fg_TipoDato(info->kind);
+      Slot slot{*info, letter.isEmpty() ? QChar() : letter.at(0), isFilledByDatabase(info->name), -1};
       if (!slot.filled) {
         slot.stored = int(section.columns.size());
         section.columns.push_back(*info);
@@ -384,11 +386,11 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
             const QString& expected = request ? options.expectedId : out.idSolicitud;
             if (id != expected) refuse(kCaracteresInvalidos, QString());
           }
-          row[slot.stored] = checkValue(slot.info, id);
+          row[slot.stored] = checkValue(slot.info, slot.type, id);
           continue;
         }
         if (slot.filled) continue;
-        row[slot.stored] = checkValue(slot.info, values[k]);
+        row[slot.stored] = checkValue(slot.info, slot.type, values[k]);
       }
       if (request) {
         requestSeen = true;
