@@ -98,7 +98,12 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
   insertRow(cn(), tables[0], 0);
   for (const QString& t : tables.mid(1)) {
     insertRow(cn(), t, 0);
-    insertRow(cn(), t, 1);
+    // A second row where the table holds more than one per request.
+    try {
+      insertRow(cn(), t, 1);
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.isDuplicateKey()) << e.description().toStdString();
+    }
   }
   const QString path = programDir() + "/" + kId + ".ZPK";
   ASSERT_EQ(ps_GenerarArchivoEncriptado(path, "T_SOLICITUD_32", kId), RequestFileOutcome::Written);

@@ -204,6 +204,7 @@ TEST_P(ValidarArchivoTest, AskingComesBeforeRefusingAnOlderOrFirstVersion) {
 }
 
 TEST_P(ValidarArchivoTest, LongMessagesAreCutBeforeTheyAreLogged) {
+  installReports();
   const QString huge(2 * 1024 * 1024, u'A');
   validate(writeRequestFile(QStringLiteral("Grande.ZPK"),
                             requestSection() + amountsSection({kId32 + "|X|" + huge +
@@ -214,6 +215,8 @@ TEST_P(ValidarArchivoTest, LongMessagesAreCutBeforeTheyAreLogged) {
   EXPECT_TRUE(errors[0].startsWith(
       QStringLiteral("Error: 104. Dato incorrecto.\r\n\r\nCampo: NO_CONTROL  ---  Tipo Dato: "
                      "Texto  ---  Longitud máxima: 30\r\nDato contenido en el archivo: AAAA")));
+  // The notice question defaults to Yes: the error notice is previewed.
+  EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wReporteador")});
   expectNothingStored();
 }
 
