@@ -116,6 +116,7 @@ wValidarArchivo::wValidarArchivo(QWidget* parent) : QDialog(parent) {
   layout->addWidget(lblEtiqueta20);
   layout->addLayout(pathRow);
   layout->addWidget(fraGenerales);
+  layout->addStretch();
   layout->addLayout(commands);
   resize(560, 330);
 
