@@ -1,5 +1,7 @@
 #include "loader/abrirValidarArchivo.h"
 
+#include <utility>
+
 #include "common/UiServices.h"
 #include "loader/wValidarArchivo.h"
 
@@ -15,6 +17,16 @@ RegistroFolioKOR& hook() {
 void abrirValidarArchivo(QWidget* parent) {
   wValidarArchivo window(parent);
   ui().showModal(&window);
+}
+
+void abrirValidarArchivo(std::function<void()> registrarFolioKOR, QWidget* parent) {
+  RegistroFolioKOR previous = std::exchange(hook(), std::move(registrarFolioKOR));
+  struct Restore {
+    RegistroFolioKOR& slot;
+    RegistroFolioKOR saved;
+    ~Restore() { slot = std::move(saved); }
+  } restore{hook(), std::move(previous)};
+  abrirValidarArchivo(parent);
 }
 
 void setRegistroFolioKOR(RegistroFolioKOR abrir) { hook() = std::move(abrir); }

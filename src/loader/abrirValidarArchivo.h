@@ -11,6 +11,9 @@ namespace q7305 {
 
 // Shows wValidarArchivo modally ("Ca&rgar archivo" of the office register).
 void abrirValidarArchivo(QWidget* parent = nullptr);
+// The same, with the control-number window to show after a stored request (in force
+// while the window is open).
+void abrirValidarArchivo(std::function<void()> registrarFolioKOR, QWidget* parent = nullptr);
 
 // The control-number window for gsIdSolicitud, shown modally after a file is stored.
 // The register installs it at start; until then the loader does not offer that step.

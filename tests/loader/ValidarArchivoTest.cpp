@@ -549,6 +549,25 @@ TEST_P(ValidarArchivoTest, OpenDialogEmptyPathAndExitQuestion) {
   EXPECT_FALSE(w.isVisible());
 }
 
+TEST_P(ValidarArchivoTest, RegisterOpensTheWindowWithItsControlNumberEntry) {
+  const QString path = writeRequestFile("Registro.ZPK", requestSection());
+  int shown = 0;
+  ui().modalHandlers.push_back([&](QDialog* d) {
+    auto* w = qobject_cast<wValidarArchivo*>(d);
+    EXPECT_NE(w, nullptr);
+    if (!w) return 0;
+    ui().answers = {MsgAnswer::Yes};
+    w->txtArchivo->setText(path);
+    w->btnComandos_Click(1);
+    return 0;
+  });
+  abrirValidarArchivo([&] { ++shown; });
+  EXPECT_EQ(ui().modalShown.value(0), QStringLiteral("wValidarArchivo"));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(count("T_SOLICITUD_32"), 1);
+  EXPECT_FALSE(registroFolioKOR());  // only while the window is open
+}
+
 Q7305_DB_ENGINES(ValidarArchivoTest);
 
 }  // namespace
