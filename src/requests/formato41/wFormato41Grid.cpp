@@ -130,7 +130,7 @@ Recordset* wFormato41::adoRSDetalle() const { return SSOleDBGrid->recordset(); }
 
 void wFormato41::gridKey(int& key) {
   using namespace f41::grid;
-  if (key == keys::kBackspace || key == keys::kEscape) return;
+  if (key == keys::kBackspace || key == keys::kEscape || key == keys::kTab) return;
   if (key == keys::kEnter || key == ';') {
     key = 0;
     return;

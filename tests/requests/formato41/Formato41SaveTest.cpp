@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include "Formato41Fixture.h"
 #include "common/Clock.h"
@@ -257,6 +259,27 @@ TEST_P(f41s, GridKeyFilterAndColumns) {
   EXPECT_FALSE(r.SSOleDBGrid->allowAddNew());
   EXPECT_FALSE(r.SSOleDBGrid->allowUpdate());
   EXPECT_FALSE(r.SSOleDBGrid->allowDelete());
+}
+
+TEST_P(f41s, TypingInTheGridAsAUserWould) {
+  using namespace f41::grid;
+  auto& f = open();
+  fillValid();
+  save();
+  f.show();
+  DataGrid* g = f.SSOleDBGrid;
+  g->setCol(kNoControl);
+  g->view()->setCurrentIndex(g->model()->index(g->rows(), kNoControl));
+  ui().messages.clear();
+  QTest::keyClicks(g->view(), QStringLiteral("a"));
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : g->view()->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("b;c'"));
+  EXPECT_EQ(editor->text(), QStringLiteral("ABC'"));
+  EXPECT_TRUE(g->isAddingNew());
+  EXPECT_TRUE(ui().messages.empty());
 }
 
 TEST_P(f41s, RowChecksOneMessageEach) {
