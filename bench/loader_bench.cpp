@@ -93,19 +93,26 @@ struct Fixture {
     for (int i = 0; i < kRows; ++i) {
       const QDate d = QDate(2008, 1, 1).addDays(i % 365);
       const qint64 amount = 10'000 * (i + 1) + 1234;
-      plain << QStringList{kId, QStringLiteral("S"), QStringLiteral("CONTROL Nº %1").arg(i),
-                           dateText(d), dateText(d.addDays(30)), QStringLiteral("NORMAL"),
-                           dateText(d.addDays(45)), QStringLiteral("F-%1").arg(i),
-                           requestFileMoney(amount), requestFileMoney(amount * 2),
-                           requestFileMoney(amount / 2), requestFileMoney(-amount),
-                           QString::number(i), QStringLiteral("01/01/2010 10:00:00")}
+      plain << QStringList{kId,
+                           QStringLiteral("S"),
+                           QStringLiteral("CONTROL Nº %1").arg(i),
+                           dateText(d),
+                           dateText(d.addDays(30)),
+                           QStringLiteral("NORMAL"),
+                           dateText(d.addDays(45)),
+                           QStringLiteral("F-%1").arg(i),
+                           requestFileMoney(amount),
+                           requestFileMoney(amount * 2),
+                           requestFileMoney(amount / 2),
+                           requestFileMoney(-amount),
+                           QString::number(i),
+                           QStringLiteral("01/01/2010 10:00:00")}
                    .join(u'|');
-      typedRows.push_back({kId, QStringLiteral("S"), QStringLiteral("CONTROL Nº %1").arg(i), d,
-                           d.addDays(30), QStringLiteral("NORMAL"), d.addDays(45),
-                           QStringLiteral("F-%1").arg(i), Currency::fromRaw(amount).toVariant(),
-                           Currency::fromRaw(amount * 2).toVariant(),
-                           Currency::fromRaw(amount / 2).toVariant(),
-                           Currency::fromRaw(-amount).toVariant()});
+      typedRows.push_back(
+          {kId, QStringLiteral("S"), QStringLiteral("CONTROL Nº %1").arg(i), d, d.addDays(30),
+           QStringLiteral("NORMAL"), d.addDays(45), QStringLiteral("F-%1").arg(i),
+           Currency::fromRaw(amount).toVariant(), Currency::fromRaw(amount * 2).toVariant(),
+           Currency::fromRaw(amount / 2).toVariant(), Currency::fromRaw(-amount).toVariant()});
     }
     bytes = encipherRequestFile(plain, QStringLiteral("WQPZ_K8812_583"));
     path = dir.path() + QStringLiteral("/Solicitud.ZPK");

@@ -48,15 +48,15 @@ struct Setup {
       QStringList names, row;
       for (const q7305::ColumnInfo& c : gcnConexion.columns(QStringLiteral("T_SOLICITUD_32"))) {
         names << c.name;
-        row << (c.name == u"ID_SOLICITUD" ? QStringLiteral("F-32")
-                : c.name == u"CVE_UZOT"   ? QStringLiteral("15")
-                : c.name == u"CVE_TIPODEV" ? QStringLiteral("101")
-                : c.name == u"MONTO_SOL_DEV" ? QStringLiteral("$1.00")
+        row << (c.name == u"ID_SOLICITUD"                 ? QStringLiteral("F-32")
+                : c.name == u"CVE_UZOT"                   ? QStringLiteral("15")
+                : c.name == u"CVE_TIPODEV"                ? QStringLiteral("101")
+                : c.name == u"MONTO_SOL_DEV"              ? QStringLiteral("$1.00")
                 : c.name == u"RFC" || c.name == u"NOMBRE" ? QStringLiteral("X")
                                                           : QString());
       }
-      request.push_back(QStringList{QStringLiteral(">>>>> T_SOLICITUD_32"), names.join(sep),
-                              row.join(sep)});
+      request.push_back(
+          QStringList{QStringLiteral(">>>>> T_SOLICITUD_32"), names.join(sep), row.join(sep)});
     }
   }
   // The session connection is closed while Qt's database registry still exists.

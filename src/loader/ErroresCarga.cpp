@@ -18,10 +18,9 @@ QString fp_NombreAnexo(const QString& sTabla) {
   QString result;
   if (code.startsWith(u'T')) {
     static const std::pair<const char*, const char*> labels[] = {
-        {"TSS", "Anexo A"},    {"TIVA", "Anexo 7"},    {"TIVA1", "Anexo 1"},
-        {"TIVAA", "Anexo 7A"}, {"TIVAB", "Anexo 7B"},  {"TRADIV", "Anexo 8"},
-        {"TRDIV", "Anexo 8A"}, {"TRRC1", "Anexo 9"},   {"TIRC1", "Anexo 9A"},
-        {"TRAC", "Anexo 10"},  {"TRC", "Anexo 10C"},   {"TIRC", "Anexo 10D"}};
+        {"TSS", "Anexo A"},    {"TIVA", "Anexo 7"},   {"TIVA1", "Anexo 1"},  {"TIVAA", "Anexo 7A"},
+        {"TIVAB", "Anexo 7B"}, {"TRADIV", "Anexo 8"}, {"TRDIV", "Anexo 8A"}, {"TRRC1", "Anexo 9"},
+        {"TIRC1", "Anexo 9A"}, {"TRAC", "Anexo 10"},  {"TRC", "Anexo 10C"},  {"TIRC", "Anexo 10D"}};
     result = QStringLiteral("Anexo ") + code.mid(1);
     for (const auto& [key, label] : labels)
       if (code == QLatin1String(key)) result = QString::fromLatin1(label);
@@ -29,16 +28,21 @@ QString fp_NombreAnexo(const QString& sTabla) {
     // The cash-deposit-tax and flat-tax codes: each test looks at the one before.
     result = code;
     if (result.contains(QStringLiteral("16")))
-      result = QStringLiteral("Anexo ") + QString(result).replace(QStringLiteral("IDE16"), QStringLiteral("11"));
+      result = QStringLiteral("Anexo ") +
+               QString(result).replace(QStringLiteral("IDE16"), QStringLiteral("11"));
     if (result.contains(QStringLiteral("17")))
-      result = QStringLiteral("Anexo ") + QString(result).replace(QStringLiteral("IDE17"), QStringLiteral("12"));
+      result = QStringLiteral("Anexo ") +
+               QString(result).replace(QStringLiteral("IDE17"), QStringLiteral("12"));
     if (result.contains(QStringLiteral("18")))
-      result = QStringLiteral("Anexo ") + QString(result).replace(QStringLiteral("IDE18"), QStringLiteral("13"));
+      result = QStringLiteral("Anexo ") +
+               QString(result).replace(QStringLiteral("IDE18"), QStringLiteral("13"));
     if (result.contains(QStringLiteral("19")))
-      result = QStringLiteral("Anexo ") + QString(result).replace(QStringLiteral("IETU19"), QStringLiteral("14"));
+      result = QStringLiteral("Anexo ") +
+               QString(result).replace(QStringLiteral("IETU19"), QStringLiteral("14"));
   }
   if (result.endsWith(QStringLiteral("_PP")) || result.endsWith(QStringLiteral("_DETALLE")) ||
-      result.endsWith(QStringLiteral("_RETENCIONES")) || result.endsWith(QStringLiteral("_SOCIEDADES"))) {
+      result.endsWith(QStringLiteral("_RETENCIONES")) ||
+      result.endsWith(QStringLiteral("_SOCIEDADES"))) {
     result.remove(QStringLiteral("_DETALLE"));
     result.remove(QStringLiteral("_RETENCIONES"));
     result.remove(QStringLiteral("_PP"));
@@ -68,7 +72,8 @@ QString loaderErrorMessage(const LoaderFailure& f, const QString& annexLabel) {
       return QStringLiteral("Error: 104. Dato incorrecto.") + kCrLf + kCrLf + f.detail + kCrLf +
              kCrLf +
              QStringLiteral(
-                 "Solución: Corregir el dato incorrecto y generar nuevamente el archivo encriptado.");
+                 "Solución: Corregir el dato incorrecto y generar nuevamente el archivo "
+                 "encriptado.");
     case kAnexoAbolido:
       return QStringLiteral(
                  "Error: 105. :La versión del archivo es incorrecta y corresponde a los Anexos de "

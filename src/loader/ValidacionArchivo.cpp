@@ -42,12 +42,16 @@ bool isFilledByDatabase(const QString& column) {
 
 // Sections of the abolished IDE annexes, refused in files of versions 2.0 to 2.3.
 bool isAbolishedSection(const QString& table) {
-  static const QStringList names = {
-      QStringLiteral("T_ANEXO_HIDE17"),         QStringLiteral("T_ANEXO_HIDE17A"),
-      QStringLiteral("T_ANEXO_HIDE18"),         QStringLiteral("T_ANEXO_HIDE18A"),
-      QStringLiteral("T_ANEXO_HIDE18B"),        QStringLiteral("T_ANEXO_HIDE18C"),
-      QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS"), QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
-      QStringLiteral("T_ANEXO_HIDE18B_DETALLE"),   QStringLiteral("T_ANEXO_HIDE18C_DETALLE")};
+  static const QStringList names = {QStringLiteral("T_ANEXO_HIDE17"),
+                                    QStringLiteral("T_ANEXO_HIDE17A"),
+                                    QStringLiteral("T_ANEXO_HIDE18"),
+                                    QStringLiteral("T_ANEXO_HIDE18A"),
+                                    QStringLiteral("T_ANEXO_HIDE18B"),
+                                    QStringLiteral("T_ANEXO_HIDE18C"),
+                                    QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS"),
+                                    QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
+                                    QStringLiteral("T_ANEXO_HIDE18B_DETALLE"),
+                                    QStringLiteral("T_ANEXO_HIDE18C_DETALLE")};
   return names.contains(table, Qt::CaseSensitive);
 }
 
@@ -187,8 +191,8 @@ void checkRequest(Connection& cn, const RequestFileVersion& version, const QStri
                  QString::number(key);
     const bool fails = (giClaveAL < 90 && key != giClaveAL) || (giClaveAL >= 90 && key < 90);
     if (fails) {
-      if (!fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION"),
-                                        QStringLiteral("SUPERVISION")}))
+      if (!fg_PerfilAdmitido(gsPerfil,
+                             {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")}))
         refuse(kClaveAL, out.detail);
       if (ui().message(out.detail + kCrLf + kCrLf +
                            QStringLiteral("¿Desea omitir el error indicado y continuar con la "
@@ -215,9 +219,10 @@ void checkRequest(Connection& cn, const RequestFileVersion& version, const QStri
   if (!stored.eof()) {
     for (int i = 0; i < 5; ++i) out.labels.datos[i] = displayText(stored.field(i));
     out.labels.datos[5] = periodText(stored.field(5), stored.field(6));
-    out.detail = QStringLiteral("Reutilizaron una solicitud aceptada con anterioridad por el DGR.") +
-                 kCrLf + kCrLf + QStringLiteral("Solicitud: ") + out.idSolicitud + kCrLf +
-                 QStringLiteral("Fecha de recepción: ") + displayText(stored.field(7));
+    out.detail =
+        QStringLiteral("Reutilizaron una solicitud aceptada con anterioridad por el DGR.") + kCrLf +
+        kCrLf + QStringLiteral("Solicitud: ") + out.idSolicitud + kCrLf +
+        QStringLiteral("Fecha de recepción: ") + displayText(stored.field(7));
     const QVariant number =
         cn.scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
                   {out.idSolicitud}, kSource);
@@ -318,8 +323,8 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
     int idSlot = -1;
     for (qsizetype k = 0; k < s.columns.size(); ++k) {
       const QString name = s.columns[k].trimmed();
-      if (oldLayout && request && k >= 1 && k + 1 < s.columns.size() &&
-          name == u"ANEXO_HIDE18B" && s.columns[k + 1].trimmed() == u"ANEXO_HIDE18C") {
+      if (oldLayout && request && k >= 1 && k + 1 < s.columns.size() && name == u"ANEXO_HIDE18B" &&
+          s.columns[k + 1].trimmed() == u"ANEXO_HIDE18C") {
         dropped.push_back(int(k));
         dropped.push_back(int(k + 1));
         ++k;
@@ -336,7 +341,8 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
           throw LoaderRefusal::structure(QStringLiteral("La columna ") + info->name +
                                          QStringLiteral(" se repite en la sección ") + table + '.');
       const QString letter = fg_TipoDato(info->kind);
-      Slot slot{*info, letter.isEmpty() ? QChar() : letter.at(0), isFilledByDatabase(info->name), -1};
+      Slot slot{*info, letter.isEmpty() ? QChar() : letter.at(0), isFilledByDatabase(info->name),
+                -1};
       if (!slot.filled) {
         slot.stored = int(section.columns.size());
         section.columns.push_back(*info);
@@ -362,8 +368,9 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
         LoaderFailure f;
         f.number = 9;
         f.description = QStringLiteral("Subíndice fuera del intervalo");
-        f.detail = QStringLiteral("Linea: %1 --- La sección %2 tiene %3 columnas y la línea %4 "
-                                  "valores.")
+        f.detail = QStringLiteral(
+                       "Linea: %1 --- La sección %2 tiene %3 columnas y la línea %4 "
+                       "valores.")
                        .arg(line)
                        .arg(table)
                        .arg(ncols)
@@ -427,11 +434,10 @@ void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* fail
       marks << QStringLiteral("?");
     }
     const QString sql =
-        names.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cn.quoted(s.table))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(cn.quoted(s.table), names.join(QStringLiteral(", ")),
-                       marks.join(QStringLiteral(", ")));
+        names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cn.quoted(s.table))
+                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(cn.quoted(s.table), names.join(QStringLiteral(", ")),
+                                   marks.join(QStringLiteral(", ")));
     for (const QVariantList& row : s.rows) {
       try {
         cn.execute(sql, row, source);
@@ -439,7 +445,8 @@ void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* fail
         if (failedDetail) {
           // The last column of the row names the failing statement's values.
           const int last = int(s.columns.size()) - 1;
-          *failedDetail = QStringLiteral("Entidad: ") + s.table + QStringLiteral("  ---   Campo: ") +
+          *failedDetail = QStringLiteral("Entidad: ") + s.table +
+                          QStringLiteral("  ---   Campo: ") +
                           (last >= 0 ? s.columns[last].name : QString()) +
                           QStringLiteral("  ---  Valor del archivo: ") +
                           (last >= 0 ? displayText(row[last]) : QString());

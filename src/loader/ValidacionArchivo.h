@@ -41,9 +41,9 @@ struct RequestLabels {
 };
 
 struct ValidatedSection {
-  QString table;                   // as the database spells it
+  QString table;                    // as the database spells it
   std::vector<ColumnInfo> columns;  // the columns stored (never the ones the database fills)
-  std::vector<QVariantList> rows;  // one value per stored column
+  std::vector<QVariantList> rows;   // one value per stored column
 };
 
 struct ValidationOptions {

@@ -72,9 +72,8 @@ wValidarArchivo::wValidarArchivo(QWidget* parent) : QDialog(parent) {
   fraGenerales = new QGroupBox(QStringLiteral("Generales del trámite:"), this);
   fraGenerales->setObjectName(QStringLiteral("fraGenerales"));
   auto* grid = new QGridLayout(fraGenerales);
-  const char* captions[] = {"ID Solicitud:", "XAQ:",     "RFC:",
-                            "Nombre:",       "Impuesto:", "Período:",
-                            "Impuesto a compensar:"};
+  const char* captions[] = {
+      "ID Solicitud:", "XAQ:", "RFC:", "Nombre:", "Impuesto:", "Período:", "Impuesto a compensar:"};
   for (int i = 0; i < 7; ++i) {
     lblEtiqueta[i] = new QLabel(QString::fromUtf8(captions[i]), fraGenerales);
     lblEtiqueta[i]->setObjectName(QStringLiteral("lblEtiqueta_%1").arg(i));
@@ -142,9 +141,10 @@ void wValidarArchivo::btnComandos_Click(int index) {
   switch (index) {
     case 0: {
       ps_LimpiarFormulario();
-      const QString name = ui().openFileName(this, QStringLiteral("Abrir archivo..."),
-                                             programFolder() + QStringLiteral("/Solicitudes"),
-                                             QStringLiteral("Archivos de Formatos 32 y 41 (*.ZPK)"));
+      const QString name =
+          ui().openFileName(this, QStringLiteral("Abrir archivo..."),
+                            programFolder() + QStringLiteral("/Solicitudes"),
+                            QStringLiteral("Archivos de Formatos 32 y 41 (*.ZPK)"));
       if (name.trimmed().isEmpty()) {
         txtArchivo->clear();
       } else if (name.right(3).toUpper() != u"ZPK") {
@@ -383,16 +383,17 @@ void wValidarArchivo::finishStoredLoad(bool firstVersion) {
       QStringLiteral("Se registró correctamente el contenido del archivo seleccionado.");
   const auto& controlNumber = registroFolioKOR();
   if (firstVersion && controlNumber) {
-    if (ask(stored + kCrLf + kCrLf + QStringLiteral("¿Desea registrar el número de control del KOR?"),
+    if (ask(stored + kCrLf + kCrLf +
+                QStringLiteral("¿Desea registrar el número de control del KOR?"),
             MsgIcon::Question, MsgDefault::First) == MsgAnswer::Yes)
       controlNumber();
   } else {
     ui().message(stored, kAviso, MsgIcon::Information, MsgButtons::Ok);
     if (controlNumber) controlNumber();
   }
-  sg_AbrirReporte(reportPath(QStringLiteral("rAcuseC") + gsIdSolicitud.right(2) +
-                             QStringLiteral(".RPT")),
-                  {QStringLiteral("R_ANEXO_32.ID_SOLICITUD"), gsIdSolicitud}, false);
+  sg_AbrirReporte(
+      reportPath(QStringLiteral("rAcuseC") + gsIdSolicitud.right(2) + QStringLiteral(".RPT")),
+      {QStringLiteral("R_ANEXO_32.ID_SOLICITUD"), gsIdSolicitud}, false);
 }
 
 void wValidarArchivo::ps_ErrorTail(const LoaderFailure& failure, const QString& table) {

@@ -4,10 +4,10 @@
 #include <QDate>
 #include <QDir>
 
+#include "LoaderFixture.h"
 #include "common/Currency.h"
 #include "common/Recordset.h"
 #include "common/RequestFileWriter.h"
-#include "LoaderFixture.h"
 
 namespace q7305::test {
 namespace {
@@ -65,8 +65,9 @@ std::vector<QVariantList> rowsOf(Connection& cn, const QString& table) {
   for (const ColumnInfo& c : cn.columns(table))
     if (!filledByDatabase(c)) names << cn.quoted(c.name);
   Recordset rs;
-  rs.open(cn, QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ? ORDER BY %1")
-                  .arg(names.join(", "), cn.quoted(table)),
+  rs.open(cn,
+          QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ? ORDER BY %1")
+              .arg(names.join(", "), cn.quoted(table)),
           {kId});
   return rs.rows();
 }
@@ -125,8 +126,8 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
     for (size_t r = 0; r < got.size(); ++r)
       for (int c = 0; c < got[r].size(); ++c)
         EXPECT_EQ(got[r][c], expected[t][r][c])
-            << "row " << r << " column " << c << ": " << got[r][c].toString().toStdString()
-            << " / " << expected[t][r][c].toString().toStdString();
+            << "row " << r << " column " << c << ": " << got[r][c].toString().toStdString() << " / "
+            << expected[t][r][c].toString().toStdString();
   }
   EXPECT_EQ(count("T_DATOS_KOR"), 1);
   dropFreshDatabase(taxpayer);

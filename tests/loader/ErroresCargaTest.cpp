@@ -42,23 +42,28 @@ TEST(ErroresCargaTest, MessageOfEveryCode) {
     x.versionText = QStringLiteral("2.5");
     return loaderErrorMessage(x, QStringLiteral("Anexo 7A")).toStdString();
   };
-  EXPECT_EQ(f(100), "Error: 100. Versión incorrecta del archivo.\r\n\r\nVersión incorrecta: 2.5\r\n"
-                    "Solución: Crear el archivo con la versión: 2.6.1");
-  EXPECT_EQ(f(101), "Error: 101. Archivo vacio.\r\n\r\nCausas: El archivo está dañado o el "
-                    "contenido fue alterado.");
+  EXPECT_EQ(f(100),
+            "Error: 100. Versión incorrecta del archivo.\r\n\r\nVersión incorrecta: 2.5\r\n"
+            "Solución: Crear el archivo con la versión: 2.6.1");
+  EXPECT_EQ(f(101),
+            "Error: 101. Archivo vacio.\r\n\r\nCausas: El archivo está dañado o el "
+            "contenido fue alterado.");
   EXPECT_EQ(f(102, "x"), "Error: 102. Falló la encriptación del archivo.");
   EXPECT_EQ(f(103, "Linea: 5 --- "),
             "Error: 103. Falló la decodificación del archivo encriptado.\r\n\r\nLinea: 5 --- "
             "\r\nCausas: El archivo está dañado o el contenido fue alterado.");
-  EXPECT_EQ(f(105), "Error: 105. :La versión del archivo es incorrecta y corresponde a los Anexos "
-                    "de IDE 18B y 18C, que por disposición oficial dejaron de ser vigentes el 12 de "
-                    "Diciembre del 2008.\r\n\r\nEl contenido del archivo encriptado debe crearse "
-                    "con la versión 2.6.1");
-  EXPECT_EQ(f(107, "D"), "Error: 107. D\r\n\r\nSolución: Crear nuevamente el archivo encriptado, "
-                         "pero antes de hacerlo se debe actualizar el ID de la Solicitud.");
-  EXPECT_EQ(f(108, "D"), "Error: 108. D\r\n\r\nSoluciones: a) Presentar la solicitud en la VUNE "
-                         "que le corresponde, y \r\nb) Corregir la Clave de la Administración y "
-                         "presentar nuevamente el trámite en esta VUNE.");
+  EXPECT_EQ(f(105),
+            "Error: 105. :La versión del archivo es incorrecta y corresponde a los Anexos "
+            "de IDE 18B y 18C, que por disposición oficial dejaron de ser vigentes el 12 de "
+            "Diciembre del 2008.\r\n\r\nEl contenido del archivo encriptado debe crearse "
+            "con la versión 2.6.1");
+  EXPECT_EQ(f(107, "D"),
+            "Error: 107. D\r\n\r\nSolución: Crear nuevamente el archivo encriptado, "
+            "pero antes de hacerlo se debe actualizar el ID de la Solicitud.");
+  EXPECT_EQ(f(108, "D"),
+            "Error: 108. D\r\n\r\nSoluciones: a) Presentar la solicitud en la VUNE "
+            "que le corresponde, y \r\nb) Corregir la Clave de la Administración y "
+            "presentar nuevamente el trámite en esta VUNE.");
   EXPECT_EQ(f(109, "D"),
             "Error 109. Anexo 7A contiene carácteres invalidos.\r\n\r\nD\r\n\r\nCausas: La captura "
             "de datos se realizó copiandolos y pegándolos de otro archivo.\r\n\r\nSolución: "

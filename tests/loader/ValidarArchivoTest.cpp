@@ -1,12 +1,12 @@
 #include <QDate>
 #include <iostream>
 
+#include "LoaderFixture.h"
 #include "common/Currency.h"
 #include "common/Recordset.h"
 #include "common/Runtime.h"
 #include "common/Windows1252.h"
 #include "loader/OrbeCodificaArchivos.h"
-#include "LoaderFixture.h"
 
 namespace q7305::test {
 namespace {
@@ -87,12 +87,18 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
       {"binary file", binary, msg100(QString())},
       {"two lines", lines[0] + "\n" + lines[1] + "\n", kMsg101},
       {"empty file", QByteArray(), kMsg101},
-      {"first version", fileBytes(valid, tag10), msg100(QStringLiteral("1.0")),
-       QStringLiteral("ADMINISTRACION"), {MsgAnswer::Ok}},
+      {"first version",
+       fileBytes(valid, tag10),
+       msg100(QStringLiteral("1.0")),
+       QStringLiteral("ADMINISTRACION"),
+       {MsgAnswer::Ok}},
       {"older version, profile not admitted",
        fileBytes(valid, tag25, QStringLiteral("WQPZ_K8812_47")), msg100(QStringLiteral("2.5"))},
-      {"older version declined", fileBytes(valid, tag25, QStringLiteral("WQPZ_K8812_47")),
-       msg100(QStringLiteral("2.5")), QStringLiteral("ESPECIAL"), {MsgAnswer::No}},
+      {"older version declined",
+       fileBytes(valid, tag25, QStringLiteral("WQPZ_K8812_47")),
+       msg100(QStringLiteral("2.5")),
+       QStringLiteral("ESPECIAL"),
+       {MsgAnswer::No}},
       {"odd length", withLine(2, lines[2].chopped(2)), msg103(2)},
       {"lower-case hexadecimal", withLine(3, lines[3].chopped(1).toLower()), msg103(3)},
       {"wrong pass phrase", fileBytes(valid, currentRequestFileVersion().tag, "OTRA"), msg103(1)},
@@ -106,8 +112,8 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
        msg9999(QStringLiteral("Anexo _NO_EXISTE"),
                QStringLiteral("La tabla T_NO_EXISTE no puede cargarse desde un archivo."))},
       {"missing column",
-       fileBytes(request + QStringList{">>>>> T_REMANENTES", "ID_SOLICITUD|NO_EXISTE",
-                                       kId32 + "|1"}),
+       fileBytes(request +
+                 QStringList{">>>>> T_REMANENTES", "ID_SOLICITUD|NO_EXISTE", kId32 + "|1"}),
        msg9999(annex, QStringLiteral("La columna NO_EXISTE no existe en la tabla T_REMANENTES."))},
       {"more values than columns", fileBytes(request + amountsSection({amountsRow() + "|1"})),
        QStringLiteral("Error: 9 - Subíndice fuera del intervalo\r\n") + annex +
@@ -134,8 +140,8 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
                              "$#,###.##\r\nDato contenido en el archivo es incorrecto, porque "
                              "hace referencia al Euro: €12.00"))},
       {"amount in the last column",
-       fileBytes(request + QStringList{">>>>> T_REMANENTES", "ID_SOLICITUD|HISTORICO",
-                                       kId32 + "|diez"}),
+       fileBytes(request +
+                 QStringList{">>>>> T_REMANENTES", "ID_SOLICITUD|HISTORICO", kId32 + "|diez"}),
        msg104(QStringLiteral("Campo: HISTORICO  ---  Tipo Dato: Moneda  ---  Formato valido: "
                              "$#,###.##\r\nDato contenido en el archivo: diez"))},
       {"identifier of another request",
@@ -159,7 +165,8 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
            "18B y 18C, que por disposición oficial dejaron de ser vigentes el 12 de Diciembre "
            "del 2008.\r\n\r\nEl contenido del archivo encriptado debe crearse con la versión "
            "2.6.1"),
-       QStringLiteral("SUPERVISION"), {MsgAnswer::Yes}},
+       QStringLiteral("SUPERVISION"),
+       {MsgAnswer::Yes}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,9 +191,9 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
 TEST_P(ValidarArchivoTest, AskingComesBeforeRefusingAnOlderOrFirstVersion) {
   const QStringList plain = requestSection();
   gsPerfil = QStringLiteral("ESPECIAL");
-  validate(writeFile("V25.ZPK", fileBytes(plain, "250121M9055A9FE68R532008G127C250",
-                                          "WQPZ_K8812_47")),
-           {MsgAnswer::No});
+  validate(
+      writeFile("V25.ZPK", fileBytes(plain, "250121M9055A9FE68R532008G127C250", "WQPZ_K8812_47")),
+      {MsgAnswer::No});
   ASSERT_GE(ui().messages.size(), 1u);
   EXPECT_EQ(ui().messages[0].text,
             QStringLiteral("El archivo se creó con la versión 2.5\r\n\r\n¿Desea continuar con la "
@@ -206,9 +213,9 @@ TEST_P(ValidarArchivoTest, AskingComesBeforeRefusingAnOlderOrFirstVersion) {
 TEST_P(ValidarArchivoTest, LongMessagesAreCutBeforeTheyAreLogged) {
   installReports();
   const QString huge(2 * 1024 * 1024, u'A');
-  validate(writeRequestFile(QStringLiteral("Grande.ZPK"),
-                            requestSection() + amountsSection({kId32 + "|X|" + huge +
-                                                               "|01/01/2008|$1.00|7|"})));
+  validate(writeRequestFile(
+      QStringLiteral("Grande.ZPK"),
+      requestSection() + amountsSection({kId32 + "|X|" + huge + "|01/01/2008|$1.00|7|"})));
   const QStringList errors = loggedErrors();
   ASSERT_EQ(errors.size(), 1);
   EXPECT_EQ(errors[0].size(), cutLength());
@@ -252,9 +259,8 @@ TEST_P(ValidarArchivoTest, OfficeKeyRuleByProfile) {
     std::vector<MsgAnswer> answers = c.answers;
     answers.push_back(MsgAnswer::No);  // summary or report question
     validate(writeRequestFile("Clave.ZPK", requestSection({{"CVE_UZOT", c.fileKey}})), answers);
-    const bool askedFirst =
-        ui().messages[0].text.endsWith(QStringLiteral(
-            "\r\n\r\n¿Desea omitir el error indicado y continuar con la validación del archivo?"));
+    const bool askedFirst = ui().messages[0].text.endsWith(QStringLiteral(
+        "\r\n\r\n¿Desea omitir el error indicado y continuar con la validación del archivo?"));
     EXPECT_EQ(askedFirst, c.asked);
     if (c.asked) {
       EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
@@ -277,8 +283,8 @@ TEST_P(ValidarArchivoTest, ValidFileIsStoredInOneTransactionWithItsTextAndContro
   installReports();
   const QStringList plain =
       requestSection() +
-      amountsSection({amountsRow("$1,234.5678", "01/01/2008"), amountsRow("-$2,000.00", "15/06/2008"),
-                      kId32 + "||||||"}) +
+      amountsSection({amountsRow("$1,234.5678", "01/01/2008"),
+                      amountsRow("-$2,000.00", "15/06/2008"), kId32 + "||||||"}) +
       QStringList{">>>>> T_ANEXO_HTIVAA", "ID_SOLICITUD|F_CAPTURA", kId32 + "|"};
   const QByteArray bytes = fileBytes(plain);
   const QString path = writeFile("Solicitud.ZPK", bytes);
@@ -318,8 +324,9 @@ TEST_P(ValidarArchivoTest, ValidFileIsStoredInOneTransactionWithItsTextAndContro
   EXPECT_EQ(gsLlaveArchivo, QStringLiteral("WQPZ_K8812_583"));
 
   Recordset rq;
-  rq.open(cn(), "SELECT ID_SOLICITUD, CVE_UZOT, NOMBRE, PERIODO_B, MONTO_SOL_DEV, CVE_TIPODEV, "
-                "CURP, F_CAPTURA FROM T_SOLICITUD_32");
+  rq.open(cn(),
+          "SELECT ID_SOLICITUD, CVE_UZOT, NOMBRE, PERIODO_B, MONTO_SOL_DEV, CVE_TIPODEV, "
+          "CURP, F_CAPTURA FROM T_SOLICITUD_32");
   ASSERT_EQ(rq.recordCount(), 1);
   EXPECT_EQ(rq.field(0).toString(), kId32);
   EXPECT_EQ(rq.field(1).toLongLong(), 15);
@@ -331,8 +338,9 @@ TEST_P(ValidarArchivoTest, ValidFileIsStoredInOneTransactionWithItsTextAndContro
   EXPECT_NE(rq.field(7).toDateTime().date(), QDate(2010, 2, 1));  // the database's own
 
   Recordset am;
-  am.open(cn(), "SELECT HISTORICO, EJERCICIO_DEL, NO_CONTROL, ID_REMANENTE FROM T_REMANENTES "
-                "ORDER BY ID_REMANENTE");
+  am.open(cn(),
+          "SELECT HISTORICO, EJERCICIO_DEL, NO_CONTROL, ID_REMANENTE FROM T_REMANENTES "
+          "ORDER BY ID_REMANENTE");
   ASSERT_EQ(am.recordCount(), 3);
   EXPECT_EQ(am.field(0).value<Currency>(), Currency::fromRaw(12'345'678));
   EXPECT_EQ(am.field(1).toDate(), QDate(2008, 1, 1));
@@ -386,7 +394,8 @@ TEST_P(ValidarArchivoTest, StoredRequestIsFoundByItsExactIdentifier) {
                {kId32 + " "});
   validate(writeRequestFile("Exacto.ZPK", requestSection()), {MsgAnswer::No});
   EXPECT_TRUE(loggedErrors().isEmpty());
-  EXPECT_TRUE(ui().messages.back().text.startsWith(QStringLiteral("El contenido del archivo es valido.")));
+  EXPECT_TRUE(
+      ui().messages.back().text.startsWith(QStringLiteral("El contenido del archivo es valido.")));
   // A stored request without a refund type of the catalog is still found.
   cn().execute("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)", {kId32});
   validate(writeRequestFile("Exacto.ZPK", requestSection()));
@@ -407,7 +416,8 @@ TEST_P(ValidarArchivoTest, FailedLoadLeavesNothingBehind) {
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error: 16389 - "))) << errors[0].toStdString();
   for (const MessageCall& m : ui().messages)
-    EXPECT_NE(m.text, QStringLiteral("Se registró correctamente el contenido del archivo seleccionado."));
+    EXPECT_NE(m.text,
+              QStringLiteral("Se registró correctamente el contenido del archivo seleccionado."));
 }
 
 TEST_P(ValidarArchivoTest, ExistingControlNumberRowIsKept) {
@@ -455,7 +465,8 @@ TEST_P(ValidarArchivoTest, OlderVersionWithTheAbolishedPairKeepsEveryValueInItsC
   validate(writeFile("V20.ZPK", fileBytes(plain, "9C2121B9055C9FE68C532008C127C555", "WQPZ_K8812")),
            {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes});
   EXPECT_TRUE(loggedErrors().isEmpty());
-  EXPECT_EQ(cn().scalar("SELECT TIPO_SOCIEDAD FROM T_SOLICITUD_32").toString(), QStringLiteral("M"));
+  EXPECT_EQ(cn().scalar("SELECT TIPO_SOCIEDAD FROM T_SOLICITUD_32").toString(),
+            QStringLiteral("M"));
   EXPECT_EQ(cn().scalar("SELECT CVE_TIPODEV FROM T_SOLICITUD_32").toLongLong(), 101);
 }
 
@@ -496,8 +507,10 @@ TEST_P(ValidarArchivoTest, FirstVersionFileThroughTheLoad) {
                            "\r\n\r\n¿Desea registrar el número de control del KOR?"));
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wReporteador")});
-  EXPECT_EQ(cn().scalar("SELECT NOMBRE FROM T_SOLICITUD_32").toString(), QStringLiteral("PRIMERA ÑU"));
-  EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ARCHIVOS").toString(), QStringLiteral("V1-0001-32"));
+  EXPECT_EQ(cn().scalar("SELECT NOMBRE FROM T_SOLICITUD_32").toString(),
+            QStringLiteral("PRIMERA ÑU"));
+  EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ARCHIVOS").toString(),
+            QStringLiteral("V1-0001-32"));
   EXPECT_EQ(count("T_DATOS_KOR"), 1);
   EXPECT_EQ(loggedErrors().size(), 1);
 
@@ -515,7 +528,8 @@ TEST_P(ValidarArchivoTest, OpenDialogEmptyPathAndExitQuestion) {
   wValidarArchivo w;
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Validación y carga del contenido del archivo"));
   EXPECT_TRUE(w.txtArchivo->text().isEmpty());
-  ui().fileNames = {QStringLiteral("/x/Solicitud.txt"), QStringLiteral("/x/Solicitud.zpk"), QString()};
+  ui().fileNames = {QStringLiteral("/x/Solicitud.txt"), QStringLiteral("/x/Solicitud.zpk"),
+                    QString()};
   w.btnComandos_Click(0);
   EXPECT_TRUE(w.txtArchivo->text().isEmpty());
   ASSERT_EQ(ui().messages.size(), 1u);
@@ -534,7 +548,8 @@ TEST_P(ValidarArchivoTest, OpenDialogEmptyPathAndExitQuestion) {
   w.txtArchivo->setText("   ");
   w.btnComandos_Click(1);
   ASSERT_EQ(ui().messages.size(), 1u);
-  EXPECT_EQ(ui().messages[0].text, QStringLiteral("Se requiere la ruta y nombre del archivo encriptado."));
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("Se requiere la ruta y nombre del archivo encriptado."));
   EXPECT_EQ(ui().messages[0].icon, MsgIcon::Exclamation);
   EXPECT_TRUE(loggedErrors().isEmpty());
 
