@@ -7,6 +7,27 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 
+# Fuzz targets, before the tests so that the test summary closes the output: a second
+# build with clang and libFuzzer; each target of fuzz/ runs for Q7305_FUZZ_SECONDS
+# seconds and any crash, hang or leak fails the script.
+fuzz_build=${FUZZ_BUILD_DIR:-$BUILD_DIR-fuzz}
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQ7305_BUILD_FUZZ=ON -DQ7305_BUILD_TESTS=OFF -DQ7305_BUILD_BENCH=OFF >/dev/null
+cmake --build "$fuzz_build" -j "$(nproc)" --target fuzz_all
+for target in "$fuzz_build"/fuzz/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  work=$(mktemp -d)
+  mkdir "$work/corpus"
+  if ! "$target" -max_total_time="${Q7305_FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1; then
+    tail -n 60 "$work/log"
+    echo "fuzz target $(basename "$target") failed; inputs kept in $work" >&2
+    exit 1
+  fi
+  echo "fuzz target $(basename "$target"): $(grep -E '^Done' "$work/log" || true)"
+  rm -rf "$work"
+done
+
 pgdir=$(mktemp -d)
 chown postgres "$pgdir"
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
@@ -25,23 +46,3 @@ export Q7305_TEST_PG="127.0.0.1:$port"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
-
-# Fuzz targets: a second build with clang and libFuzzer; each target of fuzz/ runs for
-# Q7305_FUZZ_SECONDS seconds and any crash, hang or leak fails the script.
-fuzz_build=${FUZZ_BUILD_DIR:-$BUILD_DIR-fuzz}
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQ7305_BUILD_FUZZ=ON -DQ7305_BUILD_TESTS=OFF -DQ7305_BUILD_BENCH=OFF >/dev/null
-cmake --build "$fuzz_build" -j "$(nproc)" --target fuzz_all
-for target in "$fuzz_build"/fuzz/fuzz_*; do
-  [ -f "$target" ] && [ -x "$target" ] || continue
-  work=$(mktemp -d)
-  mkdir "$work/corpus"
-  if ! "$target" -max_total_time="${Q7305_FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1; then
-    tail -n 60 "$work/log"
-    echo "fuzz target $(basename "$target") failed; inputs kept in $work" >&2
-    exit 1
-  fi
-  echo "fuzz target $(basename "$target"): $(grep -E '^Done' "$work/log" || true)"
-  rm -rf "$work"
-done
