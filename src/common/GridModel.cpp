@@ -118,10 +118,18 @@ bool GridModel::startEdit(int row) {
   const int n = columnCount();
   if (isAddRow(row)) {
     if (onStartNew && !onStartNew()) return false;
+    // A fresh new-row line shows under the row being added, so the user can leave
+    // the new row (arrow, Tab, click) and thereby store it.
+    beginInsertRows(QModelIndex(), knownRows_ + 1, knownRows_ + 1);
     editIsNew_ = true;
     editRow_ = -1;
     pending_ = QVariantList();
     for (int c = 0; c < n; ++c) pending_.append(QVariant());
+    touched_.assign(n, false);
+    editing_ = true;
+    endInsertRows();
+    emit headerDataChanged(Qt::Vertical, editRow(), editRow() + 1);
+    return true;
   } else {
     editIsNew_ = false;
     editRow_ = row;
@@ -162,14 +170,12 @@ void GridModel::storePending() {
       reload();
       return;
     }
-    // The pending line becomes the stored row where it stands; a fresh new-row
-    // line appears under it.
+    // The pending line becomes the stored row where it stands; the new-row line
+    // under it is already there.
     const int at = knownRows_;
-    beginInsertRows(QModelIndex(), at + 1, at + 1);
     ++knownRows_;
     editing_ = false;
     editIsNew_ = false;
-    endInsertRows();
     emit dataChanged(index(at, 0), index(at, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, at, at + 1);
   } else {
@@ -183,6 +189,13 @@ void GridModel::storePending() {
 void GridModel::cancelPending() {
   if (!editing_) return;
   const int rowIndex = editRow();
+  if (editIsNew_) {  // the new-row line under the dropped row goes with it
+    beginRemoveRows(QModelIndex(), rowIndex + 1, rowIndex + 1);
+    editing_ = false;
+    editIsNew_ = false;
+    editRow_ = -1;
+    endRemoveRows();
+  }
   editing_ = false;
   editIsNew_ = false;
   editRow_ = -1;
@@ -308,7 +321,7 @@ QString GridModel::formatted(const GridColumn& column, const QVariant& value) {
 
 int GridModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return knownRows_ + (hasAddRow() ? 1 : 0);
+  return knownRows_ + (hasAddRow() ? 1 : 0) + (isAddingNew() ? 1 : 0);
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -329,7 +342,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       }
       return text(index.row(), index.column());
     case Qt::CheckStateRole:
-      if (col.kind != ColumnKind::Boolean || isAddRow(index.row()) && !isAddingNew()) return {};
+      if (col.kind != ColumnKind::Boolean || isNewRowLine(index.row())) return {};
       return value(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::ToolTipRole:
       return col.helpText.isEmpty() ? QVariant() : QVariant(col.helpText);
@@ -376,7 +389,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   }
   if (role != Qt::DisplayRole || section < 0 || section >= rowCount()) return {};
   if (editing_ && section == editRow()) return QStringLiteral("\u270E");
-  if (isAddRow(section)) return QStringLiteral("*");
+  if (isNewRowLine(section)) return QStringLiteral("*");
   return QString();
 }
 
@@ -386,6 +399,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (index.column() >= columnCount() || !source_ || !source_->editable()) return f;
   const GridColumn& col = columns_[index.column()];
   if (col.locked || col.field < 0) return f;
+  if (isNewRowLine(index.row()) && !isAddRow(index.row())) return f;  // under a row being added
   const bool may = isAddRow(index.row()) ? allowAdd_ : allowUpdate_;
   if (!may) return f;
   if (col.kind == ColumnKind::Boolean) return f | Qt::ItemIsUserCheckable;

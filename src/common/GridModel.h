@@ -1,7 +1,8 @@
 #pragma once
 // The row buffer behind a DataGrid: reads cells from a GridSource on demand and
 // keeps the one row being edited (the pending row) until the grid stores it. An
-// extra empty row at the end stands for a new row when adding is allowed.
+// extra empty row at the end stands for a new row when adding is allowed; while a
+// new row is being added, a fresh one shows under it.
 //
 // Values: a cell's value is typed by its column's kind (text, whole number,
 // Currency, QDate, Boolean) or Null. While a row is edited its typed cells hold
@@ -46,6 +47,10 @@ class GridModel : public QAbstractTableModel {
   // Rows of data (without the empty new-row line).
   int dataRows() const;
   bool isAddRow(int row) const { return hasAddRow() && row == dataRows(); }
+  // The empty new-row line: the add row, or the line under a row being added.
+  bool isNewRowLine(int row) const {
+    return hasAddRow() && row >= dataRows() && !(isAddingNew() && row == dataRows());
+  }
 
   // The pending row.
   int editRow() const { return editing_ ? (editIsNew_ ? knownRows_ : editRow_) : -1; }

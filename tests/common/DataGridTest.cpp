@@ -323,6 +323,43 @@ TEST_F(DataGridTest, EscapeDropsThePendingRow) {
   EXPECT_EQ(at(addRow(), kRfc).data().toString(), QString());
 }
 
+TEST_F(DataGridTest, ANewRowIsStoredByLeavingItForTheLineUnderIt) {
+  QAbstractItemModelTester tester(grid->model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Fatal);
+  int stored = 0;
+  grid->beforeUpdate = [&](bool&) { grid->setCellValue(kId, QStringLiteral("S1")); };
+  grid->afterUpdate = [&] { ++stored; };
+  // The first row of an empty grid: Tab off its last visible cell.
+  source = annexRows(0);
+  grid->bind(source);
+  moveTo(0, kTipo);
+  grid->view()->setFocus();
+  moveTo(0, kRfc);
+  type(QStringLiteral("uno"));
+  EXPECT_EQ(grid->model()->rowCount(), 2);  // a fresh new-row line under the new row
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("*"));
+  moveTo(0, kTipo);
+  QTest::keyClick(grid->view(), Qt::Key_Tab);
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(source->rowCount(), 1);
+  EXPECT_EQ(grid->row(), 1);
+  EXPECT_EQ(grid->model()->rowCount(), 2);
+
+  // Down from a second new row stores it too; Escape on a third drops its line.
+  moveTo(1, kRfc);
+  type(QStringLiteral("dos"));
+  QTest::keyClick(openEditor(), Qt::Key_Down);
+  EXPECT_EQ(stored, 2);
+  EXPECT_EQ(source->rowCount(), 2);
+  type(QStringLiteral("tres"));
+  EXPECT_EQ(grid->model()->rowCount(), 4);
+  QTest::keyClick(openEditor(), Qt::Key_Escape);
+  QTest::keyClick(grid->view(), Qt::Key_Escape);
+  EXPECT_FALSE(grid->isEditing());
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(source->rowCount(), 2);
+}
+
 TEST_F(DataGridTest, ReadOnlyGridTakesNoEditsButStillFiltersKeys) {
   grid->setAllowEdits(false);
   EXPECT_EQ(grid->model()->rowCount(), 2);
