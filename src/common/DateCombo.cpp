@@ -23,6 +23,15 @@ class DateLineEdit : public FilteredLineEdit {
       if ((c.isDigit() && c.unicode() < 128) || c == QLatin1Char('/')) out += c;
     return out;
   }
+  // Typing just the digits puts in the slashes: "15032026" reads 15/03/2026.
+  bool handleKey(int key) override {
+    if (key < '0' || key > '9' || hasSelectedText() || cursorPosition() != text().size())
+      return false;
+    static const QRegularExpression dayOrMonthDone(QStringLiteral("^(\\d{2}|\\d{1,2}/\\d{2})$"));
+    if (!dayOrMonthDone.match(text()).hasMatch() || text().size() + 2 > maxLength()) return false;
+    insert(QStringLiteral("/") + QChar(key));
+    return true;
+  }
 };
 }  // namespace
 

@@ -152,6 +152,21 @@ TEST_F(EditControlsTest, DateComboKeepsTypedTextForTheWindowToJudge) {
   EXPECT_EQ(d.text(), QStringLiteral("31/12/2009"));
 }
 
+TEST_F(EditControlsTest, DateComboPutsInTheSlashesOfTypedDigits) {
+  DateCombo d;
+  for (const auto& [typed, shown] : std::vector<std::pair<QString, QString>>{
+           {QStringLiteral("15032026"), QStringLiteral("15/03/2026")},
+           {QStringLiteral("15/032026"), QStringLiteral("15/03/2026")},
+           {QStringLiteral("1503/2026"), QStringLiteral("15/03/2026")},
+           {QStringLiteral("1/032026"), QStringLiteral("1/03/2026")},
+           {QStringLiteral("150320261"), QStringLiteral("15/03/2026")}}) {
+    d.setText(QString());
+    QTest::keyClicks(d.lineEdit(), typed);
+    EXPECT_EQ(d.text(), shown) << typed.toStdString();
+  }
+  EXPECT_EQ(d.value(), QVariant(QDate(2026, 3, 15)));
+}
+
 TEST_F(EditControlsTest, DateComboCalendarOffersOnlyTheAllowedDates) {
   DateCombo d;
   d.setMinDate(QDate(1990, 1, 1));
