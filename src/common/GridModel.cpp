@@ -372,6 +372,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   const QVariant before = rawValue(index.row(), index.column());
   const bool wasEditing = editing_;
   if (wasEditing && before == v && before.typeId() == v.typeId()) return true;
+  // An editor closed without typing hands back an empty text: an empty cell stays
+  // unchanged, so a row merely passed through is not stored or checked.
+  if (v.typeId() == QMetaType::QString && v.toString().isEmpty() &&
+      (before.isNull() || (before.typeId() == QMetaType::QString && before.toString().isEmpty())))
+    return true;
   if (!setPendingValue(index.row(), index.column(), v)) return false;
   if (onChange) onChange();
   return true;

@@ -332,17 +332,29 @@ TEST_F(DataGridTest, ANewRowIsStoredByLeavingItForTheLineUnderIt) {
   // The first row of an empty grid: Tab off its last visible cell.
   source = annexRows(0);
   grid->bind(source);
-  moveTo(0, kTipo);
+  grid->setColumnHidden(kTipo, true);  // the amount is the last cell
   grid->view()->setFocus();
   moveTo(0, kRfc);
   type(QStringLiteral("uno"));
   EXPECT_EQ(grid->model()->rowCount(), 2);  // a fresh new-row line under the new row
-  EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("*"));
-  moveTo(0, kTipo);
-  QTest::keyClick(grid->view(), Qt::Key_Tab);
+  EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
+            QStringLiteral("*"));
+  moveTo(0, kImporte);
+  type(QStringLiteral("5"));
+  QTest::keyClick(openEditor(), Qt::Key_Tab);
   EXPECT_EQ(stored, 1);
   EXPECT_EQ(source->rowCount(), 1);
   EXPECT_EQ(grid->row(), 1);
+  EXPECT_EQ(grid->model()->rowCount(), 3);  // Tab opened the editor on the new-row line
+  // Passing on without typing stores nothing and leaves one new-row line.
+  int checks = 0;
+  grid->beforeUpdate = [&](bool&) {
+    ++checks;
+    grid->setCellValue(kId, QStringLiteral("S1"));
+  };
+  moveTo(0, kRfc);
+  EXPECT_EQ(checks, 0);
+  EXPECT_FALSE(grid->isEditing());
   EXPECT_EQ(grid->model()->rowCount(), 2);
 
   // Down from a second new row stores it too; Escape on a third drops its line.
