@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
@@ -61,6 +62,14 @@ TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_FALSE(QFile::exists(InstanceGuard::lockPath(dir)));
+}
+
+TEST_F(ProgramTest, BuiltProgramFolderHoldsTheFoldersTheProgramOpens) {
+  // The create-file command proposes SOLICITUDES and never creates it; reports come from Reportes.
+  const QDir dir(QStringLiteral(Q7305_BINARY_DIR "/programa"));
+  EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Q7305.INI"))).isFile());
+  EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Reportes/wFormato32.RPT"))).isFile());
+  EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("SOLICITUDES"))).isDir());
 }
 
 TEST_F(ProgramTest, ASecondStartInTheSameFolderIsRefusedBeforeAnyFileIsRead) {
