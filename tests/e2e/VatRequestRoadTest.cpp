@@ -1,11 +1,12 @@
 // The value-added-tax road of a taxpayer installation: a Formato 32 IVA request captured in
-// its form, ANEXO 1, 7, 7A, 7B, 7C and 7D filled in their windows, the request file written,
+// its form, ANEXO A, 1, 7, 7A, 7B, 7C and 7D filled in their windows, the request file written,
 // then read back: every annex row is in it.
 
 #include <QDate>
 #include <QFile>
 #include <QPushButton>
 
+#include "annexes/carryforward/wAnexoHTSS.h"
 #include "annexes/iva/wAnexoHTIVA.h"
 #include "annexes/iva/wAnexoHTIVA1.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
@@ -169,13 +170,23 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
         << lastText().toStdString();
   }
 
-  // Annexes of the request outside this road (ANEXO A for this refund type) are windows of
-  // their own issues: a bare row of theirs stands in, so that the completeness check passes.
+  {  // ANEXO A: the origin of the balance, with the reference its sub-origin asks for.
+    wAnexoHTSS w;
+    ASSERT_TRUE(w.load());
+    ui().answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(row(w.grid()->grid(), {{wAnexoHTSS::CVE_SUBORIGEN, QStringLiteral("IVA02")},
+                                       {wAnexoHTSS::REFERENCIA, QStringLiteral(" RES|0042 ")}}))
+        << lastText().toStdString();
+  }
+
+  // Annexes of the request outside this road, if any, are windows of their own issues: a
+  // bare row of theirs stands in, so that the completeness check passes.
   Recordset marks;
   marks.open(cn(), QStringLiteral("SELECT * FROM SQL_ANEXOS_32 WHERE ID_SOLICITUD = ?"), {id});
   ASSERT_FALSE(marks.eof());
   const QStringList vat = {QStringLiteral("ANEXO_HTIVA"), QStringLiteral("ANEXO_HTIVAA"),
-                           QStringLiteral("ANEXO_HTIVA1"), QStringLiteral("ANEXO_HTIVAB")};
+                           QStringLiteral("ANEXO_HTIVA1"), QStringLiteral("ANEXO_HTIVAB"),
+                           QStringLiteral("ANEXO_HTSS")};
   QStringList others;
   for (int i = 1; i < marks.fieldCount(); ++i) {
     const QString mark = marks.fieldNames().at(i).toUpper();
@@ -207,7 +218,7 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
       {QStringLiteral("T_ANEXO_HTIVAA"), 1},         {QStringLiteral("T_ANEXO_HTIVA1"), 1},
       {QStringLiteral("T_ANEXO_HTIVA1_DETALLE"), 1}, {QStringLiteral("T_ANEXO_HTIVAB"), 1},
       {QStringLiteral("T_ANEXO_HTIVAB_DETALLE"), 2}, {QStringLiteral("T_ANEXO_HTIVAC"), 1},
-      {QStringLiteral("T_ANEXO_HTIVAD"), 1}};
+      {QStringLiteral("T_ANEXO_HTIVAD"), 1},         {QStringLiteral("T_ANEXO_HTSS"), 1}};
   for (const auto& [table, rows] : expected) {
     ASSERT_TRUE(byTable.count(table)) << table.toStdString();
     EXPECT_EQ(byTable[table]->rows.size(), rows) << table.toStdString();
@@ -217,6 +228,12 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
   const int nombre = a7a.columns.indexOf(QStringLiteral("NOMBRE_RET"));
   ASSERT_GE(nombre, 0);
   EXPECT_EQ(a7a.rows[0][nombre], QStringLiteral("RETENEDOR  UNO S.A."));
+  const RequestFileSection& aa = *byTable[QStringLiteral("T_ANEXO_HTSS")];
+  ASSERT_GE(aa.columns.indexOf(QStringLiteral("REFERENCIA")), 0);
+  EXPECT_EQ(aa.rows[0][aa.columns.indexOf(QStringLiteral("CVE_SUBORIGEN"))],
+            QStringLiteral("IVA02"));
+  EXPECT_EQ(aa.rows[0][aa.columns.indexOf(QStringLiteral("REFERENCIA"))],
+            QStringLiteral("RES0042"));
   const RequestFileSection& a7 = *byTable[QStringLiteral("T_ANEXO_HTIVA")];
   EXPECT_EQ(a7.columns.size(), 91);
   EXPECT_EQ(a7.rows[0][a7.columns.indexOf(QStringLiteral("IVA_RETENIDO"))],

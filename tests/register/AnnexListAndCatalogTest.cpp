@@ -20,7 +20,7 @@ class AnnexListTest : public RegisterTest {
     registerOpeners().anexo = [this](const QString& ventana, QWidget* parent) {
       EXPECT_EQ(parent->objectName(), QStringLiteral("wListaAnexos"));
       opened << ventana;
-      return ventana != u"wAnexoHTSS";  // ANEXO A is not in the program yet
+      return ventana != u"wAnexoHTSS";  // this stand-in opener treats ANEXO A as missing
     };
   }
   void mark(const QString& table, const QString& id, const QStringList& columns,
