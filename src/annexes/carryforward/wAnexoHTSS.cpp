@@ -1,6 +1,8 @@
 #include "annexes/carryforward/wAnexoHTSS.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "common/DataGrid.h"
 #include "common/Generales.h"
@@ -47,7 +49,7 @@ AnnexDef definition() {
   GridColumnDef referencia;
   referencia.field = QStringLiteral("REFERENCIA");
   referencia.caption = kCaptionReferencia;
-  referencia.width = 380;
+  referencia.width = 410;
   g.columns = {hiddenColumn("ID_SOLICITUD", ColumnKind::Text), suborigen,
                hiddenColumn("F_CAPTURA", ColumnKind::DateTime), referencia};
   // The window answers failed stores itself (its own wording for other codes too).
@@ -104,6 +106,15 @@ wAnexoHTSS::wAnexoHTSS(QWidget* parent) : AnnexWindow(definition(), parent) {
   dg->afterDelete = [this] { afterDelete(); };
   build();
   btnCerrar->setObjectName(QStringLiteral("cmdCerrar"));
+  // The window's one page carries its title over the header strip.
+  if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) {
+    auto* title = new QLabel(QStringLiteral("ANEXO A  -  ORIGEN DEL SALDO A FAVOR"), this);
+    title->setObjectName(QStringLiteral("lblPagina"));
+    QFont f = title->font();
+    f.setBold(true);
+    title->setFont(f);
+    outer->insertWidget(0, title);
+  }
 }
 
 bool wAnexoHTSS::load() {
@@ -128,7 +139,7 @@ void wAnexoHTSS::prepare() {
   SSDBDropDown.setValueColumn(LST_CLAVE);
   SSDBDropDown.setDisplayColumn(LST_DESCRIPCION);
   SSDBDropDown.setColumnWidth(LST_CLAVE, 60);
-  SSDBDropDown.setColumnWidth(LST_IMPUESTO, 60);
+  SSDBDropDown.setColumnWidth(LST_IMPUESTO, 80);
   SSDBDropDown.setColumnWidth(LST_DESCRIPCION, 300);
   SSDBDropDown.setColumnWidth(LST_LEYENDA, 240);
   Recordset rs;

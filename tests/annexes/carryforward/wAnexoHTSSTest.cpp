@@ -140,7 +140,7 @@ TEST_P(AnexoHTSSTest, RowChecksCleaningAndDuplicates) {
   EXPECT_EQ(filas(), 2);
 }
 
-TEST_P(AnexoHTSSTest, ReferenceLengthKeyFilter) {
+TEST_P(AnexoHTSSTest, ReferenceLengthKeyFilterAndRestore) {
   W w;
   ASSERT_TRUE(w.load());
   DataGrid* g = w.grid()->grid();
@@ -160,7 +160,13 @@ TEST_P(AnexoHTSSTest, ReferenceLengthKeyFilter) {
   key = ';';
   g->keyPress(key);
   EXPECT_EQ(key, 0);
-  g->cancelUpdate();
+  // Restaurar drops the row's pending edits, unasked; nothing is stored.
+  ASSERT_TRUE(g->isEditing());
+  ui().reset();
+  w.btnRestaurar_Click();
+  EXPECT_FALSE(g->isEditing());
+  EXPECT_TRUE(ui().messages.empty());
+  EXPECT_EQ(filas(), 0);
 }
 
 TEST_P(AnexoHTSSTest, DeletingRowsAndButtonStates) {
