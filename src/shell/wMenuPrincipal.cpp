@@ -58,7 +58,7 @@ wMenuPrincipal::wMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
     const char* key;
     QStyle::StandardPixmap icon;
   } items[] = {{"ADMINISTRACIÓN", "ADMINISTRACIÓN", QStyle::SP_FileDialogDetailedView},
-               {"TRÁMITES", "TRÁMITES", QStyle::SP_DirOpenIcon},
+               {"TRÁMITES", "TRÁMITES", QStyle::SP_DirIcon},
                {"CAMBIO DE CONTRASEÑA", "CAMBIO", QStyle::SP_DialogResetButton},
                {"AYUDA", "AYUDA", QStyle::SP_DialogHelpButton},
                {"SALIR", "SALIR", QStyle::SP_DialogCloseButton}};

@@ -1,5 +1,6 @@
 // The shell's windows driven without a database: counters, gates, questions.
 #include <QPushButton>
+#include <QToolButton>
 
 #include "ShellTestSupport.h"
 #include "common/ListBar.h"
@@ -170,6 +171,16 @@ TEST_F(MenuGateTest, HeaderPanelsOpenTheAboutBox) {
   ui().modalHandlers.push_back([](QDialog*) { return 0; });
   test::clickWidget(w.SSPanel[1]);
   EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wAcercaQ7305")});
+}
+
+TEST_F(MenuGateTest, ModuleIconsFillTheirPlaceAlike) {
+  wMenuPrincipal w;
+  // A style icon drawn from a 16-pixel image alone shows as a speck beside the others.
+  for (int i = 0; i < 5; ++i) {
+    QToolButton* item = w.SSListBar->itemButton(0, i);
+    ASSERT_NE(item, nullptr);
+    EXPECT_GE(item->icon().actualSize(item->iconSize()).width(), 32) << item->text().toStdString();
+  }
 }
 
 class AboutBoxTest : public test::ShellTest {};
