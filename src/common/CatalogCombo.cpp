@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -196,10 +197,24 @@ void CatalogCombo::setValue(const QVariant& value) {
 }
 
 void CatalogCombo::showPopup() {
+  // A column narrower than its texts is widened so that no entry is cut off (the list
+  // may then be wider than the box, up to the screen).
+  const QFontMetrics fm(view_->font());
+  const int rows = qMin(model_->rowCount(), 1000);
   int width = 0;
-  for (int c = 0; c < model_->columnCount(); ++c)
-    if (!view_->isColumnHidden(c)) width += view_->columnWidth(c);
-  view_->setMinimumWidth(qMax(width + 24, this->width()));
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (view_->isColumnHidden(c)) continue;
+    int need = fm.horizontalAdvance(columnCaption(c)) + 16;
+    for (int r = 0; r < rows; ++r) {
+      const QStandardItem* item = model_->item(r, c);
+      if (item) need = qMax(need, fm.horizontalAdvance(item->text()) + 12);
+    }
+    if (need > view_->columnWidth(c)) view_->setColumnWidth(c, need);
+    width += view_->columnWidth(c);
+  }
+  int wanted = qMax(width + 24, this->width());
+  if (const QScreen* s = screen()) wanted = qMin(wanted, s->availableGeometry().width());
+  view_->setMinimumWidth(wanted);
   QComboBox::showPopup();
 }
 

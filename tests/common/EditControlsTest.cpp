@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QSignalSpy>
@@ -181,6 +182,21 @@ TEST_F(EditControlsTest, DateComboCalendarOffersOnlyTheAllowedDates) {
   EXPECT_EQ(d.text(), QStringLiteral("04/03/2001"));
   EXPECT_FALSE(d.isCalendarShown());
   EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(EditControlsTest, CatalogComboListShowsItsLongestEntriesWhole) {
+  CatalogCombo c;
+  c.setColumns({QStringLiteral("CLAVE"), QStringLiteral("NOMBRE")});
+  const QString name = QStringLiteral("OFICINA DE SERVICIOS AL CONTRIBUYENTE 05 UNIDAD REGIONAL");
+  c.addItemText(QStringLiteral("5\t") + name);
+  c.setColumnWidth(0, 60);
+  c.setColumnWidth(1, 80);  // as narrow as a window may set it
+  c.resize(150, c.sizeHint().height());
+  c.show();
+  c.showPopup();
+  EXPECT_GT(c.columnWidth(1), QFontMetrics(c.view()->font()).horizontalAdvance(name));
+  EXPECT_EQ(c.columnWidth(0), 60);  // wide enough already: kept
+  c.hidePopup();
 }
 
 TEST_F(EditControlsTest, CatalogComboShowsOneColumnAndKnowsItsRow) {
