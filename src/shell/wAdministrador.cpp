@@ -121,7 +121,7 @@ void wAdministrador::SSTab_Click(int tab) {
     QTableView* view = g->view();
     for (int c = 0; c < g->columnCount(); ++c) {
       view->resizeColumnToContents(c);
-      g->column(c).width = std::clamp(view->columnWidth(c), 60, 320);
+      g->column(c).width = std::clamp(view->columnWidth(c), 60, 480);
     }
     g->applyColumns();
   } catch (const DbError& e) {

@@ -87,6 +87,16 @@ TEST_P(AdminTest, TabsShowTheirTablesAndTheUserGridItsProfiles) {
   EXPECT_EQ(g->column(4).valueList, wAdministrador::profiles());
 }
 
+TEST_P(AdminTest, CatalogColumnsShowTheirLongestTextsWhole) {
+  DataGrid* g = w->SSOleDBGrid[0];  // AL's: the longest office name of the starter catalog
+  const int col = g->columnIndex(QStringLiteral("DESCRIPCION"));
+  ASSERT_GE(col, 0);
+  int longest = 0;
+  for (int r = 0; r < g->rows(); ++r)
+    longest = qMax(longest, g->view()->fontMetrics().horizontalAdvance(g->cellText(r, col)));
+  EXPECT_GT(g->view()->columnWidth(col), longest);
+}
+
 TEST_P(AdminTest, PasswordCellsHideTheStoredValueAndStoreAHash) {
   DataGrid* g = users();
   const int r = rowOf(g, QStringLiteral("JPEREZ"));
