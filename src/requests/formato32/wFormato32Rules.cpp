@@ -45,34 +45,14 @@ bool afterToday(const QString& text) { return DateCombo::parse(text) > today(); 
 }  // namespace
 
 bool wFormato32::checkRfc(int field, const QString& rfc, bool representative) {
-  const QString s = fg_ValidarRFC(rfc);
-  if (s.isEmpty()) return true;
-  const QString who =
-      caption(field) + (representative ? QStringLiteral(" (Representante legal)") : QString());
-  if (s.contains(QStringLiteral("número")))
-    return refuse(field, QStringLiteral("El campo ") + who +
-                             QStringLiteral(" es incorrecto, por favor corrija el dato.") + kCrLf +
-                             kCrLf + s);
-  return askDoubt(
-      field, QStringLiteral("El campo ") + who + QStringLiteral(" es incorrecto.") + kCrLf + kCrLf +
-                 s + kCrLf + kCrLf +
-                 QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"));
+  return checkIdentity(field, fg_ValidarRFC(rfc), representative,
+                       QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"));
 }
 
 bool wFormato32::checkCurp(int field, const QString& curp, const QString& rfc,
                            bool representative) {
-  const QString s = ValidarCurp(curp, rfc);
-  if (s.isEmpty()) return true;
-  const QString who =
-      caption(field) + (representative ? QStringLiteral(" (Representante legal)") : QString());
-  if (s.contains(QStringLiteral("número")))
-    return refuse(field, QStringLiteral("El campo ") + who +
-                             QStringLiteral(" es incorrecto, por favor corrija el dato.") + kCrLf +
-                             kCrLf + s);
-  return askDoubt(
-      field, QStringLiteral("El campo ") + who + QStringLiteral(" es incorrecto.") + kCrLf + kCrLf +
-                 s + kCrLf + kCrLf +
-                 QStringLiteral("¿Desea continuar con el CURP pese a esa discrepancia?"));
+  return checkIdentity(field, ValidarCurp(curp, rfc), representative,
+                       QStringLiteral("¿Desea continuar con el CURP pese a esa discrepancia?"));
 }
 
 bool wFormato32::requiredText(int i) {
