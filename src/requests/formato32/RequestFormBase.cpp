@@ -392,6 +392,20 @@ bool RequestFormBase::checkIdentity(int field, const QString& result, bool repre
                              kCrLf + kCrLf + result + kCrLf + kCrLf + doubtQuestion);
 }
 
+QString RequestFormBase::requiredChoice(const QString& caption) {
+  return QStringLiteral("El campo ") + caption +
+         QStringLiteral(" es requerido, por favor seleccione una opción de la lista.");
+}
+
+QString RequestFormBase::requiredDatum(const QString& caption) {
+  return QStringLiteral("El campo ") + caption +
+         QStringLiteral(" es requerido, por favor registre el dato.");
+}
+
+bool RequestFormBase::isDateText(const QString& text) {
+  return !text.isEmpty() && DateCombo::parse(text).isValid();
+}
+
 // ---- Storing ----
 
 QVariant RequestFormBase::textValue(int i) const {

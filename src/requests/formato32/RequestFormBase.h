@@ -157,6 +157,11 @@ class RequestFormBase : public QDialog {
   // representative's fields say " (Representante legal)" after their name.
   bool checkIdentity(int field, const QString& result, bool representative,
                      const QString& doubtQuestion);
+  // "El campo X es requerido, ..." for a list to choose from and for a datum to type.
+  static QString requiredChoice(const QString& caption);
+  static QString requiredDatum(const QString& caption);
+  // True when `text` is a valid DD/MM/AAAA date.
+  static bool isDateText(const QString& text);
 
   // ---- Storing ----
   // The stored value of a text box: Null when empty, else fg_LimpiarCadena of the text.

@@ -19,14 +19,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kImpac = QStringLiteral("IMPAC POR RECUPERAR DE EJERCICIOS ANTERIORES");
 
-QString requiredChoice(const QString& c) {
-  return QStringLiteral("El campo ") + c +
-         QStringLiteral(" es requerido, por favor seleccione una opción de la lista.");
-}
-QString requiredDatum(const QString& c) {
-  return QStringLiteral("El campo ") + c +
-         QStringLiteral(" es requerido, por favor registre el dato.");
-}
 QString requiredIt(const QString& c) {
   return QStringLiteral("El campo ") + c + QStringLiteral(" es requerido, por favor registrelo.");
 }
@@ -38,8 +30,6 @@ QString notAfterToday(const QString& c) {
   return QStringLiteral("la fecha del campo ") + c +
          QStringLiteral(" debe ser menor o igual a la fecha actual.");
 }
-
-bool isDateText(const QString& text) { return !text.isEmpty() && DateCombo::parse(text).isValid(); }
 bool afterToday(const QString& text) { return DateCombo::parse(text) > today(); }
 
 }  // namespace

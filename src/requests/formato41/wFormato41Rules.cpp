@@ -23,20 +23,10 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kAviso = QStringLiteral("Aviso!!!");
 
-QString requiredChoice(const QString& c) {
-  return QStringLiteral("El campo ") + c +
-         QStringLiteral(" es requerido, por favor seleccione una opción de la lista.");
-}
-QString requiredDatum(const QString& c) {
-  return QStringLiteral("El campo ") + c +
-         QStringLiteral(" es requerido, por favor registre el dato.");
-}
 QString wrongChoice(const QString& c) {
   return QStringLiteral("El valor del campo ") + c +
          QStringLiteral(" es incorrecto, por favor seleccione una opción de la lista.");
 }
-
-bool isDateText(const QString& text) { return !text.isEmpty() && DateCombo::parse(text).isValid(); }
 
 }  // namespace
 
