@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateTime>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -152,6 +153,64 @@ void RequestFormBase::wireText(int i, FilteredLineEdit* box) {
     markChanged();
   });
   connect(box, &FilteredLineEdit::lostFocus, this, [this, i] { textLeft(i); });
+}
+
+QLabel* RequestFormBase::placeLabel(QLabel* label, const Cell& c) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+  label->setPalette(p);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  c.grid->addWidget(label, c.row * 2, c.col, 1, c.span);
+  return label;
+}
+
+void RequestFormBase::placeField(QWidget* field, const Cell& c) {
+  c.grid->addWidget(field, c.row * 2 + 1, c.col, 1, c.span);
+}
+
+QGridLayout* RequestFormBase::frameGrid(QWidget* frame, int columns) {
+  auto* grid = new QGridLayout(frame);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(2);
+  for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+  return grid;
+}
+
+void RequestFormBase::greyBase(QWidget* w) {
+  QPalette p = w->palette();
+  for (auto grp : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    p.setColor(grp, QPalette::Base, p.color(QPalette::Active, QPalette::Button));
+  w->setPalette(p);
+}
+
+void RequestFormBase::addMarkBoxes(QWidget* marks, QGridLayout* grid, const std::vector<int>& order,
+                                   const QStringList& names) {
+  for (int k = 0; k < int(order.size()); ++k) {
+    auto* name = new QLabel(names[k], marks);
+    name->setAlignment(Qt::AlignCenter);
+    QFont f = name->font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    name->setFont(f);
+    grid->addWidget(name, 0, k);
+    auto* box = addText(order[k], marks);
+    box->setEnabled(false);
+    box->setAlignment(Qt::AlignCenter);
+    box->setMinimumWidth(22);
+    greyBase(box);
+    grid->addWidget(box, 1, k);
+  }
+}
+
+void RequestFormBase::setupOfficeCombo() {
+  CatalogCombo* office = SSDBCatalogos.at(1);
+  office->setColumns(
+      {QStringLiteral("CLAVE"), QStringLiteral("NOMBRE"), QStringLiteral("COMPETENCIA")});
+  office->setDisplayColumn(1);
+  office->initColumns = [office] {
+    office->setColumnWidth(0, 60);
+    office->setColumnWidth(2, 200);
+    office->setColumnWidth(1, std::max(office->width() - 260, 250));
+  };
 }
 
 void RequestFormBase::finishLayout() {

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "common/CatalogCombo.h"
 #include "common/CurrencyEdit.h"
@@ -21,6 +22,7 @@
 #include "common/Panel.h"
 #include "common/TabControl.h"
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -98,6 +100,27 @@ class RequestFormBase : public QDialog {
   QLabel* addLabel(int i, const QString& text, QWidget* parent);
   // Builds the button bar (Imprimir, Guardar, Restaurar, Cerrar) into `parent`.
   QWidget* buildButtons(QWidget* parent);
+  // One caption over its field in a grid cell: the caption on grid row 2*row, the field on
+  // the row under it.
+  struct Cell {
+    QGridLayout* grid;
+    int row;
+    int col;
+    int span;
+  };
+  // The caption in dark blue, bottom-left aligned.
+  static QLabel* placeLabel(QLabel* label, const Cell& c);
+  static void placeField(QWidget* field, const Cell& c);
+  // The grid of a frame: `columns` columns of equal stretch.
+  static QGridLayout* frameGrid(QWidget* frame, int columns);
+  // The base of `w` in the button colour, in every state (boxes that only show).
+  static void greyBase(QWidget* w);
+  // The annex marks: each name over its box (column order[k]), left to right; the boxes
+  // only show (disabled, centred, grey).
+  void addMarkBoxes(QWidget* marks, QGridLayout* grid, const std::vector<int>& order,
+                    const QStringList& names);
+  // The office list (field 1): key, name and competence; the name shows.
+  void setupOfficeCombo();
   // Wires every field's events and sets the tab order by column index; `tabPosition`
   // gives a field's place when it is not its own index.
   void finishLayout();

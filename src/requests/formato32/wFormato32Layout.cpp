@@ -33,16 +33,6 @@ const QStringList kMarkNames{"A",   "1",     "2A",  "2Abis", "7",   "7A",   "7B"
                              "10",  "10bis", "10A", "10B",   "10C", "10D",  "10E", "10F", "11",
                              "11A", "12",    "12A", "13",    "13A", "14",   "14A"};
 
-const QColor kCaptionBlue(0, 0, 128);
-
-// One caption over its field in a grid cell.
-struct Cell {
-  QGridLayout* grid;
-  int row;
-  int col;
-  int span;
-};
-
 }  // namespace
 
 wFormato32::wFormato32(QWidget* parent) : RequestFormBase(QStringLiteral("Formato 32"), parent) {
@@ -72,31 +62,6 @@ void wFormato32::buildLayout() {
   connect(btnImprimir, &QPushButton::clicked, this, &wFormato32::print);
   resize(1060, 740);
 }
-
-namespace {
-
-QLabel* placeLabel(QLabel* label, const Cell& c) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, kCaptionBlue);
-  label->setPalette(p);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  c.grid->addWidget(label, c.row * 2, c.col, 1, c.span);
-  return label;
-}
-
-void placeField(QWidget* field, const Cell& c) {
-  c.grid->addWidget(field, c.row * 2 + 1, c.col, 1, c.span);
-}
-
-QGridLayout* frameGrid(Panel* frame, int columns) {
-  auto* grid = new QGridLayout(frame);
-  grid->setHorizontalSpacing(10);
-  grid->setVerticalSpacing(2);
-  for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-  return grid;
-}
-
-}  // namespace
 
 QWidget* wFormato32::buildFront() {
   auto* page = new QWidget;
@@ -145,24 +110,8 @@ QWidget* wFormato32::buildFront() {
            marks)
       ->hide();
   const auto& order = f32::markRowOrder();
-  for (int k = 0; k < int(order.size()); ++k) {
-    auto* name = new QLabel(kMarkNames[k], marks);
-    name->setAlignment(Qt::AlignCenter);
-    QFont f = name->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    name->setFont(f);
-    mg->addWidget(name, 0, k);
-    auto* box = addText(order[k], marks);
-    box->setEnabled(false);
-    box->setAlignment(Qt::AlignCenter);
-    box->setMaxLength(1);
-    box->setMinimumWidth(22);
-    QPalette p = box->palette();
-    for (auto grp : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-      p.setColor(grp, QPalette::Base, p.color(QPalette::Active, QPalette::Button));
-    box->setPalette(p);
-    mg->addWidget(box, 1, k);
-  }
+  addMarkBoxes(marks, mg, order, kMarkNames);
+  for (int i : order) txtCampos[i]->setMaxLength(1);
   g7->addWidget(marks, 2, 0, 1, 4);
 
   // Frame 0: the taxpayer.
@@ -375,15 +324,8 @@ QWidget* wFormato32::buildBack() {
 }
 
 void wFormato32::setupComboColumns() {
+  setupOfficeCombo();
   auto& c = SSDBCatalogos;
-  c[1]->setColumns(
-      {QStringLiteral("CLAVE"), QStringLiteral("NOMBRE"), QStringLiteral("COMPETENCIA")});
-  c[1]->setDisplayColumn(1);
-  c[1]->initColumns = [combo = c[1]] {
-    combo->setColumnWidth(0, 60);
-    combo->setColumnWidth(2, 200);
-    combo->setColumnWidth(1, std::max(combo->width() - 260, 250));
-  };
   for (int i : {19, 86, 87}) {
     c[i]->setColumns({QStringLiteral("DESCRIPCION")});
     c[i]->setDisplayColumn(0);

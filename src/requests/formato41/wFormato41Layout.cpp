@@ -44,43 +44,6 @@ const QStringList kMarkNames{"A",     "2A",  "2Abis", "7",   "7A",   "7B",  "8",
                              "10bis", "10A", "10B",   "10C", "10D",  "10E", "10F", "11",   "11A",
                              "12",    "12A", "13",    "13A", "14",   "14A"};
 
-const QColor kCaptionBlue(0, 0, 128);
-
-struct Cell {
-  QGridLayout* grid;
-  int row;
-  int col;
-  int span;
-};
-
-QLabel* placeLabel(QLabel* label, const Cell& c) {
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, kCaptionBlue);
-  label->setPalette(p);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-  c.grid->addWidget(label, c.row * 2, c.col, 1, c.span);
-  return label;
-}
-
-void placeField(QWidget* field, const Cell& c) {
-  c.grid->addWidget(field, c.row * 2 + 1, c.col, 1, c.span);
-}
-
-QGridLayout* frameGrid(QWidget* frame, int columns) {
-  auto* grid = new QGridLayout(frame);
-  grid->setHorizontalSpacing(10);
-  grid->setVerticalSpacing(2);
-  for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-  return grid;
-}
-
-void greyBase(QWidget* w) {
-  QPalette p = w->palette();
-  for (auto grp : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    p.setColor(grp, QPalette::Base, p.color(QPalette::Active, QPalette::Button));
-  w->setPalette(p);
-}
-
 }  // namespace
 
 wFormato41::wFormato41(QWidget* parent) : RequestFormBase(QStringLiteral("Formato 41"), parent) {
@@ -153,20 +116,7 @@ QWidget* wFormato41::buildFront() {
   mg->setVerticalSpacing(0);
   addLabel(f41::kLblMarcas, kMarkNames.join(QStringLiteral("  ")), marks)->hide();
   const auto& order = f41::markRowOrder();
-  for (int k = 0; k < int(order.size()); ++k) {
-    auto* name = new QLabel(kMarkNames[k], marks);
-    name->setAlignment(Qt::AlignCenter);
-    QFont f = name->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    name->setFont(f);
-    mg->addWidget(name, 0, k);
-    auto* box = addText(order[k], marks);
-    box->setEnabled(false);
-    box->setAlignment(Qt::AlignCenter);
-    box->setMinimumWidth(22);
-    greyBase(box);
-    mg->addWidget(box, 1, k);
-  }
+  addMarkBoxes(marks, mg, order, kMarkNames);
   auto* annex1 = addText(f41::kMarca1, marks);
   annex1->setEnabled(false);
   annex1->hide();
@@ -339,15 +289,8 @@ QWidget* wFormato41::buildBack() {
 }
 
 void wFormato41::setupComboColumns() {
+  setupOfficeCombo();
   auto& c = SSDBCatalogos;
-  c[1]->setColumns(
-      {QStringLiteral("CLAVE"), QStringLiteral("NOMBRE"), QStringLiteral("COMPETENCIA")});
-  c[1]->setDisplayColumn(1);
-  c[1]->initColumns = [combo = c[1]] {
-    combo->setColumnWidth(0, 60);
-    combo->setColumnWidth(2, 200);
-    combo->setColumnWidth(1, std::max(combo->width() - 260, 250));
-  };
   c[29]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN")});
   c[29]->setDisplayColumn(1);
   c[29]->initColumns = [combo = c[29]] {
