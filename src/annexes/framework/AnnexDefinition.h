@@ -71,6 +71,35 @@ struct GridColumnDef {
   GridDropDown* dropDown = nullptr;  // the window's list (set with AnnexGrid::setDropDown)
 };
 
+// The hidden columns every annex grid carries: the request the row belongs to, and the
+// moment it was captured.
+inline GridColumnDef requestIdColumn() {
+  GridColumnDef c;
+  c.field = c.caption = QStringLiteral("ID_SOLICITUD");
+  c.kind = ColumnKind::Text;
+  c.hidden = true;
+  return c;
+}
+inline GridColumnDef captureTimeColumn() {
+  GridColumnDef c;
+  c.field = c.caption = QStringLiteral("F_CAPTURA");
+  c.kind = ColumnKind::DateTime;
+  c.hidden = true;
+  return c;
+}
+// A currency column the annex's formula fills: locked, shown as an amount.
+inline GridColumnDef computedAmountColumn(const QString& field, const QString& caption,
+                                          bool hidden = false) {
+  GridColumnDef c;
+  c.field = field;
+  c.caption = caption;
+  c.kind = ColumnKind::Currency;
+  c.numberFormat = QStringLiteral("CURRENCY");
+  c.hidden = hidden;
+  c.locked = true;
+  return c;
+}
+
 struct GridDef {
   QString objectName = QStringLiteral("SSOleDBGrid");
   QString table;

@@ -199,30 +199,11 @@ AnnexDef definition() {
                          {},
                          QStringLiteral("CURRENCY")};
   };
-  auto computed = [&](const char* field, const char* caption) {
-    return GridColumnDef{QString::fromUtf8(field),
-                         QString::fromUtf8(caption),
-                         ColumnKind::Currency,
-                         {},
-                         KeyRule::Any,
-                         {},
-                         {},
-                         QStringLiteral("CURRENCY"),
-                         {},
-                         false,
-                         true};
+  auto computed = [](const char* field, const char* caption) {
+    return computedAmountColumn(QString::fromUtf8(field), QString::fromUtf8(caption));
   };
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"),
-       QStringLiteral("ID_SOLICITUD"),
-       ColumnKind::Text,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      requestIdColumn(),
       {QStringLiteral("CVE_OPERACION"),
        QStringLiteral("TIPO DE OPERACIÓN*"),
        ColumnKind::Text,
@@ -269,16 +250,7 @@ AnnexDef definition() {
       computed("MONTO_IVA15", "I.V.A CAUSADO AL 15%"),
       computed("MONTO_IVA16", "I.V.A CAUSADO AL 16%"),
       computed("MONTO_TOTAL", "IMPORTE TOTAL"),
-      {QStringLiteral("F_CAPTURA"),
-       QStringLiteral("F_CAPTURA"),
-       ColumnKind::DateTime,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      captureTimeColumn(),
   };
   g.totals = {QStringLiteral("MONTO_TOTAL")};
   g.totalsCaption = QStringLiteral("TOTAL DE IVA CAUSADO:");

@@ -29,16 +29,7 @@ AnnexDef definition() {
                   QStringLiteral("FECHA_RET")};
   g.caption = QStringLiteral("INTEGRACIÓN DEL IMPUESTO RETENIDO");
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"),
-       QStringLiteral("ID_SOLICITUD"),
-       ColumnKind::Text,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      requestIdColumn(),
       {QStringLiteral("RFC_RET"),
        QStringLiteral("RFC DEL RETENEDOR*"),
        ColumnKind::Text,
@@ -91,16 +82,7 @@ AnnexDef definition() {
        false,
        false,
        140},
-      {QStringLiteral("F_CAPTURA"),
-       QStringLiteral("F_CAPTURA"),
-       ColumnKind::DateTime,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      captureTimeColumn(),
   };
   g.totals = {QStringLiteral("IMPORTE_RET")};
   g.totalsCaption = QStringLiteral("TOTAL RETENIDO:");

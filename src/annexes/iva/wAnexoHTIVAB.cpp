@@ -33,29 +33,10 @@ GridDef conceptGrid(int index) {
   g.handlesErrors = false;
   g.rowCheckLabel = QStringLiteral("ps_ValidacionDatos..");
   auto derived = [](const char* field, const char* caption, bool hidden = false) {
-    return GridColumnDef{QString::fromUtf8(field),
-                         QString::fromUtf8(caption),
-                         ColumnKind::Currency,
-                         {},
-                         KeyRule::Any,
-                         {},
-                         {},
-                         QStringLiteral("CURRENCY"),
-                         {},
-                         hidden,
-                         true};
+    return computedAmountColumn(QString::fromUtf8(field), QString::fromUtf8(caption), hidden);
   };
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"),
-       QStringLiteral("ID_SOLICITUD"),
-       ColumnKind::Text,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      requestIdColumn(),
       {QStringLiteral("CVE_TIPOCONCEPTO"),
        QStringLiteral("CVE_TIPOCONCEPTO"),
        ColumnKind::Text,
@@ -119,16 +100,7 @@ GridDef conceptGrid(int index) {
       derived("J_IVA15", "IVA AL 15%"),
       derived("K_IVA16", "IVA AL 16%"),
       derived("L_FACTOR", "L_FACTOR", true),
-      {QStringLiteral("F_CAPTURA"),
-       QStringLiteral("F_CAPTURA"),
-       ColumnKind::DateTime,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      captureTimeColumn(),
   };
   g.notes = {
       QStringLiteral("* Debe ser única la combinación: CONCEPTO + TASA + % SERVICIO + IMPORTE")};

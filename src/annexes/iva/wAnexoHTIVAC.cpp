@@ -28,16 +28,7 @@ AnnexDef definition() {
   QStringList months;
   for (int m = 1; m <= 12; ++m) months << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"),
-       QStringLiteral("ID_SOLICITUD"),
-       ColumnKind::Text,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      requestIdColumn(),
       {QStringLiteral("CVE_OPERACION"),
        QStringLiteral("TIPO DE OPERACIÓN*"),
        ColumnKind::Text,
@@ -118,16 +109,7 @@ AnnexDef definition() {
        false,
        false,
        150},
-      {QStringLiteral("F_CAPTURA"),
-       QStringLiteral("F_CAPTURA"),
-       ColumnKind::DateTime,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      captureTimeColumn(),
   };
   g.totals = {QStringLiteral("IMPORTE_BS"), QStringLiteral("IMPORTE_IA")};
   g.totalsCaption = QStringLiteral("TOTALES:");

@@ -27,16 +27,7 @@ AnnexDef definition() {
   g.caption = QStringLiteral("RELACIÓN DE OPERACIONES DE COMERCIO EXTERIOR");
   const QString digits = QStringLiteral("0123456789");
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"),
-       QStringLiteral("ID_SOLICITUD"),
-       ColumnKind::Text,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      requestIdColumn(),
       {QStringLiteral("CVE_OPERACION"),
        QStringLiteral("TIPO DE OPERACIÓN*"),
        ColumnKind::Text,

@@ -68,30 +68,12 @@ AnnexDef gridDef() {
   g.table = QStringLiteral("T_ANEXO_MALLA");
   g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CLAVE")};
   g.columns = {
-      {QStringLiteral("ID_SOLICITUD"),
-       QStringLiteral("ID_SOLICITUD"),
-       ColumnKind::Text,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      requestIdColumn(),
       {QStringLiteral("CLAVE"), QStringLiteral("CLAVE*"), ColumnKind::Text,
        QStringLiteral("Clave."), KeyRule::NoApostrophe},
       {QStringLiteral("IMPORTE"), QStringLiteral("IMPORTE"), ColumnKind::Currency,
        QStringLiteral("Importe."), KeyRule::Only, QStringLiteral("0123456789")},
-      {QStringLiteral("F_CAPTURA"),
-       QStringLiteral("F_CAPTURA"),
-       ColumnKind::DateTime,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
+      captureTimeColumn(),
   };
   g.totals = {QStringLiteral("IMPORTE")};
   g.texts.duplicateRule = QStringLiteral("Debe ser única la CLAVE.");
