@@ -166,6 +166,14 @@ QString AnnexGrid::trimmed(int col) {
   return t;
 }
 
+bool AnnexGrid::digits(int col, int count) const {
+  const QString t = text(col);
+  if (t.size() != count) return false;
+  for (QChar c : t)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
 // ---- Standard checks ----
 
 bool AnnexGrid::refuseWith(const QString& text, int buttons, const QString& title) {

@@ -70,6 +70,8 @@ class AnnexGrid : public QObject {
   QString trimmed(int col);
   // The numeric value of the cell's text (Val).
   double number(int col) const;
+  // True when the cell's text is exactly `count` digits 0-9 (no sign, no blanks).
+  bool digits(int col, int count) const;
   // The grid's current row (the new-row line is rows()).
   int currentRow() const;
 

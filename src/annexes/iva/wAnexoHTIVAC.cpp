@@ -122,12 +122,6 @@ AnnexDef definition() {
   return d;
 }
 
-bool twoDigits(const QString& t, int n) {
-  if (t.size() != n) return false;
-  for (QChar c : t)
-    if (c < u'0' || c > u'9') return false;
-  return true;
-}
 }  // namespace
 
 wAnexoHTIVAC::wAnexoHTIVAC(QWidget* parent) : AnnexWindow(definition(), parent) {
@@ -151,8 +145,7 @@ bool wAnexoHTIVAC::rowChecks(AnnexGrid& g) {
     if (!g.required(c)) return false;
   }
   if (!g.rfc(RFC)) return false;
-  const QString mes = g.text(MES_UO);
-  if (!twoDigits(mes, 2))
+  if (!g.digits(MES_UO, 2))
     return g.refuse(
         MES_UO,
         QStringLiteral(" es incorrecto, debe ser de dos digitos. Por favor corrija el dato: "));
@@ -163,7 +156,7 @@ bool wAnexoHTIVAC::rowChecks(AnnexGrid& g) {
         MES_UO, QStringLiteral(
                     " es incorrecto, debe ser menor o igual a doce. Por favor corrija el dato: "));
   const QString anio = g.text(ANIO_UO);
-  if (!twoDigits(anio, 4))
+  if (!g.digits(ANIO_UO, 4))
     return g.refuse(
         ANIO_UO,
         QStringLiteral(" es incorrecto, debe ser de cuatro digitos. Por favor corrija el dato: "));

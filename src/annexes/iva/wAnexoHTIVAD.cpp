@@ -112,12 +112,6 @@ AnnexDef definition() {
   return d;
 }
 
-bool digitsOf(const QString& t, int n) {
-  if (t.size() != n) return false;
-  for (QChar c : t)
-    if (c < u'0' || c > u'9') return false;
-  return true;
-}
 }  // namespace
 
 wAnexoHTIVAD::wAnexoHTIVAD(QWidget* parent) : AnnexWindow(definition(), parent) {
@@ -161,11 +155,11 @@ bool wAnexoHTIVAD::rowChecks(AnnexGrid& g) {
                     QStringLiteral(" debe ser uno o dos, por favor corrija el dato: "));
   const QString zero = QStringLiteral(" debe ser mayor a cero, por favor corrija el dato: ");
   if (g.number(NUM_AGENTE) == 0) return g.refuse(NUM_AGENTE, zero);
-  if (!digitsOf(g.text(NUM_AGENTE), 4))
+  if (!g.digits(NUM_AGENTE, 4))
     return g.refuse(NUM_AGENTE,
                     QStringLiteral(" debe ser de cuatro digitos, por favor corrija el dato: "));
   if (g.number(NUM_PEDIMENTO) == 0) return g.refuse(NUM_PEDIMENTO, zero);
-  if (!digitsOf(g.text(NUM_PEDIMENTO), 7))
+  if (!g.digits(NUM_PEDIMENTO, 7))
     return g.refuse(NUM_PEDIMENTO,
                     QStringLiteral(" debe ser de siete digitos, por favor corrija el dato: "));
   if (!g.fourDigitYear(F_PEDIMENTO, false, kAviso) || !g.validDate(F_PEDIMENTO, false) ||
