@@ -1,67 +1,14 @@
 #pragma once
 // A refund request window on a fresh database, opened as a register would open it.
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QTest>
-#include <memory>
-
-#include "common/Session.h"
+#include "requests/RequestFormFixture.h"
 #include "requests/formato32/wFormato32.h"
-#include "support/DbFixture.h"
 
 namespace q7305::test {
 
-class Formato32Test : public DbTest {
- protected:
-  void SetUp() override {
-    DbTest::SetUp();
-    gsVersion = QStringLiteral("3.1.7");
-    gsPerfil = QStringLiteral("REGISTRO");
-  }
-  void TearDown() override {
-    close();
-    if (grsAnexos.isOpen()) grsAnexos.close();
-    DbTest::TearDown();
-  }
-
+class Formato32Test : public RequestFormTest<wFormato32> {
  public:
-  wFormato32& open(bool nueva = true, const QString& id = QString()) {
-    gbNuevaSolicitud = nueva;
-    gsIdSolicitud = id;
-    form = std::make_unique<wFormato32>();
-    form->load();
-    return *form;
-  }
-
-  // Hides a shown window before releasing it, as the register does after the modal run.
-  void close() {
-    if (form) form->hide();
-    form.reset();
-  }
-
-  // Chooses the row whose first column is `key`, as a click in the list does.
-  void choose(int i, const QString& key) {
-    CatalogCombo* c = form->SSDBCatalogos.at(i);
-    for (int r = 0; r < c->rows(); ++r)
-      if (c->cellText(r, 0) == key) {
-        c->setRow(r);
-        emit c->chosen();
-        return;
-      }
-    ADD_FAILURE() << "no row " << key.toStdString() << " in combo " << i;
-  }
-  // Types text key by key (accents included: QTest::keyClicks knows ASCII only).
-  static void keys(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(w, &press);
-    }
-  }
-  void type(int i, const QString& text) { form->txtCampos.at(i)->setText(text); }
-  void leave(int i) { emit form->txtCampos.at(i)->lostFocus(); }
   void amount(int i, const QString& text) { form->mskCampos.at(i)->setText(text); }
-  void date(int i, const QString& text) { form->SSCalendario.at(i)->setText(text); }
 
   // A person's IVA refund at office 5 that passes every check.
   void fillValid() {
@@ -95,8 +42,6 @@ class Formato32Test : public DbTest {
       choose(41, form->SSDBCatalogos.at(41)->cellText(0, 0));
     form->ps_CalcularImporteSolicitado();
   }
-
-  std::unique_ptr<wFormato32> form;
 };
 
 }  // namespace q7305::test

@@ -2,71 +2,34 @@
 // A compensation notice window on a fresh database, opened as a register would open it,
 // with helpers to fill a notice that passes every check and to enter grid rows.
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QTest>
-#include <memory>
-
 #include "common/DataGrid.h"
 #include "common/GridDropDown.h"
 #include "common/GridModel.h"
-#include "common/Session.h"
+#include "requests/RequestFormFixture.h"
 #include "requests/formato41/wFormato41.h"
-#include "support/DbFixture.h"
 
 namespace q7305::test {
 
 inline const QString kCrLf = QStringLiteral("\r\n");
 
-class Formato41Test : public DbTest {
+class Formato41Test : public RequestFormTest<wFormato41> {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
-    gsVersion = QStringLiteral("3.1.7");
-    gsPerfil = QStringLiteral("REGISTRO");
+    RequestFormTest::SetUp();
     gbFormatoFechaDMA = false;
-  }
-  void TearDown() override {
-    close();
-    DbTest::TearDown();
   }
 
  public:
+  // Also closes the session recordset, so that the next window opens it afresh.
   void close() {
-    if (form) form->hide();
-    form.reset();
+    RequestFormTest::close();
     if (grsAnexos.isOpen()) grsAnexos.close();
   }
 
   wFormato41& open(bool nueva = true, const QString& id = QString()) {
     close();
-    gbNuevaSolicitud = nueva;
-    gsIdSolicitud = id;
-    form = std::make_unique<wFormato41>();
-    form->load();
-    return *form;
+    return RequestFormTest::open(nueva, id);
   }
-
-  // Chooses the row whose first column is `key`, as a click in the list does.
-  void choose(int i, const QString& key) {
-    CatalogCombo* c = form->SSDBCatalogos.at(i);
-    for (int r = 0; r < c->rows(); ++r)
-      if (c->cellText(r, 0) == key) {
-        c->setRow(r);
-        emit c->chosen();
-        return;
-      }
-    ADD_FAILURE() << "no row " << key.toStdString() << " in combo " << i;
-  }
-  static void keys(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(w, &press);
-    }
-  }
-  void type(int i, const QString& text) { form->txtCampos.at(i)->setText(text); }
-  void leave(int i) { emit form->txtCampos.at(i)->lostFocus(); }
-  void date(int i, const QString& text) { form->SSCalendario.at(i)->setText(text); }
 
   // A person's IVA compensation notice at office 5 that passes every check.
   void fillValid(const QString& count = QStringLiteral("1")) {
@@ -145,8 +108,6 @@ class Formato41Test : public DbTest {
     for (const auto& m : scriptedUi()->messages) out << m.text;
     return out;
   }
-
-  std::unique_ptr<wFormato41> form;
 };
 
 }  // namespace q7305::test
