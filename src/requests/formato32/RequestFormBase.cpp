@@ -16,6 +16,7 @@
 #include "common/OrbeCrViewer.h"
 #include "common/ProfileGate.h"
 #include "common/Recordset.h"
+#include "common/RequestIdentifier.h"
 #include "common/Session.h"
 #include "common/UiServices.h"
 
@@ -466,6 +467,23 @@ bool RequestFormBase::isDateText(const QString& text) {
 }
 
 // ---- Storing ----
+
+std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QString& formatCode,
+                                                        int rfcField, int captureField) {
+  QString newId;
+  if (isNew) {
+    newId = fg_GeneraNuevoID(txt(rfcField), QString(), formatCode, false);
+    if (newId.isEmpty()) return std::nullopt;
+    grsAnexos.addNew();
+    grsAnexos.setField(QStringLiteral("ID_SOLICITUD"), newId);
+  }
+  for (int i = 1; i <= miUltimoCampo; ++i) {
+    if (i == captureField) continue;
+    grsAnexos.setField(i, columnValue(i));
+  }
+  grsAnexos.update();
+  return newId;
+}
 
 QVariant RequestFormBase::textValue(int i) const {
   const QString t = txt(i);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -187,6 +188,14 @@ class RequestFormBase : public QDialog {
   static bool isDateText(const QString& text);
 
   // ---- Storing ----
+  // The value column i stores, from its control (each form's own conversions).
+  virtual QVariant columnValue(int i) const = 0;
+  // Writes every column but the capture date `captureField` into the request row on
+  // grsAnexos and stores it. A new request first gets a new identifier of `formatCode`
+  // ("32", "41") for the RFC in text box `rfcField`: nullopt when none could be made (its
+  // own failure box has been shown). Returns the new identifier ("" for a stored row).
+  std::optional<QString> storeRequestRow(bool isNew, const QString& formatCode, int rfcField,
+                                         int captureField);
   // The stored value of a text box: Null when empty, else fg_LimpiarCadena of the text.
   QVariant textValue(int i) const;
   QVariant amountValue(int i) const;

@@ -111,7 +111,7 @@ class wFormato32 : public RequestFormBase {
   void fillColumn(int i, const QVariant& value, bool takeOver);
   void selectKeyRow(int i, const QString& value);
   int columnSize(int i) const;
-  QVariant columnValue(int i) const;
+  QVariant columnValue(int i) const override;
   // True while the data of the taxpayer's latest request are copied in.
   bool takingOver_ = false;
 

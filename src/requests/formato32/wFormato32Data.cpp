@@ -239,20 +239,10 @@ void wFormato32::ps_GuardarDatos() {
       SSTab->setTab(0);
       return;
     }
-    QString newId;
-    if (isNew) {
-      newId = fg_GeneraNuevoID(txt(f32::kRfc), QString(), QStringLiteral("32"), false);
-      if (newId.isEmpty()) return;  // its own failure box has been shown
-      grsAnexos.addNew();
-      grsAnexos.setField(QStringLiteral("ID_SOLICITUD"), newId);
-    }
-    for (int i = 1; i <= miUltimoCampo; ++i) {
-      if (i == f32::kFechaCaptura) continue;
-      grsAnexos.setField(i, columnValue(i));
-    }
-    grsAnexos.update();
+    const auto newId = storeRequestRow(isNew, QStringLiteral("32"), f32::kRfc, f32::kFechaCaptura);
+    if (!newId) return;  // its own failure box has been shown
     // The identifier reaches the session only with a row that was stored.
-    if (isNew) gsIdSolicitud = newId;
+    if (isNew) gsIdSolicitud = *newId;
     const QString stored = grsAnexos.field(0).toString();
     ui().message(QStringLiteral("Se registró correctamente la solicitud: ") + kCrLf + kCrLf +
                      stored + kCrLf + kCrLf +

@@ -165,7 +165,7 @@ class wFormato41 : public RequestFormBase {
   void fillColumn(int i, const QVariant& value, bool takeOver);
   void selectKeyRow(int i, const QString& value);
   int columnSize(int i) const;
-  QVariant columnValue(int i) const;
+  QVariant columnValue(int i) const override;
 
   // Rules helpers.
   bool identityCheck(int field, const QString& result, bool representative);

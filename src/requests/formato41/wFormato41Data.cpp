@@ -241,18 +241,8 @@ void wFormato41::ps_GuardarDatos() {
     if (ui().message(question, QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
                      MsgDefault::First) != MsgAnswer::Yes)
       return;
-    QString newId;
-    if (isNew) {
-      newId = fg_GeneraNuevoID(txt(f41::kRfc), QString(), QStringLiteral("41"), false);
-      if (newId.isEmpty()) return;  // its own failure box has been shown
-      grsAnexos.addNew();
-      grsAnexos.setField(QStringLiteral("ID_SOLICITUD"), newId);
-    }
-    for (int i = 1; i <= miUltimoCampo; ++i) {
-      if (i == f41::kFechaCaptura) continue;
-      grsAnexos.setField(i, columnValue(i));
-    }
-    grsAnexos.update();
+    if (!storeRequestRow(isNew, QStringLiteral("41"), f41::kRfc, f41::kFechaCaptura))
+      return;  // its own failure box has been shown
     // The identifier reaches the session only with a row that was stored.
     if (isNew) {
       gsIdSolicitud = grsAnexos.field(0).toString();
