@@ -127,16 +127,16 @@ QString Connection::defaultSource() const {
 void Connection::open(const QString& connectionString) {
   if (isOpen()) close();
   connectionString_ = connectionString;
-  const ConnectionSpec spec = parseConnectionString(connectionString);
-  engine_ = spec.engine;
+  const ConnectionSpec parts = parseConnectionString(connectionString);
+  engine_ = parts.engine;
   name_ = QStringLiteral("q7305_cn_%1").arg(++gConnectionCounter);
   const QString source = defaultSource();
 
   if (engine_ == Engine::Sqlite) {
-    if (spec.file.isEmpty())
+    if (parts.file.isEmpty())
       throw DbError(kConnectError, source,
                     QStringLiteral("La cadena de conexión no indica el archivo de la base de datos."));
-    const QFileInfo fi(spec.file);
+    const QFileInfo fi(parts.file);
     // SQLite would create a missing file; a missing database is an error here.
     if (!fi.exists() || !fi.isFile())
       throw DbError(kConnectError, source,
@@ -148,11 +148,11 @@ void Connection::open(const QString& connectionString) {
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
   } else {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-    db_.setHostName(spec.host);
-    db_.setPort(spec.port);
-    db_.setDatabaseName(spec.database);
-    db_.setUserName(spec.user);
-    db_.setPassword(spec.password);
+    db_.setHostName(parts.host);
+    db_.setPort(parts.port);
+    db_.setDatabaseName(parts.database);
+    db_.setUserName(parts.user);
+    db_.setPassword(parts.password);
     db_.setConnectOptions(QStringLiteral("connect_timeout=10"));
   }
   if (!db_.open()) {

@@ -16,8 +16,8 @@ QString normalizePath(QString path) {
 }  // namespace
 
 ConnectionSpec parseConnectionString(const QString& connectionString) {
-  ConnectionSpec spec;
-  spec.engine = fg_EsArchivoMDB(connectionString) ? Engine::Sqlite : Engine::Postgres;
+  ConnectionSpec parts;
+  parts.engine = fg_EsArchivoMDB(connectionString) ? Engine::Sqlite : Engine::Postgres;
   const auto pairs = connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts);
   for (const QString& pair : pairs) {
     const qsizetype eq = pair.indexOf(QLatin1Char('='));
@@ -25,8 +25,8 @@ ConnectionSpec parseConnectionString(const QString& connectionString) {
     const QString key = pair.left(eq).trimmed().toLower();
     const QString value = pair.mid(eq + 1).trimmed();
     if (key == u"data source") {
-      if (spec.engine == Engine::Sqlite) {
-        spec.file = normalizePath(value);
+      if (parts.engine == Engine::Sqlite) {
+        parts.file = normalizePath(value);
       } else {
         QString host = value;
         const qsizetype sep = std::max(host.lastIndexOf(QLatin1Char(':')),
@@ -35,21 +35,21 @@ ConnectionSpec parseConnectionString(const QString& connectionString) {
           bool ok = false;
           const int port = host.mid(sep + 1).trimmed().toInt(&ok);
           if (ok) {
-            spec.port = port;
+            parts.port = port;
             host = host.left(sep).trimmed();
           }
         }
-        spec.host = host;
+        parts.host = host;
       }
     } else if (key == u"initial catalog") {
-      spec.database = value;
+      parts.database = value;
     } else if (key == u"user id") {
-      spec.user = value;
+      parts.user = value;
     } else if (key == u"password") {
-      spec.password = value;
+      parts.password = value;
     }
   }
-  return spec;
+  return parts;
 }
 
 bool fg_EsArchivoMDB(const QString& connectionString) {

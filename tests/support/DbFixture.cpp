@@ -118,12 +118,12 @@ QString createFreshDatabase(Engine engine, DatabaseKind kind, const QString& fol
 }
 
 void dropFreshDatabase(const QString& connectionString) {
-  const ConnectionSpec spec = parseConnectionString(connectionString);
-  if (spec.engine != Engine::Postgres) return;
-  ConnectionSpec admin = spec;
+  const ConnectionSpec parts = parseConnectionString(connectionString);
+  if (parts.engine != Engine::Postgres) return;
+  ConnectionSpec admin = parts;
   Connection cn;
   cn.open(serverString(admin, QStringLiteral("postgres")));
-  cn.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(spec.database));
+  cn.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(parts.database));
 }
 
 void DbTest::SetUp() {
