@@ -317,9 +317,11 @@ void AnnexWindow::setFieldText(int index, const QString& text) {
     e->setText(text);
   else if (auto* e = qobject_cast<MaskedEdit*>(w))
     e->setText(text);
-  else if (auto* e = qobject_cast<FilteredLineEdit*>(w))
+  else if (auto* e = qobject_cast<FilteredLineEdit*>(w)) {
     e->setText(text);
-  else if (auto* e = qobject_cast<DateCombo*>(w))
+    // A long text the program puts in (a composed address) shows from its start.
+    e->setCursorPosition(0);
+  } else if (auto* e = qobject_cast<DateCombo*>(w))
     e->setText(text);
   else if (auto* e = qobject_cast<CatalogCombo*>(w))
     e->setText(text);

@@ -236,6 +236,8 @@ TEST_P(AnnexWindowTest, PastedTextPassesTheKeyFilterAndAFailedStoreKeepsTheEdits
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_PRUEBA")).toInt(), 0);
   EXPECT_TRUE(w.btnGuardar->isEnabled());
   EXPECT_EQ(w.fieldText(2), QString(30, QLatin1Char('X')));
+  // Text the program puts in shows from its start, not scrolled to its end.
+  EXPECT_EQ(qobject_cast<FilteredLineEdit*>(w.field(2))->cursorPosition(), 0);
   // Corrected, the same save stores the row.
   w.setFieldText(2, QStringLiteral("BIEN"));
   ui().answers = {MsgAnswer::Yes};
