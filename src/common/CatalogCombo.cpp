@@ -33,6 +33,10 @@ CatalogCombo::CatalogCombo(QWidget* parent) : QComboBox(parent) {
 void CatalogCombo::setListOnly(bool on) {
   const QString keep = text();
   if (on) {
+    // The dropped text box goes later, and its focus proxy is this combo: while
+    // linked, its destruction would take the focus from the combo (closing it
+    // when it is a grid's cell editor).
+    if (QLineEdit* old = lineEdit()) old->setFocusProxy(nullptr);
     setEditable(false);
     edit_ = nullptr;
   } else if (!isEditable()) {

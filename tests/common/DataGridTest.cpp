@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/CatalogCombo.h"
 #include "common/Currency.h"
 #include "common/DataGrid.h"
 #include "common/GridDropDown.h"
@@ -484,3 +485,42 @@ TEST_F(DataGridTest, LongListsShowAtOnceAndReadTheRestWhileIdle) {
 }
 
 }  // namespace
+
+// A drop-down cell opens with the mouse (double-click, or a click on the current
+// cell) and stays open once events settle; the row picked in its list, by mouse
+// or by keyboard, stores the key and shows the description.
+TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
+  for (const bool doubleClick : {true, false}) {
+    SCOPED_TRACE(doubleClick ? "double-click, pick with the mouse" : "click again, pick by keys");
+    grid->cancelUpdate();
+    QWidget* vp = grid->view()->viewport();
+    const QPoint cell = grid->view()->visualRect(at(1, kTipo)).center();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, cell);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    if (doubleClick)
+      QTest::mouseDClick(vp, Qt::LeftButton, {}, cell);
+    else
+      QTest::mouseClick(vp, Qt::LeftButton, {}, cell);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    CatalogCombo* combo = nullptr;
+    for (CatalogCombo* c : vp->findChildren<CatalogCombo*>())
+      if (c->isVisible()) combo = c;
+    ASSERT_NE(combo, nullptr) << "the list editor was closed as it opened";
+    EXPECT_TRUE(combo->hasFocus());
+    EXPECT_TRUE(grid->isEditing());
+
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QTableView* list = combo->listView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the list ignores a quick release
+    if (doubleClick) {
+      const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    } else {
+      QTest::keyClick(list, Qt::Key_Down);
+      QTest::keyClick(list, Qt::Key_Return);
+    }
+    EXPECT_EQ(grid->cellValue(1, kTipo), QVariant(QStringLiteral("C")));
+    EXPECT_EQ(at(1, kTipo).data().toString(), QStringLiteral("COMPLEMENTARIA"));
+  }
+}
