@@ -523,4 +523,17 @@ TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
     EXPECT_EQ(grid->cellValue(1, kTipo), QVariant(QStringLiteral("C")));
     EXPECT_EQ(at(1, kTipo).data().toString(), QStringLiteral("COMPLEMENTARIA"));
   }
+
+  // From the keyboard: a typed key opens the editor, F4 its list.
+  grid->cancelUpdate();
+  moveTo(0, kTipo);
+  QTest::keyClick(grid->view(), Qt::Key_C);
+  QTest::qWait(50);
+  CatalogCombo* combo = nullptr;
+  for (CatalogCombo* c : grid->view()->viewport()->findChildren<CatalogCombo*>())
+    if (c->isVisible()) combo = c;
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->hasFocus());
+  QTest::keyClick(combo, Qt::Key_F4);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return combo->listView()->isVisible(); }));
 }
