@@ -9,9 +9,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "common/Currency.h"
-#include "common/DatabaseBuilder.h"
-#include "common/Recordset.h"
+#include "base/Currency.h"
+#include "data/DatabaseBuilder.h"
+#include "data/Recordset.h"
 
 using namespace q7305;
 

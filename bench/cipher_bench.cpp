@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "common/ORBECriptoAPI.h"
+#include "base/ORBECriptoAPI.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "common/Connection.h"
-#include "common/Currency.h"
-#include "common/DataGrid.h"
-#include "common/DatabaseBuilder.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "data/Connection.h"
+#include "base/Currency.h"
+#include "grid/DataGrid.h"
+#include "data/DatabaseBuilder.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "requests/formato41/wFormato41.h"
 
 namespace {

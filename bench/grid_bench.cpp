@@ -8,10 +8,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include "common/Connection.h"
-#include "common/Currency.h"
-#include "common/DataGrid.h"
-#include "common/DatabaseBuilder.h"
+#include "data/Connection.h"
+#include "base/Currency.h"
+#include "grid/DataGrid.h"
+#include "data/DatabaseBuilder.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "common/Currency.h"
-#include "common/DatabaseBuilder.h"
-#include "common/RequestFile.h"
-#include "common/RequestFileReader.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "base/Currency.h"
+#include "data/DatabaseBuilder.h"
+#include "request/RequestFile.h"
+#include "request/RequestFileReader.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "loader/ValidacionArchivo.h"
 #include "loader/wValidarArchivo.h"
 

@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "common/Connection.h"
-#include "common/DatabaseBuilder.h"
-#include "common/FilteredLineEdit.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "data/Connection.h"
+#include "data/DatabaseBuilder.h"
+#include "controls/FilteredLineEdit.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "register/wBusquedas.h"
 #include "register/wSolicitudBase.h"
 

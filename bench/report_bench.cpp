@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "common/ReportEngine.h"
+#include "reports/ReportEngine.h"
 
 namespace {
 

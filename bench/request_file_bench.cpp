@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/Currency.h"
-#include "common/RequestFileReader.h"
-#include "common/RequestFileWriter.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "base/Currency.h"
+#include "request/RequestFileReader.h"
+#include "request/RequestFileWriter.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 
 namespace {
 

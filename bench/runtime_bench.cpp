@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "common/Currency.h"
-#include "common/Runtime.h"
-#include "common/Windows1252.h"
+#include "base/Currency.h"
+#include "base/Runtime.h"
+#include "base/Windows1252.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/DatabaseBuilder.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "data/DatabaseBuilder.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "shell/Startup.h"
 #include "shell/wAcceso.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "common/Windows1252.h"
+#include "base/Windows1252.h"
 #include "loader/ArchivosPrimeraVersion.h"
 #include "loader/Base64Lines.h"
 #include "loader/CodecFailure.h"

@@ -15,14 +15,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "common/Connection.h"
-#include "common/DatabaseBuilder.h"
-#include "common/DbError.h"
-#include "common/RequestFile.h"
-#include "common/RequestFileReader.h"
-#include "common/RuntimeError.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "data/Connection.h"
+#include "data/DatabaseBuilder.h"
+#include "data/DbError.h"
+#include "request/RequestFile.h"
+#include "request/RequestFileReader.h"
+#include "base/RuntimeError.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "loader/ErroresCarga.h"
 #include "loader/ValidacionArchivo.h"
 

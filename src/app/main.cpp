@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 #include "shell/Program.h"
 
 int main(int argc, char** argv) {

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <exception>
 
-#include "common/Connection.h"
-#include "common/DbError.h"
-#include "common/Generales.h"
-#include "common/PassPhrases.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/RuntimeError.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
-#include "common/Windows1252.h"
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "session/Generales.h"
+#include "session/PassPhrases.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "base/RuntimeError.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
+#include "base/Windows1252.h"
 #include "loader/OrbeCodificaArchivos.h"
 
 namespace q7305 {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <utility>
 
-#include "common/Session.h"
+#include "session/Session.h"
 
 namespace q7305 {
 

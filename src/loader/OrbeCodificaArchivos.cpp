@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 #include <exception>
 
-#include "common/Windows1252.h"
+#include "base/Windows1252.h"
 #include "loader/Base64Lines.h"
 #include "loader/CodecFailure.h"
 #include "loader/Huffman.h"

@@ -8,18 +8,18 @@
 #include <cmath>
 #include <limits>
 
-#include "common/Currency.h"
-#include "common/DbError.h"
-#include "common/Generales.h"
-#include "common/ProfileGate.h"
-#include "common/Recordset.h"
-#include "common/RequestFileWriter.h"
-#include "common/Runtime.h"
-#include "common/RuntimeError.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
-#include "common/Validators.h"
-#include "common/Windows1252.h"
+#include "base/Currency.h"
+#include "data/DbError.h"
+#include "session/Generales.h"
+#include "session/ProfileGate.h"
+#include "data/Recordset.h"
+#include "request/RequestFileWriter.h"
+#include "base/Runtime.h"
+#include "base/RuntimeError.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
+#include "controls/Validators.h"
+#include "base/Windows1252.h"
 
 namespace q7305 {
 

@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/Connection.h"
-#include "common/RequestFileReader.h"
+#include "data/Connection.h"
+#include "request/RequestFileReader.h"
 #include "loader/ErroresCarga.h"
 
 namespace q7305 {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 #include "loader/wValidarArchivo.h"
 
 namespace q7305 {

@@ -5,14 +5,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "common/DbError.h"
-#include "common/Generales.h"
-#include "common/OrbeCrViewer.h"
-#include "common/PassPhrases.h"
-#include "common/RuntimeError.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
-#include "common/Windows1252.h"
+#include "data/DbError.h"
+#include "session/Generales.h"
+#include "reports/OrbeCrViewer.h"
+#include "session/PassPhrases.h"
+#include "base/RuntimeError.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
+#include "base/Windows1252.h"
 #include "loader/ArchivosPrimeraVersion.h"
 #include "loader/abrirValidarArchivo.h"
 

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <array>
 
-#include "common/RequestFileReader.h"
+#include "request/RequestFileReader.h"
 #include "loader/ErroresCarga.h"
 #include "loader/ValidacionArchivo.h"
 

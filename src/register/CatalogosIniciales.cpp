@@ -1,9 +1,9 @@
 #include "register/CatalogosIniciales.h"
 
-#include "common/Generales.h"
-#include "common/Recordset.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "session/Generales.h"
+#include "data/Recordset.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 
 namespace q7305 {
 

@@ -1,6 +1,6 @@
 #include "register/RegisterOpeners.h"
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 #include "register/wRegistroFolioKOR.h"
 
 #if __has_include("requests/formato32/abrirFormato32.h")

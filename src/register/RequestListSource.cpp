@@ -1,6 +1,6 @@
 #include "register/RequestListSource.h"
 
-#include "common/Recordset.h"
+#include "data/Recordset.h"
 
 namespace q7305 {
 

@@ -8,7 +8,7 @@
 #include <QVariantList>
 #include <vector>
 
-#include "common/GridSource.h"
+#include "grid/GridSource.h"
 
 namespace q7305 {
 

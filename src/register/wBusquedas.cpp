@@ -6,16 +6,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "common/CatalogCombo.h"
-#include "common/Clock.h"
-#include "common/DateCombo.h"
-#include "common/FilteredLineEdit.h"
-#include "common/Generales.h"
-#include "common/ProfileGate.h"
-#include "common/Recordset.h"
-#include "common/Session.h"
-#include "common/TabControl.h"
-#include "common/UiServices.h"
+#include "controls/CatalogCombo.h"
+#include "base/Clock.h"
+#include "controls/DateCombo.h"
+#include "controls/FilteredLineEdit.h"
+#include "session/Generales.h"
+#include "session/ProfileGate.h"
+#include "data/Recordset.h"
+#include "session/Session.h"
+#include "controls/TabControl.h"
+#include "base/UiServices.h"
 #include "register/wSolicitudBase.h"
 
 namespace q7305 {

@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "common/Generales.h"
-#include "common/ProfileGate.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "session/Generales.h"
+#include "session/ProfileGate.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "register/RegisterOpeners.h"
 
 namespace q7305 {

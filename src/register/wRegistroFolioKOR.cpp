@@ -4,15 +4,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "common/Clock.h"
-#include "common/FilteredLineEdit.h"
-#include "common/Generales.h"
-#include "common/Panel.h"
-#include "common/ProfileGate.h"
-#include "common/Recordset.h"
-#include "common/Session.h"
-#include "common/SqlDialect.h"
-#include "common/UiServices.h"
+#include "base/Clock.h"
+#include "controls/FilteredLineEdit.h"
+#include "session/Generales.h"
+#include "controls/Panel.h"
+#include "session/ProfileGate.h"
+#include "data/Recordset.h"
+#include "session/Session.h"
+#include "data/SqlDialect.h"
+#include "base/UiServices.h"
 
 namespace q7305 {
 

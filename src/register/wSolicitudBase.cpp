@@ -8,14 +8,14 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "common/DataGrid.h"
-#include "common/Generales.h"
-#include "common/ProfileGate.h"
-#include "common/ProgramEnd.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/TabControl.h"
-#include "common/UiServices.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "session/ProfileGate.h"
+#include "session/ProgramEnd.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "controls/TabControl.h"
+#include "base/UiServices.h"
 #include "register/CatalogosIniciales.h"
 #include "register/RequestListSource.h"
 

@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 
 namespace q7305 {
 

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 #include "shell/Passwords.h"
 
 namespace q7305 {

@@ -2,9 +2,9 @@
 
 #include <sodium.h>
 
-#include "common/DbError.h"
-#include "common/ORBECriptoAPI.h"
-#include "common/PassPhrases.h"
+#include "data/DbError.h"
+#include "base/ORBECriptoAPI.h"
+#include "session/PassPhrases.h"
 
 namespace q7305 {
 

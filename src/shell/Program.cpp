@@ -7,10 +7,10 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "common/GridPrinter.h"
-#include "common/OrbeCrViewer.h"
-#include "common/ProgramEnd.h"
-#include "common/ReportDocument.h"
+#include "grid/GridPrinter.h"
+#include "reports/OrbeCrViewer.h"
+#include "session/ProgramEnd.h"
+#include "reports/ReportDocument.h"
 #include "shell/Help.h"
 #include "shell/wSplash.h"
 

@@ -1,6 +1,6 @@
 #include "shell/RegisterHooks.h"
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 #include "register/wSolicitudBase.h"
 
 namespace q7305 {

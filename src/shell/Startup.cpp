@@ -3,15 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "common/Connection.h"
-#include "common/DbError.h"
-#include "common/Generales.h"
-#include "common/IniFile.h"
-#include "common/PassPhrases.h"
-#include "common/Recordset.h"
-#include "common/Session.h"
-#include "common/Settings.h"
-#include "common/UiServices.h"
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "session/Generales.h"
+#include "base/IniFile.h"
+#include "session/PassPhrases.h"
+#include "data/Recordset.h"
+#include "session/Session.h"
+#include "session/Settings.h"
+#include "base/UiServices.h"
 
 namespace q7305 {
 

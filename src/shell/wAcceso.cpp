@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/DbError.h"
-#include "common/Generales.h"
-#include "common/ProgramEnd.h"
-#include "common/Recordset.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "data/DbError.h"
+#include "session/Generales.h"
+#include "session/ProgramEnd.h"
+#include "data/Recordset.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "shell/Passwords.h"
 #include "shell/wMenuPrincipal.h"
 

@@ -9,10 +9,10 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "common/Generales.h"
-#include "common/ORBECriptoAPI.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "session/Generales.h"
+#include "base/ORBECriptoAPI.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "shell/Startup.h"
 
 namespace q7305 {

@@ -5,11 +5,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "common/DataGrid.h"
-#include "common/DbError.h"
-#include "common/Generales.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "grid/DataGrid.h"
+#include "data/DbError.h"
+#include "session/Generales.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "shell/PasswordDelegate.h"
 
 namespace q7305 {

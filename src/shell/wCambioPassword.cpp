@@ -4,10 +4,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-#include "common/DbError.h"
-#include "common/Generales.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "data/DbError.h"
+#include "session/Generales.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "shell/Passwords.h"
 
 namespace q7305 {

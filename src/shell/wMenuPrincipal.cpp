@@ -8,13 +8,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "common/Clock.h"
-#include "common/ListBar.h"
-#include "common/ORBECriptoAPI.h"
-#include "common/ProfileGate.h"
-#include "common/ProgramEnd.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "base/Clock.h"
+#include "controls/ListBar.h"
+#include "base/ORBECriptoAPI.h"
+#include "session/ProfileGate.h"
+#include "session/ProgramEnd.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "shell/Help.h"
 #include "shell/RegisterHooks.h"
 #include "shell/wAcercaQ7305.h"

@@ -4,10 +4,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "common/Generales.h"
-#include "common/ProgramEnd.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "session/Generales.h"
+#include "session/ProgramEnd.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "shell/Help.h"
 #include "shell/InstanceGuard.h"
 #include "shell/RegisterHooks.h"

@@ -19,7 +19,7 @@
 #include <iostream>
 #include <string>
 
-#include "common/DatabaseBuilder.h"
+#include "data/DatabaseBuilder.h"
 
 using namespace q7305;
 

@@ -11,20 +11,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/CatalogCombo.h"
-#include "common/Currency.h"
-#include "common/CurrencyEdit.h"
-#include "common/DataGrid.h"
-#include "common/DateCombo.h"
-#include "common/FilteredLineEdit.h"
-#include "common/GridDropDown.h"
-#include "common/GridModel.h"
-#include "common/ListBar.h"
-#include "common/MaskedEdit.h"
-#include "common/NumericEdit.h"
-#include "common/Panel.h"
-#include "common/TabControl.h"
-#include "common/UiServices.h"
+#include "controls/CatalogCombo.h"
+#include "base/Currency.h"
+#include "controls/CurrencyEdit.h"
+#include "grid/DataGrid.h"
+#include "controls/DateCombo.h"
+#include "controls/FilteredLineEdit.h"
+#include "grid/GridDropDown.h"
+#include "grid/GridModel.h"
+#include "controls/ListBar.h"
+#include "controls/MaskedEdit.h"
+#include "controls/NumericEdit.h"
+#include "controls/Panel.h"
+#include "controls/TabControl.h"
+#include "base/UiServices.h"
 
 using namespace q7305;
 

@@ -9,10 +9,10 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-#include "common/OrbeCrViewer.h"
-#include "common/ReportEngine.h"
-#include "common/ReportError.h"
-#include "common/Session.h"
+#include "reports/OrbeCrViewer.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportError.h"
+#include "session/Session.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))

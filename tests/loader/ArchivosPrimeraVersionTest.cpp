@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/Windows1252.h"
+#include "base/Windows1252.h"
 #include "loader/ArchivosPrimeraVersion.h"
 #include "loader/OrbeCodificaArchivos.h"
 #include "support/TestEnvironment.h"

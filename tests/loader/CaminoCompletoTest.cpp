@@ -5,9 +5,9 @@
 #include <QDir>
 
 #include "LoaderFixture.h"
-#include "common/Currency.h"
-#include "common/Recordset.h"
-#include "common/RequestFileWriter.h"
+#include "base/Currency.h"
+#include "data/Recordset.h"
+#include "request/RequestFileWriter.h"
 
 namespace q7305::test {
 namespace {

@@ -2,10 +2,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/Currency.h"
-#include "common/Recordset.h"
-#include "common/Session.h"
-#include "common/Windows1252.h"
+#include "base/Currency.h"
+#include "data/Recordset.h"
+#include "session/Session.h"
+#include "base/Windows1252.h"
 #include "loader/ArchivosPrimeraVersion.h"
 #include "loader/OrbeCodificaArchivos.h"
 #include "support/DbFixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/Session.h"
+#include "session/Session.h"
 #include "loader/ErroresCarga.h"
 #include "support/TestEnvironment.h"
 

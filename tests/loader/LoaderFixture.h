@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <ostream>
 
-#include "common/ORBECriptoAPI.h"
-#include "common/RequestFile.h"
-#include "common/Session.h"
+#include "base/ORBECriptoAPI.h"
+#include "request/RequestFile.h"
+#include "session/Session.h"
 #include "loader/abrirValidarArchivo.h"
 #include "loader/wValidarArchivo.h"
 #include "support/DbFixture.h"

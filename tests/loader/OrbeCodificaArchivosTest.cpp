@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/Windows1252.h"
+#include "base/Windows1252.h"
 #include "loader/Base64Lines.h"
 #include "loader/CodecFailure.h"
 #include "loader/Huffman.h"

@@ -2,10 +2,10 @@
 #include <iostream>
 
 #include "LoaderFixture.h"
-#include "common/Currency.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/Windows1252.h"
+#include "base/Currency.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "base/Windows1252.h"
 #include "loader/OrbeCodificaArchivos.h"
 
 namespace q7305::test {

@@ -2,11 +2,12 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/DataGrid.h"
-#include "common/GridSource.h"
-#include "common/RequestFileReader.h"
-#include "common/Runtime.h"
-#include "common/TabControl.h"
+#include "register/ExportarSolicitudes.h"
+#include "grid/DataGrid.h"
+#include "grid/GridSource.h"
+#include "request/RequestFileReader.h"
+#include "base/Runtime.h"
+#include "controls/TabControl.h"
 #include "register/RegisterFixture.h"
 
 namespace q7305::test {

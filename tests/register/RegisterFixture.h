@@ -7,9 +7,9 @@
 #include <QDialog>
 #include <memory>
 
-#include "common/Connection.h"
-#include "common/Currency.h"
-#include "common/Session.h"
+#include "data/Connection.h"
+#include "base/Currency.h"
+#include "session/Session.h"
 #include "register/RegisterOpeners.h"
 #include "register/wSolicitudBase.h"
 #include "support/DbFixture.h"

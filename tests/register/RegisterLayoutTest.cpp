@@ -3,9 +3,9 @@
 
 #include <QPushButton>
 
-#include "common/ProgramEnd.h"
-#include "common/Session.h"
-#include "common/TabControl.h"
+#include "session/ProgramEnd.h"
+#include "session/Session.h"
+#include "controls/TabControl.h"
 #include "register/wSolicitudBase.h"
 #include "support/TestEnvironment.h"
 

@@ -5,14 +5,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "common/CatalogCombo.h"
-#include "common/Clock.h"
-#include "common/DataGrid.h"
-#include "common/DateCombo.h"
-#include "common/FilteredLineEdit.h"
-#include "common/GridSource.h"
-#include "common/KeyFilter.h"
-#include "common/TabControl.h"
+#include "controls/CatalogCombo.h"
+#include "base/Clock.h"
+#include "grid/DataGrid.h"
+#include "controls/DateCombo.h"
+#include "controls/FilteredLineEdit.h"
+#include "grid/GridSource.h"
+#include "base/KeyFilter.h"
+#include "controls/TabControl.h"
 #include "register/RegisterFixture.h"
 #include "register/wBusquedas.h"
 #include "register/wRegistroFolioKOR.h"

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <memory>
 
-#include "common/CatalogCombo.h"
-#include "common/Session.h"
+#include "controls/CatalogCombo.h"
+#include "session/Session.h"
 #include "support/DbFixture.h"
 
 namespace q7305::test {

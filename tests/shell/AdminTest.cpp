@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QTableView>
 
-#include "common/DataGrid.h"
-#include "common/GridPrinter.h"
-#include "common/ProgramEnd.h"
+#include "grid/DataGrid.h"
+#include "grid/GridPrinter.h"
+#include "session/ProgramEnd.h"
 #include "shell/Passwords.h"
 #include "shell/wAdministrador.h"
 #include "support/DbFixture.h"

@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 
 #include "ShellTestSupport.h"
-#include "common/ORBECriptoAPI.h"
-#include "common/PassPhrases.h"
-#include "common/Recordset.h"
+#include "base/ORBECriptoAPI.h"
+#include "session/PassPhrases.h"
+#include "data/Recordset.h"
 #include "shell/Passwords.h"
 #include "shell/Startup.h"
 #include "shell/wAcceso.h"

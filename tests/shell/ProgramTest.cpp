@@ -9,7 +9,7 @@
 #include <QThread>
 
 #include "ShellTestSupport.h"
-#include "common/DatabaseBuilder.h"
+#include "data/DatabaseBuilder.h"
 #include "shell/InstanceGuard.h"
 #include "shell/Startup.h"
 #include "shell/wSplash.h"

@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "common/ProgramEnd.h"
-#include "common/Session.h"
+#include "session/ProgramEnd.h"
+#include "session/Session.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305::test {

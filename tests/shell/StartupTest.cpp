@@ -1,5 +1,5 @@
 #include "ShellTestSupport.h"
-#include "common/Session.h"
+#include "session/Session.h"
 #include "shell/Startup.h"
 
 namespace q7305 {

@@ -3,7 +3,7 @@
 #include <QToolButton>
 
 #include "ShellTestSupport.h"
-#include "common/ListBar.h"
+#include "controls/ListBar.h"
 #include "shell/Help.h"
 #include "shell/wAcceso.h"
 #include "shell/wAcercaQ7305.h"

@@ -8,7 +8,7 @@
 #include <QSaveFile>
 #include <atomic>
 
-#include "common/Session.h"
+#include "session/Session.h"
 
 namespace q7305::test {
 

@@ -29,8 +29,8 @@
 
 #include <QString>
 
-#include "common/Connection.h"
-#include "common/DatabaseBuilder.h"
+#include "data/Connection.h"
+#include "data/DatabaseBuilder.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305::test {

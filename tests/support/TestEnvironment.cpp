@@ -1,6 +1,6 @@
 #include "support/TestEnvironment.h"
 
-#include "common/Session.h"
+#include "session/Session.h"
 
 namespace q7305::test {
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 
 namespace q7305::test {
 

@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/DataGrid.h"
-#include "common/Generales.h"
-#include "common/KeyFilter.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "base/KeyFilter.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
 
 namespace q7305 {
 

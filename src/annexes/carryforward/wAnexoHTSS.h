@@ -3,7 +3,7 @@
 // sub-origin chosen from the catalog list, with the reference the sub-origin asks for.
 
 #include "annexes/framework/AnnexWindow.h"
-#include "common/GridDropDown.h"
+#include "grid/GridDropDown.h"
 
 namespace q7305 {
 

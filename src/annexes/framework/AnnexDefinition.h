@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "annexes/framework/AnnexMessage.h"
-#include "common/Connection.h"
+#include "data/Connection.h"
 
 namespace q7305 {
 class GridDropDown;

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "common/CurrencyEdit.h"
-#include "common/DataGrid.h"
-#include "common/Generales.h"
-#include "common/GridColumn.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/Validators.h"
+#include "controls/CurrencyEdit.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "grid/GridColumn.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "controls/Validators.h"
 
 namespace q7305::annex {
 

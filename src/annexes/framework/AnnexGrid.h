@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "annexes/framework/AnnexDefinition.h"
-#include "common/Currency.h"
+#include "base/Currency.h"
 
 class QLabel;
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 
 namespace q7305::annex {
 

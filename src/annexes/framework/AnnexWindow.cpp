@@ -12,18 +12,18 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "common/CatalogCombo.h"
-#include "common/CurrencyEdit.h"
-#include "common/DataGrid.h"
-#include "common/DateCombo.h"
-#include "common/Generales.h"
-#include "common/MaskedEdit.h"
-#include "common/NumericEdit.h"
-#include "common/OrbeCrViewer.h"
-#include "common/ProfileGate.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/Validators.h"
+#include "controls/CatalogCombo.h"
+#include "controls/CurrencyEdit.h"
+#include "grid/DataGrid.h"
+#include "controls/DateCombo.h"
+#include "session/Generales.h"
+#include "controls/MaskedEdit.h"
+#include "controls/NumericEdit.h"
+#include "reports/OrbeCrViewer.h"
+#include "session/ProfileGate.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "controls/Validators.h"
 
 namespace q7305::annex {
 

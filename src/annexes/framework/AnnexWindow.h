@@ -13,8 +13,8 @@
 
 #include "annexes/framework/AnnexDefinition.h"
 #include "annexes/framework/AnnexGrid.h"
-#include "common/Currency.h"
-#include "common/Recordset.h"
+#include "base/Currency.h"
+#include "data/Recordset.h"
 
 class QGridLayout;
 class QLabel;
@@ -156,7 +156,7 @@ int openAnnexWindow(QWidget* parent);
 
 }  // namespace q7305::annex
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 
 template <class W>
 int q7305::annex::openAnnexWindow(QWidget* parent) {

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <set>
 
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
 
 namespace q7305 {
 

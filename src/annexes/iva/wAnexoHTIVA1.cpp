@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "common/CatalogCombo.h"
-#include "common/CurrencyEdit.h"
-#include "common/DataGrid.h"
-#include "common/DateCombo.h"
-#include "common/Generales.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/Validators.h"
+#include "controls/CatalogCombo.h"
+#include "controls/CurrencyEdit.h"
+#include "grid/DataGrid.h"
+#include "controls/DateCombo.h"
+#include "session/Generales.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "controls/Validators.h"
 
 namespace q7305 {
 

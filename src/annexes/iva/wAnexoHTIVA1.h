@@ -4,7 +4,7 @@
 // While no row is stored the taxpayer's data come from the Formato 32 request.
 
 #include "annexes/framework/AnnexWindow.h"
-#include "common/GridDropDown.h"
+#include "grid/GridDropDown.h"
 
 namespace q7305 {
 

@@ -2,11 +2,11 @@
 
 #include <QDate>
 
-#include "common/DataGrid.h"
-#include "common/Generales.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
 
 namespace q7305 {
 

@@ -4,11 +4,11 @@
 #include <QTabWidget>
 #include <cmath>
 
-#include "common/DataGrid.h"
-#include "common/NumericEdit.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
+#include "grid/DataGrid.h"
+#include "controls/NumericEdit.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
 
 namespace q7305 {
 

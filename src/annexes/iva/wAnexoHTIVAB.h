@@ -4,7 +4,7 @@
 // The request always has its header row while the window is open.
 
 #include "annexes/framework/AnnexWindow.h"
-#include "common/GridDropDown.h"
+#include "grid/GridDropDown.h"
 
 namespace q7305 {
 

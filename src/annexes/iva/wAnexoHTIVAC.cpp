@@ -2,8 +2,8 @@
 
 #include <QDate>
 
-#include "common/DataGrid.h"
-#include "common/GridColumn.h"
+#include "grid/DataGrid.h"
+#include "grid/GridColumn.h"
 
 namespace q7305 {
 

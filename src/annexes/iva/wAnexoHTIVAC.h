@@ -2,7 +2,7 @@
 // ANEXO 7C: suppliers, lessors and service providers, one grid row per operation type and RFC.
 
 #include "annexes/framework/AnnexWindow.h"
-#include "common/GridDropDown.h"
+#include "grid/GridDropDown.h"
 
 namespace q7305 {
 

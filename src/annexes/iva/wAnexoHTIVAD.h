@@ -2,7 +2,7 @@
 // ANEXO 7D: foreign-trade operations, one grid row per customs document.
 
 #include "annexes/framework/AnnexWindow.h"
-#include "common/GridDropDown.h"
+#include "grid/GridDropDown.h"
 
 namespace q7305 {
 

@@ -1,8 +1,8 @@
 #include "requests/formato32/AnnexDetector.h"
 
-#include "common/Connection.h"
-#include "common/Recordset.h"
-#include "common/RuntimeError.h"
+#include "data/Connection.h"
+#include "data/Recordset.h"
+#include "base/RuntimeError.h"
 
 namespace q7305 {
 

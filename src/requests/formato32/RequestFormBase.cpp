@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/Currency.h"
-#include "common/Generales.h"
-#include "common/OrbeCrViewer.h"
-#include "common/ProfileGate.h"
-#include "common/Recordset.h"
-#include "common/RequestIdentifier.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "base/Currency.h"
+#include "session/Generales.h"
+#include "reports/OrbeCrViewer.h"
+#include "session/ProfileGate.h"
+#include "data/Recordset.h"
+#include "request/RequestIdentifier.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 
 namespace q7305 {
 

@@ -16,12 +16,12 @@
 #include <set>
 #include <vector>
 
-#include "common/CatalogCombo.h"
-#include "common/CurrencyEdit.h"
-#include "common/DateCombo.h"
-#include "common/FilteredLineEdit.h"
-#include "common/Panel.h"
-#include "common/TabControl.h"
+#include "controls/CatalogCombo.h"
+#include "controls/CurrencyEdit.h"
+#include "controls/DateCombo.h"
+#include "controls/FilteredLineEdit.h"
+#include "controls/Panel.h"
+#include "controls/TabControl.h"
 
 class QGridLayout;
 class QLabel;

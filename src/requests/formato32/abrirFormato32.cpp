@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 #include "requests/formato32/wFormato32.h"
 
 namespace q7305 {

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "common/Clock.h"
-#include "common/Generales.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "base/Clock.h"
+#include "session/Generales.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 
 namespace q7305 {
 

@@ -3,8 +3,8 @@
 
 #include <QLabel>
 
-#include "common/Runtime.h"
-#include "common/Session.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
 #include "requests/formato32/wFormato32.h"
 
 namespace q7305 {

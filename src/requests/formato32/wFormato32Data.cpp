@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "common/Generales.h"
-#include "common/Recordset.h"
-#include "common/RequestIdentifier.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
-#include "common/Validators.h"
+#include "session/Generales.h"
+#include "data/Recordset.h"
+#include "request/RequestIdentifier.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
+#include "controls/Validators.h"
 #include "requests/formato32/wFormato32.h"
 
 namespace q7305 {

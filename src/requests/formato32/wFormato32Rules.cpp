@@ -3,12 +3,12 @@
 
 #include <QLabel>
 
-#include "common/Clock.h"
-#include "common/Generales.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
-#include "common/Validators.h"
+#include "base/Clock.h"
+#include "session/Generales.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
+#include "controls/Validators.h"
 #include "requests/formato32/AnnexDetector.h"
 #include "requests/formato32/wFormato32.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "common/UiServices.h"
+#include "base/UiServices.h"
 #include "requests/formato41/wFormato41.h"
 
 namespace q7305 {

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "common/Clock.h"
-#include "common/DataGrid.h"
-#include "common/Generales.h"
-#include "common/GridDropDown.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "base/Clock.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "grid/GridDropDown.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 
 namespace q7305 {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "common/Recordset.h"
+#include "data/Recordset.h"
 #include "requests/formato32/RequestFormBase.h"
 
 namespace q7305 {

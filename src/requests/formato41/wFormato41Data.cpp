@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "common/DataGrid.h"
-#include "common/Generales.h"
-#include "common/Recordset.h"
-#include "common/RequestIdentifier.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
-#include "common/Validators.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "data/Recordset.h"
+#include "request/RequestIdentifier.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
+#include "controls/Validators.h"
 #include "requests/formato41/wFormato41.h"
 
 namespace q7305 {

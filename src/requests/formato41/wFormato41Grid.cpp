@@ -4,15 +4,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "common/Currency.h"
-#include "common/DataGrid.h"
-#include "common/Generales.h"
-#include "common/GridDropDown.h"
-#include "common/GridModel.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
-#include "common/Validators.h"
+#include "base/Currency.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "grid/GridDropDown.h"
+#include "grid/GridModel.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
+#include "controls/Validators.h"
 #include "requests/formato41/wFormato41.h"
 
 namespace q7305 {

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "common/DataGrid.h"
-#include "common/GridDropDown.h"
-#include "common/UiServices.h"
+#include "grid/DataGrid.h"
+#include "grid/GridDropDown.h"
+#include "base/UiServices.h"
 #include "requests/formato41/wFormato41.h"
 
 namespace q7305 {

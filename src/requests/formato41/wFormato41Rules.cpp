@@ -3,16 +3,16 @@
 
 #include <QLabel>
 
-#include "common/Clock.h"
-#include "common/DataGrid.h"
-#include "common/Generales.h"
-#include "common/Recordset.h"
-#include "common/RequestFileName.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
-#include "common/SqlDialect.h"
-#include "common/UiServices.h"
-#include "common/Validators.h"
+#include "base/Clock.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "data/Recordset.h"
+#include "request/RequestFileName.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
+#include "data/SqlDialect.h"
+#include "base/UiServices.h"
+#include "controls/Validators.h"
 #include "requests/formato32/AnnexDetector.h"
 #include "requests/formato41/wFormato41.h"
 

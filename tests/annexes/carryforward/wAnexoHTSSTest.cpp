@@ -7,11 +7,11 @@
 #include "annexes/carryforward/AnexosCarryforward.h"
 #include "annexes/carryforward/wAnexoHTSS.h"
 #include "annexes/framework/AnnexRegistry.h"
-#include "common/DataGrid.h"
-#include "common/OrbeCrViewer.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
-#include "common/Session.h"
+#include "grid/DataGrid.h"
+#include "reports/OrbeCrViewer.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
+#include "session/Session.h"
 #include "support/DbFixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -10,12 +10,12 @@
 #include <QTest>
 
 #include "annexes/framework/AnnexWindow.h"
-#include "common/CurrencyEdit.h"
-#include "common/DataGrid.h"
-#include "common/FilteredLineEdit.h"
-#include "common/Recordset.h"
-#include "common/RuntimeError.h"
-#include "common/Session.h"
+#include "controls/CurrencyEdit.h"
+#include "grid/DataGrid.h"
+#include "controls/FilteredLineEdit.h"
+#include "data/Recordset.h"
+#include "base/RuntimeError.h"
+#include "session/Session.h"
 #include "support/DbFixture.h"
 
 using namespace q7305;

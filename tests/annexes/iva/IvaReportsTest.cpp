@@ -2,9 +2,9 @@
 #include <QFile>
 
 #include "IvaTestSupport.h"
-#include "common/Currency.h"
-#include "common/OrbeCrViewer.h"
-#include "common/Session.h"
+#include "base/Currency.h"
+#include "reports/OrbeCrViewer.h"
+#include "session/Session.h"
 
 using namespace q7305;
 

@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <ostream>
 
-#include "common/DataGrid.h"
-#include "common/Session.h"
-#include "common/UiServices.h"
+#include "grid/DataGrid.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
 #include "support/DbFixture.h"
 
 // Readable failures of QString comparisons.

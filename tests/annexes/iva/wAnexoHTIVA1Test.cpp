@@ -4,10 +4,10 @@
 
 #include "IvaTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA1.h"
-#include "common/CatalogCombo.h"
-#include "common/CurrencyEdit.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
+#include "controls/CatalogCombo.h"
+#include "controls/CurrencyEdit.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
 
 using namespace q7305;
 

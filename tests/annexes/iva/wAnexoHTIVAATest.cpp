@@ -3,9 +3,9 @@
 
 #include "IvaTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
-#include "common/CurrencyEdit.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
+#include "controls/CurrencyEdit.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
 
 using namespace q7305;
 

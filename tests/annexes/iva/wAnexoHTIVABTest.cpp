@@ -3,8 +3,8 @@
 
 #include "IvaTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAB.h"
-#include "common/Recordset.h"
-#include "common/Runtime.h"
+#include "data/Recordset.h"
+#include "base/Runtime.h"
 
 using namespace q7305;
 

@@ -5,8 +5,8 @@
 #include "IvaTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAC.h"
 #include "annexes/iva/wAnexoHTIVAD.h"
-#include "common/CurrencyEdit.h"
-#include "common/Runtime.h"
+#include "controls/CurrencyEdit.h"
+#include "base/Runtime.h"
 
 using namespace q7305;
 

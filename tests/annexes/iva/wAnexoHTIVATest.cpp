@@ -4,7 +4,7 @@
 
 #include "IvaTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA.h"
-#include "common/Recordset.h"
+#include "data/Recordset.h"
 
 using namespace q7305;
 

@@ -1,9 +1,9 @@
 // The rule-catalog layer of annex detection: whole-key office matching, the most specific
 // rule row, and lists that are malformed.
 
-#include "common/Recordset.h"
-#include "common/RuntimeError.h"
-#include "common/Session.h"
+#include "data/Recordset.h"
+#include "base/RuntimeError.h"
+#include "session/Session.h"
 #include "requests/formato32/AnnexDetector.h"
 #include "support/DbFixture.h"
 

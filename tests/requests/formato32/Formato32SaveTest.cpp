@@ -9,10 +9,10 @@
 #include <functional>
 
 #include "Formato32Fixture.h"
-#include "common/Clock.h"
-#include "common/Currency.h"
-#include "common/Recordset.h"
-#include "common/Validators.h"
+#include "base/Clock.h"
+#include "base/Currency.h"
+#include "data/Recordset.h"
+#include "controls/Validators.h"
 
 namespace q7305::test {
 

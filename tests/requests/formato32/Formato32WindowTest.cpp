@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "Formato32Fixture.h"
-#include "common/Currency.h"
+#include "base/Currency.h"
 #include "requests/formato32/RequestFormBase.h"
 
 namespace q7305::test {

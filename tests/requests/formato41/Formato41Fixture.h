@@ -2,9 +2,9 @@
 // A compensation notice window on a fresh database, opened as a register would open it,
 // with helpers to fill a notice that passes every check and to enter grid rows.
 
-#include "common/DataGrid.h"
-#include "common/GridDropDown.h"
-#include "common/GridModel.h"
+#include "grid/DataGrid.h"
+#include "grid/GridDropDown.h"
+#include "grid/GridModel.h"
 #include "requests/RequestFormFixture.h"
 #include "requests/formato41/wFormato41.h"
 

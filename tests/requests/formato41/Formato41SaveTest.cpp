@@ -10,10 +10,10 @@
 #include <QTableView>
 
 #include "Formato41Fixture.h"
-#include "common/Clock.h"
-#include "common/Currency.h"
-#include "common/GridDropDown.h"
-#include "common/wReporteador.h"
+#include "base/Clock.h"
+#include "base/Currency.h"
+#include "grid/GridDropDown.h"
+#include "reports/wReporteador.h"
 
 namespace q7305::test {
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "Formato41Fixture.h"
-#include "common/Clock.h"
-#include "common/Validators.h"
+#include "base/Clock.h"
+#include "controls/Validators.h"
 
 namespace q7305::test {
 

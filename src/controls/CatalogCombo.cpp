@@ -1,0 +1,251 @@
+#include "controls/CatalogCombo.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "controls/FilteredLineEdit.h"
+#include "data/Recordset.h"
+
+namespace q7305 {
+
+CatalogCombo::CatalogCombo(QWidget* parent) : QComboBox(parent) {
+  model_ = new QStandardItemModel(this);
+  setModel(model_);
+  view_ = new QTableView(this);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  view_->horizontalHeader()->setStretchLastSection(true);
+  view_->setShowGrid(true);
+  view_->setWordWrap(false);
+  setView(view_);
+  setInsertPolicy(QComboBox::NoInsert);
+  setListOnly(false);
+  setMaxVisibleItems(12);
+  connect(this, qOverload<int>(&QComboBox::activated), this, [this](int) { emit chosen(); });
+}
+
+void CatalogCombo::setListOnly(bool on) {
+  const QString keep = text();
+  if (on) {
+    // The dropped text box goes later, and its focus proxy is this combo: while
+    // linked, its destruction would take the focus from the combo (closing it
+    // when it is a grid's cell editor).
+    if (QLineEdit* old = lineEdit()) old->setFocusProxy(nullptr);
+    setEditable(false);
+    edit_ = nullptr;
+  } else if (!isEditable()) {
+    setEditable(true);
+    edit_ = new FilteredLineEdit(this);
+    edit_->keyPress = [this](int& key) {
+      if (keyPress) keyPress(key);
+    };
+    setLineEdit(edit_);
+    setCompleter(nullptr);  // the text stays as typed
+    connect(edit_, &FilteredLineEdit::changed, this, [this] {
+      const int r = findRow(edit_->text());
+      if (r >= 0 && r != currentIndex()) {
+        const QString typed = edit_->text();
+        QComboBox::setCurrentIndex(r);
+        edit_->setText(typed);
+      }
+      emit changed();
+    });
+  }
+  setText(keep);
+}
+
+void CatalogCombo::ensureColumns(int count) {
+  if (model_->columnCount() < count) model_->setColumnCount(count);
+}
+
+void CatalogCombo::setColumns(const QStringList& captions) {
+  model_->setColumnCount(captions.size());
+  model_->setHorizontalHeaderLabels(captions);
+}
+
+int CatalogCombo::columnCount() const { return model_->columnCount(); }
+
+QString CatalogCombo::columnCaption(int column) const {
+  return model_->headerData(column, Qt::Horizontal).toString();
+}
+
+void CatalogCombo::setColumnHidden(int column, bool hidden) {
+  view_->setColumnHidden(column, hidden);
+}
+bool CatalogCombo::isColumnHidden(int column) const { return view_->isColumnHidden(column); }
+void CatalogCombo::setColumnWidth(int column, int width) { view_->setColumnWidth(column, width); }
+int CatalogCombo::columnWidth(int column) const { return view_->columnWidth(column); }
+
+void CatalogCombo::setDisplayColumn(int column) {
+  displayColumn_ = qMax(0, column);
+  const QString keep = text();
+  setModelColumn(displayColumn_);
+  setText(keep);
+}
+
+void CatalogCombo::setValueColumn(int column) { valueColumn_ = qMax(0, column); }
+
+void CatalogCombo::addRow(const QStringList& cells) {
+  ensureColumns(static_cast<int>(cells.size()));
+  const QString keep = text();
+  QList<QStandardItem*> items;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    auto* item = new QStandardItem(c < cells.size() ? cells.at(c) : QString());
+    item->setEditable(false);
+    items.append(item);
+  }
+  model_->appendRow(items);
+  setText(keep);
+}
+
+void CatalogCombo::addItemText(const QString& tabSeparated) {
+  addRow(tabSeparated.split(QLatin1Char('\t')));
+}
+
+void CatalogCombo::setRows(const std::vector<QStringList>& rows) {
+  const QString keep = text();
+  model_->removeRows(0, model_->rowCount());
+  for (const auto& r : rows) addRow(r);
+  setText(keep);
+  runInitColumns();
+}
+
+void CatalogCombo::loadRecordset(Recordset& rs) {
+  const QString keep = text();
+  model_->removeRows(0, model_->rowCount());
+  if (model_->columnCount() == 0) setColumns(rs.fieldNames());
+  // Reads the rows without moving the recordset's current row.
+  if (rs.isOpen()) {
+    for (const QVariantList& r : rs.rows()) {
+      QStringList cells;
+      for (const QVariant& v : r) cells << (v.isNull() ? QString() : v.toString());
+      addRow(cells);
+    }
+  }
+  setText(keep);
+  runInitColumns();
+}
+
+void CatalogCombo::runInitColumns() {
+  if (initColumns) initColumns();
+}
+
+void CatalogCombo::clearRows() {
+  const QString keep = text();
+  model_->removeRows(0, model_->rowCount());
+  setText(keep);
+}
+
+int CatalogCombo::rows() const { return model_->rowCount(); }
+
+QString CatalogCombo::cellText(int row, int column) const {
+  if (row < 0 || row >= model_->rowCount() || column < 0 || column >= model_->columnCount())
+    return {};
+  return model_->item(row, column)->text();
+}
+
+int CatalogCombo::findRow(const QString& text) const {
+  if (text.isEmpty()) return -1;
+  for (int r = 0; r < model_->rowCount(); ++r)
+    if (cellText(r, displayColumn_) == text) return r;
+  return -1;
+}
+
+QString CatalogCombo::text() const {
+  if (isEditable()) return lineEdit() ? lineEdit()->text() : QString();
+  return currentIndex() >= 0 ? cellText(currentIndex(), displayColumn_) : QString();
+}
+
+void CatalogCombo::setText(const QString& text) {
+  const int r = findRow(text);
+  QComboBox::setCurrentIndex(r);
+  if (isEditable() && lineEdit()) lineEdit()->setText(text);
+}
+
+bool CatalogCombo::isListItem() const { return findRow(text()) >= 0; }
+
+int CatalogCombo::row() const { return findRow(text()); }
+
+void CatalogCombo::setRow(int row) {
+  if (row < 0 || row >= model_->rowCount()) {
+    setText(QString());
+    return;
+  }
+  setText(cellText(row, displayColumn_));
+}
+
+QString CatalogCombo::columnText(int column) const { return cellText(row(), column); }
+
+QVariant CatalogCombo::value() const {
+  const QString t = text();
+  if (t.isEmpty()) return {};
+  const int r = findRow(t);
+  return r >= 0 ? QVariant(cellText(r, valueColumn_)) : QVariant(t);
+}
+
+void CatalogCombo::setValue(const QVariant& value) {
+  const QString v = value.isNull() ? QString() : value.toString();
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    if (cellText(r, valueColumn_) == v && !v.isEmpty()) {
+      setRow(r);
+      return;
+    }
+  }
+  setText(v);
+}
+
+void CatalogCombo::showPopup() {
+  // A column narrower than its texts is widened so that no entry is cut off (the list
+  // may then be wider than the box, up to the screen).
+  const QFontMetrics fm(view_->font());
+  const int rows = qMin(model_->rowCount(), 1000);
+  int width = 0;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (view_->isColumnHidden(c)) continue;
+    int need = fm.horizontalAdvance(columnCaption(c)) + 16;
+    for (int r = 0; r < rows; ++r) {
+      const QStandardItem* item = model_->item(r, c);
+      if (item) need = qMax(need, fm.horizontalAdvance(item->text()) + 12);
+    }
+    if (need > view_->columnWidth(c)) view_->setColumnWidth(c, need);
+    width += view_->columnWidth(c);
+  }
+  int wanted = qMax(width + 24, this->width());
+  if (const QScreen* s = screen()) wanted = qMin(wanted, s->availableGeometry().width());
+  view_->setMinimumWidth(wanted);
+  QComboBox::showPopup();
+}
+
+void CatalogCombo::focusInEvent(QFocusEvent* event) {
+  QComboBox::focusInEvent(event);
+  emit gotFocus();
+}
+
+void CatalogCombo::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  emit lostFocus();
+}
+
+void CatalogCombo::keyPressEvent(QKeyEvent* event) {
+  // A list-only combo sends typed keys to the window's filter too (which may
+  // refuse them with its own message); the combo's keyboard search follows.
+  if (!isEditable() && keyPress) {
+    int key = keyCodeOf(*event);
+    if (key != 0) {
+      keyPress(key);
+      if (key <= 0) {
+        event->accept();
+        return;
+      }
+    }
+  }
+  QComboBox::keyPressEvent(event);
+}
+
+}  // namespace q7305

@@ -1,0 +1,114 @@
+#include "controls/CurrencyEdit.h"
+
+#include "base/Runtime.h"
+
+namespace q7305 {
+
+CurrencyEdit::CurrencyEdit(QWidget* parent) : FilteredLineEdit(parent), format_(kMoneyFormat) {
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  setMaxLength(24);
+  connect(this, &QLineEdit::textEdited, this, [this] { readTyped(); });
+}
+
+void CurrencyEdit::setDisplayFormat(const QString& pattern) {
+  format_ = pattern.isEmpty() ? kMoneyFormat : pattern;
+  showAmount();
+}
+
+void CurrencyEdit::setDecimals(int decimals) { decimals_ = qBound(0, decimals, 4); }
+
+void CurrencyEdit::setAmount(std::optional<Currency> amount) {
+  amount_ = amount;
+  showAmount();
+}
+
+QVariant CurrencyEdit::value() const { return amount_ ? amount_->toVariant() : QVariant(); }
+
+void CurrencyEdit::setValue(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) {
+    setAmount(std::nullopt);
+    return;
+  }
+  if (value.typeId() == QMetaType::QString) {
+    setText(value.toString());
+    return;
+  }
+  try {
+    setAmount(Currency::fromVariant(value));
+  } catch (...) {
+    setAmount(std::nullopt);
+  }
+}
+
+QString CurrencyEdit::text() const { return amount_ ? amount_->toString() : QString(); }
+
+void CurrencyEdit::setText(const QString& text) {
+  if (text.trimmed().isEmpty()) {
+    setAmount(std::nullopt);
+    return;
+  }
+  setAmount(Currency::parse(text));
+}
+
+QString CurrencyEdit::formattedText() const {
+  return amount_ ? formatNumber(*amount_, format_) : QString();
+}
+
+void CurrencyEdit::showAmount() { QLineEdit::setText(editing_ ? text() : formattedText()); }
+
+void CurrencyEdit::readTyped() {
+  const QString t = QLineEdit::text().trimmed();
+  if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") ||
+      t == QLatin1String("-.")) {
+    amount_.reset();
+    return;
+  }
+  amount_ = Currency::parse(t);
+}
+
+QString CurrencyEdit::acceptText(const QString& text) {
+  // Digits; one decimal point and at most `decimals` digits after it; a minus at
+  // the start when negatives are allowed. Anything else is dropped.
+  if (!editing_) {  // typed without the focus (programmatic input): edit the plain number
+    editing_ = true;
+    showAmount();
+    end(false);
+  }
+  QString current = QLineEdit::text();
+  int cursor = cursorPosition();
+  if (hasSelectedText()) {
+    current.remove(selectionStart(), selectedText().size());
+    cursor = selectionStart();
+  }
+  QString out;
+  for (QChar c : text) {
+    const QString next = current.left(cursor) + out + c + current.mid(cursor);
+    const int point = next.indexOf(QLatin1Char('.'));
+    bool ok = false;
+    if (c.isDigit() && c.unicode() < 128) {
+      ok = point < 0 || next.size() - point - 1 <= decimals_;
+    } else if (c == QLatin1Char('.')) {
+      ok = decimals_ > 0 && next.count(QLatin1Char('.')) == 1 &&
+           next.size() - point - 1 <= decimals_;
+    } else if (c == QLatin1Char('-')) {
+      ok = allowNegative_ && next.indexOf(QLatin1Char('-')) == 0 &&
+           next.count(QLatin1Char('-')) == 1;
+    }
+    if (ok) out += c;
+  }
+  return out;
+}
+
+void CurrencyEdit::focusInEvent(QFocusEvent* event) {
+  editing_ = true;
+  showAmount();
+  FilteredLineEdit::focusInEvent(event);
+}
+
+void CurrencyEdit::focusOutEvent(QFocusEvent* event) {
+  editing_ = false;
+  showAmount();
+  FilteredLineEdit::focusOutEvent(event);
+}
+
+}  // namespace q7305

@@ -1,0 +1,98 @@
+#include "controls/FilteredLineEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+
+namespace q7305 {
+
+FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent) {
+  setAcceptDrops(false);  // dropped text would bypass the key filter
+  connect(this, &QLineEdit::textEdited, this, [this] { emit changed(); });
+}
+
+void FilteredLineEdit::insertFiltered(const QString& text) {
+  QString filtered = acceptText(filterText(keyPress, text));
+  if (filtered.isEmpty()) return;
+  insert(filtered);  // reports textEdited itself, hence changed()
+}
+
+void FilteredLineEdit::pasteFiltered() {
+  if (isReadOnly()) return;
+  insertFiltered(QApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
+  if (event == QKeySequence::Paste) {
+    pasteFiltered();
+    event->accept();
+    return;
+  }
+  const int code = keyCodeOf(*event);
+  if (code == 0 || isReadOnly()) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  int key = code;
+  if (keyPress) keyPress(key);
+  if (key <= 0) {
+    event->accept();
+    return;
+  }
+  if (key == code && code < 32) {  // backspace, enter, escape as typed
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  if (handleKey(key)) {
+    event->accept();
+    return;
+  }
+  const QString text = acceptText(QString(QChar(key)));
+  if (text.isEmpty()) {
+    event->accept();
+    return;
+  }
+  if (key == code) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  QKeyEvent changedKey(QEvent::KeyPress, 0, event->modifiers() & ~Qt::ShiftModifier, text);
+  QLineEdit::keyPressEvent(&changedKey);
+  event->accept();
+}
+
+void FilteredLineEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  if (selectAllOnFocus_) QTimer::singleShot(0, this, [this] { selectAll(); });
+  emit gotFocus();
+}
+
+void FilteredLineEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  emit lostFocus();
+}
+
+void FilteredLineEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    disconnect(paste, &QAction::triggered, nullptr, nullptr);
+    connect(paste, &QAction::triggered, this, [this] { pasteFiltered(); });
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void FilteredLineEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+    if (!isReadOnly()) insertFiltered(QApplication::clipboard()->text(QClipboard::Selection));
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+}  // namespace q7305

@@ -1,0 +1,51 @@
+#pragma once
+// A text box whose typed and pasted characters pass the window's key filter
+// (upper-casing, refused keys, dropped keys), with focus notifications and the
+// optional select-all on entry the windows use so that typing replaces the text.
+// Base of the currency, masked and numeric edits.
+
+#include <QLineEdit>
+
+#include "base/KeyFilter.h"
+
+namespace q7305 {
+
+class FilteredLineEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit FilteredLineEdit(QWidget* parent = nullptr);
+
+  // The window's key-press handler; runs before the control's own input rules.
+  KeyFilter keyPress;
+
+  void setSelectAllOnFocus(bool on) { selectAllOnFocus_ = on; }
+  bool selectAllOnFocus() const { return selectAllOnFocus_; }
+
+  // Pastes the clipboard through the key filter (also Ctrl+V, Shift+Insert, the
+  // context menu and the middle button).
+  void pasteFiltered();
+  // Inserts `text` at the cursor as if it had been typed or pasted.
+  void insertFiltered(const QString& text);
+
+ signals:
+  // The user changed the text (typing, pasting, deleting): the Change event.
+  void changed();
+  void gotFocus();
+  void lostFocus();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  // Lets a subclass refuse or reshape text after the window's filter ran.
+  virtual QString acceptText(const QString& text) { return text; }
+  // True when the subclass handled the (already filtered) character itself.
+  virtual bool handleKey(int /*key*/) { return false; }
+
+ private:
+  bool selectAllOnFocus_ = false;
+};
+
+}  // namespace q7305

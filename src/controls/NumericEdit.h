@@ -1,0 +1,41 @@
+#pragma once
+// Numeric edit: a number with a fixed count of decimals and optional limits. It
+// can be empty, which is not zero: value() is then Null.
+
+#include <QVariant>
+#include <optional>
+
+#include "controls/FilteredLineEdit.h"
+
+namespace q7305 {
+
+class NumericEdit : public FilteredLineEdit {
+  Q_OBJECT
+ public:
+  explicit NumericEdit(QWidget* parent = nullptr);
+
+  void setDecimals(int decimals);
+  int decimals() const { return decimals_; }
+  // Limits of the value; a typed value outside them is kept for the window to
+  // judge (isInRange()), as the text the user typed.
+  void setRange(double minimum, double maximum);
+  double minimum() const { return min_; }
+  double maximum() const { return max_; }
+  bool isInRange() const;
+
+  bool isEmpty() const { return text().trimmed().isEmpty(); }
+  // Null when empty; otherwise a whole number (qlonglong) with no decimals, or a
+  // double with decimals.
+  QVariant value() const;
+  void setValue(const QVariant& value);
+
+ protected:
+  QString acceptText(const QString& text) override;
+
+ private:
+  int decimals_ = 0;
+  double min_ = -1e15;
+  double max_ = 1e15;
+};
+
+}  // namespace q7305

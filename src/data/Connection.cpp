@@ -1,0 +1,525 @@
+#include "data/Connection.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <atomic>
+#include <exception>
+#include <map>
+#include <memory>
+
+#include "base/Currency.h"
+#include "data/DbCurrency.h"
+#include "data/SqlText.h"
+
+#include "data/ConnectionInternal.h"
+
+namespace q7305 {
+
+using namespace connection_detail;
+
+namespace {
+
+std::atomic<int> gConnectionCounter{0};
+
+}  // namespace
+
+namespace connection_detail {
+
+bool isDdl(const QString& sql) {
+  static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(sql).hasMatch();
+}
+
+QMutex gSchemaMutex;
+std::map<QString, std::shared_ptr<SchemaCache>>& schemaCaches() {
+  static std::map<QString, std::shared_ptr<SchemaCache>> caches;
+  return caches;
+}
+
+}  // namespace connection_detail
+
+// ---------------------------------------------------------------------------------------
+// LIKE on SQLite compares without regard to case for every letter (SQLite's own only folds
+// ASCII), as PostgreSQL's ILIKE does: searches by name find "Ñandú" with "ñandú".
+
+namespace {
+
+bool likeMatch(const QString& pattern, const QString& text, QChar escape) {
+  // Iterative matcher with backtracking on the last "%".
+  qsizetype p = 0, t = 0, starP = -1, starT = -1;
+  const qsizetype np = pattern.size(), nt = text.size();
+  while (t < nt) {
+    if (p < np) {
+      QChar pc = pattern[p];
+      if (!escape.isNull() && pc == escape && p + 1 < np) {
+        if (pattern[p + 1].toCaseFolded() == text[t].toCaseFolded()) {
+          p += 2;
+          ++t;
+          continue;
+        }
+      } else if (pc == u'%') {
+        starP = p++;
+        starT = t;
+        continue;
+      } else if (pc == u'_' || pc.toCaseFolded() == text[t].toCaseFolded()) {
+        ++p;
+        ++t;
+        continue;
+      }
+    }
+    if (starP < 0) return false;
+    p = starP + 1;
+    t = ++starT;
+  }
+  while (p < np && pattern[p] == u'%') ++p;
+  return p == np;
+}
+
+void sqliteLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto text = [](sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                             sqlite3_value_bytes(v));
+  };
+  QChar escape;
+  if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+    const QString e = text(argv[2]);
+    if (e.size() == 1) escape = e[0];
+  }
+  // like(X, Y) implements "Y LIKE X".
+  sqlite3_result_int(ctx, likeMatch(text(argv[0]), text(argv[1]), escape) ? 1 : 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+Connection::Connection() : cache_(std::make_unique<Cache>()) {}
+
+Connection::~Connection() {
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
+QString Connection::defaultSource() const {
+  return engine_ == Engine::Sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
+
+void Connection::open(const QString& connectionString) {
+  if (isOpen()) close();
+  connectionString_ = connectionString;
+  const ConnectionSpec parts = parseConnectionString(connectionString);
+  engine_ = parts.engine;
+  name_ = QStringLiteral("q7305_cn_%1").arg(++gConnectionCounter);
+  const QString source = defaultSource();
+
+  if (engine_ == Engine::Sqlite) {
+    if (parts.file.isEmpty())
+      throw DbError(kConnectError, source,
+                    QStringLiteral("La cadena de conexión no indica el archivo de la base de datos."));
+    const QFileInfo fi(parts.file);
+    // SQLite would create a missing file; a missing database is an error here.
+    if (!fi.exists() || !fi.isFile())
+      throw DbError(kConnectError, source,
+                    QStringLiteral("No se encontró el archivo de la base de datos '%1'.")
+                        .arg(fi.absoluteFilePath()));
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setDatabaseName(fi.absoluteFilePath());
+    // A shared database file may be busy for a moment while another office writes.
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+  } else {
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    db_.setHostName(parts.host);
+    db_.setPort(parts.port);
+    db_.setDatabaseName(parts.database);
+    db_.setUserName(parts.user);
+    db_.setPassword(parts.password);
+    db_.setConnectOptions(QStringLiteral("connect_timeout=10"));
+  }
+  if (!db_.open()) {
+    const QString text = db_.lastError().text();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+    // The driver's text names host and database at most, never the password.
+    throw DbError(kConnectError, source,
+                  QStringLiteral("No se pudo abrir la base de datos. %1").arg(text));
+  }
+  db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+
+  // Shared schema cache for this database.
+  {
+    QMutexLocker lock(&gSchemaMutex);
+    auto& slot = schemaCaches()[connectionString];
+    if (!slot) slot = std::make_shared<SchemaCache>();
+    cache_->schema = slot;
+  }
+  try {
+    if (engine_ == Engine::Sqlite) {
+      const QVariant h = db_.driver()->handle();
+      if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+        cache_->sqliteHandle = handle;
+        for (int args : {2, 3})
+          sqlite3_create_function(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                  nullptr, &sqliteLike, nullptr, nullptr);
+      }
+      execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+      // Also proves the file is an SQLite database ("file is not a database" otherwise).
+      // A file replaced at the same path, or changed by another program, shows another
+      // signature than the one the cache was loaded with.
+      if (sqliteSignature() != cache_->schema->sqliteSignature) {
+        QMutexLocker lock(&gSchemaMutex);
+        cache_->schema->loaded = false;
+      }
+    }
+  } catch (const DbError& e) {
+    close();
+    throw DbError(kConnectError, source,
+                  QStringLiteral("El archivo no es una base de datos válida. %1").arg(e.description()));
+  }
+}
+
+void Connection::close() {
+  if (cache_) {
+    cache_->finalizeSqlite();
+    cache_->sqliteHandle = nullptr;
+    cache_->statements.clear();
+    cache_->rewritten.clear();
+    cache_->schema.reset();
+  }
+  transactionDepth_ = 0;
+  if (db_.isValid()) {
+    if (db_.isOpen()) db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+  }
+}
+
+bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+DbError Connection::errorFrom(const QSqlError& e, const QString& source,
+                              const QString& sql) const {
+  const QString src = source.isEmpty() ? defaultSource() : source;
+  const QString code = e.nativeErrorCode();
+  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  long number = kStatementError;
+  if (engine_ == Engine::Sqlite) {
+    // 2067/1555: unique/primary key; 19: a constraint (the text tells which).
+    if (code == u"2067" || code == u"1555" ||
+        (code == u"19" && (text.contains(u"UNIQUE constraint failed") ||
+                           text.contains(u"PRIMARY KEY"))))
+      number = DbError::kDuplicateKey;
+    else if (code == u"19" || code == u"787" || code == u"275" || code == u"1299")
+      number = kConstraintError;
+  } else {
+    if (code == u"23505")
+      number = DbError::kDuplicateKey;
+    else if (code.startsWith(u"23"))
+      number = kConstraintError;
+  }
+  if (number == DbError::kDuplicateKey)
+    text = QStringLiteral(
+               "Los cambios solicitados en la tabla no se realizaron correctamente porque "
+               "crearían valores duplicados en el índice, clave principal o relación. (%1)")
+               .arg(text);
+  return DbError(number, src, text, sql);
+}
+
+// ---------------------------------------------------------------------------------------
+
+QString Connection::prepareText(const QString& sql) {
+  if (engine_ == Engine::Sqlite) return sql;
+  auto it = cache_->rewritten.constFind(sql);
+  if (it != cache_->rewritten.constEnd()) return *it;
+  loadSchemaCache();
+  const QString out = sqltext::quoteForPostgres(sql, cache_->schema->knownNames);
+  if (cache_->rewritten.size() > 2000) cache_->rewritten.clear();
+  cache_->rewritten.insert(sql, out);
+  return out;
+}
+
+QVariant Connection::bindValue(const QVariant& value) const {
+  if (!value.isValid() || value.isNull()) return QVariant();
+  if (auto units = dbcurrency::unitsOf(value)) {
+    if (engine_ == Engine::Sqlite) return QVariant(qlonglong(*units));
+    return QVariant(dbcurrency::toDecimalText(*units));
+  }
+  switch (value.metaType().id()) {
+    case QMetaType::QDate:
+      if (engine_ == Engine::Sqlite) return value.toDate().toString(Qt::ISODate);
+      return value;
+    case QMetaType::QDateTime:
+      if (engine_ == Engine::Sqlite)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      return value;
+    case QMetaType::Bool:
+      if (engine_ == Engine::Sqlite) return QVariant(value.toBool() ? 1 : 0);
+      return value;
+    default:
+      return value;
+  }
+}
+
+namespace {
+// The number written by `count` digits at `at`, or -1.
+int digits(const QString& s, qsizetype at, int count) {
+  if (s.size() < at + count) return -1;
+  int v = 0;
+  for (int i = 0; i < count; ++i) {
+    const char16_t c = s[at + i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
+// "yyyy-MM-dd" at the start of a text (SQLite's stored form), without QDate's parser.
+QDate isoDate(const QString& s) {
+  if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
+  const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
+  if (y < 0 || m < 0 || d < 0) return {};
+  return QDate(y, m, d);
+}
+}  // namespace
+
+QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind kind) {
+  if (raw.isNull() || !raw.isValid()) return QVariant();
+  switch (kind) {
+    case ColumnKind::Currency: {
+      if (engine == Engine::Sqlite) {
+        if (raw.metaType().id() == QMetaType::LongLong || raw.metaType().id() == QMetaType::Int)
+          return dbcurrency::toVariant(raw.toLongLong());
+        // A value stored by another program as a decimal: read it exactly as text.
+        if (auto u = dbcurrency::fromDecimalText(raw.toString()))
+          return dbcurrency::toVariant(*u);
+        return QVariant();
+      }
+      if (auto u = dbcurrency::fromDecimalText(raw.toString())) return dbcurrency::toVariant(*u);
+      return QVariant();
+    }
+    case ColumnKind::Integer:
+      return QVariant(raw.toLongLong());
+    case ColumnKind::Number:
+      return QVariant(raw.toDouble());
+    case ColumnKind::Boolean:
+      if (raw.metaType().id() == QMetaType::QString) {
+        const QString s = raw.toString();
+        return QVariant(s == u"t" || s == u"true" || s == u"1" || s == u"-1");
+      }
+      return QVariant(raw.toLongLong() != 0 || raw.toBool());
+    case ColumnKind::Date: {
+      if (raw.metaType().id() == QMetaType::QDate) return raw;
+      if (raw.metaType().id() == QMetaType::QDateTime) return raw.toDateTime().date();
+      const QDate d = isoDate(raw.toString());
+      return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case ColumnKind::DateTime: {
+      if (raw.metaType().id() == QMetaType::QDateTime) return raw;
+      if (raw.metaType().id() == QMetaType::QDate) return QDateTime(raw.toDate(), QTime(0, 0));
+      const QString s = raw.toString();
+      const QDate d = isoDate(s);
+      if (!d.isValid()) return QVariant();
+      QTime t(0, 0);
+      if (s.size() >= 19) {
+        const int h = digits(s, 11, 2), m = digits(s, 14, 2), sec = digits(s, 17, 2);
+        if (h >= 0 && m >= 0 && sec >= 0) t = QTime(h, m, sec);
+      }
+      return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+    }
+    case ColumnKind::Text:
+      if (raw.metaType().id() == QMetaType::QString) return raw;
+      if (auto u = dbcurrency::unitsOf(raw)) return raw;
+      return QVariant(raw.toString());
+  }
+  return raw;
+}
+
+// ---------------------------------------------------------------------------------------
+
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params,
+                           const QString& source) {
+  if (!isOpen())
+    throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source,
+                  QStringLiteral("La conexión con la base de datos no está abierta."), sql);
+  const QString text = prepareText(sql);
+  // Prepared statements are kept by text; statements without values run unprepared.
+  const bool prepared = !params.isEmpty();
+  const QString key = (prepared ? QStringLiteral("P:") : QStringLiteral("U:")) + text;
+  auto found = cache_->statements.find(key);
+  if (found == cache_->statements.end()) {
+    if (cache_->statements.size() > 128) cache_->statements.clear();
+    auto s = std::make_unique<QSqlQuery>(db_);
+    s->setForwardOnly(true);
+    s->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (prepared && !s->prepare(text)) throw errorFrom(s->lastError(), source, sql);
+    found = cache_->statements.emplace(key, std::move(s)).first;
+  }
+  QSqlQuery& q = *found->second;
+  q.finish();
+  bool ok;
+  if (prepared) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, bindValue(params[i]));
+    ok = q.exec();
+  } else {
+    ok = q.exec(text);
+  }
+  if (!ok) {
+    const DbError err = errorFrom(q.lastError(), source, sql);
+    q.finish();
+    if (!prepared) cache_->statements.erase(found);
+    throw err;
+  }
+  if (isDdl(sql)) {
+    invalidateSchemaCache();
+    // Plans prepared before a change of the schema may no longer hold.
+    for (auto it = cache_->statements.begin(); it != cache_->statements.end();)
+      it = it->second.get() == &q ? std::next(it) : cache_->statements.erase(it);
+  }
+  return q;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params, const QString& source) {
+  QSqlQuery& q = run(sql, params, source);
+  const int n = q.numRowsAffected();
+  q.finish();
+  return n;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params,
+                            const QString& source) {
+  ResultSet r;
+  query(sql, params, source, r, 1);
+  return r.rows > 0 && !r.columns.empty() ? r.cells.front() : QVariant();
+}
+
+void Connection::query(const QString& sql, const QVariantList& params, const QString& source,
+                       ResultSet& out, int maxRows) {
+  out = ResultSet();
+  if (engine_ == Engine::Sqlite && cache_->sqliteHandle && isOpen()) {
+    querySqlite(sql, params, source, out, maxRows);
+    return;
+  }
+  QSqlQuery& q = run(sql, params, source);
+  try {
+    out.columns = resultColumns(q, sql);
+  } catch (...) {
+    q.finish();
+    throw;
+  }
+  const int nf = int(out.columns.size());
+  while ((maxRows < 0 || out.rows < maxRows) && q.next()) {
+    for (int i = 0; i < nf; ++i)
+      out.cells.push_back(fromStored(engine_, q.value(i), out.columns[i].kind));
+    ++out.rows;
+  }
+  q.finish();
+}
+
+void Connection::executeScript(const QString& script, const QString& source) {
+  if (!isOpen())
+    throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source,
+                  QStringLiteral("La conexión con la base de datos no está abierta."));
+  // Scripts are written with quoted names: they run as written, without the rewrite.
+  const QStringList statements = sqltext::splitScript(script, engine_ == Engine::Sqlite);
+  QSqlQuery q(db_);
+  for (const QString& s : statements) {
+    if (!q.exec(s)) throw errorFrom(q.lastError(), source, s);
+    q.finish();
+  }
+  invalidateSchemaCache();
+  cache_->statements.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void Connection::beginTransaction() {
+  if (transactionDepth_ == 0)
+    execute(engine_ == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                      : QStringLiteral("BEGIN"));
+  else
+    execute(QStringLiteral("SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+  ++transactionDepth_;
+}
+
+void Connection::commit() {
+  if (transactionDepth_ == 0) return;
+  --transactionDepth_;
+  if (transactionDepth_ == 0) {
+    try {
+      execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+      try {
+        execute(QStringLiteral("ROLLBACK"));
+      } catch (...) {
+      }
+      throw;
+    }
+  } else {
+    execute(QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+  }
+}
+
+void Connection::rollback() {
+  if (transactionDepth_ == 0) return;
+  --transactionDepth_;
+  // Statements left half-read would keep SQLite from rolling back.
+  for (auto& [text, q] : cache_->statements) q->finish();
+  if (transactionDepth_ == 0) {
+    execute(QStringLiteral("ROLLBACK"));
+  } else {
+    execute(QStringLiteral("ROLLBACK TO SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+    execute(QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+  }
+  // A rolled-back DDL leaves cached metadata stale.
+  invalidateSchemaCache();
+}
+
+TransactionGuard::TransactionGuard(Connection& cn)
+    : cn_(cn), exceptions_(std::uncaught_exceptions()) {
+  cn_.beginTransaction();
+}
+
+TransactionGuard::~TransactionGuard() noexcept(false) {
+  if (done_) return;
+  done_ = true;
+  if (std::uncaught_exceptions() > exceptions_) {
+    try {
+      cn_.rollback();
+    } catch (...) {
+    }
+  } else {
+    cn_.commit();
+  }
+}
+
+void TransactionGuard::commit() {
+  if (done_) return;
+  done_ = true;
+  cn_.commit();
+}
+
+void TransactionGuard::rollback() {
+  if (done_) return;
+  done_ = true;
+  cn_.rollback();
+}
+
+}  // namespace q7305

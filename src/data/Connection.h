@@ -1,0 +1,170 @@
+#pragma once
+// The session's database connection, in place of the ADO connection: opened from a
+// connection string of "key=value;" pairs. A string that names a ".MDB" file is an
+// SQLite database file; any other is a PostgreSQL server. Every value goes in as a
+// bound parameter; failures throw DbError.
+//
+// Values come back as QVariant by the column's logical kind: Text -> QString,
+// Integer -> qlonglong, Number -> double, Currency -> the currency type (exact),
+// Date -> QDate, DateTime -> QDateTime, Boolean -> bool; Null -> an invalid QVariant.
+// A currency value is bound as the currency type (the layer writes ten-thousandths on
+// SQLite and an exact decimal on PostgreSQL); never bind a double to a currency column.
+//
+// On PostgreSQL the layer quotes the database's own (upper-case) table and column names
+// and the aliases after AS, turns [NAME] into "NAME" and LIKE into ILIKE, so one SQL text
+// runs on both engines. A column named like an SQL keyword must be quoted by its writer.
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "data/DbError.h"
+
+class QSqlQuery;
+struct sqlite3_stmt;
+
+namespace q7305 {
+
+enum class Engine { Sqlite, Postgres };
+
+// Logical kind of a column, kept in the schema (db/) because SQLite reports none.
+enum class ColumnKind { Text, Integer, Number, Currency, Date, DateTime, Boolean };
+
+struct ColumnInfo {
+  QString name;        // as the table spells it (upper case)
+  ColumnKind kind = ColumnKind::Text;
+  int size = 0;        // defined size: characters for text, digits otherwise
+  bool nullable = true;
+  int decimals = 0;    // digits after the point: 4 for currency, 0 for integers
+  QString table;       // the table the column belongs to; empty for computed columns
+  bool primaryKey = false;
+};
+
+// The parts of a connection string, read the way the start-up writes them.
+struct ConnectionSpec {
+  Engine engine = Engine::Sqlite;
+  QString file;      // SQLite: the database file (backslashes read as folder separators)
+  QString host;      // PostgreSQL: "Data Source", without its ":port" or ",port"
+  int port = 5432;
+  QString database;  // "Initial Catalog"
+  QString user;      // "User Id"
+  QString password;  // "Password" (never logged)
+};
+ConnectionSpec parseConnectionString(const QString& connectionString);
+
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void open(const QString& connectionString);
+  void close();
+  bool isOpen() const;
+  const QString& connectionString() const { return connectionString_; }
+  Engine engine() const { return engine_; }
+
+  // Runs one statement with bound values; returns the rows it affected.
+  int execute(const QString& sql, const QVariantList& params = {},
+              const QString& source = QString());
+  // First column of the first row, or an invalid QVariant when there is none.
+  QVariant scalar(const QString& sql, const QVariantList& params = {},
+                  const QString& source = QString());
+  // Runs a script of statements separated by ";" at line ends (db/ files), no values.
+  void executeScript(const QString& script, const QString& source = QString());
+
+  void beginTransaction();
+  void commit();
+  void rollback();
+  bool inTransaction() const { return transactionDepth_ > 0; }
+
+  // The database's own list of tables and views, and a table's columns in table order.
+  QStringList tables();
+  bool hasTable(const QString& table);
+  std::vector<ColumnInfo> columns(const QString& table);
+  std::optional<ColumnInfo> column(const QString& table, const QString& name);
+  // Primary-key columns of a table, in key order.
+  QStringList primaryKey(const QString& table);
+  // The table's name as the database spells it, or empty when there is no such table/view.
+  QString tableName(const QString& table);
+
+  // Quotes an identifier for this engine after checking it is a plain name.
+  QString quoted(const QString& identifier) const;
+
+  // The statement as this engine runs it (identifier quoting on PostgreSQL).
+  QString prepareText(const QString& sql);
+  // Converts one value to what the driver binds (currency, dates, Booleans).
+  QVariant bindValue(const QVariant& value) const;
+  // Converts a value the driver returned to the value of its logical kind.
+  static QVariant fromStored(Engine engine, const QVariant& raw, ColumnKind kind);
+  // Forgets cached table lists and column metadata (after DDL the layer does it itself).
+  void invalidateSchemaCache();
+
+  QSqlDatabase& database() { return db_; }
+
+  // Internal: runs a statement with bound values and leaves the query positioned before
+  // its first row. Used by Recordset. Throws DbError.
+  QSqlQuery& run(const QString& sql, const QVariantList& params, const QString& source);
+  // Internal: kinds of the result columns of the query `run` left, from the engine's own
+  // result metadata and the schema.
+  std::vector<ColumnInfo> resultColumns(QSqlQuery& q, const QString& sql);
+  // Internal: the whole result of a query (at most `maxRows` rows when not negative), values
+  // in their kinds, row-major. SQLite reads straight from its handle; PostgreSQL through Qt.
+  struct ResultSet {
+    std::vector<ColumnInfo> columns;
+    QList<QVariant> cells;
+    int rows = 0;
+  };
+  void query(const QString& sql, const QVariantList& params, const QString& source,
+             ResultSet& out, int maxRows = -1);
+  // Internal: a DbError built from a failed query or driver.
+  DbError errorFrom(const class QSqlError& e, const QString& source, const QString& sql) const;
+
+ private:
+  struct Cache;
+  void loadSchemaCache();
+  void querySqlite(const QString& sql, const QVariantList& params, const QString& source,
+                   ResultSet& out, int maxRows);
+  std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql,
+                                        bool hasRow);
+  DbError sqliteError(const QString& source, const QString& sql) const;
+  QString sqliteSignature();
+  QString defaultSource() const;
+
+  QString connectionString_;
+  QString name_;
+  QSqlDatabase db_;
+  Engine engine_ = Engine::Sqlite;
+  int transactionDepth_ = 0;
+  std::unique_ptr<Cache> cache_;
+};
+
+// Commits at the end of its scope unless an exception is in flight, then rolls back.
+class TransactionGuard {
+ public:
+  explicit TransactionGuard(Connection& cn);
+  ~TransactionGuard() noexcept(false);
+  void commit();
+  void rollback();
+
+ private:
+  Connection& cn_;
+  bool done_ = false;
+  int exceptions_;
+};
+
+// True when the connection string names a database file (contains ".MDB", exact case).
+bool fg_EsArchivoMDB(const QString& connectionString);
+
+// Kind, size and decimals read from a declared column type ("VARCHAR(13)", "CURRENCY",
+// "DATE", ...). Unknown declarations read as text of size 0.
+ColumnInfo columnInfoFromDeclared(const QString& declaredType);
+
+}  // namespace q7305

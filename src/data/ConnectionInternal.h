@@ -1,0 +1,75 @@
+#pragma once
+// What the files of the connection layer share: its error numbers, the schema cache
+// shared by the connections of one database, and the connection's own caches. Not for
+// use outside the layer.
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QSqlQuery>
+#include <map>
+#include <memory>
+
+#include "data/Connection.h"
+
+namespace q7305 {
+
+namespace connection_detail {
+
+// Numbers of the failures the layer raises itself (the windows show them as given).
+constexpr long kStatementError = -2147217900;  // the statement could not run
+constexpr long kConnectError = -2147467259;    // the database could not be opened
+constexpr long kConstraintError = -2147217873; // a rule of the database refused the change
+
+bool isDdl(const QString& sql);
+
+// PostgreSQL type OIDs the layer reads.
+enum PgOid : int {
+  kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kFloat4 = 700, kFloat8 = 701,
+  kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184,
+  kNumeric = 1700
+};
+
+}  // namespace connection_detail
+
+// ---------------------------------------------------------------------------------------
+// Schema cache: tables, views and columns of one database, shared by every connection of
+// the process that opens the same connection string (windows reopen the connection often).
+
+struct TableMeta {
+  QString name;
+  bool view = false;
+  std::vector<ColumnInfo> columns;
+  QStringList primaryKey;
+};
+
+struct SchemaCache {
+  bool loaded = false;
+  QString sqliteSignature;                 // of the SQLite schema the cache was loaded from
+  QHash<QString, TableMeta> tables;        // by upper-case name
+  QHash<QString, QString> knownNames;      // upper-case -> as the database spells it
+  QSet<QString> currencyColumns;           // upper-case column names of currency columns
+};
+
+struct Connection::Cache {
+  ~Cache() { finalizeSqlite(); }
+  void finalizeSqlite() {
+    for (auto& [text, stmt] : sqliteStatements) sqlite3_finalize(stmt);
+    sqliteStatements.clear();
+  }
+  sqlite3* sqliteHandle = nullptr;
+  std::map<QString, sqlite3_stmt*> sqliteStatements;  // read statements run on the handle
+  std::shared_ptr<SchemaCache> schema;
+  std::map<QString, std::unique_ptr<QSqlQuery>> statements;  // prepared, by final text
+  QHash<QString, QString> rewritten;                          // PostgreSQL texts
+};
+
+namespace connection_detail {
+// Guards the shared schema caches and their map.
+extern QMutex gSchemaMutex;
+std::map<QString, std::shared_ptr<SchemaCache>>& schemaCaches();
+}  // namespace connection_detail
+
+}  // namespace q7305

@@ -1,0 +1,186 @@
+// Queries on SQLite read straight from the database handle (prepared statements kept
+// per connection), without the driver's copies.
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "data/ConnectionInternal.h"
+#include "base/Currency.h"
+#include "data/DbCurrency.h"
+
+namespace q7305 {
+
+using namespace connection_detail;
+
+namespace {
+
+// "yyyy-MM-dd[ HH:mm:ss]" from SQLite's stored text, without building a QString.
+int asciiDigits(const unsigned char* p, int n, int at, int count) {
+  if (n < at + count) return -1;
+  int v = 0;
+  for (int i = 0; i < count; ++i) {
+    const unsigned char c = p[at + i];
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+QVariant sqliteValue(sqlite3_stmt* stmt, int i, ColumnKind kind) {
+  const int type = sqlite3_column_type(stmt, i);
+  if (type == SQLITE_NULL) return QVariant();
+  switch (kind) {
+    case ColumnKind::Currency:
+      if (type == SQLITE_INTEGER) return Currency::fromRaw(sqlite3_column_int64(stmt, i)).toVariant();
+      break;
+    case ColumnKind::Integer:
+      if (type == SQLITE_INTEGER) return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+      break;
+    case ColumnKind::Number:
+      if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return QVariant(sqlite3_column_double(stmt, i));
+      break;
+    case ColumnKind::Boolean:
+      if (type == SQLITE_INTEGER) return QVariant(sqlite3_column_int64(stmt, i) != 0);
+      break;
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+      if (type == SQLITE_TEXT) {
+        const unsigned char* p = sqlite3_column_text(stmt, i);
+        const int n = sqlite3_column_bytes(stmt, i);
+        const int y = asciiDigits(p, n, 0, 4), m = asciiDigits(p, n, 5, 2),
+                  d = asciiDigits(p, n, 8, 2);
+        if (y < 0 || m < 0 || d < 0 || p[4] != '-' || p[7] != '-') return QVariant();
+        const QDate date(y, m, d);
+        if (!date.isValid()) return QVariant();
+        if (kind == ColumnKind::Date) return date;
+        QTime t(0, 0);
+        const int h = asciiDigits(p, n, 11, 2), mi = asciiDigits(p, n, 14, 2),
+                  sec = asciiDigits(p, n, 17, 2);
+        if (h >= 0 && mi >= 0 && sec >= 0 && QTime::isValid(h, mi, sec)) t = QTime(h, mi, sec);
+        return QDateTime(date, t);
+      }
+      break;
+    case ColumnKind::Text:
+      if (type == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                 sqlite3_column_bytes(stmt, i));
+      break;
+  }
+  // Anything stored in another form: read it as Qt would and convert by kind.
+  QVariant raw;
+  switch (type) {
+    case SQLITE_INTEGER: raw = qlonglong(sqlite3_column_int64(stmt, i)); break;
+    case SQLITE_FLOAT: raw = sqlite3_column_double(stmt, i); break;
+    case SQLITE_BLOB:
+      raw = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                       sqlite3_column_bytes(stmt, i));
+      break;
+    default:
+      raw = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                              sqlite3_column_bytes(stmt, i));
+  }
+  return Connection::fromStored(Engine::Sqlite, raw, kind);
+}
+
+}  // namespace
+
+DbError Connection::sqliteError(const QString& source, const QString& sql) const {
+  sqlite3* h = cache_->sqliteHandle;
+  const QString code = QString::number(h ? sqlite3_extended_errcode(h) : -1);
+  const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+  return errorFrom(QSqlError(QString(), text, QSqlError::StatementError, code), source, sql);
+}
+
+void Connection::querySqlite(const QString& sql, const QVariantList& params,
+                             const QString& source, ResultSet& out, int maxRows) {
+  sqlite3* h = cache_->sqliteHandle;
+  auto found = cache_->sqliteStatements.find(sql);
+  if (found == cache_->sqliteStatements.end()) {
+    if (cache_->sqliteStatements.size() > 128) cache_->finalizeSqlite();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, &tail) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      throw sqliteError(source, sql);
+    }
+    if (!stmt) {  // an empty statement
+      return;
+    }
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+      sqlite3_finalize(stmt);
+      throw DbError(kStatementError, source.isEmpty() ? defaultSource() : source,
+                    QStringLiteral("Solo se admite una sentencia a la vez."), sql);
+    }
+    found = cache_->sqliteStatements.emplace(sql, stmt).first;
+  }
+  sqlite3_stmt* stmt = found->second;
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() {
+      if (!s) return;
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  } reset{stmt};
+  if (sqlite3_bind_parameter_count(stmt) != params.size())
+    throw DbError(kStatementError, source.isEmpty() ? defaultSource() : source,
+                  QStringLiteral("El número de valores (%1) no corresponde a la sentencia (%2).")
+                      .arg(params.size())
+                      .arg(sqlite3_bind_parameter_count(stmt)),
+                  sql);
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant v = bindValue(params[i]);
+    int rc;
+    if (!v.isValid() || v.isNull()) {
+      rc = sqlite3_bind_null(stmt, i + 1);
+    } else {
+      switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+          rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+          break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+          rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+          break;
+        case QMetaType::QByteArray: {
+          const QByteArray b = v.toByteArray();
+          rc = sqlite3_bind_blob(stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          const QByteArray t = v.toString().toUtf8();
+          rc = sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+      }
+    }
+    if (rc != SQLITE_OK) throw sqliteError(source, sql);
+  }
+  int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw sqliteError(source, sql);
+  out.columns = sqliteColumns(stmt, sql, rc == SQLITE_ROW);
+  const int nf = int(out.columns.size());
+  while (rc == SQLITE_ROW && (maxRows < 0 || out.rows < maxRows)) {
+    for (int i = 0; i < nf; ++i) out.cells.push_back(sqliteValue(stmt, i, out.columns[i].kind));
+    ++out.rows;
+    rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw sqliteError(source, sql);
+  }
+  if (isDdl(sql)) {
+    cache_->sqliteStatements.erase(found);
+    sqlite3_finalize(stmt);
+    reset.s = nullptr;
+    invalidateSchemaCache();
+  }
+}
+
+}  // namespace q7305

@@ -1,0 +1,281 @@
+#include "data/DatabaseBuilder.h"
+
+#include <sodium.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "data/SqlText.h"
+
+namespace q7305 {
+
+namespace {
+
+constexpr long kBuildError = -2147467259;
+
+// The request tables whose identifier changes and deletions reach every other table.
+const QStringList& requestTables() {
+  static const QStringList t = {QStringLiteral("T_SOLICITUD_32"),
+                                QStringLiteral("T_SOLICITUD_41")};
+  return t;
+}
+
+int orderOf(const QString& path) {
+  static const QRegularExpression num(QStringLiteral("^(\\d+)"));
+  const auto m = num.match(QFileInfo(path).fileName());
+  return m.hasMatch() ? m.captured(1).toInt() : 999;
+}
+
+QString readResource(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    throw DbError(kBuildError, QStringLiteral("q7305db"),
+                  QStringLiteral("No se pudo leer el guion %1.").arg(path));
+  return QString::fromUtf8(f.readAll());
+}
+
+// The tables (other than the request tables) that hold a request's rows, with the column
+// that carries the request's identifier.
+QList<QPair<QString, QString>> requestOwnedTables(Connection& cn) {
+  QList<QPair<QString, QString>> out;
+  for (const QString& t : cn.tables()) {
+    if (requestTables().contains(t.toUpper())) continue;
+    if (t.startsWith(QLatin1String("SQL_")) || t.startsWith(QLatin1String("GENERALES")) ||
+        t.startsWith(QLatin1String("AR_GENERALES")))
+      continue;  // views
+    const auto cols = cn.columns(t);
+    if (cols.empty() || cols.front().table.isEmpty()) continue;
+    if (cn.column(t, QStringLiteral("ID_SOLICITUD")))
+      out.append({t, QStringLiteral("ID_SOLICITUD")});
+    else if (t.compare(QLatin1String("T_ARCHIVOS"), Qt::CaseInsensitive) == 0)
+      out.append({t, QStringLiteral("ID_ARCHIVO")});
+  }
+  return out;
+}
+
+bool isView(Connection& cn, const QString& name) {
+  const QString sql = cn.engine() == Engine::Sqlite
+                          ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' "
+                                           "AND name = ?")
+                          : QStringLiteral("SELECT COUNT(*) FROM pg_views WHERE viewname = ? "
+                                           "AND schemaname = current_schema()");
+  return cn.scalar(sql, {name}).toInt() > 0;
+}
+
+void createCascadeTriggers(Connection& cn) {
+  QList<QPair<QString, QString>> owned;
+  for (const auto& t : requestOwnedTables(cn))
+    if (!isView(cn, t.first)) owned.append(t);
+  for (const QString& req : requestTables()) {
+    if (!cn.hasTable(req)) continue;
+    QString upd;
+    QString del;
+    for (const auto& [table, col] : owned) {
+      upd += QStringLiteral("  UPDATE \"%1\" SET \"%2\" = NEW.\"ID_SOLICITUD\" WHERE \"%2\" = "
+                            "OLD.\"ID_SOLICITUD\";\n")
+                 .arg(table, col);
+      del += QStringLiteral("  DELETE FROM \"%1\" WHERE \"%2\" = OLD.\"ID_SOLICITUD\";\n")
+                 .arg(table, col);
+    }
+    if (owned.isEmpty()) continue;
+    if (cn.engine() == Engine::Sqlite) {
+      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CAMBIA_ID\" AFTER UPDATE OF "
+                                "\"ID_SOLICITUD\" ON \"%1\" FOR EACH ROW WHEN "
+                                "NEW.\"ID_SOLICITUD\" <> OLD.\"ID_SOLICITUD\"\nBEGIN\n%2END")
+                     .arg(req, upd));
+      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_BORRA\" AFTER DELETE ON \"%1\" FOR EACH "
+                                "ROW\nBEGIN\n%2END")
+                     .arg(req, del));
+    } else {
+      cn.execute(QStringLiteral("CREATE FUNCTION \"FN_%1_CASCADA\"() RETURNS trigger LANGUAGE "
+                                "plpgsql AS $$\nBEGIN\n  IF TG_OP = 'DELETE' THEN\n%2  RETURN "
+                                "OLD;\n  END IF;\n  IF NEW.\"ID_SOLICITUD\" IS DISTINCT FROM "
+                                "OLD.\"ID_SOLICITUD\" THEN\n%3  END IF;\n  RETURN NEW;\nEND $$")
+                     .arg(req, del, upd));
+      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CASCADA\" AFTER UPDATE OR DELETE ON "
+                                "\"%1\" FOR EACH ROW EXECUTE FUNCTION \"FN_%1_CASCADA\"()")
+                     .arg(req));
+    }
+  }
+}
+
+}  // namespace
+
+QStringList DatabaseBuilder::officeAccounts() {
+  return {QStringLiteral("DBA"), QStringLiteral("ANALISTA"), QStringLiteral("CAPTURISTA"),
+          QStringLiteral("RECEPCIONISTA"), QStringLiteral("SUPERVISOR")};
+}
+
+QString DatabaseBuilder::programVersion() {
+  return QStringLiteral("%1.%2.%3")
+      .arg(Q7305_VERSION_MAJOR)
+      .arg(Q7305_VERSION_MINOR)
+      .arg(Q7305_VERSION_PATCH);
+}
+
+QStringList DatabaseBuilder::scriptPaths(Engine engine) {
+  QStringList paths;
+  const QString other = engine == Engine::Sqlite ? QStringLiteral("/postgres/")
+                                                 : QStringLiteral("/sqlite/");
+  QDirIterator it(QStringLiteral(":/db"), {QStringLiteral("*.sql")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString p = it.next();
+    if (!p.contains(other)) paths << p;
+  }
+  std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+    const int oa = orderOf(a), ob = orderOf(b);
+    if (oa != ob) return oa < ob;
+    return QFileInfo(a).fileName() < QFileInfo(b).fileName();
+  });
+  return paths;
+}
+
+QString DatabaseBuilder::scriptText(const QString& path, Engine engine) {
+  QString text = readResource(path);
+  if (engine == Engine::Sqlite) {
+    text.replace(QLatin1String("@AHORA@"), QLatin1String("(datetime('now','localtime'))"));
+    text.replace(QLatin1String("@HOY@"), QLatin1String("(date('now','localtime'))"));
+    text.replace(QLatin1String("@AUTONUMERO@"),
+                 QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
+  } else {
+    text.replace(QLatin1String("@AHORA@"), QLatin1String("LOCALTIMESTAMP(0)"));
+    text.replace(QLatin1String("@HOY@"), QLatin1String("CURRENT_DATE"));
+    text.replace(QLatin1String("@AUTONUMERO@"),
+                 QLatin1String("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+  }
+  return text;
+}
+
+QString DatabaseBuilder::fingerprint() {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  h.addData(QByteArrayLiteral("builder-1"));
+  h.addData(programVersion().toUtf8());
+  for (Engine e : {Engine::Sqlite, Engine::Postgres})
+    for (const QString& p : scriptPaths(e)) {
+      h.addData(p.toUtf8());
+      h.addData(readResource(p).toUtf8());
+    }
+  return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+QString DatabaseBuilder::hashPassword(const QString& password) {
+  if (sodium_init() < 0)
+    throw DbError(kBuildError, QStringLiteral("libsodium"),
+                  QStringLiteral("No se pudo iniciar la biblioteca de cifrado."));
+  const QByteArray pw = password.toUtf8();
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()),
+                        crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    throw DbError(kBuildError, QStringLiteral("libsodium"),
+                  QStringLiteral("No hay memoria suficiente para cifrar la contraseña."));
+  return QString::fromLatin1(out);
+}
+
+void DatabaseBuilder::loadSchema(Connection& cn, DatabaseKind kind,
+                                 const QList<FirstPassword>& passwords) {
+  TransactionGuard tx(cn);
+  for (const QString& path : scriptPaths(cn.engine())) {
+    try {
+      cn.executeScript(scriptText(path, cn.engine()), QFileInfo(path).fileName());
+    } catch (const DbError& e) {
+      throw DbError(e.number(), QFileInfo(path).fileName(), e.description(), e.statement());
+    }
+  }
+  cn.invalidateSchemaCache();
+  createCascadeTriggers(cn);
+  cn.execute(QStringLiteral("INSERT INTO CAT_VERSION (VERSION) VALUES (?)"), {programVersion()});
+  if (kind == DatabaseKind::Oficina) {
+    for (const FirstPassword& p : passwords) {
+      const int n = cn.execute(QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ?"),
+                               {hashPassword(p.password), p.uid.toUpper()});
+      if (n != 1)
+        throw DbError(kBuildError, QStringLiteral("q7305db"),
+                      QStringLiteral("No existe la cuenta %1.").arg(p.uid));
+    }
+  } else {
+    // A taxpayer installation has no login: its database keeps no accounts.
+    cn.execute(QStringLiteral("DELETE FROM TBC_USUARIOS"));
+  }
+  tx.commit();
+}
+
+void DatabaseBuilder::createFile(const QString& path, DatabaseKind kind,
+                                 const QList<FirstPassword>& passwords) {
+  const QFileInfo fi(path);
+  if (fi.exists())
+    throw DbError(kBuildError, QStringLiteral("q7305db"),
+                  QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(path));
+  QDir().mkpath(fi.absolutePath());
+  // Build under a temporary name and move it in place only when complete.
+  const QString tmp = fi.absoluteFilePath() + QStringLiteral(".tmp-%1.MDB").arg(qint64(
+                          QCoreApplication::applicationPid()));
+  QFile::remove(tmp);
+  {
+    QFile f(tmp);
+    if (!f.open(QIODevice::WriteOnly))
+      throw DbError(kBuildError, QStringLiteral("q7305db"),
+                    QStringLiteral("No se pudo crear el archivo %1.").arg(tmp));
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  }
+  try {
+    Connection cn;
+    cn.open(fileConnectionString(tmp));
+    cn.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    loadSchema(cn, kind, passwords);
+    cn.close();
+  } catch (...) {
+    QFile::remove(tmp);
+    throw;
+  }
+  if (!QFile::rename(tmp, fi.absoluteFilePath())) {
+    QFile::remove(tmp);
+    throw DbError(kBuildError, QStringLiteral("q7305db"),
+                  QStringLiteral("No se pudo crear el archivo %1.").arg(path));
+  }
+}
+
+void DatabaseBuilder::createPostgres(const ConnectionSpec& server, const QString& database,
+                                     DatabaseKind kind, const QList<FirstPassword>& passwords) {
+  if (!sqltext::isPlainIdentifier(database))
+    throw DbError(kBuildError, QStringLiteral("q7305db"),
+                  QStringLiteral("Nombre de base de datos no válido: %1").arg(database));
+  {
+    Connection admin;
+    admin.open(serverConnectionString(server.host, server.port,
+                                      server.database.isEmpty() ? QStringLiteral("postgres")
+                                                                : server.database,
+                                      server.user, server.password));
+    admin.execute(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
+                      .arg(database));
+  }
+  Connection cn;
+  cn.open(serverConnectionString(server.host, server.port, database, server.user,
+                                 server.password));
+  loadSchema(cn, kind, passwords);
+}
+
+QString DatabaseBuilder::fileConnectionString(const QString& path) {
+  return QStringLiteral(
+             "Provider=Microsoft.Jet.OLEDB.4.0;User Id=ADMIN;Persist Security Info=False;"
+             "Jet OLEDB:Database Password=;Data Source=%1;")
+      .arg(QDir::toNativeSeparators(path));
+}
+
+QString DatabaseBuilder::serverConnectionString(const QString& host, int port,
+                                                const QString& database, const QString& user,
+                                                const QString& password) {
+  return QStringLiteral("Provider=SQLOLEDB;Data Source=%1:%2;Initial Catalog=%3;User Id=%4;"
+                        "Password=%5;")
+      .arg(host)
+      .arg(port)
+      .arg(database, user, password);
+}
+
+}  // namespace q7305

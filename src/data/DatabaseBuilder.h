@@ -1,0 +1,70 @@
+#pragma once
+// Builds the database the program expects from the SQL files of db/ (compiled into the
+// program): a fresh SQLite database file, or a PostgreSQL database on a server. Used by
+// the database tool q7305db and by the tests' fixtures.
+//
+// db/ layout: every *.sql file of db/tables, db/views and db/data runs on both engines;
+// db/sqlite and db/postgres hold the few files one engine needs. All files run in the
+// order of their file names' number prefix (000 types, 010-499 tables, 500-699 views,
+// 700-899 catalog rows), whatever their folder. Tokens the engines write differently:
+//   @AHORA@       the current date and time (a column default)
+//   @HOY@         the current date
+//   @AUTONUMERO@  a whole-number key numbered by the database
+// After the files, every table holding ID_SOLICITUD (and T_ARCHIVOS.ID_ARCHIVO) gets
+// triggers that carry a change or deletion of a request's identifier from the request
+// tables on to its rows, so a new table needs nothing more than that column.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "data/Connection.h"
+
+namespace q7305 {
+
+enum class DatabaseKind { Contribuyente, Oficina };
+
+// The first password of one office account (read from the user, never built in).
+struct FirstPassword {
+  QString uid;
+  QString password;
+};
+
+class DatabaseBuilder {
+ public:
+  // The accounts of an office database that receive a first password.
+  static QStringList officeAccounts();
+
+  // Runs every script on an open, empty database, in one transaction.
+  static void loadSchema(Connection& cn, DatabaseKind kind,
+                         const QList<FirstPassword>& passwords = {});
+
+  // Creates a fresh SQLite database file at `path` (refuses to overwrite an existing one).
+  static void createFile(const QString& path, DatabaseKind kind,
+                         const QList<FirstPassword>& passwords = {});
+
+  // Creates the database `database` on the server of `server` (its Initial Catalog names
+  // the database to connect to for CREATE DATABASE, usually "postgres") and loads it.
+  static void createPostgres(const ConnectionSpec& server, const QString& database,
+                             DatabaseKind kind, const QList<FirstPassword>& passwords = {});
+
+  // Connection strings in the form the start-up writes them.
+  static QString fileConnectionString(const QString& path);
+  static QString serverConnectionString(const QString& host, int port, const QString& database,
+                                        const QString& user, const QString& password);
+
+  // A short digest of every script: changes whenever the schema or catalog changes.
+  static QString fingerprint();
+  // The scripts for one engine, in running order, as resource paths.
+  static QStringList scriptPaths(Engine engine);
+  // A script's text with the engine's tokens written in.
+  static QString scriptText(const QString& path, Engine engine);
+
+  // A libsodium Argon2id hash string of a password.
+  static QString hashPassword(const QString& password);
+
+  // The program version registered in a fresh database.
+  static QString programVersion();
+};
+
+}  // namespace q7305

@@ -1,0 +1,449 @@
+#include "data/Recordset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
+
+#include "data/DbCurrency.h"
+#include "data/SqlText.h"
+
+namespace q7305 {
+
+namespace {
+constexpr long kTypeMismatch = -2147352571;   // a value that is not of the column's kind
+constexpr long kTooLong = -2147217887;        // a text longer than the column
+constexpr long kNotEditable = 3251;           // the recordset cannot do that
+
+const QVariant& nullVariant() {
+  static const QVariant v;
+  return v;
+}
+
+QString recordsetSource(const QString& s) {
+  return s.isEmpty() ? QStringLiteral("Recordset") : s;
+}
+}  // namespace
+
+void Recordset::open(Connection& cn, const QString& sql, const QVariantList& params,
+                     const QString& source) {
+  close();
+  cn_ = &cn;
+  table_.clear();
+  keyColumns_.clear();
+  load(sql, params, source);
+}
+
+void Recordset::openTable(Connection& cn, const QString& table, const QStringList& keyColumns,
+                          const QString& where, const QVariantList& params,
+                          const QString& orderBy) {
+  close();
+  const QString name = cn.tableName(table);
+  if (name.isEmpty())
+    throw DbError(-2147217865, recordsetSource({}),
+                  QStringLiteral("No se encontró la tabla '%1' en la base de datos.").arg(table));
+  cn_ = &cn;
+  table_ = name;
+  keyColumns_ = keyColumns.isEmpty() ? cn.primaryKey(name) : keyColumns;
+  for (const QString& k : std::as_const(keyColumns_))
+    if (!cn.column(name, k))
+      throw DbError(-2147217865, recordsetSource({}),
+                    QStringLiteral("La tabla '%1' no tiene la columna '%2'.").arg(name, k));
+  QString sql = QStringLiteral("SELECT * FROM ") + cn.quoted(name);
+  if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+  if (!orderBy.trimmed().isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+  load(sql, params, QString());
+  // Column kinds of a table come from its schema (sizes included on both engines).
+  const auto cols = cn.columns(name);
+  for (size_t i = 0; i < fieldInfo_.size() && i < cols.size(); ++i)
+    if (cols[i].name.compare(fieldNames_[int(i)], Qt::CaseInsensitive) == 0)
+      fieldInfo_[i] = cols[i];
+}
+
+void Recordset::load(const QString& sql, const QVariantList& params, const QString& source) {
+  sql_ = sql;
+  params_ = params;
+  source_ = source;
+  Connection::ResultSet r;
+  cn_->query(sql, params, source, r);
+  fieldInfo_ = std::move(r.columns);
+  fieldNames_.clear();
+  for (const ColumnInfo& c : fieldInfo_) fieldNames_ << c.name;
+  cells_ = std::move(r.cells);
+  rowCount_ = r.rows;
+  open_ = true;
+  pos_ = rowCount_ > 0 ? 0 : -1;
+  editMode_ = EditMode::None;
+}
+
+void Recordset::requery() {
+  if (!open_ || !cn_) return;
+  const int keep = pos_;
+  load(sql_, params_, source_);
+  if (keep >= 0 && keep < rowCount_) pos_ = keep;
+}
+
+void Recordset::close() {
+  open_ = false;
+  cells_.clear();
+  fieldNames_.clear();
+  fieldInfo_.clear();
+  rowCount_ = 0;
+  pos_ = -1;
+  editMode_ = EditMode::None;
+  staged_.clear();
+  stagedSet_.clear();
+}
+
+bool Recordset::bof() const { return rowCount_ == 0 || pos_ < 0; }
+bool Recordset::eof() const { return rowCount_ == 0 || pos_ >= rowCount_; }
+
+void Recordset::moveFirst() {
+  cancelUpdate();
+  pos_ = rowCount_ > 0 ? 0 : -1;
+}
+void Recordset::moveLast() {
+  cancelUpdate();
+  pos_ = rowCount_ > 0 ? rowCount_ - 1 : -1;
+}
+void Recordset::moveNext() {
+  cancelUpdate();
+  if (pos_ < rowCount_) ++pos_;
+}
+void Recordset::movePrevious() {
+  cancelUpdate();
+  if (pos_ >= 0) --pos_;
+}
+void Recordset::move(int absolutePosition) {
+  cancelUpdate();
+  pos_ = std::clamp(absolutePosition, -1, rowCount_);
+}
+
+int Recordset::fieldIndex(const QString& name) const {
+  for (int i = 0; i < fieldNames_.size(); ++i)
+    if (fieldNames_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void Recordset::requireCurrent() const {
+  if (!open_ || bof() || eof())
+    throw DbError(kNoCurrentRecord, recordsetSource(source_),
+                  QStringLiteral("El valor de BOF o EOF es True, o el actual registro se "
+                                 "eliminó. La operación solicitada requiere un registro actual."));
+}
+
+QVariant Recordset::field(int index) const {
+  if (index < 0 || index >= fieldCount())
+    throw DbError(3265, recordsetSource(source_),
+                  QStringLiteral("No se encontró el elemento en la colección que corresponde "
+                                 "con el nombre o el ordinal solicitado."));
+  if (editMode_ != EditMode::None && stagedSet_[index]) return staged_[index];
+  if (editMode_ == EditMode::AddNew) return QVariant();
+  requireCurrent();
+  return cells_[size_t(pos_) * fieldNames_.size() + index];
+}
+
+QVariant Recordset::field(const QString& name) const {
+  const int i = fieldIndex(name);
+  if (i < 0)
+    throw DbError(3265, recordsetSource(source_),
+                  QStringLiteral("No se encontró el elemento '%1' en la colección.").arg(name));
+  return field(i);
+}
+
+ColumnInfo Recordset::fieldInfo(int index) const {
+  if (index < 0 || index >= int(fieldInfo_.size())) return {};
+  return fieldInfo_[index];
+}
+
+const QVariant& Recordset::value(int row, int column) const {
+  if (row < 0 || row >= rowCount_ || column < 0 || column >= fieldCount()) return nullVariant();
+  return cells_[size_t(row) * fieldNames_.size() + column];
+}
+
+std::vector<QVariantList> Recordset::rows() const {
+  std::vector<QVariantList> out;
+  out.reserve(size_t(rowCount_));
+  const int nf = fieldCount();
+  for (int r = 0; r < rowCount_; ++r) {
+    QVariantList row;
+    row.reserve(nf);
+    for (int c = 0; c < nf; ++c) row << cells_[size_t(r) * nf + c];
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+
+QVariant Recordset::coerce(const ColumnInfo& info, const QVariant& value, const QString& source) {
+  if (!value.isValid() || value.isNull()) return QVariant();
+  const bool isText = value.metaType().id() == QMetaType::QString;
+  const QString text = isText ? value.toString() : QString();
+  // An empty input of a date, number or amount is stored as Null, never as zero; a text
+  // column keeps an empty text (Null is stored by passing an invalid QVariant).
+  if (isText && info.kind != ColumnKind::Text && text.trimmed().isEmpty()) return QVariant();
+  auto mismatch = [&] {
+    return DbError(kTypeMismatch, recordsetSource(source),
+                   QStringLiteral("No coinciden los tipos: el valor '%1' no es válido para la "
+                                  "columna %2.")
+                       .arg(value.toString(), info.name));
+  };
+  switch (info.kind) {
+    case ColumnKind::Text: {
+      QString s = value.toString();
+      if (auto u = dbcurrency::unitsOf(value)) s = dbcurrency::toDecimalText(*u);
+      if (s.isNull()) s = QLatin1String("");  // a null QString would bind as Null
+      if (info.size > 0 && s.size() > info.size)
+        throw DbError(kTooLong, recordsetSource(source),
+                      QStringLiteral("El campo %1 es demasiado pequeño para aceptar la cantidad "
+                                     "de datos que intentó agregar (%2 de %3 caracteres).")
+                          .arg(info.name)
+                          .arg(s.size())
+                          .arg(info.size));
+      return s;
+    }
+    case ColumnKind::Currency: {
+      const auto u = dbcurrency::unitsFromAny(isText ? QVariant(text.trimmed()) : value);
+      if (!u) throw mismatch();
+      return dbcurrency::toVariant(*u);
+    }
+    case ColumnKind::Integer: {
+      bool ok = false;
+      qlonglong n = 0;
+      if (isText)
+        n = text.trimmed().toLongLong(&ok);
+      else if (value.metaType().id() == QMetaType::Double) {
+        const double d = value.toDouble();
+        ok = d == std::floor(d);
+        n = qlonglong(d);
+      } else if (value.metaType().id() == QMetaType::Bool) {
+        ok = true;
+        n = value.toBool() ? 1 : 0;
+      } else
+        n = value.toLongLong(&ok);
+      if (!ok) throw mismatch();
+      return QVariant(n);
+    }
+    case ColumnKind::Number: {
+      bool ok = false;
+      double d;
+      if (auto u = dbcurrency::unitsOf(value)) {
+        d = double(*u) / 10000.0;
+        ok = true;
+      } else {
+        d = isText ? text.trimmed().toDouble(&ok) : value.toDouble(&ok);
+      }
+      if (!ok) throw mismatch();
+      return QVariant(d);
+    }
+    case ColumnKind::Boolean: {
+      if (isText) {
+        const QString t = text.trimmed().toLower();
+        if (t == u"true" || t == u"verdadero" || t == u"-1" || t == u"1") return true;
+        if (t == u"false" || t == u"falso" || t == u"0") return false;
+        throw mismatch();
+      }
+      return QVariant(value.toBool());
+    }
+    case ColumnKind::Date: {
+      if (value.metaType().id() == QMetaType::QDate) return value;
+      if (value.metaType().id() == QMetaType::QDateTime) return value.toDateTime().date();
+      QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+      if (!d.isValid()) d = QDate::fromString(text.trimmed(), Qt::ISODate);
+      if (!d.isValid()) throw mismatch();
+      return d;
+    }
+    case ColumnKind::DateTime: {
+      if (value.metaType().id() == QMetaType::QDateTime) return value;
+      if (value.metaType().id() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
+      QDateTime dt = QDateTime::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+      if (!dt.isValid()) dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+      if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+      }
+      if (!dt.isValid()) throw mismatch();
+      return dt;
+    }
+  }
+  return value;
+}
+
+void Recordset::requireEditable() const {
+  if (!open_ || table_.isEmpty())
+    throw DbError(kNotEditable, recordsetSource(source_),
+                  QStringLiteral("El conjunto de registros no admite actualizaciones."));
+}
+
+void Recordset::addNew() {
+  requireEditable();
+  editMode_ = EditMode::AddNew;
+  staged_ = QVariantList(fieldCount());
+  stagedSet_.assign(size_t(fieldCount()), false);
+}
+
+void Recordset::setField(int index, const QVariant& value) {
+  requireEditable();
+  if (index < 0 || index >= fieldCount())
+    throw DbError(3265, recordsetSource(source_),
+                  QStringLiteral("No se encontró el elemento en la colección que corresponde "
+                                 "con el nombre o el ordinal solicitado."));
+  if (editMode_ == EditMode::None) {
+    requireCurrent();
+    editMode_ = EditMode::Edit;
+    staged_ = QVariantList(fieldCount());
+    stagedSet_.assign(size_t(fieldCount()), false);
+  }
+  staged_[index] = coerce(fieldInfo_[index], value, source_);
+  stagedSet_[index] = true;
+}
+
+void Recordset::setField(const QString& name, const QVariant& value) {
+  const int i = fieldIndex(name);
+  if (i < 0)
+    throw DbError(3265, recordsetSource(source_),
+                  QStringLiteral("No se encontró el elemento '%1' en la colección.").arg(name));
+  setField(i, value);
+}
+
+void Recordset::cancelUpdate() {
+  editMode_ = EditMode::None;
+  staged_.clear();
+  stagedSet_.clear();
+}
+
+void Recordset::readRowBack(const QVariantList& keyValues, int row) {
+  // Re-read the stored row so that defaults and the database's own conversions show.
+  QString sql = QStringLiteral("SELECT * FROM ") + cn_->quoted(table_) + QStringLiteral(" WHERE ");
+  for (int k = 0; k < keyColumns_.size(); ++k) {
+    if (k) sql += QStringLiteral(" AND ");
+    sql += cn_->quoted(keyColumns_[k]) + QStringLiteral(" = ?");
+  }
+  Connection::ResultSet r;
+  cn_->query(sql, keyValues, source_, r, 1);
+  if (r.rows == 1 && int(r.columns.size()) == fieldCount())
+    for (int i = 0; i < fieldCount(); ++i) cell(row, i) = r.cells[i];
+}
+
+namespace {
+// Inside a transaction an edit runs under a savepoint, so that a refused row (a duplicate
+// key the window reports and goes on from) leaves the transaction usable on PostgreSQL.
+struct EditScope {
+  explicit EditScope(Connection& cn) {
+    if (cn.inTransaction()) guard.emplace(cn);
+  }
+  void done() {
+    if (guard) guard->commit();
+  }
+  std::optional<TransactionGuard> guard;
+};
+}  // namespace
+
+void Recordset::update() {
+  requireEditable();
+  if (editMode_ == EditMode::None) return;
+  EditScope scope(*cn_);
+  const int nf = fieldCount();
+  if (editMode_ == EditMode::AddNew) {
+    QStringList cols;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < nf; ++i) {
+      if (!stagedSet_[i]) continue;
+      cols << cn_->quoted(fieldNames_[i]);
+      marks << QStringLiteral("?");
+      values << staged_[i];
+    }
+    QString sql;
+    if (cols.isEmpty())
+      sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cn_->quoted(table_));
+    else
+      sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(cn_->quoted(table_), cols.join(QStringLiteral(", ")),
+                     marks.join(QStringLiteral(", ")));
+    cn_->execute(sql, values, source_);
+    // The new row joins the buffer at the end and becomes current.
+    for (int i = 0; i < nf; ++i) cells_.push_back(stagedSet_[i] ? staged_[i] : QVariant());
+    ++rowCount_;
+    pos_ = rowCount_ - 1;
+    QVariantList keyValues;
+    bool keysKnown = !keyColumns_.isEmpty();
+    for (const QString& k : std::as_const(keyColumns_)) {
+      const int ki = fieldIndex(k);
+      if (ki < 0 || !stagedSet_[ki]) {
+        keysKnown = false;
+        break;
+      }
+      keyValues << staged_[ki];
+    }
+    cancelUpdate();
+    if (keysKnown) readRowBack(keyValues, pos_);
+    scope.done();
+    return;
+  }
+  // Edit: update the changed columns of the row found by its original key values.
+  if (keyColumns_.isEmpty())
+    throw DbError(kNotEditable, recordsetSource(source_),
+                  QStringLiteral("La tabla %1 no tiene clave para actualizar filas.").arg(table_));
+  QStringList sets;
+  QVariantList values;
+  for (int i = 0; i < nf; ++i) {
+    if (!stagedSet_[i]) continue;
+    sets << cn_->quoted(fieldNames_[i]) + QStringLiteral(" = ?");
+    values << staged_[i];
+  }
+  if (sets.isEmpty()) {
+    cancelUpdate();
+    scope.done();
+    return;
+  }
+  QStringList conds;
+  QVariantList newKeys;
+  for (const QString& k : std::as_const(keyColumns_)) {
+    const int ki = fieldIndex(k);
+    conds << cn_->quoted(fieldNames_[ki]) + QStringLiteral(" = ?");
+    values << cell(pos_, ki);
+    newKeys << (stagedSet_[ki] ? staged_[ki] : cell(pos_, ki));
+  }
+  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(cn_->quoted(table_), sets.join(QStringLiteral(", ")),
+                               conds.join(QStringLiteral(" AND ")));
+  cn_->execute(sql, values, source_);
+  for (int i = 0; i < nf; ++i)
+    if (stagedSet_[i]) cell(pos_, i) = staged_[i];
+  cancelUpdate();
+  readRowBack(newKeys, pos_);
+  scope.done();
+}
+
+void Recordset::deleteCurrent() {
+  requireEditable();
+  cancelUpdate();
+  requireCurrent();
+  if (keyColumns_.isEmpty())
+    throw DbError(kNotEditable, recordsetSource(source_),
+                  QStringLiteral("La tabla %1 no tiene clave para borrar filas.").arg(table_));
+  QStringList conds;
+  QVariantList values;
+  for (const QString& k : std::as_const(keyColumns_)) {
+    const int ki = fieldIndex(k);
+    conds << cn_->quoted(fieldNames_[ki]) + QStringLiteral(" = ?");
+    values << cell(pos_, ki);
+  }
+  {
+    EditScope scope(*cn_);
+    cn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2")
+                     .arg(cn_->quoted(table_), conds.join(QStringLiteral(" AND "))),
+                 values, source_);
+    scope.done();
+  }
+  const size_t nf = fieldNames_.size();
+  cells_.erase(cells_.begin() + ptrdiff_t(size_t(pos_) * nf),
+               cells_.begin() + ptrdiff_t(size_t(pos_ + 1) * nf));
+  --rowCount_;
+  if (rowCount_ == 0) pos_ = -1;
+}
+
+}  // namespace q7305

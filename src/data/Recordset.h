@@ -1,0 +1,114 @@
+#pragma once
+// A recordset in place of ADO's: the rows of one query with bound values, read
+// with BOF/EOF and a current row, fields by position and by name. Opened on a
+// keyed table it can also add, update and delete one row at a time.
+//
+// The whole result is read when the recordset opens (one compact buffer, values already
+// in their logical kinds), so moving and reading fields never touch the database and the
+// connection is free for other statements at once. value(row, column) reads any row
+// without moving, for grids.
+//
+// Positions: 0 .. recordCount()-1; BOF is position -1, EOF is recordCount(). Reading a
+// field at BOF or EOF throws DbError 3021, as the windows expect.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <vector>
+
+#include "data/Connection.h"
+
+namespace q7305 {
+
+class Recordset {
+ public:
+  // The number of the failure for a field read at BOF or EOF.
+  static constexpr long kNoCurrentRecord = 3021;
+
+  Recordset() = default;
+
+  // Reads the whole result of `sql` with `params` bound.
+  void open(Connection& cn, const QString& sql, const QVariantList& params = {},
+            const QString& source = QString());
+  // Opens the rows of one table (optionally narrowed by `where` with its bound values)
+  // so that rows can be added, updated and deleted; `keyColumns` identify a row (empty:
+  // the table's primary key). The table name is checked against the database's own list.
+  void openTable(Connection& cn, const QString& table, const QStringList& keyColumns,
+                 const QString& where = QString(), const QVariantList& params = {},
+                 const QString& orderBy = QString());
+  // Runs the same query again with the same values (after changes by other statements).
+  void requery();
+  void close();
+  bool isOpen() const { return open_; }
+
+  bool bof() const;
+  bool eof() const;
+  int recordCount() const { return rowCount_; }
+  int position() const { return pos_; }
+  void moveFirst();
+  void moveLast();
+  void moveNext();
+  void movePrevious();
+  void move(int absolutePosition);
+
+  int fieldCount() const { return static_cast<int>(fieldNames_.size()); }
+  const QStringList& fieldNames() const { return fieldNames_; }
+  int fieldIndex(const QString& name) const;  // case-insensitive; -1 when absent
+  QVariant field(int index) const;
+  QVariant field(const QString& name) const;
+  // Kind and size of a field, from the schema when the field is a table column.
+  ColumnInfo fieldInfo(int index) const;
+  // Any row's value without moving (grids); row in 0 .. recordCount()-1.
+  const QVariant& value(int row, int column) const;
+  // A copy of every row (small results: exports, combos); grids read value() instead.
+  std::vector<QVariantList> rows() const;
+
+  // Editing (tables opened with openTable only). setField stages a value on the
+  // current or new row; update() stores it; cancelUpdate() drops the staging.
+  // Values are converted to the column's kind: an invalid QVariant is Null; an empty or
+  // blank text is Null in a date, number or amount column and an empty text in a text
+  // column; a text or number
+  // for a currency column becomes exact currency; a text longer than the column's size,
+  // or a value that is not of the column's kind, throws DbError.
+  void addNew();
+  void setField(int index, const QVariant& value);
+  void setField(const QString& name, const QVariant& value);
+  void update();
+  void cancelUpdate();
+  // Deletes the current row; the next row becomes current (EOF after the last).
+  void deleteCurrent();
+  bool editing() const { return editMode_ != EditMode::None; }
+
+  // The table an editable recordset works on ("" for a query).
+  const QString& table() const { return table_; }
+
+  // Converts `value` to what a column of `info` stores; throws DbError when it cannot.
+  static QVariant coerce(const ColumnInfo& info, const QVariant& value, const QString& source);
+
+ private:
+  enum class EditMode { None, Edit, AddNew };
+  void load(const QString& sql, const QVariantList& params, const QString& source);
+  void requireCurrent() const;
+  void requireEditable() const;
+  QVariant& cell(int row, int column) { return cells_[size_t(row) * fieldNames_.size() + column]; }
+  void readRowBack(const QVariantList& keyValues, int row);
+
+  Connection* cn_ = nullptr;
+  bool open_ = false;
+  QString sql_;
+  QVariantList params_;
+  QString source_;
+  QString table_;
+  QStringList keyColumns_;
+  QStringList fieldNames_;
+  std::vector<ColumnInfo> fieldInfo_;
+  QList<QVariant> cells_;  // row-major, fieldCount() values a row (QList grows by realloc)
+  int rowCount_ = 0;
+  int pos_ = -1;
+  EditMode editMode_ = EditMode::None;
+  QVariantList staged_;
+  std::vector<bool> stagedSet_;
+};
+
+}  // namespace q7305

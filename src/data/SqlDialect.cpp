@@ -1,0 +1,56 @@
+#include "data/SqlDialect.h"
+
+#include "data/SqlText.h"
+
+namespace q7305::dialect {
+
+namespace {
+constexpr long kNoSuchObject = -2147217865;  // the table or column does not exist
+}
+
+QString currentDateTime(Engine engine) {
+  return engine == Engine::Sqlite ? QStringLiteral("datetime('now','localtime')")
+                                  : QStringLiteral("LOCALTIMESTAMP(0)");
+}
+
+QString currentDate(Engine engine) {
+  return engine == Engine::Sqlite ? QStringLiteral("date('now','localtime')")
+                                  : QStringLiteral("CURRENT_DATE");
+}
+
+QString yearOf(Engine engine, const QString& expression) {
+  return engine == Engine::Sqlite
+             ? QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(expression)
+             : QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(expression);
+}
+
+QString monthOf(Engine engine, const QString& expression) {
+  return engine == Engine::Sqlite
+             ? QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(expression)
+             : QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(expression);
+}
+
+QString deleteWhere(Connection& cn, const QString& table, const QString& column) {
+  const QString name = cn.tableName(table);
+  if (name.isEmpty())
+    throw DbError(kNoSuchObject, QStringLiteral("SQL"),
+                  QStringLiteral("No se encontró la tabla '%1' en la base de datos.").arg(table));
+  const auto col = cn.column(name, column);
+  if (!col)
+    throw DbError(kNoSuchObject, QStringLiteral("SQL"),
+                  QStringLiteral("La tabla '%1' no tiene la columna '%2'.").arg(name, column));
+  return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(cn.quoted(name), cn.quoted(col->name));
+}
+
+QString catalogTable(Connection& cn, const QString& statement, const QString& source) {
+  const QString table = sqltext::tableOfCatalogStatement(statement);
+  const QString name = table.isEmpty() ? QString() : cn.tableName(table);
+  if (name.isEmpty())
+    throw DbError(kNoSuchObject, source,
+                  QStringLiteral("La sentencia del catálogo no nombra una tabla de la base de "
+                                 "datos: %1")
+                      .arg(statement.left(200)));
+  return name;
+}
+
+}  // namespace q7305::dialect

@@ -1,0 +1,412 @@
+#include "grid/DataGrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "grid/GridDelegate.h"
+#include "grid/GridModel.h"
+#include "grid/GridPrinter.h"
+#include "grid/GridView.h"
+#include "controls/GroupHeaderView.h"
+#include "data/Recordset.h"
+#include "base/UiServices.h"
+#include "base/Windows1252.h"
+
+namespace q7305 {
+
+DataGrid::DataGrid(QWidget* parent) : QFrame(parent) {
+  model_ = new GridModel(this);
+  view_ = new GridView(this);
+  header_ = new GroupHeaderView(view_);
+  view_->setHorizontalHeader(header_);
+  view_->setModel(model_);
+  view_->setItemDelegate(new GridDelegate(this));
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setMinimumWidth(18);
+  caption_ = new QLabel(this);
+  caption_->setAlignment(Qt::AlignCenter);
+  caption_->setAutoFillBackground(true);
+  caption_->setBackgroundRole(QPalette::Dark);
+  caption_->setForegroundRole(QPalette::BrightText);
+  caption_->setHidden(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(caption_);
+  layout->addWidget(view_, 1);
+  setFocusProxy(view_);
+
+  fetchTimer_ = new QTimer(this);
+  fetchTimer_->setInterval(0);
+  connect(fetchTimer_, &QTimer::timeout, this, [this] {
+    if (model_->canFetchMore(QModelIndex()))
+      model_->fetchRows(2048);
+    else
+      fetchTimer_->stop();
+  });
+
+  model_->onStartNew = [this] { return gateNewRow(); };
+  model_->onChange = [this] {
+    if (change) change();
+  };
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+    const bool wasIn = from && (from == this || isAncestorOf(from));
+    const bool isIn = to && (to == this || isAncestorOf(to));
+    if (!wasIn && isIn && gotFocus) gotFocus();
+    if (wasIn && !isIn && to && lostFocus) lostFocus();
+  });
+}
+
+DataGrid::~DataGrid() {
+  // The model reads the grid's recordset until it goes.
+  view_->setModel(nullptr);
+  delete model_;
+  model_ = nullptr;
+}
+
+// ---- Binding ----
+
+void DataGrid::setColumns(std::vector<GridColumn> columns) {
+  model_->setColumns(std::move(columns));
+  applyColumns();
+}
+
+void DataGrid::bind(std::shared_ptr<GridSource> source) {
+  const bool wasRedraw = redraw_;
+  setRedraw(false);
+  model_->setSource(std::move(source));
+  afterBind();
+  setRedraw(wasRedraw);
+}
+
+void DataGrid::afterBind() {
+  if (initColumns) {
+    try {
+      initColumns();
+    } catch (...) {
+      // The column set-up goes on past a failing step, as the windows expect.
+    }
+  }
+  applyColumns();
+  model_->setAllowAddNew(model_->allowAddNew());
+  if (model_->canFetchMore(QModelIndex())) fetchTimer_->start();
+}
+
+void DataGrid::unbind() {
+  model_->setSource(nullptr);
+  ownRecordset_.reset();
+}
+
+GridSource* DataGrid::source() const { return model_->source(); }
+
+void DataGrid::refresh() {
+  const int r = row();
+  const int c = col();
+  model_->reload();
+  applyColumns();
+  if (r >= 0 && model_->rowCount() > 0)
+    view_->setCurrentIndex(model_->index(qMin(r, model_->rowCount() - 1), qMax(c, 0)));
+}
+
+void DataGrid::requery() {
+  if (model_->source()) model_->source()->requery();
+  refresh();
+  if (model_->canFetchMore(QModelIndex())) fetchTimer_->start();
+}
+
+// ---- Columns ----
+
+int DataGrid::columnCount() const { return model_->columnCount(); }
+GridColumn& DataGrid::column(int index) { return model_->columns().at(index); }
+const GridColumn& DataGrid::column(int index) const { return model_->columns().at(index); }
+
+int DataGrid::columnIndex(const QString& dataField) const {
+  const auto& cols = model_->columns();
+  for (int i = 0; i < static_cast<int>(cols.size()); ++i)
+    if (cols[i].dataField.compare(dataField, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void DataGrid::applyColumns() {
+  const auto& cols = model_->columns();
+  QStringList groups;
+  for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
+    view_->setColumnHidden(i, cols[i].hidden);
+    if (!cols[i].hidden && cols[i].width > 0) view_->setColumnWidth(i, cols[i].width);
+    groups << cols[i].group;
+  }
+  header_->setGroups(groups);
+  model_->columnsChanged();
+}
+
+void DataGrid::setColumnHidden(int index, bool hidden) {
+  if (index < 0 || index >= columnCount()) return;
+  column(index).hidden = hidden;
+  view_->setColumnHidden(index, hidden);
+  if (!hidden && column(index).width > 0) view_->setColumnWidth(index, column(index).width);
+}
+
+void DataGrid::setCaption(const QString& caption) {
+  caption_->setText(caption);
+  caption_->setHidden(caption.isEmpty());
+}
+QString DataGrid::caption() const { return caption_->text(); }
+
+void DataGrid::setRowHeight(int pixels) { view_->verticalHeader()->setDefaultSectionSize(pixels); }
+int DataGrid::rowHeight() const { return view_->verticalHeader()->defaultSectionSize(); }
+
+// ---- Switches ----
+
+void DataGrid::setAllowAddNew(bool on) { model_->setAllowAddNew(on); }
+bool DataGrid::allowAddNew() const { return model_->allowAddNew(); }
+void DataGrid::setAllowUpdate(bool on) { model_->setAllowUpdate(on); }
+bool DataGrid::allowUpdate() const { return model_->allowUpdate(); }
+
+void DataGrid::setAllowEdits(bool on) {
+  setAllowAddNew(on);
+  setAllowUpdate(on);
+  setAllowDelete(on);
+}
+
+// ---- Rows and cells ----
+
+int DataGrid::rows() const { return model_->dataRows(); }
+
+void DataGrid::fetchAll() {
+  while (model_->canFetchMore(QModelIndex())) model_->fetchRows(4096);
+  fetchTimer_->stop();
+}
+
+int DataGrid::row() const {
+  if (storing_) return model_->editRow();  // the row being stored, for the row events
+  const QModelIndex i = view_->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+int DataGrid::activeRow() const { return model_->isEditing() ? model_->editRow() : row(); }
+
+void DataGrid::setRow(int row) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  view_->setCurrentIndex(model_->index(row, qMax(0, col())));
+}
+
+int DataGrid::col() const {
+  const QModelIndex i = view_->currentIndex();
+  return i.isValid() ? i.column() : -1;
+}
+
+void DataGrid::setCol(int column) {
+  if (column < 0 || column >= columnCount()) return;
+  view_->setCurrentIndex(model_->index(qMax(0, row()), column));
+}
+
+std::vector<int> DataGrid::selectedRows() const {
+  std::vector<int> out;
+  for (const QModelIndex& i : view_->selectionModel()->selectedRows())
+    if (i.row() < model_->dataRows()) out.push_back(i.row());
+  if (out.empty() && row() >= 0 && row() < model_->dataRows()) out.push_back(row());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int DataGrid::selectedRowCount() const { return static_cast<int>(selectedRows().size()); }
+
+void DataGrid::selectRow(int row, bool add) {
+  if (row < 0 || row >= model_->rowCount() || columnCount() == 0) return;
+  const QItemSelection sel(model_->index(row, 0), model_->index(row, columnCount() - 1));
+  view_->selectionModel()->select(
+      sel, add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+}
+
+void DataGrid::clearSelection() { view_->selectionModel()->clearSelection(); }
+
+QVariant DataGrid::cellValue(int column) const { return cellValue(activeRow(), column); }
+QVariant DataGrid::cellValue(int row, int column) const { return model_->value(row, column); }
+QString DataGrid::cellText(int column) const { return cellText(activeRow(), column); }
+QString DataGrid::cellText(int row, int column) const { return model_->text(row, column); }
+
+void DataGrid::setCellValue(int column, const QVariant& value) {
+  setCellValue(row(), column, value);
+}
+
+void DataGrid::setCellValue(int row, int column, const QVariant& value) {
+  model_->setPendingValue(row, column, value);
+}
+
+bool DataGrid::isEditing() const { return model_->isEditing(); }
+bool DataGrid::isAddingNew() const { return model_->isAddingNew(); }
+bool DataGrid::isCellChanged(int column) const { return model_->isTouched(column); }
+
+bool DataGrid::gateNewRow() {
+  bool cancel = false;
+  if (beforeInsert) beforeInsert(cancel);
+  return !cancel;
+}
+
+bool DataGrid::update() {
+  view_->commitOpenEditor();
+  return storeRow();
+}
+
+bool DataGrid::storeRow() {
+  if (!model_->isEditing()) return true;
+  if (storing_) return false;
+  bool touched = false;
+  for (int c = 0; c < columnCount(); ++c) touched = touched || model_->isTouched(c);
+  if (!touched) {  // entered and left without a change: nothing to store
+    model_->cancelPending();
+    return true;
+  }
+  storing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{storing_};
+  bool cancel = false;
+  if (beforeUpdate) beforeUpdate(cancel);
+  if (cancel) return false;
+  try {
+    model_->storePending();
+  } catch (const DbError& e) {
+    showError(e);
+    return false;
+  }
+  storing_ = false;  // after-update sees the grid as the user left it
+  if (afterUpdate) afterUpdate();
+  return true;
+}
+
+void DataGrid::showError(const DbError& e) {
+  GridError err;
+  err.column = col();
+  err.text = err.column >= 0
+                 ? cellText(model_->editRow() >= 0 ? model_->editRow() : row(), err.column)
+                 : QString();
+  err.number = e.number();
+  err.description = e.description();
+  if (error) error(err);
+  if (err.showMessage) {
+    const QString text = err.number == DbError::kDuplicateKey
+                             ? QStringLiteral("Registro duplicado.")
+                             : QStringLiteral("No se pudo guardar el registro.");
+    ui().message(text + QStringLiteral("\r\n\r\n") + err.description, QStringLiteral("Aviso!!!"),
+                 MsgIcon::Critical);
+  }
+}
+
+void DataGrid::cancelUpdate() {
+  view_->discardOpenEditor();
+  if (!model_->isEditing()) return;
+  const bool wasNew = model_->isAddingNew();
+  const int r = model_->editRow();
+  const int c = qMax(0, col());
+  model_->cancelPending();
+  if (wasNew) view_->setCurrentIndex(model_->index(qMin(r, model_->rowCount() - 1), c));
+}
+
+bool DataGrid::deleteSelected() {
+  if (!allowDelete_ || !model_->source() || !model_->source()->editable()) return false;
+  const std::vector<int> rowsToDelete = selectedRows();
+  if (rowsToDelete.empty()) {
+    if (model_->isAddingNew()) cancelUpdate();
+    return false;
+  }
+  bool cancel = false;
+  bool displayPrompt = true;
+  if (beforeDelete) beforeDelete(cancel, displayPrompt);
+  if (cancel) return false;
+  if (displayPrompt) {
+    const MsgAnswer a = ui().message(
+        QStringLiteral("Se eliminará(n) %1 registro(s). ¿ Esta seguro ?").arg(rowsToDelete.size()),
+        QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo);
+    if (a != MsgAnswer::Yes) return false;
+  }
+  const int keepCol = qMax(0, col());
+  const int first = rowsToDelete.front();
+  const int before = rows();
+  bool any = false;
+  try {
+    model_->deleteRows(rowsToDelete);
+    any = true;
+  } catch (const DbError& e) {
+    any = rows() < before;  // the rows deleted before the failure are gone
+    showError(e);
+  }
+  view_->selectionModel()->clearSelection();
+  if (model_->rowCount() > 0)
+    view_->setCurrentIndex(model_->index(qMin(first, model_->rowCount() - 1), keepCol));
+  if (any && afterDelete) afterDelete();
+  return any;
+}
+
+void DataGrid::setRedraw(bool on) {
+  redraw_ = on;
+  view_->setUpdatesEnabled(on);
+  view_->viewport()->setUpdatesEnabled(on);
+  if (on) view_->viewport()->update();
+}
+
+void DataGrid::enteredCell(int previousRow, int previousColumn) {
+  const int c = col();
+  if (c >= 0 && c < columnCount()) {
+    const QString help = column(c).helpText;
+    if (!help.isEmpty()) {
+      setToolTip(help);
+      view_->viewport()->setToolTip(help);
+    }
+  }
+  if (cellEnter) {
+    try {
+      cellEnter(previousRow, previousColumn);
+    } catch (...) {
+      // Cell help ignores its failures.
+    }
+  }
+}
+
+// ---- Output ----
+
+bool DataGrid::exportText(const QString& path, const QString& separator, bool withCaptions) const {
+  while (model_->canFetchMore(QModelIndex())) model_->fetchMore(QModelIndex());  // every row
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  std::vector<int> visible;
+  for (int c = 0; c < columnCount(); ++c)
+    if (!column(c).hidden) visible.push_back(c);
+  auto writeLine = [&](const QStringList& cells) {
+    f.write(toWindows1252(cells.join(separator) + QStringLiteral("\r\n")));
+  };
+  if (withCaptions) {
+    QStringList caps;
+    for (int c : visible) caps << column(c).caption;
+    writeLine(caps);
+  }
+  for (int r = 0; r < rows(); ++r) {
+    QStringList cells;
+    for (int c : visible) cells << model_->displayText(r, c);
+    writeLine(cells);
+  }
+  return f.error() == QFileDevice::NoError;
+}
+
+QString DataGrid::toHtml(const GridPrintOptions& options) const { return gridHtml(*this, options); }
+
+std::unique_ptr<QTextDocument> DataGrid::toDocument(const GridPrintOptions& options) const {
+  auto doc = std::make_unique<QTextDocument>();
+  doc->setDefaultFont(font());
+  doc->setHtml(toHtml(options));
+  return doc;
+}
+
+void DataGrid::printOut(const GridPrintOptions& options) { previewGrid(*this, options); }
+
+QTableView* DataGrid::view() const { return view_; }
+
+}  // namespace q7305

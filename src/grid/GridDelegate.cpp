@@ -1,0 +1,95 @@
+#include "grid/GridDelegate.h"
+
+#include <QTableView>
+
+#include "controls/CatalogCombo.h"
+#include "grid/DataGrid.h"
+#include "grid/GridDropDown.h"
+#include "grid/GridModel.h"
+#include "controls/MaskedEdit.h"
+
+namespace q7305 {
+
+GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
+  const GridColumn& col = grid_->column(index.column());
+  if (col.kind == ColumnKind::Boolean) return nullptr;
+  if (col.isList()) {
+    auto* combo = new CatalogCombo(parent);
+    combo->setListOnly(true);
+    combo->setFrame(false);
+    if (col.dropDown) {
+      GridDropDown* dd = col.dropDown;
+      dd->runInitColumns();
+      combo->setColumns(dd->columns());
+      for (int r = 0; r < dd->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < dd->columns().size(); ++c) cells << dd->cell(r, c);
+        combo->addRow(cells);
+      }
+      for (int c = 0; c < dd->columns().size(); ++c) combo->setColumnWidth(c, dd->columnWidth(c));
+      combo->setDisplayColumn(dd->displayColumn());
+      combo->setValueColumn(dd->valueColumn());
+    } else {
+      combo->setColumns({col.caption});
+      for (const QString& v : col.valueList) combo->addRow({v});
+      combo->setColumnWidth(0, qMax(col.width, 80));
+    }
+    combo->keyPress = [g = grid_](int& key) {
+      if (g->keyPress) g->keyPress(key);
+    };
+    connect(combo, &CatalogCombo::chosen, this,
+            [this, combo] { emit const_cast<GridDelegate*>(this)->commitData(combo); });
+    return combo;
+  }
+  FilteredLineEdit* edit = nullptr;
+  if (!col.mask.isEmpty()) {
+    edit = new MaskedEdit(col.mask, parent);
+  } else {
+    edit = new FilteredLineEdit(parent);
+    if (col.maxLength > 0) edit->setMaxLength(col.maxLength);
+  }
+  edit->setFrame(false);
+  edit->keyPress = [g = grid_](int& key) {
+    if (g->keyPress) g->keyPress(key);
+  };
+  const QVariant align = index.data(Qt::TextAlignmentRole);
+  if (align.isValid()) edit->setAlignment(Qt::Alignment(align.toInt()));
+  connect(edit, &FilteredLineEdit::changed, this, [g = grid_] {
+    if (g->change) g->change();
+  });
+  return edit;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const QString text = index.data(Qt::EditRole).toString();
+  if (auto* combo = qobject_cast<CatalogCombo*>(editor)) {
+    combo->setValue(text.isEmpty() ? QVariant() : QVariant(text));
+  } else if (auto* masked = qobject_cast<MaskedEdit*>(editor)) {
+    if (masked->QLineEdit::text() != text) masked->setText(text);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    if (edit->text() != text) edit->setText(text);
+  }
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
+  if (auto* combo = qobject_cast<CatalogCombo*>(editor)) {
+    const int r = combo->currentIndex();
+    if (r < 0) return;  // nothing chosen: the cell keeps its value
+    model->setData(index, combo->cellText(r, combo->valueColumn()), Qt::EditRole);
+  } else if (auto* masked = qobject_cast<MaskedEdit*>(editor)) {
+    model->setData(index, masked->text(), Qt::EditRole);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    model->setData(index, edit->text(), Qt::EditRole);
+  }
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex&) const {
+  editor->setGeometry(option.rect);
+}
+
+}  // namespace q7305

@@ -1,0 +1,434 @@
+#include "grid/GridModel.h"
+
+#include <algorithm>
+
+#include "base/Currency.h"
+#include "grid/GridDropDown.h"
+#include "base/Runtime.h"
+
+namespace q7305 {
+
+namespace {
+constexpr int kFetchBatch = 256;
+
+bool isNumberKind(ColumnKind kind) {
+  return kind == ColumnKind::Integer || kind == ColumnKind::Number || kind == ColumnKind::Currency;
+}
+}  // namespace
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+GridModel::~GridModel() = default;
+
+void GridModel::setSource(std::shared_ptr<GridSource> source) {
+  beginResetModel();
+  source_ = std::move(source);
+  editing_ = false;
+  editIsNew_ = false;
+  editRow_ = -1;
+  knownRows_ = source_ ? source_->rowCount() : 0;
+  bindColumns();
+  fetching_ = true;  // views asking for rows while they hear of the reset wait
+  endResetModel();
+  fetching_ = false;
+}
+
+void GridModel::setColumns(std::vector<GridColumn> columns) {
+  beginResetModel();
+  columns_ = std::move(columns);
+  autoColumns_ = columns_.empty();
+  editing_ = false;
+  bindColumns();
+  fetching_ = true;  // views asking for rows while they hear of the reset wait
+  endResetModel();
+  fetching_ = false;
+}
+
+void GridModel::bindColumns() {
+  if (!source_) {
+    for (auto& c : columns_) c.field = -1;
+    return;
+  }
+  if (autoColumns_) {
+    columns_.clear();
+    for (int f = 0; f < source_->fieldCount(); ++f) {
+      GridColumn c;
+      c.caption = source_->fieldName(f);
+      c.dataField = c.caption;
+      columns_.push_back(c);
+    }
+  }
+  for (auto& c : columns_) {
+    c.field = c.dataField.isEmpty() ? -1 : source_->fieldIndex(c.dataField);
+    if (c.field < 0) continue;
+    const ColumnInfo info = source_->fieldInfo(c.field);
+    if (c.kind == ColumnKind::Text && info.kind != ColumnKind::Text) c.kind = info.kind;
+    if (c.kind == ColumnKind::Text && c.maxLength == 0 && info.size > 0) c.maxLength = info.size;
+  }
+  pending_.clear();
+  touched_.clear();
+}
+
+void GridModel::reload() {
+  beginResetModel();
+  editing_ = false;
+  editIsNew_ = false;
+  editRow_ = -1;
+  knownRows_ = source_ ? source_->rowCount() : 0;
+  fetching_ = true;  // views asking for rows while they hear of the reset wait
+  endResetModel();
+  fetching_ = false;
+}
+
+void GridModel::columnsChanged() {
+  emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
+  if (rowCount() > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void GridModel::setAllowAddNew(bool on) {
+  const bool before = hasAddRow();
+  const bool after = on && source_ && source_->editable();
+  if (before == after) {
+    allowAdd_ = on;
+    return;
+  }
+  if (after) {
+    beginInsertRows(QModelIndex(), knownRows_, knownRows_);
+    allowAdd_ = on;
+    endInsertRows();
+  } else {
+    if (isAddingNew()) cancelPending();
+    beginRemoveRows(QModelIndex(), knownRows_, knownRows_);
+    allowAdd_ = on;
+    endRemoveRows();
+  }
+}
+
+bool GridModel::hasAddRow() const { return allowAdd_ && source_ && source_->editable(); }
+int GridModel::dataRows() const { return knownRows_; }
+
+bool GridModel::isTouched(int column) const {
+  return editing_ && column >= 0 && column < static_cast<int>(touched_.size()) && touched_[column];
+}
+
+bool GridModel::startEdit(int row) {
+  if (!source_ || !source_->editable()) return false;
+  if (editing_) return row == editRow();
+  if (row < 0 || row >= rowCount()) return false;
+  const int n = columnCount();
+  if (isAddRow(row)) {
+    if (onStartNew && !onStartNew()) return false;
+    // A fresh new-row line shows under the row being added, so the user can leave
+    // the new row (arrow, Tab, click) and thereby store it.
+    beginInsertRows(QModelIndex(), knownRows_ + 1, knownRows_ + 1);
+    editIsNew_ = true;
+    editRow_ = -1;
+    pending_ = QVariantList();
+    for (int c = 0; c < n; ++c) pending_.append(QVariant());
+    touched_.assign(n, false);
+    editing_ = true;
+    endInsertRows();
+    emit headerDataChanged(Qt::Vertical, editRow(), editRow() + 1);
+    return true;
+  } else {
+    editIsNew_ = false;
+    editRow_ = row;
+    pending_ = QVariantList();
+    for (int c = 0; c < n; ++c) pending_.append(sourceValue(row, columns_[c]));
+  }
+  touched_.assign(n, false);
+  editing_ = true;
+  emit headerDataChanged(Qt::Vertical, editRow(), editRow());
+  return true;
+}
+
+bool GridModel::setPendingValue(int row, int column, const QVariant& value) {
+  if (column < 0 || column >= columnCount()) return false;
+  if (!startEdit(row)) return false;
+  pending_[column] = value;
+  touched_[column] = true;
+  const QModelIndex i = index(editRow(), column);
+  emit dataChanged(i, i);
+  return true;
+}
+
+void GridModel::storePending() {
+  if (!editing_ || !source_) return;
+  const int rowIndex = editRow();
+  QVariantList values;
+  std::vector<bool> set(source_->fieldCount(), false);
+  for (int f = 0; f < source_->fieldCount(); ++f) values.append(QVariant());
+  for (int c = 0; c < columnCount(); ++c) {
+    const int f = columns_[c].field;
+    if (f < 0 || !touched_[c]) continue;
+    values[f] = value(rowIndex, c);
+    set[f] = true;
+  }
+  if (editIsNew_) {
+    source_->insertRow(values, set);
+    if (source_->rowCount() != knownRows_ + 1) {  // the source read its rows again
+      reload();
+      return;
+    }
+    // The pending line becomes the stored row where it stands; the new-row line
+    // under it is already there.
+    const int at = knownRows_;
+    ++knownRows_;
+    editing_ = false;
+    editIsNew_ = false;
+    emit dataChanged(index(at, 0), index(at, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, at, at + 1);
+  } else {
+    source_->updateRow(editRow_, values, set);
+    editing_ = false;
+    emit dataChanged(index(rowIndex, 0), index(rowIndex, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, rowIndex, rowIndex);
+  }
+}
+
+void GridModel::cancelPending() {
+  if (!editing_) return;
+  const int rowIndex = editRow();
+  if (editIsNew_) {  // the new-row line under the dropped row goes with it
+    beginRemoveRows(QModelIndex(), rowIndex + 1, rowIndex + 1);
+    editing_ = false;
+    editIsNew_ = false;
+    editRow_ = -1;
+    endRemoveRows();
+  }
+  editing_ = false;
+  editIsNew_ = false;
+  editRow_ = -1;
+  if (rowIndex < rowCount()) {
+    emit dataChanged(index(rowIndex, 0), index(rowIndex, qMax(0, columnCount() - 1)));
+    emit headerDataChanged(Qt::Vertical, rowIndex, rowIndex);
+  }
+}
+
+void GridModel::deleteRows(std::vector<int> rows) {
+  if (!source_) return;
+  std::sort(rows.begin(), rows.end(), std::greater<int>());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (int r : rows) {
+    if (r < 0 || r >= knownRows_) continue;
+    if (editing_ && !editIsNew_ && editRow_ == r) cancelPending();
+    source_->deleteRow(r);
+    beginRemoveRows(QModelIndex(), r, r);
+    --knownRows_;
+    if (editing_ && !editIsNew_ && editRow_ > r) --editRow_;
+    endRemoveRows();
+  }
+}
+
+QVariant GridModel::sourceValue(int row, const GridColumn& column) const {
+  if (!source_ || column.field < 0 || row < 0 || row >= knownRows_) return {};
+  return source_->value(row, column.field);
+}
+
+QVariant GridModel::rawValue(int row, int column) const {
+  if (column < 0 || column >= columnCount()) return {};
+  if (editing_ && row == editRow()) return pending_.value(column);
+  return sourceValue(row, columns_[column]);
+}
+
+QVariant GridModel::value(int row, int column) const {
+  const QVariant v = rawValue(row, column);
+  if (v.typeId() == QMetaType::QString) return fromText(columns_[column], v.toString());
+  return v;
+}
+
+QString GridModel::text(int row, int column) const {
+  if (column < 0 || column >= columnCount()) return {};
+  const QVariant v = rawValue(row, column);
+  if (v.typeId() == QMetaType::QString) return v.toString();
+  return editText(columns_[column], v);
+}
+
+QString GridModel::displayText(int row, int column) const {
+  if (column < 0 || column >= columnCount()) return {};
+  const QVariant v = rawValue(row, column);
+  if (v.typeId() == QMetaType::QString && !columns_[column].dropDown) {
+    // Typed text shows as typed until stored, so a half-typed amount is not reshaped.
+    if (editing_ && row == editRow()) return v.toString();
+  }
+  return formatted(columns_[column], value(row, column));
+}
+
+QVariant GridModel::fromText(const GridColumn& column, const QString& text) {
+  if (column.kind == ColumnKind::Text) return text.isEmpty() ? QVariant() : QVariant(text);
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  switch (column.kind) {
+    case ColumnKind::Integer: {
+      bool ok = false;
+      const qlonglong n = t.toLongLong(&ok);
+      return ok ? QVariant(n) : QVariant(text);
+    }
+    case ColumnKind::Number: {
+      const auto d = parseNumber(t);
+      return d ? QVariant(*d) : QVariant(text);
+    }
+    case ColumnKind::Currency: {
+      const auto c = Currency::parse(t);
+      return c ? c->toVariant() : QVariant(text);
+    }
+    case ColumnKind::Date:
+    case ColumnKind::DateTime: {
+      const auto d = parseDateTime(t);
+      if (!d) return QVariant(text);
+      if (column.kind == ColumnKind::Date || d->time() == QTime(0, 0)) return QVariant(d->date());
+      return QVariant(*d);
+    }
+    case ColumnKind::Boolean: {
+      const QString l = t.toLower();
+      return QVariant(l == QLatin1String("true") || l == QLatin1String("1") ||
+                      l == QLatin1String("-1") || l == QLatin1String("verdadero"));
+    }
+    default:
+      return QVariant(text);
+  }
+}
+
+QString GridModel::editText(const GridColumn& column, const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return {};
+  if (column.kind == ColumnKind::Currency && !Currency::holds(value) &&
+      value.typeId() != QMetaType::QString) {
+    try {
+      return Currency::fromVariant(value).toString();
+    } catch (...) {
+      return q7305::displayText(value);
+    }
+  }
+  if (value.typeId() == QMetaType::QDateTime && value.toDateTime().time() == QTime(0, 0))
+    return dateText(value.toDateTime().date());
+  return q7305::displayText(value);
+}
+
+QString GridModel::formatted(const GridColumn& column, const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return {};
+  if (column.dropDown) return column.dropDown->displayText(value);
+  if (!column.numberFormat.isEmpty() && value.typeId() != QMetaType::QString) {
+    try {
+      if (column.numberFormat.compare(QLatin1String("CURRENCY"), Qt::CaseInsensitive) == 0)
+        return formatMoney(Currency::fromVariant(value));
+      return formatValue(value, column.numberFormat);
+    } catch (...) {
+      return editText(column, value);
+    }
+  }
+  return editText(column, value);
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return knownRows_ + (hasAddRow() ? 1 : 0) + (isAddingNew() ? 1 : 0);
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+  const GridColumn& col = columns_[index.column()];
+  switch (role) {
+    case Qt::DisplayRole:
+      if (col.kind == ColumnKind::Boolean) return {};
+      return displayText(index.row(), index.column());
+    case Qt::EditRole:
+      if (col.isList()) {
+        const QVariant v = rawValue(index.row(), index.column());
+        return v.isNull() ? QString() : v.toString();
+      }
+      return text(index.row(), index.column());
+    case Qt::CheckStateRole:
+      if (col.kind != ColumnKind::Boolean || isNewRowLine(index.row())) return {};
+      return value(index.row(), index.column()).toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::ToolTipRole:
+      return col.helpText.isEmpty() ? QVariant() : QVariant(col.helpText);
+    case Qt::ForegroundRole:
+      return col.foreColor.isValid() ? QVariant(col.foreColor) : QVariant();
+    case Qt::BackgroundRole:
+      return col.backColor.isValid() ? QVariant(col.backColor) : QVariant();
+    case Qt::TextAlignmentRole:
+      if (col.alignment) return QVariant(static_cast<int>(col.alignment));
+      if (isNumberKind(col.kind) && !col.isList())
+        return QVariant(static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
+      return QVariant(static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+      return {};
+  }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+    return false;
+  QVariant v = value;
+  if (role == Qt::CheckStateRole) {
+    v = QVariant(value.toInt() == Qt::Checked);
+  } else if (role != Qt::EditRole) {
+    return false;
+  }
+  const QVariant before = rawValue(index.row(), index.column());
+  const bool wasEditing = editing_;
+  if (wasEditing && before == v && before.typeId() == v.typeId()) return true;
+  // An editor closed without typing hands back an empty text: an empty cell stays
+  // unchanged, so a row merely passed through is not stored or checked.
+  if (v.typeId() == QMetaType::QString && v.toString().isEmpty() &&
+      (before.isNull() || (before.typeId() == QMetaType::QString && before.toString().isEmpty())))
+    return true;
+  if (!setPendingValue(index.row(), index.column(), v)) return false;
+  if (onChange) onChange();
+  return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal) {
+    if (section < 0 || section >= columnCount()) return {};
+    if (role == Qt::DisplayRole) return columns_[section].caption;
+    if (role == Qt::ForegroundRole && columns_[section].headForeColor.isValid())
+      return columns_[section].headForeColor;
+    if (role == Qt::ToolTipRole && !columns_[section].helpText.isEmpty())
+      return columns_[section].helpText;
+    return {};
+  }
+  if (role != Qt::DisplayRole || section < 0 || section >= rowCount()) return {};
+  if (editing_ && section == editRow()) return QStringLiteral("\u270E");
+  if (isNewRowLine(section)) return QStringLiteral("*");
+  return QString();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (index.column() >= columnCount() || !source_ || !source_->editable()) return f;
+  const GridColumn& col = columns_[index.column()];
+  if (col.locked || col.field < 0) return f;
+  if (isNewRowLine(index.row()) && !isAddRow(index.row())) return f;  // under a row being added
+  const bool may = isAddRow(index.row()) ? allowAdd_ : allowUpdate_;
+  if (!may) return f;
+  if (col.kind == ColumnKind::Boolean) return f | Qt::ItemIsUserCheckable;
+  return f | Qt::ItemIsEditable;
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && !fetching_ && source_ && source_->canFetchMore();
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid()) fetchRows(kFetchBatch);
+}
+
+void GridModel::fetchRows(int count) {
+  // A view may ask again while it hears of the rows just added; that waits.
+  if (!source_ || fetching_) return;
+  const int n = source_->fetchMore(count);
+  if (n <= 0) return;
+  fetching_ = true;
+  beginInsertRows(QModelIndex(), knownRows_, knownRows_ + n - 1);
+  knownRows_ += n;
+  endInsertRows();
+  fetching_ = false;
+}
+
+}  // namespace q7305

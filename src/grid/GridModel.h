@@ -1,0 +1,122 @@
+#pragma once
+// The row buffer behind a DataGrid: reads cells from a GridSource on demand and
+// keeps the one row being edited (the pending row) until the grid stores it. An
+// extra empty row at the end stands for a new row when adding is allowed; while a
+// new row is being added, a fresh one shows under it.
+//
+// Values: a cell's value is typed by its column's kind (text, whole number,
+// Currency, QDate, Boolean) or Null. While a row is edited its typed cells hold
+// the text the user typed, so the row check sees exactly what was typed; the
+// store converts them by kind.
+
+#include <QAbstractTableModel>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "grid/GridColumn.h"
+#include "grid/GridSource.h"
+
+namespace q7305 {
+
+class GridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit GridModel(QObject* parent = nullptr);
+  ~GridModel() override;
+
+  // Binding. Columns given before binding are matched to fields by their data
+  // field; with none, one column per field is made.
+  void setSource(std::shared_ptr<GridSource> source);
+  GridSource* source() const { return source_.get(); }
+  std::shared_ptr<GridSource> sharedSource() const { return source_; }
+  void setColumns(std::vector<GridColumn> columns);
+  std::vector<GridColumn>& columns() { return columns_; }
+  const std::vector<GridColumn>& columns() const { return columns_; }
+  // Re-reads the rows from the source (after the source changed outside the grid).
+  void reload();
+  // Tells the views that column settings changed.
+  void columnsChanged();
+
+  // Switches.
+  void setAllowAddNew(bool on);
+  bool allowAddNew() const { return allowAdd_; }
+  void setAllowUpdate(bool on) { allowUpdate_ = on; }
+  bool allowUpdate() const { return allowUpdate_; }
+  bool hasAddRow() const;
+  // Rows of data (without the empty new-row line).
+  int dataRows() const;
+  bool isAddRow(int row) const { return hasAddRow() && row == dataRows(); }
+  // The empty new-row line: the add row, or the line under a row being added.
+  bool isNewRowLine(int row) const {
+    return hasAddRow() && row >= dataRows() && !(isAddingNew() && row == dataRows());
+  }
+
+  // The pending row.
+  int editRow() const { return editing_ ? (editIsNew_ ? knownRows_ : editRow_) : -1; }
+  bool isEditing() const { return editing_; }
+  bool isAddingNew() const { return editing_ && editIsNew_; }
+  // True when a cell of the pending row was changed.
+  bool isTouched(int column) const;
+  // Starts editing `row` (the add row starts a new row). Runs the start gate
+  // (the grid's before-insert) for a new row; false when refused.
+  bool startEdit(int row);
+  // Sets a cell of the pending row (starting the edit of `row` when needed).
+  bool setPendingValue(int row, int column, const QVariant& value);
+  // Writes the pending row through the source; throws DbError. The pending row
+  // stays as it is when the store fails.
+  void storePending();
+  // Drops the pending row's changes (a new row disappears).
+  void cancelPending();
+  // Deletes data rows (highest first); throws DbError at the first failure,
+  // with the rows deleted until then gone.
+  void deleteRows(std::vector<int> rows);
+
+  // Cells. value(): typed by kind (pending text converted); text(): the text a
+  // user would edit ("1234.5", "01/02/2020"); displayText(): as drawn ("$1,234.50").
+  QVariant value(int row, int column) const;
+  QString text(int row, int column) const;
+  QString displayText(int row, int column) const;
+  QVariant rawValue(int row, int column) const;
+
+  // Gate the model asks before a new row starts (the grid's before-insert).
+  std::function<bool()> onStartNew;
+  // Called when the user changes a pending cell (the grid's change hook).
+  std::function<void()> onChange;
+
+  // QAbstractItemModel
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+  // Reads up to `count` more rows of a source that delivers them in batches.
+  void fetchRows(int count);
+
+  // Conversions by kind, shared with the editors.
+  static QVariant fromText(const GridColumn& column, const QString& text);
+  static QString editText(const GridColumn& column, const QVariant& value);
+  static QString formatted(const GridColumn& column, const QVariant& value);
+
+ private:
+  void bindColumns();
+  QVariant sourceValue(int row, const GridColumn& column) const;
+
+  std::shared_ptr<GridSource> source_;
+  std::vector<GridColumn> columns_;
+  bool allowAdd_ = false;
+  bool allowUpdate_ = false;
+  int knownRows_ = 0;  // data rows the views know of
+  int editRow_ = -1;
+  bool editing_ = false;
+  bool editIsNew_ = false;
+  bool fetching_ = false;      // rows or a reset being announced: fetch requests wait
+  bool autoColumns_ = true;    // one column per field, made again on every binding
+  QVariantList pending_;       // one entry per column
+  std::vector<bool> touched_;  // per column
+};
+
+}  // namespace q7305

@@ -1,0 +1,65 @@
+#include "grid/RecordsetGridSource.h"
+
+#include "data/Recordset.h"
+
+namespace q7305 {
+
+RecordsetGridSource::RecordsetGridSource(Recordset* rs, bool editable)
+    : rs_(rs), editable_(editable) {}
+
+RecordsetGridSource::RecordsetGridSource(std::unique_ptr<Recordset> rs, bool editable)
+    : owned_(std::move(rs)), rs_(owned_.get()), editable_(editable) {}
+
+RecordsetGridSource::~RecordsetGridSource() = default;
+
+int RecordsetGridSource::fieldCount() const { return rs_ && rs_->isOpen() ? rs_->fieldCount() : 0; }
+QString RecordsetGridSource::fieldName(int field) const { return rs_->fieldNames().value(field); }
+ColumnInfo RecordsetGridSource::fieldInfo(int field) const { return rs_->fieldInfo(field); }
+int RecordsetGridSource::rowCount() const { return rs_ && rs_->isOpen() ? rs_->recordCount() : 0; }
+
+QVariant RecordsetGridSource::value(int row, int field) const {
+  if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount()) return {};
+  return rs_->value(row, field);
+}
+
+void RecordsetGridSource::insertRow(const QVariantList& values, const std::vector<bool>& set) {
+  if (!editable_) GridSource::insertRow(values, set);
+  rs_->addNew();
+  try {
+    for (int f = 0; f < fieldCount(); ++f)
+      if (f < static_cast<int>(set.size()) && set[f]) rs_->setField(f, values.value(f));
+    rs_->update();
+  } catch (...) {
+    rs_->cancelUpdate();
+    throw;
+  }
+  // Read the rows again so that what the database filled in (numbering, capture
+  // date) is there before the row is changed or deleted by its key.
+  rs_->requery();
+}
+
+void RecordsetGridSource::updateRow(int row, const QVariantList& values,
+                                    const std::vector<bool>& set) {
+  if (!editable_) GridSource::updateRow(row, values, set);
+  rs_->move(row);
+  try {
+    for (int f = 0; f < fieldCount(); ++f)
+      if (f < static_cast<int>(set.size()) && set[f]) rs_->setField(f, values.value(f));
+    rs_->update();
+  } catch (...) {
+    rs_->cancelUpdate();
+    throw;
+  }
+}
+
+void RecordsetGridSource::deleteRow(int row) {
+  if (!editable_) GridSource::deleteRow(row);
+  rs_->move(row);
+  rs_->deleteCurrent();
+}
+
+void RecordsetGridSource::requery() {
+  if (rs_ && rs_->isOpen()) rs_->requery();
+}
+
+}  // namespace q7305

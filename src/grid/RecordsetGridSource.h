@@ -1,0 +1,40 @@
+#pragma once
+// A recordset (of the data-access layer) as the rows of a DataGrid.
+
+#include <functional>
+#include <memory>
+
+#include "grid/GridSource.h"
+
+namespace q7305 {
+
+class Recordset;
+
+// A recordset as the grid's rows. Owning or not: the window may keep its own
+// recordset (adoRSDetalle) and give the grid a view of it.
+class RecordsetGridSource : public GridSource {
+ public:
+  explicit RecordsetGridSource(Recordset* rs, bool editable);
+  explicit RecordsetGridSource(std::unique_ptr<Recordset> rs, bool editable);
+  ~RecordsetGridSource() override;
+
+  int fieldCount() const override;
+  QString fieldName(int field) const override;
+  ColumnInfo fieldInfo(int field) const override;
+  int rowCount() const override;
+  QVariant value(int row, int field) const override;
+  bool editable() const override { return editable_; }
+  void insertRow(const QVariantList& values, const std::vector<bool>& set) override;
+  void updateRow(int row, const QVariantList& values, const std::vector<bool>& set) override;
+  void deleteRow(int row) override;
+  void requery() override;
+
+  Recordset* recordset() const { return rs_; }
+
+ private:
+  std::unique_ptr<Recordset> owned_;
+  Recordset* rs_;
+  bool editable_;
+};
+
+}  // namespace q7305

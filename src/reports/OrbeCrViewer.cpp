@@ -1,0 +1,117 @@
+#include "reports/OrbeCrViewer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "session/Generales.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportError.h"
+#include "session/Session.h"
+#include "base/UiServices.h"
+#include "reports/wReporteador.h"
+
+namespace q7305 {
+
+namespace {
+
+// Callers may build paths with the other system's separator.
+QString localPath(const QString& path) {
+  QString p = path;
+  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return p;
+}
+
+const QString kConfigTitle = QStringLiteral("OrbeCRViewer:ConfigurarReporte...");
+
+}  // namespace
+
+QString reportPath(const QString& fileName) {
+  return QDir(programFolder()).filePath(QStringLiteral("Reportes/") + fileName);
+}
+
+QString annexReportPath(const QString& windowName, const QString& idSolicitud) {
+  return reportPath(windowName + QStringLiteral("_") + idSolicitud.right(2) +
+                    QStringLiteral(".RPT"));
+}
+
+OrbeCrViewer::OrbeCrViewer() = default;
+OrbeCrViewer::~OrbeCrViewer() = default;
+
+bool OrbeCrViewer::ConfigurarReporte(const QString& sReporte, const ReportSelection& sCondicion,
+                                     const QString& sFormulas, const QString& sValores,
+                                     const QString& sSeparador, bool /*bSubreportes*/) {
+  long number = 0;
+  QString description;
+  try {
+    HourglassGuard busy;
+    window_ = std::make_unique<wReporteador>();
+    std::unique_ptr<ReportDataSource> own;
+    ReportDataSource* source = source_;
+    if (!source) {
+      if (!gcnConexion.isOpen() && !gsConexion.isEmpty()) gcnConexion.open(gsConexion);
+      own = std::make_unique<ConnectionDataSource>(gcnConexion);
+      source = own.get();
+    }
+    const ReportDocument doc = renderReportFile(
+        localPath(sReporte), sCondicion, splitFormulas(sFormulas, sValores, sSeparador), *source);
+    window_->setReport(doc);
+    window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+    return true;
+  } catch (const ReportError& e) {
+    number = e.number();
+    description = e.description();
+  } catch (const DbError& e) {
+    number = e.number();
+    description = e.description();
+  } catch (const std::exception& e) {
+    description = QString::fromLocal8Bit(e.what());
+  }
+  ui().resetCursor();
+  ui().message(QStringLiteral("Error: %1\r\n%2").arg(number).arg(description), kConfigTitle,
+               MsgIcon::Critical);
+  CerrarReporte();
+  return false;
+}
+
+void OrbeCrViewer::MostrarReporte() {
+  if (!window_) return;
+  // The preview is for reading: the pointer is the arrow while it is open.
+  ui().resetCursor();
+  ui().showModal(window_.get());
+  ui().resetCursor();
+}
+
+void OrbeCrViewer::CerrarReporte() {
+  ui().resetCursor();
+  if (window_) window_->close();
+  window_.reset();
+}
+
+void sg_AbrirReporte(const QString& sRuta, const ReportSelection& sSeleccion, bool bSubreportes) {
+  try {
+    HourglassGuard busy;
+    if (!QFileInfo(localPath(sRuta)).isFile()) {
+      ui().message(QStringLiteral("No existe el reporte: ") + sRuta, QStringLiteral("Aviso!!!"),
+                   MsgIcon::Critical);
+      return;
+    }
+    OrbeCrViewer viewer;
+    if (viewer.ConfigurarReporte(sRuta, sSeleccion, QString(), QString(), QStringLiteral(";"),
+                                 bSubreportes))
+      viewer.MostrarReporte();
+  } catch (const std::exception&) {
+    sg_MostrarError(QStringLiteral("sg_AbrirReporte..."));
+  }
+}
+
+void previewDocument(const ReportDocument& doc, QWidget* parent) {
+  HourglassGuard busy;
+  wReporteador window(parent);
+  window.setReport(doc);
+  window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  ui().resetCursor();
+  ui().showModal(&window);
+  ui().resetCursor();
+}
+
+}  // namespace q7305

@@ -1,0 +1,156 @@
+#include "reports/ReportDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <cmath>
+
+#include "reports/ReportError.h"
+#include "reports/ReportMarkup.h"
+
+namespace q7305 {
+
+namespace {
+
+QString withPage(QString html, int page, int pages) {
+  html.replace(ReportMarkup::pageNumberToken(), QString::number(page));
+  html.replace(ReportMarkup::pageCountToken(), QString::number(pages));
+  return html;
+}
+
+void prepare(QTextDocument& d, const ReportDocument& doc, QPaintDevice* device) {
+  d.setUndoRedoEnabled(false);
+  d.setDocumentMargin(0);
+  d.setDefaultFont(doc.font);
+  if (device) d.documentLayout()->setPaintDevice(device);
+}
+
+QString plain(const QString& html, const QFont& font) {
+  QTextDocument d;
+  d.setDefaultFont(font);
+  d.setHtml(html);
+  return d.toPlainText().trimmed();
+}
+
+}  // namespace
+
+QPageLayout ReportDocument::pageLayout() const {
+  return QPageLayout(pageSize, orientation, marginsMm, QPageLayout::Millimeter);
+}
+
+QString ReportDocument::plainText() const { return plain(bodyHtml, font); }
+
+QString ReportDocument::headerText(int pageNumber, int pageCount) const {
+  return plain(withPage(headerHtml, pageNumber, pageCount), font);
+}
+
+QString ReportDocument::footerText(int pageNumber, int pageCount) const {
+  return plain(withPage(footerHtml, pageNumber, pageCount), font);
+}
+
+ReportPages::ReportPages(const ReportDocument& doc, QPaintDevice* device, const QSizeF& paintSize)
+    : doc_(doc), device_(device), size_(paintSize), body_(std::make_unique<QTextDocument>()) {
+  auto frameHeight = [&](const QString& html) -> double {
+    if (html.trimmed().isEmpty()) return 0;
+    QTextDocument d;
+    prepare(d, doc_, device_);
+    d.setTextWidth(size_.width());
+    d.setHtml(withPage(html, 999, 999));
+    return d.size().height();
+  };
+  headerHeight_ = frameHeight(doc_.headerHtml);
+  footerHeight_ = frameHeight(doc_.footerHtml);
+  gap_ = device_ ? device_->logicalDpiY() * 4.0 / 25.4 : 15;  // 4 mm between frame and body
+  double bodyHeight = size_.height();
+  if (headerHeight_ > 0) bodyHeight -= headerHeight_ + gap_;
+  if (footerHeight_ > 0) bodyHeight -= footerHeight_ + gap_;
+  bodyHeight = std::max(bodyHeight, size_.height() / 4);  // frames never eat the whole page
+
+  prepare(*body_, doc_, device_);
+  // The page size first: the HTML is then laid out once, for these pages.
+  body_->setPageSize(QSizeF(size_.width(), bodyHeight));
+  body_->setHtml(doc_.bodyHtml);
+}
+
+ReportPages::~ReportPages() = default;
+
+int ReportPages::pageCount() const { return std::max(1, body_->pageCount()); }
+
+void ReportPages::paintFrame(QPainter& painter, const QString& html, int index, double top) const {
+  QTextDocument d;
+  prepare(d, doc_, device_);
+  d.setTextWidth(size_.width());
+  d.setHtml(withPage(html, index + 1, pageCount()));
+  painter.save();
+  painter.translate(0, top);
+  QAbstractTextDocumentLayout::PaintContext ctx;
+  ctx.clip = QRectF(0, 0, size_.width(), d.size().height());
+  ctx.palette.setColor(QPalette::Text, Qt::black);
+  d.documentLayout()->draw(&painter, ctx);
+  painter.restore();
+}
+
+void ReportPages::paintPage(QPainter& painter, int index) const {
+  const double pageHeight = body_->pageSize().height();
+  double top = 0;
+  if (headerHeight_ > 0) {
+    paintFrame(painter, doc_.headerHtml, index, 0);
+    top = headerHeight_ + gap_;
+  }
+  painter.save();
+  painter.translate(0, top - index * pageHeight);
+  QAbstractTextDocumentLayout::PaintContext ctx;
+  ctx.clip = QRectF(0, index * pageHeight, size_.width(), pageHeight);
+  ctx.palette.setColor(QPalette::Text, Qt::black);
+  painter.setClipRect(ctx.clip);
+  body_->documentLayout()->draw(&painter, ctx);
+  painter.restore();
+  if (footerHeight_ > 0)
+    paintFrame(painter, doc_.footerHtml, index, size_.height() - footerHeight_);
+}
+
+void printReport(const ReportDocument& doc, QPrinter* printer) {
+  QPainter painter;
+  if (!painter.begin(printer)) return;
+  const QRectF area = printer->pageLayout().paintRectPixels(printer->resolution());
+  ReportPages pages(doc, printer, area.size());
+  const int count = pages.pageCount();
+  int from = 1;
+  int to = count;
+  if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+    from = std::max(1, printer->fromPage());
+    to = std::min(count, printer->toPage() > 0 ? printer->toPage() : count);
+  }
+  for (int p = from; p <= to; ++p) {
+    if (p > from) printer->newPage();
+    pages.paintPage(painter, p - 1);
+  }
+  painter.end();
+}
+
+void writeReportPdf(const ReportDocument& doc, const QString& path) {
+  QPdfWriter writer(path);
+  writer.setTitle(doc.title);
+  writer.setCreator(QStringLiteral("Q7305"));
+  writer.setResolution(300);
+  writer.setPageLayout(doc.pageLayout());
+  QPainter painter;
+  if (!painter.begin(&writer))
+    throw ReportError(ReportError::kOutputFailed,
+                      QStringLiteral("No se pudo escribir el archivo: %1").arg(path));
+  const QRectF area = writer.pageLayout().paintRectPixels(writer.resolution());
+  ReportPages pages(doc, &writer, area.size());
+  for (int p = 0; p < pages.pageCount(); ++p) {
+    if (p > 0) writer.newPage();
+    pages.paintPage(painter, p);
+  }
+  if (!painter.end())
+    throw ReportError(ReportError::kOutputFailed,
+                      QStringLiteral("No se pudo escribir el archivo: %1").arg(path));
+}
+
+}  // namespace q7305

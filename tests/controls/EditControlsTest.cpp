@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "controls/CatalogCombo.h"
+#include "controls/CurrencyEdit.h"
+#include "controls/DateCombo.h"
+#include "controls/FilteredLineEdit.h"
+#include "controls/ListBar.h"
+#include "controls/MaskedEdit.h"
+#include "controls/NumericEdit.h"
+#include "controls/Panel.h"
+#include "controls/TabControl.h"
+#include "base/UiServices.h"
+#include "support/TestEnvironment.h"
+
+using namespace q7305;
+
+namespace {
+
+// The text-box filter the windows use: backspace passes, Enter and ";" are
+// dropped, letters go upper case, and (for digit fields) anything but digits is
+// refused with a beep.
+KeyFilter windowFilter(bool digitsOnly) {
+  return [digitsOnly](int& key) {
+    if (key == keys::kBackspace) return;
+    if (key == keys::kEnter || key == ';') {
+      key = 0;
+      return;
+    }
+    upperCaseKey(key);
+    if (digitsOnly && !QStringLiteral("0123456789").contains(QChar(key))) {
+      ui().beep();
+      key = 0;
+    }
+  };
+}
+
+class EditControlsTest : public test::AppTest {};
+
+// Types any text, accents included (QTest::keyClicks knows ASCII only).
+void typeText(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+TEST_F(EditControlsTest, TypedAndPastedTextPassTheSameKeyFilter) {
+  struct Case {
+    bool digitsOnly;
+    QString typed;
+    QString expected;
+    int beeps;
+  };
+  const Case cases[] = {
+      {false, QStringLiteral("ab;c"), QStringLiteral("ABC"), 0},
+      {false, QStringLiteral("ñandú 1"), QStringLiteral("ÑANDÚ 1"), 0},
+      {true, QStringLiteral("12a3"), QStringLiteral("123"), 1},
+  };
+  for (const Case& c : cases) {
+    // Typed.
+    ui().reset();
+    FilteredLineEdit typed;
+    typed.keyPress = windowFilter(c.digitsOnly);
+    typeText(&typed, c.typed);
+    EXPECT_EQ(typed.text(), c.expected) << c.typed.toStdString();
+    EXPECT_EQ(ui().beeps, c.beeps);
+    // Pasted with Ctrl+V.
+    ui().reset();
+    FilteredLineEdit pasted;
+    pasted.keyPress = windowFilter(c.digitsOnly);
+    QSignalSpy changed(&pasted, &FilteredLineEdit::changed);
+    QApplication::clipboard()->setText(c.typed);
+    QTest::keyClick(&pasted, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(pasted.text(), c.expected) << c.typed.toStdString();
+    EXPECT_EQ(ui().beeps, c.beeps);
+    EXPECT_EQ(changed.count(), 1);
+  }
+}
+
+TEST_F(EditControlsTest, EnterNeverReachesTheTextAndBackspaceStillEdits) {
+  FilteredLineEdit e;
+  e.keyPress = windowFilter(false);
+  QSignalSpy returned(&e, &QLineEdit::returnPressed);
+  QTest::keyClicks(&e, QStringLiteral("xy"));
+  QTest::keyClick(&e, Qt::Key_Return);
+  QTest::keyClick(&e, Qt::Key_Backspace);
+  EXPECT_EQ(e.text(), QStringLiteral("X"));
+  EXPECT_EQ(returned.count(), 0);
+}
+
+TEST_F(EditControlsTest, MaskedEditIsEmptyUntilTyped) {
+  MaskedEdit date(QStringLiteral("##/##/####"));
+  EXPECT_EQ(date.text(), QString());
+  EXPECT_TRUE(date.value().isNull());
+  QTest::keyClicks(&date, QStringLiteral("0102"));
+  EXPECT_EQ(date.text(), QStringLiteral("01/02/"));
+  QTest::keyClicks(&date, QStringLiteral("2020"));
+  EXPECT_EQ(date.text(), QStringLiteral("01/02/2020"));
+  EXPECT_EQ(date.clipText(), QStringLiteral("01022020"));
+  EXPECT_EQ(date.value(), QVariant(QStringLiteral("01/02/2020")));
+  date.setValue(QVariant());
+  EXPECT_TRUE(date.isEmpty());
+
+  MaskedEdit year(QStringLiteral("####"));
+  QTest::keyClicks(&year, QStringLiteral("20x9"));
+  EXPECT_EQ(year.text(), QStringLiteral("209"));
+}
+
+TEST_F(EditControlsTest, NumericEditKeepsEmptyApartFromZero) {
+  NumericEdit n;
+  EXPECT_TRUE(n.value().isNull());
+  QTest::keyClicks(&n, QStringLiteral("0"));
+  EXPECT_EQ(n.value(), QVariant(qlonglong(0)));
+  n.clear();
+  n.setRange(0, 1e9);
+  QTest::keyClicks(&n, QStringLiteral("-12.5a"));
+  EXPECT_EQ(n.text(), QStringLiteral("125"));  // no sign below a zero minimum, no decimals
+  n.clear();
+  n.setDecimals(2);
+  n.setRange(-100, 100);
+  QTest::keyClicks(&n, QStringLiteral("-12.5.1"));
+  EXPECT_EQ(n.text(), QStringLiteral("-12.51"));
+  EXPECT_DOUBLE_EQ(n.value().toDouble(), -12.51);
+  EXPECT_TRUE(n.isInRange());
+  n.setValue(QVariant(250));
+  EXPECT_FALSE(n.isInRange());
+}
+
+TEST_F(EditControlsTest, DateComboKeepsTypedTextForTheWindowToJudge) {
+  DateCombo d;
+  EXPECT_TRUE(d.isEmpty());
+  EXPECT_TRUE(d.value().isNull());
+  QSignalSpy changed(&d, &DateCombo::changed);
+  QTest::keyClicks(d.lineEdit(), QStringLiteral("31/02/2020"));
+  EXPECT_EQ(d.text(), QStringLiteral("31/02/2020"));
+  EXPECT_FALSE(d.date().isValid());
+  EXPECT_TRUE(d.value().isNull());
+  EXPECT_GT(changed.count(), 0);
+
+  d.setText(QString());
+  QTest::keyClicks(d.lineEdit(), QStringLiteral("1/2/2020x"));
+  EXPECT_EQ(d.text(), QStringLiteral("1/2/2020"));
+  EXPECT_EQ(d.value(), QVariant(QDate(2020, 2, 1)));
+
+  d.setValue(QDate(2009, 12, 31));
+  EXPECT_EQ(d.text(), QStringLiteral("31/12/2009"));
+}
+
+TEST_F(EditControlsTest, DateComboPutsInTheSlashesOfTypedDigits) {
+  DateCombo d;
+  for (const auto& [typed, shown] : std::vector<std::pair<QString, QString>>{
+           {QStringLiteral("15032026"), QStringLiteral("15/03/2026")},
+           {QStringLiteral("15/032026"), QStringLiteral("15/03/2026")},
+           {QStringLiteral("1503/2026"), QStringLiteral("15/03/2026")},
+           {QStringLiteral("1/032026"), QStringLiteral("1/03/2026")},
+           {QStringLiteral("150320261"), QStringLiteral("15/03/2026")}}) {
+    d.setText(QString());
+    QTest::keyClicks(d.lineEdit(), typed);
+    EXPECT_EQ(d.text(), shown) << typed.toStdString();
+  }
+  EXPECT_EQ(d.value(), QVariant(QDate(2026, 3, 15)));
+}
+
+TEST_F(EditControlsTest, DateComboCalendarOffersOnlyTheAllowedDates) {
+  DateCombo d;
+  d.setMinDate(QDate(1990, 1, 1));
+  d.setMaxDate(QDate(2010, 6, 30));
+  EXPECT_EQ(d.calendar()->minimumDate(), QDate(1990, 1, 1));
+  EXPECT_EQ(d.calendar()->maximumDate(), QDate(2010, 6, 30));
+  d.setText(QStringLiteral("15/07/2030"));  // typed beyond the limit: kept
+  d.showCalendar();
+  EXPECT_EQ(d.calendar()->selectedDate(), QDate(2010, 6, 30));
+  QSignalSpy changed(&d, &DateCombo::changed);
+  emit d.calendar()->clicked(QDate(2001, 3, 4));
+  EXPECT_EQ(d.text(), QStringLiteral("04/03/2001"));
+  EXPECT_FALSE(d.isCalendarShown());
+  EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(EditControlsTest, CatalogComboListShowsItsLongestEntriesWhole) {
+  CatalogCombo c;
+  c.setColumns({QStringLiteral("CLAVE"), QStringLiteral("NOMBRE")});
+  const QString name = QStringLiteral("OFICINA DE SERVICIOS AL CONTRIBUYENTE 05 UNIDAD REGIONAL");
+  c.addItemText(QStringLiteral("5\t") + name);
+  c.setColumnWidth(0, 60);
+  c.setColumnWidth(1, 80);  // as narrow as a window may set it
+  c.resize(150, c.sizeHint().height());
+  c.show();
+  c.showPopup();
+  EXPECT_GT(c.columnWidth(1), QFontMetrics(c.view()->font()).horizontalAdvance(name));
+  EXPECT_EQ(c.columnWidth(0), 60);  // wide enough already: kept
+  c.hidePopup();
+}
+
+TEST_F(EditControlsTest, CatalogComboShowsOneColumnAndKnowsItsRow) {
+  CatalogCombo c;
+  c.setColumns({QStringLiteral("Clave"), QStringLiteral("Descripción"), QStringLiteral("Oculta")});
+  c.setColumnHidden(2, true);
+  c.addItemText(QStringLiteral("N\tNORMAL\tx"));
+  c.addItemText(QStringLiteral("C\tCOMPLEMENTARIA\ty"));
+  c.setDisplayColumn(1);
+  c.setValueColumn(0);
+  EXPECT_EQ(c.rows(), 2);
+  EXPECT_TRUE(c.isColumnHidden(2));
+
+  c.setText(QStringLiteral("OTRA"));  // a text not in the list stays
+  EXPECT_EQ(c.text(), QStringLiteral("OTRA"));
+  EXPECT_FALSE(c.isListItem());
+  EXPECT_EQ(c.row(), -1);
+  EXPECT_EQ(c.value(), QVariant(QStringLiteral("OTRA")));
+
+  c.setValue(QStringLiteral("C"));
+  EXPECT_EQ(c.text(), QStringLiteral("COMPLEMENTARIA"));
+  EXPECT_TRUE(c.isListItem());
+  EXPECT_EQ(c.columnText(2), QStringLiteral("y"));
+  EXPECT_EQ(c.value(), QVariant(QStringLiteral("C")));
+
+  QSignalSpy changed(&c, &CatalogCombo::changed);
+  QSignalSpy chosen(&c, &CatalogCombo::chosen);
+  c.lineEdit()->clear();
+  QTest::keyClicks(c.lineEdit(), QStringLiteral("NORMAL"));
+  EXPECT_GT(changed.count(), 0);
+  EXPECT_EQ(c.row(), 0);
+  EXPECT_EQ(c.text(), QStringLiteral("NORMAL"));
+  emit c.activated(1);
+  EXPECT_EQ(chosen.count(), 1);
+  c.setText(QString());
+  EXPECT_TRUE(c.value().isNull());
+}
+
+TEST_F(EditControlsTest, ListOnlyComboSendsTypedKeysToTheFilter) {
+  CatalogCombo c;
+  c.setListOnly(true);
+  c.addRow({QStringLiteral("ENERO")});
+  c.addRow({QStringLiteral("FEBRERO")});
+  int seen = 0;
+  c.keyPress = [&](int& key) {
+    ++seen;
+    key = 0;
+  };
+  c.setRow(0);
+  QTest::keyClicks(&c, QStringLiteral("F"));
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(c.text(), QStringLiteral("ENERO"));
+}
+
+TEST_F(EditControlsTest, DisabledContainerDisablesItsFields) {
+  TabControl tab;
+  QWidget* page = tab.addPage(QStringLiteral("Uno"));
+  auto* panel = new Panel(QStringLiteral("Datos"), page);
+  auto* field = new NumericEdit(panel);
+  auto* date = new DateCombo(page);
+  panel->setFieldsEnabled(false);
+  EXPECT_FALSE(field->isEnabled());
+  EXPECT_TRUE(date->isEnabled());
+  page->setEnabled(false);
+  EXPECT_FALSE(date->isEnabled());
+  QSignalSpy clicked(&tab, &TabControl::clicked);
+  tab.addPage(QStringLiteral("Dos"));
+  tab.setTab(1);
+  ASSERT_EQ(clicked.count(), 1);
+  EXPECT_EQ(clicked.at(0).at(0).toInt(), 0);
+}
+
+TEST_F(EditControlsTest, ListBarReportsTheItemKey) {
+  ListBar bar;
+  const int g = bar.addGroup(QStringLiteral("MÓDULOS"));
+  bar.addItem(g, QStringLiteral("CAMBIO DE CONTRASEÑA"), QStringLiteral("CAMBIO"));
+  bar.addItem(g, QStringLiteral("SALIR"), QStringLiteral("SALIR"));
+  QSignalSpy clicked(&bar, &ListBar::itemClicked);
+  bar.clickItem(g, 0);
+  ASSERT_EQ(clicked.count(), 1);
+  EXPECT_EQ(clicked.at(0).at(0).toString(), QStringLiteral("CAMBIO"));
+  EXPECT_EQ(bar.itemCaption(g, 1), QStringLiteral("SALIR"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditControlsTest, CurrencyEditKeepsEmptyApartFromZeroAndShowsTheFormat) {
+  CurrencyEdit m;
+  EXPECT_TRUE(m.isEmpty());
+  EXPECT_TRUE(m.value().isNull());
+  EXPECT_EQ(m.text(), QString());
+
+  QTest::keyClicks(&m, QStringLiteral("0"));
+  ASSERT_FALSE(m.value().isNull());
+  EXPECT_EQ(Currency::fromVariant(m.value()), Currency());
+
+  m.setValue(QVariant());
+  EXPECT_TRUE(m.value().isNull());
+  QTest::keyClicks(&m, QStringLiteral("1234.567x"));  // two decimals unless set
+  EXPECT_EQ(m.text(), QStringLiteral("1234.56"));
+  EXPECT_EQ(Currency::fromVariant(m.value()), Currency::fromRaw(12345600));
+  EXPECT_EQ(m.formattedText(), QStringLiteral("$1,234.56"));
+
+  // The windows write totals as "0" followed by a sum.
+  m.setText(QStringLiteral("0") + QStringLiteral("98765.4321"));
+  EXPECT_EQ(m.amount(), Currency::fromRaw(987654321));
+  EXPECT_EQ(m.formattedText(), QStringLiteral("$98,765.43"));
+  m.setText(QStringLiteral("$1,000.50"));
+  EXPECT_EQ(m.text(), QStringLiteral("1000.5"));
+  m.setText(QStringLiteral("abc"));
+  EXPECT_TRUE(m.isEmpty());
+}
+
+TEST_F(EditControlsTest, CurrencyEditRunsTheWindowFilterFirst) {
+  CurrencyEdit m;
+  m.setAllowNegative(true);
+  // ANEXO-style filter: only digits and the point, others beep.
+  m.keyPress = [](int& key) {
+    if (key == keys::kBackspace) return;
+    upperCaseKey(key);
+    if (!QStringLiteral("0123456789.").contains(QChar(key))) {
+      q7305::ui().beep();
+      key = 0;
+    }
+  };
+  QTest::keyClicks(&m, QStringLiteral("-12.5"));
+  EXPECT_EQ(m.text(), QStringLiteral("12.5"));
+  EXPECT_EQ(ui().beeps, 1);
+}
+
+}  // namespace

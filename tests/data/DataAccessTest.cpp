@@ -1,0 +1,311 @@
+// The data-access layer on both engines: keys, cascades, exact money, Null, metadata,
+// transactions and the saved queries.
+
+#include <QDate>
+#include <QDateTime>
+
+#include "base/Currency.h"
+#include "data/DbCurrency.h"
+#include "data/NullValueRecord.h"
+#include "data/Recordset.h"
+#include "session/Session.h"
+#include "support/DbFixture.h"
+
+namespace q7305 {
+namespace {
+
+QVariant money(qint64 tenThousandths) { return Currency::fromRaw(tenThousandths).toVariant(); }
+qint64 unitsOf(const QVariant& v) {
+  const auto u = dbcurrency::unitsOf(v);
+  EXPECT_TRUE(u.has_value()) << "not currency: " << v.typeName();
+  return u.value_or(-1);
+}
+
+const QString kId32 = QStringLiteral("AAA010101AAA1401202612000032");
+const QString kId41 = QStringLiteral("AAA010101AAA1401202612000041");
+
+class DataAccessTest : public test::DbTest {
+ protected:
+  void addRequest41(const QString& id) {
+    cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_41 (ID_SOLICITUD, RFC) VALUES (?, ?)"),
+                 {id, QStringLiteral("AAA010101AAA")});
+  }
+  void addAmount(const QString& id, qint64 units) {
+    cn().execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, CANTIDAD_COMPENSA) "
+                                "VALUES (?, ?)"),
+                 {id, money(units)});
+  }
+  int count(const QString& table, const QString& id) {
+    return cn()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(table), {id})
+        .toInt();
+  }
+};
+
+TEST_P(DataAccessTest, DuplicateKeyIsReportedAs16389) {
+  addRequest41(kId41);
+  try {
+    addRequest41(kId41);
+    FAIL() << "a duplicate key was stored";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), 16389);
+    EXPECT_TRUE(e.isDuplicateKey());
+  }
+  // Through an editable recordset as well.
+  Recordset rs;
+  rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {});
+  rs.addNew();
+  rs.setField(QStringLiteral("ID_SOLICITUD"), kId41);
+  try {
+    rs.update();
+    FAIL() << "a duplicate key was stored";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), DbError::kDuplicateKey);
+  }
+}
+
+TEST_P(DataAccessTest, ReKeyAndDeleteCascadeToTheRequestsRows) {
+  addRequest41(kId41);
+  addAmount(kId41, 10000);
+  addAmount(kId41, 20000);
+  cn().execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, UID) VALUES (?, 'DBA')"),
+               {kId41});
+  cn().execute(QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, 'x')"),
+               {kId41});
+  const QString newId = QStringLiteral("AAA010101AAA1501202612000041");
+  // The count is the request table's own rows, not those the cascade moved.
+  EXPECT_EQ(cn().execute(
+                QStringLiteral("UPDATE T_SOLICITUD_41 SET ID_SOLICITUD = ? WHERE ID_SOLICITUD = ?"),
+                {newId, kId41}),
+            1);
+  EXPECT_EQ(cn().execute(QStringLiteral("UPDATE T_ANEXO_HTSS SET ID_SOLICITUD = ? WHERE "
+                                        "ID_SOLICITUD = ?"),
+                         {newId, kId41}),
+            0);
+  EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), 0);
+  EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), newId), 2);
+  EXPECT_EQ(count(QStringLiteral("T_DATOS_KOR"), newId), 1);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ARCHIVOS WHERE ID_ARCHIVO = ?"),
+                        {newId})
+                .toInt(),
+            1);
+
+  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"), {newId});
+  EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), newId), 0);
+  EXPECT_EQ(count(QStringLiteral("T_DATOS_KOR"), newId), 0);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ARCHIVOS")).toInt(), 0);
+}
+
+TEST_P(DataAccessTest, CurrencyIsExactAndSumsStayCurrency) {
+  addRequest41(kId41);
+  for (int i = 0; i < 10; ++i) addAmount(kId41, 1000);  // 0.1 ten times
+  const QVariant sum = cn().scalar(
+      QStringLiteral("SELECT SUM(CANTIDAD_COMPENSA) FROM T_REMANENTES WHERE ID_SOLICITUD = ?"),
+      {kId41});
+  EXPECT_EQ(unitsOf(sum), 10000);
+
+  Recordset rs;
+  rs.open(cn(),
+          QStringLiteral("SELECT ID_SOLICITUD, SUM(CANTIDAD_COMPENSA) AS MontoCompensado "
+                         "FROM T_REMANENTES WHERE ID_SOLICITUD = ? GROUP BY ID_SOLICITUD"),
+          {kId41});
+  ASSERT_FALSE(rs.eof());
+  EXPECT_EQ(rs.fieldNames(), QStringList({"ID_SOLICITUD", "MontoCompensado"}));
+  EXPECT_EQ(unitsOf(rs.field(QStringLiteral("MONTOCOMPENSADO"))), 10000);
+  EXPECT_EQ(rs.fieldInfo(1).kind, ColumnKind::Currency);
+
+  // A total of .5 rounds half to even when the formula rounds it to units.
+  cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+  addAmount(kId41, 12500);
+  addAmount(kId41, 12500);
+  const Currency total = Currency::fromVariant(cn().scalar(
+      QStringLiteral("SELECT SUM(CANTIDAD_COMPENSA) FROM T_REMANENTES WHERE ID_SOLICITUD = ?"),
+      {kId41}));
+  EXPECT_EQ(total.raw(), 25000);
+  EXPECT_EQ(total.round(0).raw(), 20000);
+
+  // Large and negative values keep every digit.
+  addAmount(kId41, 9'999'999'999'999'9999LL);
+  addAmount(kId41, -1);
+  rs.open(cn(),
+          QStringLiteral("SELECT CANTIDAD_COMPENSA FROM T_REMANENTES WHERE ID_SOLICITUD = ? "
+                         "ORDER BY ID_REMANENTE"),
+          {kId41});
+  rs.moveLast();
+  EXPECT_EQ(unitsOf(rs.field(0)), -1);
+  rs.movePrevious();
+  EXPECT_EQ(unitsOf(rs.field(0)), 9'999'999'999'999'9999LL);
+}
+
+TEST_P(DataAccessTest, EmptyInputIsStoredAsNull) {
+  addRequest41(kId41);
+  Recordset rs;
+  rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {QStringLiteral("ID_SOLICITUD")},
+               QStringLiteral("ID_SOLICITUD = ?"), {kId41});
+  ASSERT_EQ(rs.recordCount(), 1);
+  rs.setField(QStringLiteral("EJERCICIO_DEL"), QString());         // date
+  rs.setField(QStringLiteral("CVE_UZOT"), QStringLiteral("  "));   // whole number
+  rs.setField(QStringLiteral("NOMBRE"), NullValueRecord::nullValue());  // text, Null of grsFecha
+  rs.setField(QStringLiteral("NO_INTERIOR"), QStringLiteral(""));  // blanks-only box, cleaned
+  rs.update();
+
+  Recordset back;
+  back.open(cn(),
+            QStringLiteral("SELECT EJERCICIO_DEL, CVE_UZOT, NOMBRE, NO_INTERIOR, F_CAPTURA "
+                           "FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"),
+            {kId41});
+  EXPECT_TRUE(back.field(0).isNull());
+  EXPECT_TRUE(back.field(1).isNull());
+  EXPECT_TRUE(back.field(2).isNull());
+  // An empty text stays an empty text: the forms store "" for a box of blanks.
+  EXPECT_EQ(back.field(3).toString(), QString());
+  EXPECT_FALSE(back.field(3).isNull());
+  // The database fills the capture date.
+  EXPECT_EQ(back.field(4).metaType().id(), QMetaType::QDateTime);
+  EXPECT_EQ(back.field(4).toDateTime().date(), QDate::currentDate());
+}
+
+TEST_P(DataAccessTest, ValuesRoundTripInTheirKinds) {
+  addRequest41(kId41);
+  Recordset rs;
+  rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {}, QStringLiteral("ID_SOLICITUD = ?"),
+               {kId41});
+  rs.setField(QStringLiteral("EJERCICIO_DEL"), QStringLiteral("01/02/2009"));
+  rs.setField(QStringLiteral("CVE_UZOT"), QStringLiteral("90"));
+  rs.setField(QStringLiteral("NOMBRE"), QStringLiteral("AÑO Ñandú"));
+  rs.update();
+  EXPECT_EQ(rs.field(QStringLiteral("EJERCICIO_DEL")).toDate(), QDate(2009, 2, 1));
+  EXPECT_EQ(rs.field(QStringLiteral("CVE_UZOT")).toLongLong(), 90);
+  EXPECT_EQ(rs.field(QStringLiteral("NOMBRE")).toString(), QStringLiteral("AÑO Ñandú"));
+
+  // A bad value is refused before it reaches the database; a too-long text too.
+  EXPECT_THROW(rs.setField(QStringLiteral("EJERCICIO_DEL"), QStringLiteral("31/02/2009")),
+               DbError);
+  EXPECT_THROW(rs.setField(QStringLiteral("CODIGO_POSTAL"), QStringLiteral("123456")), DbError);
+  rs.cancelUpdate();
+
+  addAmount(kId41, 0);
+  Recordset amounts;
+  amounts.openTable(cn(), QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
+                    QStringLiteral("ID_SOLICITUD = ?"), {kId41});
+  amounts.setField(QStringLiteral("HISTORICO"), QStringLiteral("1234.56"));
+  amounts.setField(QStringLiteral("ACTUALIZADO"), 0.1);
+  amounts.update();
+  EXPECT_EQ(unitsOf(amounts.field(QStringLiteral("HISTORICO"))), 12345600);
+  EXPECT_EQ(unitsOf(amounts.field(QStringLiteral("ACTUALIZADO"))), 1000);
+}
+
+TEST_P(DataAccessTest, ColumnMetadataComesFromTheSchema) {
+  const auto cols = cn().columns(QStringLiteral("T_SOLICITUD_32"));
+  ASSERT_EQ(cols.size(), 88u);
+  EXPECT_EQ(cols[0].name, QStringLiteral("ID_SOLICITUD"));
+  EXPECT_EQ(cols[58].name, QStringLiteral("F_CAPTURA"));
+  EXPECT_EQ(cols[87].name, QStringLiteral("APLICA_ESTIMULOS"));
+  struct Case {
+    const char* column;
+    ColumnKind kind;
+    int size;
+  };
+  const Case cases[] = {
+      {"RFC", ColumnKind::Text, 13},          {"CODIGO_POSTAL", ColumnKind::Text, 5},
+      {"EJERCICIO_DICTAMEN", ColumnKind::Text, 4}, {"MONTO_SOL_DEV", ColumnKind::Currency, 19},
+      {"PERIODO_A", ColumnKind::Date, 10},    {"F_CAPTURA", ColumnKind::DateTime, 19},
+      {"CVE_UZOT", ColumnKind::Integer, 5},   {"CVE_TIPODEV", ColumnKind::Integer, 10},
+      {"ANEXO_HTSS", ColumnKind::Text, 1},
+  };
+  for (const Case& c : cases) {
+    const auto info = cn().column(QStringLiteral("t_solicitud_32"), QString::fromLatin1(c.column));
+    ASSERT_TRUE(info.has_value()) << c.column;
+    EXPECT_EQ(info->kind, c.kind) << c.column;
+    EXPECT_EQ(info->size, c.size) << c.column;
+  }
+  EXPECT_EQ(cn().primaryKey(QStringLiteral("T_SOLICITUD_32")), QStringList{"ID_SOLICITUD"});
+
+  // The same kinds and sizes reach a recordset's fields.
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT * FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {kId32});
+  EXPECT_TRUE(rs.eof() && rs.bof());
+  ASSERT_EQ(rs.fieldCount(), 88);
+  EXPECT_EQ(rs.fieldInfo(2).kind, ColumnKind::Text);
+  EXPECT_EQ(rs.fieldInfo(2).size, 13);
+  EXPECT_EQ(rs.fieldInfo(40).kind, ColumnKind::Currency);
+  EXPECT_EQ(rs.fieldInfo(30).kind, ColumnKind::Date);
+  EXPECT_THROW(rs.field(0), DbError);
+}
+
+TEST_P(DataAccessTest, TransactionGuardRollsBackOnAnException) {
+  try {
+    TransactionGuard tx(cn());
+    addRequest41(kId41);
+    addAmount(kId41, 1);
+    addRequest41(kId41);  // duplicate: throws
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), DbError::kDuplicateKey);
+  }
+  EXPECT_FALSE(cn().inTransaction());
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
+  EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), 0);
+  {
+    TransactionGuard tx(cn());
+    addRequest41(kId41);
+  }
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 1);
+
+  // A row refused inside a transaction leaves the transaction usable (grids report the
+  // duplicate and go on).
+  {
+    TransactionGuard tx(cn());
+    Recordset rs;
+    rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {});
+    rs.addNew();
+    rs.setField(QStringLiteral("ID_SOLICITUD"), kId41);
+    EXPECT_THROW(rs.update(), DbError);
+    addRequest41(kId32);
+    tx.commit();
+  }
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId32), 1);
+}
+
+TEST_P(DataAccessTest, RegisteredVersionAndNamesSurviveOnBothEngines) {
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT  * FROM SQL_VALIDA_VERSION")).toString(),
+            QStringLiteral("2.6.1"));
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT * FROM SQL_VALIDA_USUARIO"));
+  EXPECT_EQ(rs.fieldNames(), QStringList({"UID", "PWD", "CVE_MODULO", "CVE_AL", "NOMBRE_LOCAL",
+                                          "NOMBRE", "F_SERVIDOR"}));
+  EXPECT_EQ(rs.fieldInfo(6).kind, ColumnKind::DateTime);
+  // A taxpayer database keeps no accounts.
+  EXPECT_EQ(rs.recordCount(), 0);
+}
+
+TEST_P(DataAccessTest, MissingTableAndBadStatementAreErrorsNotCrashes) {
+  EXPECT_THROW(cn().execute(QStringLiteral("SELECT * FROM T_NO_EXISTE")), DbError);
+  Recordset rs;
+  EXPECT_THROW(rs.openTable(cn(), QStringLiteral("T_NO_EXISTE"), {}), DbError);
+  EXPECT_THROW(cn().quoted(QStringLiteral("T; DROP TABLE X")), DbError);
+  EXPECT_FALSE(cn().hasTable(QStringLiteral("T_NO_EXISTE")));
+  EXPECT_TRUE(cn().hasTable(QStringLiteral("t_remanentes")));
+  // The connection still works after a failure.
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 0);
+}
+
+Q7305_DB_ENGINES(DataAccessTest);
+
+class OfficeDatabaseTest : public test::DbTest {
+ protected:
+  DatabaseKind kind() const override { return DatabaseKind::Oficina; }
+};
+
+TEST_P(OfficeDatabaseTest, AccountsHoldArgon2idHashes) {
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT UID, PWD FROM TBC_USUARIOS ORDER BY UID"));
+  ASSERT_EQ(rs.recordCount(), 5);
+  for (; !rs.eof(); rs.moveNext())
+    EXPECT_TRUE(rs.field(1).toString().startsWith(QStringLiteral("$argon2id$")))
+        << rs.field(0).toString().toStdString();
+}
+
+Q7305_DB_ENGINES(OfficeDatabaseTest);
+
+}  // namespace
+}  // namespace q7305

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "controls/CatalogCombo.h"
+#include "base/Currency.h"
+#include "grid/DataGrid.h"
+#include "grid/GridModel.h"
+#include "data/Recordset.h"
+#include "session/Session.h"
+#include "support/DbFixture.h"
+
+using namespace q7305;
+
+namespace {
+
+// The compensated-amounts grid on its real table: the grid stores each row at
+// once, the database numbers it and fills its capture date, and refuses a
+// duplicate with 16389.
+class DataGridDbTest : public test::DbTest {
+ protected:
+  enum Col {
+    kId = 0,
+    kRemanente = 1,
+    kControl = 2,
+    kHistorico = 8,
+    kIdRemanente = 12,
+    kCaptura = 13
+  };
+
+  void SetUp() override {
+    DbTest::SetUp();
+    gsIdSolicitud = QStringLiteral("AAA010101AAA0101201012000041");
+    grid = std::make_unique<DataGrid>();
+    grid->initColumns = [this] {
+      grid->column(kRemanente).valueList = {QStringLiteral(" "), QStringLiteral("X")};
+      grid->column(kHistorico).numberFormat = QStringLiteral("CURRENCY");
+      grid->setAllowEdits(true);
+    };
+    grid->beforeUpdate = [this](bool&) { grid->setCellValue(kId, gsIdSolicitud); };
+    grid->afterUpdate = [this] { ++stored; };
+    grid->error = [this](GridError& e) {
+      errors.push_back(e.number);
+      e.showMessage = false;
+    };
+    grid->bindTable(cn(), QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
+                    QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud},
+                    QStringLiteral("ID_REMANENTE"));
+    grid->show();
+  }
+
+  void enterRow(const QString& control, const QString& amount) {
+    const int row = grid->rows();
+    grid->view()->setCurrentIndex(grid->model()->index(row, kControl));
+    grid->setCellValue(kControl, control);
+    grid->setCellValue(kHistorico, amount);
+  }
+
+  QVariant stored_value(const QString& column) {
+    return cn().scalar(
+        QStringLiteral("SELECT %1 FROM T_REMANENTES WHERE ID_SOLICITUD = ?").arg(column),
+        {gsIdSolicitud});
+  }
+
+  std::unique_ptr<DataGrid> grid;
+  int stored = 0;
+  std::vector<long> errors;
+};
+
+TEST_P(DataGridDbTest, RowsAreStoredNumberedChangedAndDeletedAtOnce) {
+  ASSERT_EQ(grid->rows(), 0);
+  EXPECT_EQ(grid->column(kControl).maxLength, 30);  // the column's defined size
+  enterRow(QStringLiteral("CONTROL-0001"), QStringLiteral("1500.5"));
+  ASSERT_TRUE(grid->update());
+  EXPECT_EQ(stored, 1);
+  ASSERT_EQ(grid->rows(), 1);
+  EXPECT_FALSE(grid->cellValue(0, kIdRemanente).isNull());  // numbered by the database
+  EXPECT_FALSE(grid->cellValue(0, kCaptura).isNull());      // filled by the database
+  EXPECT_EQ(Currency::fromVariant(stored_value(QStringLiteral("HISTORICO"))),
+            Currency::fromRaw(15005000));
+  EXPECT_EQ(grid->model()->index(0, kHistorico).data().toString(), QStringLiteral("$1,500.50"));
+
+  grid->setRow(0);
+  grid->setCellValue(kHistorico, QStringLiteral("2000"));
+  ASSERT_TRUE(grid->update());
+  EXPECT_EQ(Currency::fromVariant(stored_value(QStringLiteral("HISTORICO"))),
+            Currency::fromUnits(2000));
+
+  grid->setRow(0);
+  grid->selectRow(0, false);
+  ui().answers = {MsgAnswer::Yes};
+  ASSERT_TRUE(grid->deleteSelected());
+  EXPECT_EQ(grid->rows(), 0);
+  EXPECT_FALSE(stored_value(QStringLiteral("ID_SOLICITUD")).isValid());
+}
+
+TEST_P(DataGridDbTest, DuplicateRowReachesTheErrorHookWith16389AndStaysInEdit) {
+  cn().execute(QStringLiteral(
+      "CREATE UNIQUE INDEX UX_REMANENTES_CONTROL ON T_REMANENTES (ID_SOLICITUD, NO_CONTROL)"));
+  enterRow(QStringLiteral("CONTROL-0001"), QStringLiteral("10"));
+  ASSERT_TRUE(grid->update());
+  enterRow(QStringLiteral("CONTROL-0001"), QStringLiteral("20"));
+  EXPECT_FALSE(grid->update());
+  EXPECT_EQ(errors, std::vector<long>{DbError::kDuplicateKey});
+  EXPECT_EQ(stored, 1);
+  EXPECT_TRUE(grid->isAddingNew());
+  EXPECT_EQ(grid->cellText(kControl), QStringLiteral("CONTROL-0001"));
+  grid->setCellValue(kControl, QStringLiteral("CONTROL-0002"));
+  EXPECT_TRUE(grid->update());
+  EXPECT_EQ(stored, 2);
+  EXPECT_EQ(grid->rows(), 2);
+}
+
+TEST_P(DataGridDbTest, QueryListIsReadOnly) {
+  cn().execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, NO_CONTROL) VALUES (?, ?)"),
+               {gsIdSolicitud, QStringLiteral("A1")});
+  DataGrid list;
+  list.bindQuery(cn(), QStringLiteral("SELECT ID_SOLICITUD, NO_CONTROL FROM T_REMANENTES"));
+  list.setAllowEdits(true);  // no effect on a query's rows
+  EXPECT_EQ(list.columnCount(), 2);
+  EXPECT_EQ(list.model()->rowCount(), 1);
+  EXPECT_EQ(list.cellText(0, 1), QStringLiteral("A1"));
+  EXPECT_FALSE(list.model()->flags(list.model()->index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(list.deleteSelected());
+}
+
+TEST_P(DataGridDbTest, CatalogComboLoadsACatalogAndKeepsTheRecordsetWhereItWas) {
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT * FROM CAT_TIPO_DECLARACION ORDER BY CVE_TIPO_DECLARACION"));
+  rs.move(1);
+  CatalogCombo combo;
+  int setups = 0;
+  combo.initColumns = [&] {
+    ++setups;
+    combo.setColumnHidden(0, true);
+  };
+  combo.loadRecordset(rs);
+  combo.setDisplayColumn(1);
+  EXPECT_EQ(setups, 1);
+  EXPECT_EQ(combo.rows(), rs.recordCount());
+  EXPECT_EQ(combo.columnCaption(1), QStringLiteral("DESCRIPCION"));
+  EXPECT_EQ(rs.position(), 1);
+  combo.setValue(QStringLiteral("2"));
+  EXPECT_EQ(combo.text(), QStringLiteral("Complementaria"));
+  EXPECT_TRUE(combo.isListItem());
+}
+
+Q7305_DB_ENGINES(DataGridDbTest);
+
+}  // namespace
