@@ -1,5 +1,6 @@
 #include "base/Runtime.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -797,6 +798,31 @@ QString monthName(int month) {
 QString weekdayName(int dayOfWeek) {
   if (dayOfWeek < 1 || dayOfWeek > 7) return QString();
   return QString::fromUtf16(kWeekdays[dayOfWeek - 1]);
+}
+
+QString decimalCut(double value, int decimals) {
+  if (!std::isfinite(value)) return numberText(value);
+  if (value == 0) return QStringLiteral("0");
+  const detail::DecimalNumber n = decimalOf(value);
+  const long len = static_cast<long>(n.digits.size());
+  const long x = n.exponent + len - 1;  // power of ten of the first digit
+  QString whole, fraction;
+  if (x < 0) {
+    fraction = QString(-x - 1, u'0') + QString::fromLatin1(n.digits.data(), len);
+    whole = QStringLiteral("0");
+  } else if (x + 1 >= len) {
+    whole = QString::fromLatin1(n.digits.data(), len) + QString(x + 1 - len, u'0');
+  } else {
+    whole = QString::fromLatin1(n.digits.data(), x + 1);
+    fraction = QString::fromLatin1(n.digits.data() + x + 1, len - x - 1);
+  }
+  fraction.truncate(std::max(decimals, 0));
+  while (fraction.endsWith(u'0')) fraction.chop(1);
+  QString out;
+  if (n.negative && (whole != u"0" || !fraction.isEmpty())) out += u'-';
+  out += whole;
+  if (!fraction.isEmpty()) out += u'.' + fraction;
+  return out;
 }
 
 }  // namespace q7305

@@ -144,4 +144,10 @@ QString monthName(int month);
 // Spanish weekday name in lower case for Qt's 1 (Monday) .. 7 ("lunes").
 QString weekdayName(int dayOfWeek);
 
+// The decimal cut of the update factors: `value` written in plain decimal form (at most 15
+// significant digits, "." as point, no thousands separators, no trailing zeros, never an
+// exponent), then cut, not rounded, after `decimals` decimals. A whole value stays whole.
+// Not finite: numberText's form.
+QString decimalCut(double value, int decimals);
+
 }  // namespace q7305

@@ -277,5 +277,31 @@ TEST(RuntimeTest, MonthNames) {
   EXPECT_EQ(weekdayName(3), s(u"miércoles"));
 }
 
+TEST(RuntimeTest, DecimalCutTable) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {125.1234 / 100, 4, "1.2512"},  // cut, never rounded up
+      {1.99999, 4, "1.9999"},
+      {100.0 / 100, 4, "1"},  // a whole quotient stays whole
+      {12345.0 / 1, 4, "12345"},
+      {0.99, 4, "0.99"},
+      {1.5, 4, "1.5"},
+      {1.50009, 4, "1.5"},  // trailing zeros go after the cut
+      {2.0 / 3, 6, "0.666666"},
+      {0.00001234, 4, "0"},  // below 0.0001: plain form, cut
+      {0.00001234, 8, "0.00001234"},
+      {123456789.123456789, 4, "123456789.1234"},
+      {-1.23456, 2, "-1.23"},
+      {-0.001, 2, "0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(decimalCut(c.value, c.decimals), QString::fromLatin1(c.text))
+        << c.value << " " << c.decimals;
+}
+
 }  // namespace
 }  // namespace q7305
