@@ -7,9 +7,9 @@
 #include <QTimer>
 
 #include "base/Clock.h"
+#include "base/UiServices.h"
 #include "session/Generales.h"
 #include "session/Session.h"
-#include "base/UiServices.h"
 
 namespace q7305 {
 
@@ -18,7 +18,7 @@ void wFormato32::load() {
   setRequestCaption();
   HourglassGuard hourglass;
   Timer->start();
-  for (int i : {25, 30, 31, 33, 35}) SSCalendario[i]->setMaxDate(today());
+  for (int i : f32::kDates) SSCalendario[i]->setMaxDate(today());
   SSTab->setTab(0);
   try {
     prepareSessionRecordset();
@@ -34,20 +34,20 @@ void wFormato32::load() {
 }
 
 void wFormato32::loadCatalogs() {
-  loadCatalog(SSDBCatalogos[1],
+  loadCatalog(SSDBCatalogos[f32::kOficina],
               QStringLiteral("SELECT CVE_AL, DESCRIPCION, COMPETENCIA FROM CAT_ALS "
                              "ORDER BY CVE_AL"),
               {}, {0, 1});
-  loadCatalog(SSDBCatalogos[66],
+  loadCatalog(SSDBCatalogos[f32::kTipoDevolucion],
               QStringLiteral("SELECT CVE_TIPODEV,DESCRIPCION,ADICIONAL,CVE_CONCEPTO FROM "
                              "CAT_TIPO_DEVOLUCION WHERE CVE_FORMATO = ? AND F_BAJA IS NULL"),
               {QStringLiteral("32")});
-  loadCatalog(SSDBCatalogos[32],
+  loadCatalog(SSDBCatalogos[f32::kTipoDeclaracion],
               QStringLiteral("SELECT CVE_TIPO_DECLARACION, DESCRIPCION FROM CAT_TIPO_DECLARACION "
                              "ORDER BY CVE_TIPO_DECLARACION"),
               {}, {0, 1});
   loadCatalog(
-      SSDBCatalogos[41],
+      SSDBCatalogos[f32::kOrigenSaldo],
       QStringLiteral("SELECT DESCRIPCION,ADICIONAL FROM CAT_ORIGEN_SALDO WHERE FORMATO = ?"),
       {QStringLiteral("32")});
 }
@@ -55,34 +55,35 @@ void wFormato32::loadCatalogs() {
 void wFormato32::print() { printRequest(QStringLiteral("wFormato32.RPT")); }
 
 int wFormato32::pageOf(int i) const {
-  if ((i >= 29 && i <= 47) || i == 86 || i == 87) return 1;
+  if ((i >= 29 && i <= 47) || i == f32::kAmortizaPerdidas || i == f32::kAplicaEstimulos) return 1;
   return 0;
 }
 
 KeyClass wFormato32::keyClass(int i) const {
-  if (i < 2 || i > 44) return KeyClass::Any;
+  if (i < f32::kRfc || i > f32::kCurpRepresentante) return KeyClass::Any;
   switch (i) {
-    case 2:
-    case 4:
-    case 43:
-    case 44:
+    case f32::kRfc:
+    case f32::kCurp:
+    case f32::kRfcRepresentante:
+    case f32::kCurpRepresentante:
       return KeyClass::RfcChars;
-    case 12:
+    case f32::kCodigoPostal:
     case 20:
     case 21:
-    case 24:
-    case 28:
-    case 34:
-    case 36:
+    case f32::kEjercicioDictamen:
+    case f32::kCuentaClabe:
+    case f32::kNoOperacion:
+    case f32::kOperacionNormal:
       return KeyClass::Digits;
     case 15:
       return KeyClass::Phone;
     case 18:
-    case 19:
+    case f32::kLineaAerea:
       return KeyClass::XOnly;
-    case 23:
-      return lblEtiqueta.at(23)->text().contains(QStringLiteral("NÚMERO DE CPR")) ? KeyClass::Digits
-                                                                                  : KeyClass::Any;
+    case f32::kDatoAdicional:
+      return lblEtiqueta.at(f32::kDatoAdicional)->text().contains(QStringLiteral("NÚMERO DE CPR"))
+                 ? KeyClass::Digits
+                 : KeyClass::Any;
     default:
       return KeyClass::Any;
   }
@@ -96,13 +97,13 @@ int wFormato32::tabPosition(int i) const {
 
 void wFormato32::textChanged(int i) {
   if (i != f32::kDatoAdicional) return;
-  FilteredLineEdit* box = txtCampos[23];
+  FilteredLineEdit* box = txtCampos[f32::kDatoAdicional];
   if (box->isEnabled()) {
     copyBackground(box, txtCampos[f32::kNoInterior]);
-    lblEtiqueta[23]->setVisible(true);
+    lblEtiqueta[f32::kDatoAdicional]->setVisible(true);
   } else {
     copyBackground(box, txtCampos[f32::kMarca10C]);
-    lblEtiqueta[23]->setVisible(false);
+    lblEtiqueta[f32::kDatoAdicional]->setVisible(false);
   }
 }
 

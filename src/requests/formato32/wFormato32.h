@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "requests/formato32/RequestFormBase.h"
+#include "requests/form/RequestFormBase.h"
 
 namespace q7305 {
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 
 #include "base/Runtime.h"
-#include "session/Session.h"
 #include "requests/formato32/wFormato32.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -31,126 +31,134 @@ void wFormato32::ps_ConfigurarCampos(int index) {
       case f32::kOficina: {
         const int k = officeKey();
         if (k == 90) {
-          c[65]->setEnabled(gbNuevaSolicitud && !keysFinal_);
-          copyBackground(c[65], rfcBox);
+          c[f32::kTipoSociedad]->setEnabled(gbNuevaSolicitud && !keysFinal_);
+          copyBackground(c[f32::kTipoSociedad], rfcBox);
         } else {
-          c[65]->setText(QStringLiteral("NO APLICA"));
-          c[65]->setEnabled(false);
-          copyBackground(c[65], markBox);
+          c[f32::kTipoSociedad]->setText(QStringLiteral("NO APLICA"));
+          c[f32::kTipoSociedad]->setEnabled(false);
+          copyBackground(c[f32::kTipoSociedad], markBox);
         }
         if (k == 97) {
-          c[19]->setEnabled(true);
-          copyBackground(c[19], nameBox);
+          c[f32::kLineaAerea]->setEnabled(true);
+          copyBackground(c[f32::kLineaAerea], nameBox);
         } else {
-          c[19]->setText(QStringLiteral("NO"));
-          c[19]->setEnabled(false);
-          copyBackground(c[19], rfcBox);
+          c[f32::kLineaAerea]->setText(QStringLiteral("NO"));
+          c[f32::kLineaAerea]->setEnabled(false);
+          copyBackground(c[f32::kLineaAerea], rfcBox);
         }
         break;
       }
       case f32::kOrigenSaldo: {
         const QString adicional = comboColumn(f32::kOrigenSaldo, 1);
         if (!adicional.isEmpty()) {
-          lblEtiqueta[42]->setText(adicional);
-          txtCampos[42]->setEnabled(true);
-          copyBackground(txtCampos[42], nameBox);
+          lblEtiqueta[f32::kDatoOrigen]->setText(adicional);
+          txtCampos[f32::kDatoOrigen]->setEnabled(true);
+          copyBackground(txtCampos[f32::kDatoOrigen], nameBox);
         } else {
-          lblEtiqueta[42]->setText(QString());
-          txtCampos[42]->clear();
-          txtCampos[42]->setEnabled(false);
-          copyBackground(txtCampos[42], markBox);
+          lblEtiqueta[f32::kDatoOrigen]->setText(QString());
+          txtCampos[f32::kDatoOrigen]->clear();
+          txtCampos[f32::kDatoOrigen]->setEnabled(false);
+          copyBackground(txtCampos[f32::kDatoOrigen], markBox);
         }
         break;
       }
       case f32::kTipoDevolucion: {
         const QString concepto = conceptoTipo();
-        lblEtiqueta[23]->setText(comboColumn(f32::kTipoDevolucion, 2));
-        const std::vector<QWidget*> dependent{
-            c[29],         c[32],        SSCalendario[33], txtCampos[34], SSCalendario[35],
-            txtCampos[36], mskCampos[37]};
+        lblEtiqueta[f32::kDatoAdicional]->setText(comboColumn(f32::kTipoDevolucion, 2));
+        const std::vector<QWidget*> dependent{c[f32::kDerivaDe],
+                                              c[f32::kTipoDeclaracion],
+                                              SSCalendario[f32::kFechaPresentacion],
+                                              txtCampos[f32::kNoOperacion],
+                                              SSCalendario[f32::kFechaNormal],
+                                              txtCampos[f32::kOperacionNormal],
+                                              mskCampos[f32::kMontoNormal]};
         if (concepto == kIde) {
-          lblEtiqueta[38]->setText(
+          lblEtiqueta[f32::kMontoI]->setText(
               QStringLiteral("I. IMPORTE DEL IDE RETENIDO - IMPORTE DEL IDE ACREDITADO:"));
-          lblEtiqueta[39]->setText(QStringLiteral("J. IMPORTE DEL IDE COMPENSADO:"));
+          lblEtiqueta[f32::kMontoJ]->setText(QStringLiteral("J. IMPORTE DEL IDE COMPENSADO:"));
           if (defaults) {
-            c[29]->setText(QStringLiteral("PAGO DE LO INDEBIDO"));
-            for (int r = 0; r < c[32]->rows(); ++r)
-              if (c[32]->cellText(r, 1) == QStringLiteral("NORMAL")) {
-                c[32]->setRow(r);
+            c[f32::kDerivaDe]->setText(QStringLiteral("PAGO DE LO INDEBIDO"));
+            for (int r = 0; r < c[f32::kTipoDeclaracion]->rows(); ++r)
+              if (c[f32::kTipoDeclaracion]->cellText(r, 1) == QStringLiteral("NORMAL")) {
+                c[f32::kTipoDeclaracion]->setRow(r);
                 break;
               }
-            SSCalendario[33]->setText(QString());
-            txtCampos[34]->clear();
+            SSCalendario[f32::kFechaPresentacion]->setText(QString());
+            txtCampos[f32::kNoOperacion]->clear();
           }
           for (QWidget* w : dependent) {
             w->setEnabled(false);
             copyBackground(w, idBox);
           }
         } else {
-          lblEtiqueta[33]->setText(
+          lblEtiqueta[f32::kFechaPresentacion]->setText(
               concepto == QStringLiteral("IETU")
                   ? QStringLiteral("D. FECHA DE ACEPTACIÓN DE LA DECLARACIÓN EN LA QUE SE "
                                    "MANIFESTÓ EL MONTO POR EL QUE SOLICITA LA DEVOLUCIÓN:")
                   : QStringLiteral("D. FECHA DE PRESENTACIÓN DE LA DECLARACIÓN EN LA QUE SE "
                                    "MANIFESTÓ EL MONTO POR EL QUE SOLICITA LA DEVOLUCIÓN:"));
-          lblEtiqueta[38]->setText(
+          lblEtiqueta[f32::kMontoI]->setText(
               QStringLiteral("I. IMPORTE MANIFESTADO EN LA DECLARACIÓN DEL CAMPO D:"));
-          lblEtiqueta[39]->setText(
+          lblEtiqueta[f32::kMontoJ]->setText(
               QStringLiteral("J. IMPORTE DE LA(S) DEVOLUCION(ES) Y/O COMPENSACIÓN(ES) "
                              "EFECTUADA(S) SIN INCLUIR ACTUALIZACIÓN:"));
           if (defaults) {
-            c[29]->setText(QStringLiteral("SALDO A FAVOR"));
-            c[32]->setText(QString());
-            SSCalendario[33]->setText(QString());
-            txtCampos[34]->clear();
+            c[f32::kDerivaDe]->setText(QStringLiteral("SALDO A FAVOR"));
+            c[f32::kTipoDeclaracion]->setText(QString());
+            SSCalendario[f32::kFechaPresentacion]->setText(QString());
+            txtCampos[f32::kNoOperacion]->clear();
           }
           if (concepto == QStringLiteral("IAEA") && !takingOver_)
-            c[29]->setText(QStringLiteral("IMPAC POR RECUPERAR DE EJERCICIOS ANTERIORES"));
+            c[f32::kDerivaDe]->setText(
+                QStringLiteral("IMPAC POR RECUPERAR DE EJERCICIOS ANTERIORES"));
           for (QWidget* w : dependent) {
             w->setEnabled(true);
             copyBackground(w, nameBox);
           }
         }
-        for (int i : {86, 87}) {
+        for (int i : {f32::kAmortizaPerdidas, f32::kAplicaEstimulos}) {
           c[i]->setEnabled(concepto == QStringLiteral("ISR"));
           copyBackground(c[i], concepto == QStringLiteral("ISR") ? nameBox : markBox);
           if (!takingOver_) c[i]->setText(QStringLiteral("NO"));
         }
-        if (!lblEtiqueta[23]->text().isEmpty()) {
-          txtCampos[23]->setEnabled(true);
-          copyBackground(txtCampos[23], nameBox);
+        if (!lblEtiqueta[f32::kDatoAdicional]->text().isEmpty()) {
+          txtCampos[f32::kDatoAdicional]->setEnabled(true);
+          copyBackground(txtCampos[f32::kDatoAdicional], nameBox);
         } else {
-          txtCampos[23]->clear();
-          txtCampos[23]->setEnabled(false);
-          copyBackground(txtCampos[23], markBox);
+          txtCampos[f32::kDatoAdicional]->clear();
+          txtCampos[f32::kDatoAdicional]->setEnabled(false);
+          copyBackground(txtCampos[f32::kDatoAdicional], markBox);
         }
         textChanged(f32::kDatoAdicional);
         ps_ConfigurarCampos(f32::kTipoDeclaracion);
         break;
       }
       case f32::kTipoDeclaracion: {
-        const std::vector<QWidget*> normal{SSCalendario[35], txtCampos[36], mskCampos[37]};
-        const std::vector<int> captions{55, 35, 36, 37};
+        const std::vector<QWidget*> normal{SSCalendario[f32::kFechaNormal],
+                                           txtCampos[f32::kOperacionNormal],
+                                           mskCampos[f32::kMontoNormal]};
+        const std::vector<int> captions{55, f32::kFechaNormal, f32::kOperacionNormal,
+                                        f32::kMontoNormal};
         if (conceptoTipo() == kIde) {
-          for (int l : captions) copyForeground(lblEtiqueta[l], lblEtiqueta[1]);
+          for (int l : captions) copyForeground(lblEtiqueta[l], lblEtiqueta[f32::kOficina]);
           for (QWidget* w : normal) w->setEnabled(false);
           if (defaults) {
-            SSCalendario[35]->setText(QString());
-            txtCampos[36]->clear();
-            mskCampos[37]->setAmount(std::nullopt);
+            SSCalendario[f32::kFechaNormal]->setText(QString());
+            txtCampos[f32::kOperacionNormal]->clear();
+            mskCampos[f32::kMontoNormal]->setAmount(std::nullopt);
           }
           break;
         }
-        if (c[32]->text().contains(QStringLiteral("COMPLEMENTARIA"))) {
-          for (int l : captions) copyForeground(lblEtiqueta[l], lblEtiqueta[1]);
+        if (c[f32::kTipoDeclaracion]->text().contains(QStringLiteral("COMPLEMENTARIA"))) {
+          for (int l : captions) copyForeground(lblEtiqueta[l], lblEtiqueta[f32::kOficina]);
           for (QWidget* w : normal) w->setEnabled(true);
         } else {
           for (int l : captions) copyForeground(lblEtiqueta[l], lblEtiqueta[5]);
           for (QWidget* w : normal) w->setEnabled(false);
           if (defaults) {
-            SSCalendario[35]->setText(QString());
-            txtCampos[36]->clear();
-            mskCampos[37]->setAmount(std::nullopt);
+            SSCalendario[f32::kFechaNormal]->setText(QString());
+            txtCampos[f32::kOperacionNormal]->clear();
+            mskCampos[f32::kMontoNormal]->setAmount(std::nullopt);
           }
         }
         for (QWidget* w : normal) copyBackground(w, w->isEnabled() ? nameBox : idBox);

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "session/Generales.h"
-#include "data/Recordset.h"
-#include "request/RequestIdentifier.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
 #include "controls/Validators.h"
+#include "data/Recordset.h"
+#include "request/RequestIdentifier.h"
 #include "requests/formato32/wFormato32.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -28,14 +28,15 @@ int wFormato32::columnSize(int i) const {
 void wFormato32::lockKeyFields(bool editable) {
   auto& c = SSDBCatalogos;
   txtCampos[f32::kRfc]->setEnabled(editable);
-  c[66]->setEnabled(editable);
-  c[1]->setEnabled(editable);
-  c[65]->setEnabled(editable);
+  c[f32::kTipoDevolucion]->setEnabled(editable);
+  c[f32::kOficina]->setEnabled(editable);
+  c[f32::kTipoSociedad]->setEnabled(editable);
   QWidget* reference = editable ? txtCampos[f32::kNombre] : txtCampos[f32::kMarcaA];
-  for (QWidget* w : {static_cast<QWidget*>(txtCampos[f32::kRfc]), static_cast<QWidget*>(c[66]),
-                     static_cast<QWidget*>(c[1])})
+  for (QWidget* w :
+       {static_cast<QWidget*>(txtCampos[f32::kRfc]), static_cast<QWidget*>(c[f32::kTipoDevolucion]),
+        static_cast<QWidget*>(c[f32::kOficina])})
     copyBackground(w, reference);
-  copyBackground(c[65], c[66]);
+  copyBackground(c[f32::kTipoSociedad], c[f32::kTipoDevolucion]);
 }
 
 void wFormato32::selectKeyRow(int i, const QString& value) {
@@ -103,7 +104,7 @@ void wFormato32::fillColumn(int i, const QVariant& value, bool takeOver) {
     it->second->setEnabled(!text.isEmpty());
     if (!it->second->isEnabled()) copyBackground(it->second, txtCampos[f32::kIdSolicitud]);
     if (i == f32::kDatoOrigen)
-      lblEtiqueta[42]->setText(
+      lblEtiqueta[f32::kDatoOrigen]->setText(
           text.isEmpty() ? QString() : QStringLiteral("NÚMERO DE JUICIO, AMPARO O SENTENCIA"));
   }
 }
@@ -126,8 +127,8 @@ void wFormato32::ps_MostrarDatos() {
           applyMaxLength(i, columnSize(i));
         }
       }
-      SSDBCatalogos[86]->setText(QStringLiteral("NO"));
-      SSDBCatalogos[87]->setText(QStringLiteral("NO"));
+      SSDBCatalogos[f32::kAmortizaPerdidas]->setText(QStringLiteral("NO"));
+      SSDBCatalogos[f32::kAplicaEstimulos]->setText(QStringLiteral("NO"));
       btnImprimir->setEnabled(false);
       return;
     }
@@ -220,22 +221,7 @@ void wFormato32::ps_GuardarDatos() {
     if (!pf_ValidarDatos()) return;
     if (!pf_DetectarAnexos()) return;
     const bool isNew = !hasStoredRow();
-    QString question;
-    if (isNew) {
-      auto& c = SSDBCatalogos;
-      question = QStringLiteral("Los datos introducidos corresponden a: ") + kCrLf + kCrLf +
-                 QStringLiteral("Administración: ") + c[1]->columnText(0) + QStringLiteral(" - ") +
-                 c[1]->columnText(1) + kCrLf + QStringLiteral("Tipo devolución: ") +
-                 c[66]->columnText(0) + QStringLiteral(" - ") + c[66]->columnText(1) +
-                 QStringLiteral(".") + kCrLf + kCrLf +
-                 QStringLiteral(
-                     "Por favor verifique dichos datos, porque no podrá modificarlos "
-                     "posteriormente.") +
-                 kCrLf + kCrLf;
-    }
-    question += QStringLiteral("¿Realmente desea que se guarden los datos?");
-    if (ui().message(question, QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
-                     MsgDefault::First) != MsgAnswer::Yes) {
+    if (!confirmSave(isNew, QStringLiteral("Tipo devolución: "), f32::kTipoDevolucion)) {
       SSTab->setTab(0);
       return;
     }
@@ -243,12 +229,7 @@ void wFormato32::ps_GuardarDatos() {
     if (!newId) return;  // its own failure box has been shown
     // The identifier reaches the session only with a row that was stored.
     if (isNew) gsIdSolicitud = *newId;
-    const QString stored = grsAnexos.field(0).toString();
-    ui().message(QStringLiteral("Se registró correctamente la solicitud: ") + kCrLf + kCrLf +
-                     stored + kCrLf + kCrLf +
-                     QStringLiteral("Puede continuar con la captura de los datos de los anexos "
-                                    "correspondientes."),
-                 QStringLiteral("Aviso!!!"), MsgIcon::Information);
+    announceSaved(grsAnexos.field(f32::kIdSolicitud).toString(), true);
     keysFinal_ = true;
     auto& c = SSDBCatalogos;
     txtCampos[f32::kRfc]->setEnabled(false);
@@ -258,8 +239,8 @@ void wFormato32::ps_GuardarDatos() {
       copyBackground(c[i], txtCampos[f32::kRfc]);
     }
     if (officeKey() == 90) {
-      c[65]->setEnabled(false);
-      copyBackground(c[65], c[66]);
+      c[f32::kTipoSociedad]->setEnabled(false);
+      copyBackground(c[f32::kTipoSociedad], c[f32::kTipoDevolucion]);
     }
     ps_ConfigurarCampos(f32::kOficina);
     ps_ConfigurarCampos(f32::kTipoDeclaracion);

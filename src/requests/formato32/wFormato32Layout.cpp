@@ -93,7 +93,7 @@ QWidget* wFormato32::buildFront() {
       {g7, 0, 3, 1});
   placeField(addCombo(f32::kLineaAerea, frame7), {g7, 0, 3, 1});
   // Legacy boxes kept for their columns, never shown.
-  for (int i : {19, 20, 21}) addText(i, frame7)->hide();
+  for (int i : {f32::kLineaAerea, 20, 21}) addText(i, frame7)->hide();
   addLabel(230, QStringLiteral("DISCOS"), frame7)->hide();
   addLabel(20, QStringLiteral("ISR:"), frame7)->hide();
   addLabel(21, QStringLiteral("IA:"), frame7)->hide();
@@ -115,29 +115,12 @@ QWidget* wFormato32::buildFront() {
   g7->addWidget(marks, 2, 0, 1, 4);
 
   // Frame 0: the taxpayer.
-  auto* frame0 = new Panel(QStringLiteral("DATOS DEL CONTRIBUYENTE"), SSPanel[0]);
-  frame0->setObjectName(QStringLiteral("Frame_0"));
-  auto* g0 = frameGrid(frame0, 4);
-  text(2, QStringLiteral("RFC:"), g0, 0, 0);
-  text(3, QStringLiteral("NOMBRE:"), g0, 0, 1, 2);
-  text(4, QStringLiteral("CURP:"), g0, 0, 3);
-  text(5, QStringLiteral("CALLE:"), g0, 1, 0, 2);
-  text(6, QStringLiteral("NO. Y/O LETRA EXTERIOR:"), g0, 1, 2);
-  text(7, QStringLiteral("NO. Y/O LETRA INTERIOR:"), g0, 1, 3);
-  text(8, QStringLiteral("ENTRE LAS CALLES DE:"), g0, 2, 0, 2);
-  text(9, QStringLiteral("Y DE:"), g0, 2, 2, 2);
-  text(10, QStringLiteral("COLONIA:"), g0, 3, 0);
-  text(11, QStringLiteral("MUNICIPIO O DELEGACIÓN EN EL D.F."), g0, 3, 1);
-  text(12, QStringLiteral("CÓDIGO POSTAL:"), g0, 3, 2);
-  text(13, QStringLiteral("LOCALIDAD:"), g0, 3, 3);
-  text(14, QStringLiteral("ENTIDAD FEDERATIVA:"), g0, 4, 0);
-  text(15, QStringLiteral("TEL:"), g0, 4, 1);
-  text(16, QStringLiteral("CORREO ELECTRÓNICO:"), g0, 4, 2, 2);
-  text(17, QStringLiteral("ACTIVIDAD POR LA QUE OBTUVO LA MAYOR CANTIDAD DE INGRESOS:"), g0, 5, 0,
-       3);
-  text(67, QStringLiteral("REGISTRO IMMEX:"), g0, 5, 3);
-  lblEtiqueta[67]->setToolTip(
-      QStringLiteral("El número de Registro IMMEX que otorga la Secretaría de Economía."));
+  Panel* frame0 = buildTaxpayerFrame(
+      SSPanel[0], {.title = QStringLiteral("DATOS DEL CONTRIBUYENTE"),
+                   .rfc = f32::kRfc,
+                   .immex = f32::kImmex,
+                   .exteriorCaption = QStringLiteral("NO. Y/O LETRA EXTERIOR:"),
+                   .interiorCaption = QStringLiteral("NO. Y/O LETRA INTERIOR:")});
   addText(18, frame0)->hide();
   addLabel(180, QStringLiteral("ASALARIADO CON DOMICILIO IGUAL AL DE LA DECLARACIÓN ANUAL:"),
            frame0)
@@ -150,16 +133,17 @@ QWidget* wFormato32::buildFront() {
   placeLabel(addLabel(f32::kTipoDevolucion, QStringLiteral("TIPO DE DEVOLUCIÓN:"), frame1),
              {g1, 0, 0, 2});
   placeField(addCombo(f32::kTipoDevolucion, frame1), {g1, 0, 0, 2});
-  text(23, QString(), g1, 0, 2, 2);
-  txtCampos[23]->setEnabled(false);
-  text(24, QStringLiteral("ULTIMO EJERCICIO POR EL QUE PRESENTÓ EL DICTAMEN FISCAL:"), g1, 1, 0);
-  placeLabel(addLabel(25,
+  text(f32::kDatoAdicional, QString(), g1, 0, 2, 2);
+  txtCampos[f32::kDatoAdicional]->setEnabled(false);
+  text(f32::kEjercicioDictamen,
+       QStringLiteral("ULTIMO EJERCICIO POR EL QUE PRESENTÓ EL DICTAMEN FISCAL:"), g1, 1, 0);
+  placeLabel(addLabel(f32::kFechaDictamen,
                       QStringLiteral("FECHA DE PRESENTACIÓN DEL DICTAMEN DE LOS ESTADOS "
                                      "FINANCIEROS PARA EFECTOS FISCALES:"),
                       frame1),
              {g1, 1, 1, 2});
-  placeField(addDate(25, frame1), {g1, 1, 1, 2});
-  text(26,
+  placeField(addDate(f32::kFechaDictamen, frame1), {g1, 1, 1, 2});
+  text(f32::kFolioDictamen,
        QStringLiteral(
            "NÚMERO DE FOLIO DE ACEPTACIÓN DEL DICTAMEN PRESENTADO POR MEDIOS ELECTRÓNICOS:"),
        g1, 1, 3);
@@ -171,8 +155,8 @@ QWidget* wFormato32::buildFront() {
   frame2->setObjectName(QStringLiteral("Frame_2"));
   auto* g2 = frameGrid(frame2, 2);
   text(27, QStringLiteral("NOMBRE DEL BANCO:"), g2, 0, 0);
-  text(28, QStringLiteral("NÚMERO DE CUENTA \"CLABE\":"), g2, 0, 1);
-  txtCampos[28]->setToolTip(
+  text(f32::kCuentaClabe, QStringLiteral("NÚMERO DE CUENTA \"CLABE\":"), g2, 0, 1);
+  txtCampos[f32::kCuentaClabe]->setToolTip(
       QStringLiteral("Referencia de la cuenta bancaria a 18 dígitos en la que se depositará la "
                      "cantidad solicitada por devolución."));
 
@@ -191,10 +175,7 @@ QWidget* wFormato32::buildFront() {
     box->setEnabled(false);
     box->hide();
   }
-  QPalette p = txtCampos[0]->palette();
-  for (auto grp : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-    p.setColor(grp, QPalette::Base, p.color(QPalette::Active, QPalette::Button));
-  txtCampos[0]->setPalette(p);
+  greyBase(txtCampos[f32::kIdSolicitud]);
   return page;
 }
 
@@ -232,11 +213,11 @@ QWidget* wFormato32::buildBack() {
   auto* frame3 = new Panel(QStringLiteral("DECLARACIÓN DEL EJERCICIO"), owner);
   frame3->setObjectName(QStringLiteral("Frame_3"));
   auto* g3 = frameGrid(frame3, 2);
-  combo(86, f32::kLblAmortiza,
+  combo(f32::kAmortizaPerdidas, f32::kLblAmortiza,
         QStringLiteral("MANIFESTÓ EN LA DECLARACIÓN DEL EJERCICIO LA AMORTIZACIÓN DE PÉRDIDAS "
                        "FISCALES: "),
         g3, 0, 0);
-  combo(87, f32::kLblEstimulos,
+  combo(f32::kAplicaEstimulos, f32::kLblEstimulos,
         QStringLiteral(
             "MANIFESTÓ EN LA DECLARACIÓN DEL EJERCICIO LA APLICACIÓN DE ESTÍMULOS FISCALES:"),
         g3, 0, 1);
@@ -245,29 +226,31 @@ QWidget* wFormato32::buildBack() {
   auto* frame4 = new Panel(QStringLiteral("INFORMACIÓN ESPECÍFICA DEL TRÁMITE"), owner);
   frame4->setObjectName(QStringLiteral("Frame_4"));
   auto* g4 = frameGrid(frame4, 4);
-  combo(29, 29, QStringLiteral("A. EL MONTO SOLICITADO EN DEVOLUCIÓN DERIVA DE:"), g4, 0, 0, 2);
-  placeLabel(addLabel(30, QStringLiteral("B. PERIODO DEL MONTO POR EL QUE SOLICITA LA DEVOLUCIÓN:"),
-                      owner),
-             {g4, 0, 2, 2});
+  combo(f32::kDerivaDe, f32::kDerivaDe,
+        QStringLiteral("A. EL MONTO SOLICITADO EN DEVOLUCIÓN DERIVA DE:"), g4, 0, 0, 2);
+  placeLabel(
+      addLabel(f32::kPeriodoA,
+               QStringLiteral("B. PERIODO DEL MONTO POR EL QUE SOLICITA LA DEVOLUCIÓN:"), owner),
+      {g4, 0, 2, 2});
   {
     auto* period = new QWidget(owner);
     auto* row = new QHBoxLayout(period);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(addLabel(270, QStringLiteral("DEL"), period));
-    row->addWidget(addDate(30, period), 1);
+    row->addWidget(addDate(f32::kPeriodoA, period), 1);
     row->addWidget(addLabel(260, QStringLiteral("AL"), period));
-    row->addWidget(addDate(31, period), 1);
+    row->addWidget(addDate(f32::kPeriodoB, period), 1);
     placeField(period, {g4, 0, 2, 2});
   }
-  combo(32, 32,
+  combo(f32::kTipoDeclaracion, f32::kTipoDeclaracion,
         QStringLiteral("C. TIPO DE DECLARACIÓN EN LA QUE SE MANIFESTÓ EL MONTO QUE SOLICITA EN "
                        "DEVOLUCIÓN:"),
         g4, 1, 0, 2);
-  date(33,
+  date(f32::kFechaPresentacion,
        QStringLiteral("D. FECHA DE PRESENTACIÓN DE LA DECLARACIÓN EN LA QUE SE MANIFESTÓ EL MONTO "
                       "POR EL QUE SOLICITA LA DEVOLUCIÓN:"),
        g4, 1, 2);
-  text(34, QStringLiteral("E. NÚMERO DE OPERACIÓN: **"), g4, 1, 3);
+  text(f32::kNoOperacion, QStringLiteral("E. NÚMERO DE OPERACIÓN: **"), g4, 1, 3);
   auto* heading = addLabel(55,
                            QStringLiteral("EN CASO DE SOLICITAR DEVOLUCIÓN MANIFESTADA EN "
                                           "DECLARACIÓN COMPLEMENTARIA, INDICAR ADEMÁS LOS DATOS "
@@ -275,21 +258,23 @@ QWidget* wFormato32::buildBack() {
                            owner);
   g4->addWidget(heading, 4, 0, 1, 4);
   const int base = 5;  // grid rows after the heading
-  auto* l35 = addLabel(35, QStringLiteral("F. FECHA EN QUE SE PRESENTÓ:"), owner);
-  auto* l36 = addLabel(36, QStringLiteral("G. NÚMERO DE OPERACIÓN: **"), owner);
-  auto* l37 = addLabel(37, QStringLiteral("H. IMPORTE DEL MONTO DECLARADO:"), owner);
+  auto* l35 = addLabel(f32::kFechaNormal, QStringLiteral("F. FECHA EN QUE SE PRESENTÓ:"), owner);
+  auto* l36 = addLabel(f32::kOperacionNormal, QStringLiteral("G. NÚMERO DE OPERACIÓN: **"), owner);
+  auto* l37 = addLabel(f32::kMontoNormal, QStringLiteral("H. IMPORTE DEL MONTO DECLARADO:"), owner);
   g4->addWidget(l35, base, 0);
-  g4->addWidget(addDate(35, owner), base + 1, 0);
+  g4->addWidget(addDate(f32::kFechaNormal, owner), base + 1, 0);
   g4->addWidget(l36, base, 1);
-  g4->addWidget(addText(36, owner), base + 1, 1);
+  g4->addWidget(addText(f32::kOperacionNormal, owner), base + 1, 1);
   g4->addWidget(l37, base, 2);
-  g4->addWidget(addAmount(37, owner), base + 1, 2);
-  amount(38, QStringLiteral("I. IMPORTE MANIFESTADO EN LA DECLARACIÓN DEL CAMPO D."), g4, 4, 0);
-  amount(39,
+  g4->addWidget(addAmount(f32::kMontoNormal, owner), base + 1, 2);
+  amount(f32::kMontoI, QStringLiteral("I. IMPORTE MANIFESTADO EN LA DECLARACIÓN DEL CAMPO D."), g4,
+         4, 0);
+  amount(f32::kMontoJ,
          QStringLiteral("J. IMPORTE DE LA(S) DEVOLUCION(ES) Y/O COMPENSACIÓN(ES) EFECTUADA(S) SIN "
                         "INCLUIR ACTUALIZACIÓN:"),
          g4, 4, 1, 2);
-  amount(40, QStringLiteral("K. IMPORTE POR EL QUE SOLICITA DEVOLUCIÓN (I-J):"), g4, 4, 3);
+  amount(f32::kMontoK, QStringLiteral("K. IMPORTE POR EL QUE SOLICITA DEVOLUCIÓN (I-J):"), g4, 4,
+         3);
   auto* note = addLabel(190,
                         QStringLiteral("** El Número de Operación es un dato numérico que en el "
                                        "Acuse de Recibo de la Información de la Declaración que "
@@ -303,8 +288,8 @@ QWidget* wFormato32::buildBack() {
   auto* frame5 = new Panel(QStringLiteral("DATOS DEL REPRESENTANTE LEGAL"), owner);
   frame5->setObjectName(QStringLiteral("Frame_5"));
   auto* g5 = frameGrid(frame5, 5);
-  text(43, QStringLiteral("RFC:"), g5, 0, 0);
-  text(44, QStringLiteral("CURP:"), g5, 0, 1);
+  text(f32::kRfcRepresentante, QStringLiteral("RFC:"), g5, 0, 0);
+  text(f32::kCurpRepresentante, QStringLiteral("CURP:"), g5, 0, 1);
   text(45, QStringLiteral("NOMBRE:"), g5, 0, 2);
   text(46, QStringLiteral("APELLIDO PATERNO:"), g5, 0, 3);
   text(47, QStringLiteral("APELLIDO MATERNO:"), g5, 0, 4);
@@ -313,8 +298,8 @@ QWidget* wFormato32::buildBack() {
   auto* frame6 = new Panel(QStringLiteral("ORIGEN DEL SALDO A FAVOR O PAGO DE LO INDEBIDO"), owner);
   frame6->setObjectName(QStringLiteral("Frame_6"));
   auto* g6 = frameGrid(frame6, 2);
-  combo(41, 41, QStringLiteral("ORIGEN DEL SALDO:"), g6, 0, 0);
-  text(42, QStringLiteral("NÚMERO DE JUICIO, AMPARO O SENTENCIA:"), g6, 0, 1);
+  combo(f32::kOrigenSaldo, f32::kOrigenSaldo, QStringLiteral("ORIGEN DEL SALDO:"), g6, 0, 0);
+  text(f32::kDatoOrigen, QStringLiteral("NÚMERO DE JUICIO, AMPARO O SENTENCIA:"), g6, 0, 1);
 
   panel->addWidget(frame3);
   panel->addWidget(frame4);
@@ -326,31 +311,34 @@ QWidget* wFormato32::buildBack() {
 void wFormato32::setupComboColumns() {
   setupOfficeCombo();
   auto& c = SSDBCatalogos;
-  for (int i : {19, 86, 87}) {
+  for (int i : {f32::kLineaAerea, f32::kAmortizaPerdidas, f32::kAplicaEstimulos}) {
     c[i]->setColumns({QStringLiteral("DESCRIPCION")});
     c[i]->setDisplayColumn(0);
   }
-  c[29]->setColumns({QStringLiteral("DESCRIPCION")});
-  c[29]->setDisplayColumn(0);
-  c[32]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN")});
-  c[32]->setDisplayColumn(1);
-  c[41]->setColumns({QStringLiteral("DESCRIPCION"), QStringLiteral("ADICIONAL REQUERIDO")});
-  c[41]->setColumnHidden(1, true);
-  c[41]->setDisplayColumn(0);
-  c[65]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCION")});
-  c[65]->setColumnHidden(0, true);
-  c[65]->setDisplayColumn(1);
-  c[66]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCION"),
-                     QStringLiteral("DATO ADICIONAL REQUERIDO"), QStringLiteral("CONCEPTO")});
-  c[66]->setColumnHidden(2, true);
-  c[66]->setColumnHidden(3, true);
-  c[66]->setDisplayColumn(1);
+  c[f32::kDerivaDe]->setColumns({QStringLiteral("DESCRIPCION")});
+  c[f32::kDerivaDe]->setDisplayColumn(0);
+  c[f32::kTipoDeclaracion]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN")});
+  c[f32::kTipoDeclaracion]->setDisplayColumn(1);
+  c[f32::kOrigenSaldo]->setColumns(
+      {QStringLiteral("DESCRIPCION"), QStringLiteral("ADICIONAL REQUERIDO")});
+  c[f32::kOrigenSaldo]->setColumnHidden(1, true);
+  c[f32::kOrigenSaldo]->setDisplayColumn(0);
+  c[f32::kTipoSociedad]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCION")});
+  c[f32::kTipoSociedad]->setColumnHidden(0, true);
+  c[f32::kTipoSociedad]->setDisplayColumn(1);
+  c[f32::kTipoDevolucion]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCION"),
+                                       QStringLiteral("DATO ADICIONAL REQUERIDO"),
+                                       QStringLiteral("CONCEPTO")});
+  c[f32::kTipoDevolucion]->setColumnHidden(2, true);
+  c[f32::kTipoDevolucion]->setColumnHidden(3, true);
+  c[f32::kTipoDevolucion]->setDisplayColumn(1);
   // The answers are the column set-up's own rows; each list gets them once.
-  for (int i : {19, 86, 87}) c[i]->setRows({{QStringLiteral("SI")}, {QStringLiteral("NO")}});
-  c[29]->setRows({{QStringLiteral("SALDO A FAVOR")},
-                  {QStringLiteral("IMPAC POR RECUPERAR DE EJERCICIOS ANTERIORES")}});
-  c[65]->setRows({{QStringLiteral("A"), QStringLiteral("CONTROLADORA")},
-                  {QStringLiteral("B"), QStringLiteral("CONTROLADA")}});
+  for (int i : {f32::kLineaAerea, f32::kAmortizaPerdidas, f32::kAplicaEstimulos})
+    c[i]->setRows({{QStringLiteral("SI")}, {QStringLiteral("NO")}});
+  c[f32::kDerivaDe]->setRows({{QStringLiteral("SALDO A FAVOR")},
+                              {QStringLiteral("IMPAC POR RECUPERAR DE EJERCICIOS ANTERIORES")}});
+  c[f32::kTipoSociedad]->setRows({{QStringLiteral("A"), QStringLiteral("CONTROLADORA")},
+                                  {QStringLiteral("B"), QStringLiteral("CONTROLADA")}});
 }
 
 }  // namespace q7305

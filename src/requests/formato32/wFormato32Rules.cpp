@@ -4,13 +4,13 @@
 #include <QLabel>
 
 #include "base/Clock.h"
-#include "session/Generales.h"
 #include "base/Runtime.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
 #include "controls/Validators.h"
-#include "requests/formato32/AnnexDetector.h"
+#include "requests/form/AnnexDetector.h"
 #include "requests/formato32/wFormato32.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -69,17 +69,18 @@ bool wFormato32::validateField(int i) {
     const double y = val(txt(f32::kEjercicioDictamen));
     return y < 1990 || y >= currentYear;
   };
-  const bool complementaria = comboText(32).contains(QStringLiteral("COMPLEMENTA"));
+  const bool complementaria =
+      comboText(f32::kTipoDeclaracion).contains(QStringLiteral("COMPLEMENTA"));
   switch (i) {
-    case 1:
-    case 29:
-    case 41:
+    case f32::kOficina:
+    case f32::kDerivaDe:
+    case f32::kOrigenSaldo:
       if (comboText(i).trimmed().isEmpty()) return refuse(i, requiredChoice(caption(i)));
       return true;
-    case 2:
-      if (txtCampos[2]->isEnabled()) return checkRfc(2, txt(2), false);
+    case f32::kRfc:
+      if (txtCampos[f32::kRfc]->isEnabled()) return checkRfc(f32::kRfc, txt(f32::kRfc), false);
       return true;
-    case 3:
+    case f32::kNombre:
     case 5:
     case 6:
     case 8:
@@ -91,191 +92,224 @@ bool wFormato32::validateField(int i) {
     case 17:
     case 27:
       return requiredText(i);
-    case 16: {
+    case f32::kCorreo: {
       if (!requiredText(i)) return false;
-      const QString t = fg_ValidarCorreo(txt(16));
-      if (!t.isEmpty()) return refuse(16, t + QStringLiteral(", por favor corrija el dato."));
+      const QString t = fg_ValidarCorreo(txt(f32::kCorreo));
+      if (!t.isEmpty())
+        return refuse(f32::kCorreo, t + QStringLiteral(", por favor corrija el dato."));
       return true;
     }
-    case 28:
+    case f32::kCuentaClabe:
       if (!requiredText(i)) return false;
-      if (txt(28).size() < 18)
-        return refuse(28, QStringLiteral("El campo ") + caption(28) +
-                              QStringLiteral(" es incorrecto, por favor proporcione un dato "
-                                             "correcto.") +
-                              kCrLf + kCrLf +
-                              QStringLiteral("Referencia de la cuenta bancaria a 18 dígitos en la "
-                                             "que se depositará la cantidad solicitada por "
-                                             "devolución."));
+      if (txt(f32::kCuentaClabe).size() < 18)
+        return refuse(f32::kCuentaClabe,
+                      QStringLiteral("El campo ") + caption(f32::kCuentaClabe) +
+                          QStringLiteral(" es incorrecto, por favor proporcione un dato "
+                                         "correcto.") +
+                          kCrLf + kCrLf +
+                          QStringLiteral("Referencia de la cuenta bancaria a 18 dígitos en la "
+                                         "que se depositará la cantidad solicitada por "
+                                         "devolución."));
       return true;
-    case 4:
-      if (txtCampos[4]->isEnabled() && !txt(4).trimmed().isEmpty())
-        return checkCurp(4, txt(4), txt(2), false);
+    case f32::kCurp:
+      if (txtCampos[f32::kCurp]->isEnabled() && !txt(f32::kCurp).trimmed().isEmpty())
+        return checkCurp(f32::kCurp, txt(f32::kCurp), txt(f32::kRfc), false);
       return true;
-    case 12:
-      if (txt(12).size() != 5)
-        return refuse(12, QStringLiteral("El campo ") + caption(12) +
-                              QStringLiteral(" es incorrecto, por favor proporcione un dato "
-                                             "correcto.") +
-                              kCrLf + kCrLf + QStringLiteral("Debe ser a 5 posiciones."));
+    case f32::kCodigoPostal:
+      if (txt(f32::kCodigoPostal).size() != 5)
+        return refuse(f32::kCodigoPostal,
+                      QStringLiteral("El campo ") + caption(f32::kCodigoPostal) +
+                          QStringLiteral(" es incorrecto, por favor proporcione un dato "
+                                         "correcto.") +
+                          kCrLf + kCrLf + QStringLiteral("Debe ser a 5 posiciones."));
       return true;
-    case 19:
-      if (comboText(19).isEmpty()) return refuse(19, requiredChoice(caption(19)));
+    case f32::kLineaAerea:
+      if (comboText(f32::kLineaAerea).isEmpty())
+        return refuse(f32::kLineaAerea, requiredChoice(caption(f32::kLineaAerea)));
       return true;
-    case 23:
-      if (!comboColumn(66, 2).isEmpty() && txt(23).trimmed().isEmpty()) {
-        txtCampos[23]->setEnabled(true);
-        return refuse(23, requiredIt(caption(23)));
+    case f32::kDatoAdicional:
+      if (!comboColumn(f32::kTipoDevolucion, 2).isEmpty() &&
+          txt(f32::kDatoAdicional).trimmed().isEmpty()) {
+        txtCampos[f32::kDatoAdicional]->setEnabled(true);
+        return refuse(f32::kDatoAdicional, requiredIt(caption(f32::kDatoAdicional)));
       }
       return true;
-    case 24:
-      if (txt(24).isEmpty()) return true;
-      if (badYear()) return refuse(24, wrongDatum(caption(24)));
-      if (!isDateText(dateText(25)))
-        return refuse(25, QStringLiteral("La fecha del campo ") + caption(25) +
-                              QStringLiteral("  es requerida, por favor registrela."));
-      if (afterToday(dateText(25)))
-        return refuse(25, QStringLiteral("la fecha del campo ") + caption(25) +
-                              QStringLiteral(" debe ser menor o igual a la fecha actual, por favor "
-                                             "corrijala."));
-      if (txt(26).isEmpty()) return refuse(26, requiredIt(caption(26)));
+    case f32::kEjercicioDictamen:
+      if (txt(f32::kEjercicioDictamen).isEmpty()) return true;
+      if (badYear())
+        return refuse(f32::kEjercicioDictamen, wrongDatum(caption(f32::kEjercicioDictamen)));
+      if (!isDateText(dateText(f32::kFechaDictamen)))
+        return refuse(f32::kFechaDictamen,
+                      QStringLiteral("La fecha del campo ") + caption(f32::kFechaDictamen) +
+                          QStringLiteral("  es requerida, por favor registrela."));
+      if (afterToday(dateText(f32::kFechaDictamen)))
+        return refuse(f32::kFechaDictamen,
+                      QStringLiteral("la fecha del campo ") + caption(f32::kFechaDictamen) +
+                          QStringLiteral(" debe ser menor o igual a la fecha actual, por favor "
+                                         "corrijala."));
+      if (txt(f32::kFolioDictamen).isEmpty())
+        return refuse(f32::kFolioDictamen, requiredIt(caption(f32::kFolioDictamen)));
       return true;
-    case 25:
-      if (dateText(25).isEmpty()) return true;
-      if (!isDateText(dateText(25)))
-        return refuse(25, QStringLiteral("La fecha del campo ") + caption(25) +
-                              QStringLiteral(" es incorrecta, por favor corrijala."));
-      if (afterToday(dateText(25))) return refuse(25, notAfterToday(caption(25)));
-      if (txt(24).isEmpty()) return refuse(24, requiredIt(caption(24)));
-      if (badYear()) return refuse(24, wrongDatum(caption(24)));
-      if (txt(26).isEmpty()) return refuse(26, requiredIt(caption(26)));
+    case f32::kFechaDictamen:
+      if (dateText(f32::kFechaDictamen).isEmpty()) return true;
+      if (!isDateText(dateText(f32::kFechaDictamen)))
+        return refuse(f32::kFechaDictamen,
+                      QStringLiteral("La fecha del campo ") + caption(f32::kFechaDictamen) +
+                          QStringLiteral(" es incorrecta, por favor corrijala."));
+      if (afterToday(dateText(f32::kFechaDictamen)))
+        return refuse(f32::kFechaDictamen, notAfterToday(caption(f32::kFechaDictamen)));
+      if (txt(f32::kEjercicioDictamen).isEmpty())
+        return refuse(f32::kEjercicioDictamen, requiredIt(caption(f32::kEjercicioDictamen)));
+      if (badYear())
+        return refuse(f32::kEjercicioDictamen, wrongDatum(caption(f32::kEjercicioDictamen)));
+      if (txt(f32::kFolioDictamen).isEmpty())
+        return refuse(f32::kFolioDictamen, requiredIt(caption(f32::kFolioDictamen)));
       return true;
-    case 26:
-      if (txt(26).isEmpty()) return true;
-      if (badYear()) return refuse(24, wrongDatum(caption(24)));
-      if (!isDateText(dateText(25)))
-        return refuse(25, QStringLiteral("La fecha del campo ") + caption(25) +
-                              QStringLiteral("  es requerida, por favor registrela."));
+    case f32::kFolioDictamen:
+      if (txt(f32::kFolioDictamen).isEmpty()) return true;
+      if (badYear())
+        return refuse(f32::kEjercicioDictamen, wrongDatum(caption(f32::kEjercicioDictamen)));
+      if (!isDateText(dateText(f32::kFechaDictamen)))
+        return refuse(f32::kFechaDictamen,
+                      QStringLiteral("La fecha del campo ") + caption(f32::kFechaDictamen) +
+                          QStringLiteral("  es requerida, por favor registrela."));
       return true;
-    case 30:
-    case 31: {
-      const QString period = caption(30);
+    case f32::kPeriodoA:
+    case f32::kPeriodoB: {
+      const QString period = caption(f32::kPeriodoA);
       if (!isDateText(dateText(i)))
         return refuse(
             i, QStringLiteral("La fecha del campo ") + period + QStringLiteral(" es requerida."));
       if (afterToday(dateText(i))) return refuse(i, notAfterToday(period));
-      if (isDateText(dateText(30)) && isDateText(dateText(31)) &&
-          DateCombo::parse(dateText(31)) < DateCombo::parse(dateText(30)))
+      if (isDateText(dateText(f32::kPeriodoA)) && isDateText(dateText(f32::kPeriodoB)) &&
+          DateCombo::parse(dateText(f32::kPeriodoB)) < DateCombo::parse(dateText(f32::kPeriodoA)))
         return refuse(i, QStringLiteral("El periodo indicado en el campo ") + period +
                              QStringLiteral(" es incorrecto."));
       return true;
     }
-    case 32: {
-      if (!c[32]->isListItem()) return refuse(32, requiredChoice(caption(32)));
+    case f32::kTipoDeclaracion: {
+      if (!c[f32::kTipoDeclaracion]->isListItem())
+        return refuse(f32::kTipoDeclaracion, requiredChoice(caption(f32::kTipoDeclaracion)));
       if (conceptoTipo() != QStringLiteral("IDE") &&
-          comboText(32).contains(QStringLiteral("NORMAL"))) {
-        c[32]->setEnabled(true);
-        SSCalendario[33]->setEnabled(true);
-        txtCampos[34]->setEnabled(true);
-        ps_ConfigurarCampos(32);
+          comboText(f32::kTipoDeclaracion).contains(QStringLiteral("NORMAL"))) {
+        c[f32::kTipoDeclaracion]->setEnabled(true);
+        SSCalendario[f32::kFechaPresentacion]->setEnabled(true);
+        txtCampos[f32::kNoOperacion]->setEnabled(true);
+        ps_ConfigurarCampos(f32::kTipoDeclaracion);
       }
-      const QString key = comboColumn(32, 0);
-      if (key == QStringLiteral("145") || key == QStringLiteral("142")) c[29]->setText(kImpac);
+      const QString key = comboColumn(f32::kTipoDeclaracion, 0);
+      if (key == QStringLiteral("145") || key == QStringLiteral("142"))
+        c[f32::kDerivaDe]->setText(kImpac);
       return true;
     }
-    case 33:
-      if (!SSCalendario[33]->isEnabled()) return true;
-      if (!isDateText(dateText(33)))
-        return refuse(33, QStringLiteral("La fecha del campo ") + caption(33) +
-                              QStringLiteral(" es requerida, por favor corrijala."));
-      if (afterToday(dateText(33))) return refuse(33, notAfterToday(caption(33)));
+    case f32::kFechaPresentacion:
+      if (!SSCalendario[f32::kFechaPresentacion]->isEnabled()) return true;
+      if (!isDateText(dateText(f32::kFechaPresentacion)))
+        return refuse(f32::kFechaPresentacion,
+                      QStringLiteral("La fecha del campo ") + caption(f32::kFechaPresentacion) +
+                          QStringLiteral(" es requerida, por favor corrijala."));
+      if (afterToday(dateText(f32::kFechaPresentacion)))
+        return refuse(f32::kFechaPresentacion, notAfterToday(caption(f32::kFechaPresentacion)));
       return true;
-    case 34:
-      setTxt(34, txt(34).trimmed());
-      if (txtCampos[34]->isEnabled() && txt(34).isEmpty())
-        return refuse(34, requiredDatum(caption(34)));
+    case f32::kNoOperacion:
+      setTxt(f32::kNoOperacion, txt(f32::kNoOperacion).trimmed());
+      if (txtCampos[f32::kNoOperacion]->isEnabled() && txt(f32::kNoOperacion).isEmpty())
+        return refuse(f32::kNoOperacion, requiredDatum(caption(f32::kNoOperacion)));
       return true;
-    case 35:
-      if ((complementaria || !amountText(37).isEmpty() || !txt(36).trimmed().isEmpty()) &&
-          !isDateText(dateText(35)))
-        return refuse(35,
-                      QStringLiteral("La fecha del campo ") + caption(35) +
+    case f32::kFechaNormal:
+      if ((complementaria || !amountText(f32::kMontoNormal).isEmpty() ||
+           !txt(f32::kOperacionNormal).trimmed().isEmpty()) &&
+          !isDateText(dateText(f32::kFechaNormal)))
+        return refuse(f32::kFechaNormal,
+                      QStringLiteral("La fecha del campo ") + caption(f32::kFechaNormal) +
                           QStringLiteral(" es requerida, por favor registrela."),
                       false);
-      if (isDateText(dateText(35)) && afterToday(dateText(35)))
-        return refuse(35, notAfterToday(caption(35)));
+      if (isDateText(dateText(f32::kFechaNormal)) && afterToday(dateText(f32::kFechaNormal)))
+        return refuse(f32::kFechaNormal, notAfterToday(caption(f32::kFechaNormal)));
       return true;
-    case 36:
-      if ((complementaria || !amountText(37).isEmpty() || isDateText(dateText(35))) &&
-          txt(36).isEmpty())
-        return refuse(36, requiredDatum(caption(36)));
+    case f32::kOperacionNormal:
+      if ((complementaria || !amountText(f32::kMontoNormal).isEmpty() ||
+           isDateText(dateText(f32::kFechaNormal))) &&
+          txt(f32::kOperacionNormal).isEmpty())
+        return refuse(f32::kOperacionNormal, requiredDatum(caption(f32::kOperacionNormal)));
       return true;
-    case 37:
-      if ((!txt(36).trimmed().isEmpty() || complementaria || isDateText(dateText(35))) &&
-          amountText(37).isEmpty())
-        return refuse(37, QStringLiteral("El importe del campo ") + caption(37) +
-                              QStringLiteral(" es requerido, por favor registrelo."));
+    case f32::kMontoNormal:
+      if ((!txt(f32::kOperacionNormal).trimmed().isEmpty() || complementaria ||
+           isDateText(dateText(f32::kFechaNormal))) &&
+          amountText(f32::kMontoNormal).isEmpty())
+        return refuse(f32::kMontoNormal,
+                      QStringLiteral("El importe del campo ") + caption(f32::kMontoNormal) +
+                          QStringLiteral(" es requerido, por favor registrelo."));
       return true;
-    case 38:
-    case 39:
-    case 40:
+    case f32::kMontoI:
+    case f32::kMontoJ:
+    case f32::kMontoK:
       if (amountText(i).isEmpty())
         return refuse(i, QStringLiteral("El importe del campo ") + caption(i) +
                              QStringLiteral(" es requerido, por favor registre el dato.") + kCrLf);
-      if (i == 40 && mskCampos[40]->amount().value_or(Currency()) <= Currency())
-        return refuse(40,
-                      QStringLiteral("El importe del campo ") + caption(40) +
+      if (i == f32::kMontoK && mskCampos[f32::kMontoK]->amount().value_or(Currency()) <= Currency())
+        return refuse(f32::kMontoK,
+                      QStringLiteral("El importe del campo ") + caption(f32::kMontoK) +
                           QStringLiteral(" debe ser mayor a cero.") + kCrLf,
                       false);
       return true;
-    case 42:
-      if (!comboColumn(41, 1).isEmpty() && txt(42).trimmed().isEmpty())
-        return refuse(42, requiredIt(caption(42)));
+    case f32::kDatoOrigen:
+      if (!comboColumn(f32::kOrigenSaldo, 1).isEmpty() && txt(f32::kDatoOrigen).trimmed().isEmpty())
+        return refuse(f32::kDatoOrigen, requiredIt(caption(f32::kDatoOrigen)));
       return true;
-    case 43:
-    case 44:
+    case f32::kRfcRepresentante:
+    case f32::kCurpRepresentante:
     case 45:
     case 46: {
-      const int rfcLength = txt(2).size();
+      const int rfcLength = txt(f32::kRfc).size();
       if (rfcLength == 12 && txt(i).trimmed().isEmpty())
         return refuse(i, QStringLiteral("El campo ") + caption(i) +
                              QStringLiteral(" (Representante Legal) es requerido, por favor "
                                             "registre el dato."));
       if (rfcLength != 12 && rfcLength != 13) return true;
-      if (i == 43 && (rfcLength == 12 || !txt(43).trimmed().isEmpty()))
-        return checkRfc(43, txt(43), true);
-      if (i == 44) {
-        const bool enabled = txtCampos[44]->isEnabled();
-        if (rfcLength == 13 && txt(44).isEmpty() && enabled &&
+      if (i == f32::kRfcRepresentante &&
+          (rfcLength == 12 || !txt(f32::kRfcRepresentante).trimmed().isEmpty()))
+        return checkRfc(f32::kRfcRepresentante, txt(f32::kRfcRepresentante), true);
+      if (i == f32::kCurpRepresentante) {
+        const bool enabled = txtCampos[f32::kCurpRepresentante]->isEnabled();
+        if (rfcLength == 13 && txt(f32::kCurpRepresentante).isEmpty() && enabled &&
             conceptoTipo() == QStringLiteral("IVAD"))
-          return refuse(44, QStringLiteral("El campo ") + caption(44) +
-                                QStringLiteral(" (Representante legal) es requerido, por favor "
-                                               "registre el dato."));
-        if (!txt(44).isEmpty() && enabled) return checkCurp(44, txt(44), txt(43), true);
+          return refuse(f32::kCurpRepresentante,
+                        QStringLiteral("El campo ") + caption(f32::kCurpRepresentante) +
+                            QStringLiteral(" (Representante legal) es requerido, por favor "
+                                           "registre el dato."));
+        if (!txt(f32::kCurpRepresentante).isEmpty() && enabled)
+          return checkCurp(f32::kCurpRepresentante, txt(f32::kCurpRepresentante),
+                           txt(f32::kRfcRepresentante), true);
       }
       return true;
     }
-    case 65:
-      if (comboColumn(1, 0) != QStringLiteral("90")) return true;
-      if (comboText(65).trimmed().isEmpty()) return refuse(65, requiredChoice(caption(65)));
-      if (!c[65]->isListItem())
-        return refuse(65, QStringLiteral("El valor del campo ") + caption(65) +
-                              QStringLiteral(" es incorrecto, por favor seleccione una opción de "
-                                             "la lista."));
+    case f32::kTipoSociedad:
+      if (comboColumn(f32::kOficina, 0) != QStringLiteral("90")) return true;
+      if (comboText(f32::kTipoSociedad).trimmed().isEmpty())
+        return refuse(f32::kTipoSociedad, requiredChoice(caption(f32::kTipoSociedad)));
+      if (!c[f32::kTipoSociedad]->isListItem())
+        return refuse(f32::kTipoSociedad,
+                      QStringLiteral("El valor del campo ") + caption(f32::kTipoSociedad) +
+                          QStringLiteral(" es incorrecto, por favor seleccione una opción de "
+                                         "la lista."));
       return true;
-    case 66:
-      if (comboText(66).isEmpty()) return refuse(66, requiredChoice(caption(66)));
-      if (conceptoTipo() == QStringLiteral("IAEA")) c[29]->setText(kImpac);
+    case f32::kTipoDevolucion:
+      if (comboText(f32::kTipoDevolucion).isEmpty())
+        return refuse(f32::kTipoDevolucion, requiredChoice(caption(f32::kTipoDevolucion)));
+      if (conceptoTipo() == QStringLiteral("IAEA")) c[f32::kDerivaDe]->setText(kImpac);
       return true;
-    case 67:
-      if (txt(67).trimmed().isEmpty())
-        return refuse(67, requiredIt(caption(67)) + kCrLf + kCrLf +
-                              QStringLiteral("Si no tiene el dato por favor registre: NO APLICA"));
+    case f32::kImmex:
+      if (txt(f32::kImmex).trimmed().isEmpty())
+        return refuse(f32::kImmex,
+                      requiredIt(caption(f32::kImmex)) + kCrLf + kCrLf +
+                          QStringLiteral("Si no tiene el dato por favor registre: NO APLICA"));
       return true;
-    case 86:
-    case 87:
+    case f32::kAmortizaPerdidas:
+    case f32::kAplicaEstimulos:
       if (comboText(i).isEmpty())
-        return refuse(i, requiredChoice(caption(i == 86 ? f32::kLblAmortiza : f32::kLblEstimulos)));
+        return refuse(i, requiredChoice(caption(i == f32::kAmortizaPerdidas ? f32::kLblAmortiza
+                                                                            : f32::kLblEstimulos)));
       return true;
     default:
       return true;
@@ -318,18 +352,18 @@ bool wFormato32::pf_DetectarAnexos() {
         for (int p : {71, 81, 74, 77}) setMark(p, false);
       setMark(85, false);
       if (office != 90) {
-        setMark(72, si(86));
-        setMark(73, si(87));
+        setMark(72, si(f32::kAmortizaPerdidas));
+        setMark(73, si(f32::kAplicaEstimulos));
       } else {
         setMark(75, false);
         setMark(76, false);
         const QString type = comboText(f32::kTipoSociedad);
         if (type == QStringLiteral("CONTROLADORA")) {
-          setMark(79, si(86));
-          setMark(80, si(87));
+          setMark(79, si(f32::kAmortizaPerdidas));
+          setMark(80, si(f32::kAplicaEstimulos));
         } else if (type == QStringLiteral("CONTROLADA")) {
-          setMark(75, si(86));
-          setMark(76, si(87));
+          setMark(75, si(f32::kAmortizaPerdidas));
+          setMark(76, si(f32::kAplicaEstimulos));
         } else {
           for (int p : {75, 76, 79, 80}) setMark(p, false);
         }

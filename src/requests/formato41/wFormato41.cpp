@@ -7,12 +7,12 @@
 #include <QTimer>
 
 #include "base/Clock.h"
-#include "grid/DataGrid.h"
-#include "session/Generales.h"
-#include "grid/GridDropDown.h"
 #include "base/Runtime.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
+#include "grid/DataGrid.h"
+#include "grid/GridDropDown.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -51,12 +51,12 @@ void wFormato41::load() {
 void wFormato41::loadCatalogs() {
   const bool registro = gsPerfil == kRegistro;
   loadCatalog(
-      SSDBCatalogos[1],
+      SSDBCatalogos[f41::kOficina],
       QStringLiteral("SELECT CVE_AL, DESCRIPCION, COMPETENCIA FROM CAT_ALS ORDER BY CVE_AL"), {},
       {1});
-  SSDBCatalogos[55]->setRows({{QStringLiteral("A"), QStringLiteral("CONTROLADORA")},
-                              {QStringLiteral("B"), QStringLiteral("CONTROLADA")}});
-  loadCatalog(SSDBCatalogos[56],
+  SSDBCatalogos[f41::kTipoSociedad]->setRows({{QStringLiteral("A"), QStringLiteral("CONTROLADORA")},
+                                              {QStringLiteral("B"), QStringLiteral("CONTROLADA")}});
+  loadCatalog(SSDBCatalogos[f41::kTipoDevolucion],
               registro
                   ? QStringLiteral("SELECT CVE_TIPODEV,DESCRIPCION,ADICIONAL,CVE_CONCEPTO FROM "
                                    "CAT_TIPO_DEVOLUCION WHERE CVE_FORMATO = ? AND F_BAJA IS "
@@ -65,19 +65,19 @@ void wFormato41::loadCatalogs() {
                                    "CAT_TIPO_DEVOLUCION WHERE CVE_FORMATO = ? ORDER BY "
                                    "CVE_TIPODEV"),
               {QStringLiteral("41")});
-  loadCatalog(SSDBCatalogos[25],
+  loadCatalog(SSDBCatalogos[f41::kCompensoContra],
               registro
                   ? QStringLiteral("SELECT CVE_COMPENSACION, ADICIONAL FROM CAT_COMPENSACIONES "
                                    "WHERE F_BAJA IS NULL ORDER BY CVE_COMPENSACION")
                   : QStringLiteral("SELECT CVE_COMPENSACION, ADICIONAL FROM CAT_COMPENSACIONES "
                                    "ORDER BY CVE_COMPENSACION"));
-  loadCatalog(SSDBCatalogos[29],
+  loadCatalog(SSDBCatalogos[f41::kTipoDeclaracion],
               QStringLiteral("SELECT CVE_TIPO_DECLARACION, DESCRIPCION FROM CAT_TIPO_DECLARACION "
                              "ORDER BY CVE_TIPO_DECLARACION"),
               {}, {1});
   // The grid's list of declaration types holds the same rows.
   SSDBDropDown->clear();
-  CatalogCombo* tipos = SSDBCatalogos[29];
+  CatalogCombo* tipos = SSDBCatalogos[f41::kTipoDeclaracion];
   for (int r = 0; r < tipos->rows(); ++r)
     SSDBDropDown->addRow({tipos->cellText(r, 0), tipos->cellText(r, 1)});
 }
@@ -88,7 +88,9 @@ void wFormato41::print() {
 }
 
 int wFormato41::pageOf(int i) const {
-  if ((i >= 32 && i <= 37) || i == f41::kAmortizaPerdidas || i == f41::kAplicaEstimulos) return 1;
+  if ((i >= f41::kRfcRepresentante && i <= f41::kImportes) || i == f41::kAmortizaPerdidas ||
+      i == f41::kAplicaEstimulos)
+    return 1;
   return 0;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/Recordset.h"
-#include "requests/formato32/RequestFormBase.h"
+#include "requests/form/RequestFormBase.h"
 
 namespace q7305 {
 

@@ -20,36 +20,36 @@ void wFormato41::ps_ConfigurarCampos(int index) {
       case f41::kOficina: {
         const int k = officeKey();
         if (k == 90) {
-          look(c[55], true, disabledLook);
+          look(c[f41::kTipoSociedad], true, disabledLook);
         } else {
-          c[55]->setText(QString());
-          look(c[55], false, disabledLook);
+          c[f41::kTipoSociedad]->setText(QString());
+          look(c[f41::kTipoSociedad], false, disabledLook);
         }
         if (k == 97) {
-          look(c[5], true, disabledLook);
+          look(c[f41::kLineaAerea], true, disabledLook);
         } else {
-          c[5]->setText(QStringLiteral("NO"));
-          look(c[5], false, disabledLook);
+          c[f41::kLineaAerea]->setText(QStringLiteral("NO"));
+          look(c[f41::kLineaAerea], false, disabledLook);
         }
         break;
       }
       case f41::kTipoAviso:
         if (comboText(f41::kTipoAviso) == QStringLiteral("COMPLEMENTARIO")) {
-          look(txtCampos[3], true, disabledLook);
-          look(txtCampos[4], true, disabledLook);
+          look(txtCampos[f41::kNoComplementario], true, disabledLook);
+          look(txtCampos[f41::kNoControlAviso], true, disabledLook);
         } else {
-          look(txtCampos[3], false, disabledLook);
-          look(txtCampos[4], false, disabledLook);
-          txtCampos[3]->clear();
-          txtCampos[4]->clear();
+          look(txtCampos[f41::kNoComplementario], false, disabledLook);
+          look(txtCampos[f41::kNoControlAviso], false, disabledLook);
+          txtCampos[f41::kNoComplementario]->clear();
+          txtCampos[f41::kNoControlAviso]->clear();
         }
         break;
       case f41::kCompensoContra:
         if (!comboColumn(f41::kCompensoContra, 1).isEmpty()) {
-          look(txtCampos[26], true, disabledLook);
+          look(txtCampos[f41::kDatoCompensoContra], true, disabledLook);
         } else {
-          txtCampos[26]->clear();
-          look(txtCampos[26], false, disabledLook);
+          txtCampos[f41::kDatoCompensoContra]->clear();
+          look(txtCampos[f41::kDatoCompensoContra], false, disabledLook);
         }
         break;
       case f41::kTipoDevolucion: {

@@ -4,15 +4,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "grid/DataGrid.h"
-#include "session/Generales.h"
-#include "data/Recordset.h"
-#include "request/RequestIdentifier.h"
 #include "base/Runtime.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
 #include "controls/Validators.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "request/RequestIdentifier.h"
 #include "requests/formato41/wFormato41.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -226,26 +226,12 @@ void wFormato41::ps_GuardarDatos() {
     if (!pf_DetectarAnexos()) return;
     const bool isNew = !hasStoredRow();
     auto& c = SSDBCatalogos;
-    QString question;
-    if (isNew)
-      question = QStringLiteral("Los datos introducidos corresponden a: ") + kCrLf + kCrLf +
-                 QStringLiteral("Administración: ") + c[1]->columnText(0) + QStringLiteral(" - ") +
-                 c[1]->columnText(1) + kCrLf + QStringLiteral("Tipo de compensación: ") +
-                 c[56]->columnText(0) + QStringLiteral(" - ") + c[56]->columnText(1) +
-                 QStringLiteral(".") + kCrLf + kCrLf +
-                 QStringLiteral(
-                     "Por favor verifique dichos datos, porque no podrá modificarlos "
-                     "posteriormente.") +
-                 kCrLf + kCrLf;
-    question += QStringLiteral("¿Realmente desea que se guarden los datos?");
-    if (ui().message(question, QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
-                     MsgDefault::First) != MsgAnswer::Yes)
-      return;
+    if (!confirmSave(isNew, QStringLiteral("Tipo de compensación: "), f41::kTipoDevolucion)) return;
     if (!storeRequestRow(isNew, QStringLiteral("41"), f41::kRfc, f41::kFechaCaptura))
       return;  // its own failure box has been shown
     // The identifier reaches the session only with a row that was stored.
     if (isNew) {
-      gsIdSolicitud = grsAnexos.field(0).toString();
+      gsIdSolicitud = grsAnexos.field(f41::kIdSolicitud).toString();
       setTxt(f41::kIdSolicitud, gsIdSolicitud);
       bindGrid();
     }
@@ -253,11 +239,7 @@ void wFormato41::ps_GuardarDatos() {
     const long n = static_cast<long>(val(txt(f41::kImportes)));
     if (n == SSOleDBGrid->rows()) {
       if (conceptoTipo() == QStringLiteral("ISR")) pf_CorregirAnexosISRIA(conceptoTipo());
-      ui().message(QStringLiteral("Se registró correctamente la solicitud: ") + gsIdSolicitud +
-                       kCrLf + kCrLf +
-                       QStringLiteral("Puede continuar con la captura de los datos de los anexos "
-                                      "correspondientes."),
-                   QStringLiteral("Aviso!!!"), MsgIcon::Information);
+      announceSaved(gsIdSolicitud, false);
     } else {
       ui().message(QStringLiteral("Existe una diferencia entre el ") + caption(f41::kImportes) +
                        QStringLiteral(" y el número de registros en la malla ") +
@@ -274,8 +256,8 @@ void wFormato41::ps_GuardarDatos() {
       copyBackground(c[i], txtCampos[f41::kRfc]);
     }
     if (officeKey() == 90) {
-      c[55]->setEnabled(false);
-      copyBackground(c[55], txtCampos[f41::kRfc]);
+      c[f41::kTipoSociedad]->setEnabled(false);
+      copyBackground(c[f41::kTipoSociedad], txtCampos[f41::kRfc]);
     }
     btnGuardar->setEnabled(false);
     btnRestaurar->setEnabled(false);

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/UiServices.h"
 #include "grid/DataGrid.h"
 #include "grid/GridDropDown.h"
-#include "base/UiServices.h"
 #include "requests/formato41/wFormato41.h"
 
 namespace q7305 {
@@ -123,29 +123,11 @@ QWidget* wFormato41::buildFront() {
   g3->addWidget(marks, 4, 0, 1, 6);
 
   // Frame 0: the taxpayer.
-  auto* frame0 = new Panel(QStringLiteral("1. DATOS DEL CONTRIBUYENTE"), owner);
-  frame0->setObjectName(QStringLiteral("Frame_0"));
-  auto* g0 = frameGrid(frame0, 4);
-  text(6, QStringLiteral("RFC:"), g0, 0, 0);
-  text(7, QStringLiteral("NOMBRE:"), g0, 0, 1, 2);
-  text(8, QStringLiteral("CURP:"), g0, 0, 3);
-  text(9, QStringLiteral("CALLE:"), g0, 1, 0, 2);
-  text(10, QStringLiteral("NO.EXTERIOR:"), g0, 1, 2);
-  text(11, QStringLiteral("NO. INTERIOR:"), g0, 1, 3);
-  text(12, QStringLiteral("ENTRE LAS CALLES DE:"), g0, 2, 0, 2);
-  text(13, QStringLiteral("Y DE:"), g0, 2, 2, 2);
-  text(14, QStringLiteral("COLONIA:"), g0, 3, 0);
-  text(15, QStringLiteral("MUNICIPIO O DELEGACIÓN EN EL D.F."), g0, 3, 1);
-  text(16, QStringLiteral("CÓDIGO POSTAL:"), g0, 3, 2);
-  text(17, QStringLiteral("LOCALIDAD:"), g0, 3, 3);
-  text(18, QStringLiteral("ENTIDAD FEDERATIVA:"), g0, 4, 0);
-  text(19, QStringLiteral("TEL:"), g0, 4, 1);
-  text(20, QStringLiteral("CORREO ELECTRÓNICO:"), g0, 4, 2, 2);
-  text(21, QStringLiteral("ACTIVIDAD POR LA QUE OBTUVO LA MAYOR CANTIDAD DE INGRESOS:"), g0, 5, 0,
-       3);
-  text(f41::kImmex, QStringLiteral("REGISTRO IMMEX:"), g0, 5, 3);
-  lblEtiqueta[f41::kImmex]->setToolTip(
-      QStringLiteral("El número de Registro IMMEX que otorga la Secretaría de Economía."));
+  Panel* frame0 = buildTaxpayerFrame(owner, {.title = QStringLiteral("1. DATOS DEL CONTRIBUYENTE"),
+                                             .rfc = f41::kRfc,
+                                             .immex = f41::kImmex,
+                                             .exteriorCaption = QStringLiteral("NO.EXTERIOR:"),
+                                             .interiorCaption = QStringLiteral("NO. INTERIOR:")});
 
   // Frame 1: the compensation that applies.
   auto* frame1 = new Panel(QStringLiteral("2. COMPENSACIÓN QUE APLICA:"), owner);
@@ -228,8 +210,8 @@ QWidget* wFormato41::buildBack() {
     placeLabel(addLabel(i, cap, frame5_), {g, r, c, span});
     placeField(addText(i, frame5_), {g, r, c, span});
   };
-  text(32, QStringLiteral("RFC:"), g5, 0, 0);
-  text(33, QStringLiteral("CURP:"), g5, 0, 1);
+  text(f41::kRfcRepresentante, QStringLiteral("RFC:"), g5, 0, 0);
+  text(f41::kCurpRepresentante, QStringLiteral("CURP:"), g5, 0, 1);
   text(34, QStringLiteral("NOMBRE:"), g5, 0, 2);
   text(35, QStringLiteral("APELLIDO PATERNO:"), g5, 0, 3);
   text(36, QStringLiteral("APELLIDO MATERNO:"), g5, 0, 4);
@@ -291,33 +273,37 @@ QWidget* wFormato41::buildBack() {
 void wFormato41::setupComboColumns() {
   setupOfficeCombo();
   auto& c = SSDBCatalogos;
-  c[29]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN")});
-  c[29]->setDisplayColumn(1);
-  c[29]->initColumns = [combo = c[29]] {
+  c[f41::kTipoDeclaracion]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN")});
+  c[f41::kTipoDeclaracion]->setDisplayColumn(1);
+  c[f41::kTipoDeclaracion]->initColumns = [combo = c[f41::kTipoDeclaracion]] {
     combo->setColumnWidth(0, 60);
     combo->setColumnWidth(1, std::max(combo->width() - 60, 200));
   };
-  for (int i : {2, 5, 22, 76, 77}) {
+  for (int i : {f41::kTipoAviso, f41::kLineaAerea, f41::kProvieneDe, f41::kAmortizaPerdidas,
+                f41::kAplicaEstimulos}) {
     c[i]->setColumns({QStringLiteral("DESCRIPCION")});
     c[i]->setDisplayColumn(0);
     c[i]->initColumns = [combo = c[i]] { combo->setColumnWidth(0, combo->width()); };
   }
-  c[25]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("ADICIONAL")});
-  c[25]->setColumnHidden(1, true);
-  c[25]->setDisplayColumn(0);
-  c[25]->initColumns = [combo = c[25]] { combo->setColumnWidth(0, combo->width()); };
-  c[55]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCION")});
-  c[55]->setColumnHidden(0, true);
-  c[55]->setDisplayColumn(1);
-  c[56]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCION"),
-                     QStringLiteral("ADICIONAL"), QStringLiteral("CONCEPTO")});
-  c[56]->setColumnHidden(2, true);
-  c[56]->setColumnHidden(3, true);
-  c[56]->setDisplayColumn(1);
-  c[2]->setRows({{QStringLiteral("NORMAL")}, {QStringLiteral("COMPLEMENTARIO")}});
-  for (int i : {5, 76, 77}) c[i]->setRows({{QStringLiteral("SI")}, {QStringLiteral("NO")}});
-  c[22]->setRows({{QStringLiteral("SALDO A FAVOR")},
-                  {QStringLiteral("IMPAC POR RECUPERAR DE EJERCICIOS ANTERIORES")}});
+  c[f41::kCompensoContra]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("ADICIONAL")});
+  c[f41::kCompensoContra]->setColumnHidden(1, true);
+  c[f41::kCompensoContra]->setDisplayColumn(0);
+  c[f41::kCompensoContra]->initColumns = [combo = c[f41::kCompensoContra]] {
+    combo->setColumnWidth(0, combo->width());
+  };
+  c[f41::kTipoSociedad]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCION")});
+  c[f41::kTipoSociedad]->setColumnHidden(0, true);
+  c[f41::kTipoSociedad]->setDisplayColumn(1);
+  c[f41::kTipoDevolucion]->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCION"),
+                                       QStringLiteral("ADICIONAL"), QStringLiteral("CONCEPTO")});
+  c[f41::kTipoDevolucion]->setColumnHidden(2, true);
+  c[f41::kTipoDevolucion]->setColumnHidden(3, true);
+  c[f41::kTipoDevolucion]->setDisplayColumn(1);
+  c[f41::kTipoAviso]->setRows({{QStringLiteral("NORMAL")}, {QStringLiteral("COMPLEMENTARIO")}});
+  for (int i : {f41::kLineaAerea, f41::kAmortizaPerdidas, f41::kAplicaEstimulos})
+    c[i]->setRows({{QStringLiteral("SI")}, {QStringLiteral("NO")}});
+  c[f41::kProvieneDe]->setRows({{QStringLiteral("SALDO A FAVOR")},
+                                {QStringLiteral("IMPAC POR RECUPERAR DE EJERCICIOS ANTERIORES")}});
 }
 
 }  // namespace q7305

@@ -4,17 +4,17 @@
 #include <QLabel>
 
 #include "base/Clock.h"
-#include "grid/DataGrid.h"
-#include "session/Generales.h"
-#include "data/Recordset.h"
-#include "request/RequestFileName.h"
 #include "base/Runtime.h"
-#include "session/Session.h"
-#include "data/SqlDialect.h"
 #include "base/UiServices.h"
 #include "controls/Validators.h"
-#include "requests/formato32/AnnexDetector.h"
+#include "data/Recordset.h"
+#include "data/SqlDialect.h"
+#include "grid/DataGrid.h"
+#include "request/RequestFileName.h"
+#include "requests/form/AnnexDetector.h"
 #include "requests/formato41/wFormato41.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -100,21 +100,21 @@ bool wFormato41::validateField(int i) {
     case f41::kAmortizaPerdidas:
     case f41::kAplicaEstimulos:
       return listAnswer(i);
-    case 6:
-    case 7:
+    case f41::kRfc:
+    case f41::kNombre:
     case 9:
     case 10:
     case 12:
     case 13:
     case 14:
     case 15:
-    case 16:
+    case f41::kCodigoPostal:
     case 18:
-    case 19:
-    case 20:
+    case f41::kTelefono:
+    case f41::kCorreo:
     case 21:
-    case 31:
-    case 37:
+    case f41::kNoOperacion:
+    case f41::kImportes:
       return plainText(i);
     case f41::kCurp:
       if (!txt(i).isEmpty() && txtCampos[i]->isEnabled())
@@ -162,8 +162,8 @@ bool wFormato41::validateField(int i) {
                                               name + QStringLiteral(" es incorrecto."));
       return true;
     }
-    case 32:
-    case 33:
+    case f41::kRfcRepresentante:
+    case f41::kCurpRepresentante:
     case 34:
     case 35: {
       const int rfcLength = txt(f41::kRfc).size();
@@ -177,10 +177,13 @@ bool wFormato41::validateField(int i) {
                              QStringLiteral(" (Representante Legal) es requerido, por favor "
                                             "registre el dato."));
       if (rfcLength != 12 && rfcLength != 13) return true;
-      if (i == 32 && (rfcLength == 12 || !txt(32).trimmed().isEmpty()))
-        return check(32, fg_ValidarRFC(txt(32)));
-      if (i == 33 && !txt(33).trimmed().isEmpty() && txtCampos[33]->isEnabled())
-        return check(33, ValidarCurp(txt(33), txt(32)));
+      if (i == f41::kRfcRepresentante &&
+          (rfcLength == 12 || !txt(f41::kRfcRepresentante).trimmed().isEmpty()))
+        return check(f41::kRfcRepresentante, fg_ValidarRFC(txt(f41::kRfcRepresentante)));
+      if (i == f41::kCurpRepresentante && !txt(f41::kCurpRepresentante).trimmed().isEmpty() &&
+          txtCampos[f41::kCurpRepresentante]->isEnabled())
+        return check(f41::kCurpRepresentante,
+                     ValidarCurp(txt(f41::kCurpRepresentante), txt(f41::kRfcRepresentante)));
       return true;
     }
     case f41::kTipoSociedad:

@@ -6,7 +6,7 @@
 
 #include "Formato32Fixture.h"
 #include "base/Currency.h"
-#include "requests/formato32/RequestFormBase.h"
+#include "requests/form/RequestFormBase.h"
 
 namespace q7305::test {
 

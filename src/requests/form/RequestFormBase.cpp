@@ -1,4 +1,4 @@
-#include "requests/formato32/RequestFormBase.h"
+#include "requests/form/RequestFormBase.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "base/Currency.h"
-#include "session/Generales.h"
-#include "reports/OrbeCrViewer.h"
-#include "session/ProfileGate.h"
-#include "data/Recordset.h"
-#include "request/RequestIdentifier.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
+#include "data/Recordset.h"
+#include "reports/OrbeCrViewer.h"
+#include "request/RequestIdentifier.h"
+#include "session/Generales.h"
+#include "session/ProfileGate.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -202,8 +202,40 @@ void RequestFormBase::addMarkBoxes(QWidget* marks, QGridLayout* grid, const std:
   }
 }
 
+Panel* RequestFormBase::buildTaxpayerFrame(QWidget* owner, const TaxpayerFrame& f) {
+  auto* frame = new Panel(f.title, owner);
+  frame->setObjectName(QStringLiteral("Frame_0"));
+  auto* g = frameGrid(frame, 4);
+  auto text = [&](int i, const QString& cap, int r, int c, int span = 1) {
+    placeLabel(addLabel(i, cap, owner), {g, r, c, span});
+    placeField(addText(i, owner), {g, r, c, span});
+  };
+  // Columns in the order of the request row, from the RFC on.
+  int i = f.rfc;
+  text(i++, QStringLiteral("RFC:"), 0, 0);
+  text(i++, QStringLiteral("NOMBRE:"), 0, 1, 2);
+  text(i++, QStringLiteral("CURP:"), 0, 3);
+  text(i++, QStringLiteral("CALLE:"), 1, 0, 2);
+  text(i++, f.exteriorCaption, 1, 2);
+  text(i++, f.interiorCaption, 1, 3);
+  text(i++, QStringLiteral("ENTRE LAS CALLES DE:"), 2, 0, 2);
+  text(i++, QStringLiteral("Y DE:"), 2, 2, 2);
+  text(i++, QStringLiteral("COLONIA:"), 3, 0);
+  text(i++, QStringLiteral("MUNICIPIO O DELEGACIÓN EN EL D.F."), 3, 1);
+  text(i++, QStringLiteral("CÓDIGO POSTAL:"), 3, 2);
+  text(i++, QStringLiteral("LOCALIDAD:"), 3, 3);
+  text(i++, QStringLiteral("ENTIDAD FEDERATIVA:"), 4, 0);
+  text(i++, QStringLiteral("TEL:"), 4, 1);
+  text(i++, QStringLiteral("CORREO ELECTRÓNICO:"), 4, 2, 2);
+  text(i++, QStringLiteral("ACTIVIDAD POR LA QUE OBTUVO LA MAYOR CANTIDAD DE INGRESOS:"), 5, 0, 3);
+  text(f.immex, QStringLiteral("REGISTRO IMMEX:"), 5, 3);
+  lblEtiqueta[f.immex]->setToolTip(
+      QStringLiteral("El número de Registro IMMEX que otorga la Secretaría de Economía."));
+  return frame;
+}
+
 void RequestFormBase::setupOfficeCombo() {
-  CatalogCombo* office = SSDBCatalogos.at(1);
+  CatalogCombo* office = SSDBCatalogos.at(kOfficeField);
   office->setColumns(
       {QStringLiteral("CLAVE"), QStringLiteral("NOMBRE"), QStringLiteral("COMPETENCIA")});
   office->setDisplayColumn(1);
@@ -405,6 +437,33 @@ bool RequestFormBase::confirmClose() {
            kCrLf + kCrLf + text;
   return ui().message(text, QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
                       MsgDefault::Second) == MsgAnswer::Yes;
+}
+
+bool RequestFormBase::confirmSave(bool isNew, const QString& typeCaption, int typeField) {
+  QString question;
+  if (isNew) {
+    const CatalogCombo* office = SSDBCatalogos.at(kOfficeField);
+    const CatalogCombo* type = SSDBCatalogos.at(typeField);
+    question = QStringLiteral("Los datos introducidos corresponden a: ") + kCrLf + kCrLf +
+               QStringLiteral("Administración: ") + office->columnText(0) + QStringLiteral(" - ") +
+               office->columnText(1) + kCrLf + typeCaption + type->columnText(0) +
+               QStringLiteral(" - ") + type->columnText(1) + QStringLiteral(".") + kCrLf + kCrLf +
+               QStringLiteral(
+                   "Por favor verifique dichos datos, porque no podrá modificarlos "
+                   "posteriormente.") +
+               kCrLf + kCrLf;
+  }
+  question += QStringLiteral("¿Realmente desea que se guarden los datos?");
+  return ui().message(question, QStringLiteral("Confirmar..."), MsgIcon::Question,
+                      MsgButtons::YesNo, MsgDefault::First) == MsgAnswer::Yes;
+}
+
+void RequestFormBase::announceSaved(const QString& id, bool idApart) {
+  ui().message(QStringLiteral("Se registró correctamente la solicitud: ") +
+                   (idApart ? kCrLf + kCrLf + id : id) + kCrLf + kCrLf +
+                   QStringLiteral("Puede continuar con la captura de los datos de los anexos "
+                                  "correspondientes."),
+               kAviso, MsgIcon::Information);
 }
 
 void RequestFormBase::reject() {

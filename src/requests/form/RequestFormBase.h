@@ -1,9 +1,10 @@
 #pragma once
 // What the two request forms (refund request, compensation notice) share: the field
 // arrays indexed by column, the buttons and their change marks, the key filter of the
-// text boxes, the read-only mode for profiles that may not edit, the close question,
-// printing, catalog loading, the request row on the session recordset, the messages of
-// a failed check, and the conversion of a control to the value its column stores.
+// text boxes, the taxpayer's frame, the read-only mode for profiles that may not edit,
+// the close question, the save question and notice, printing, catalog loading, the
+// request row on the session recordset, the messages of a failed check, and the
+// conversion of a control to the value its column stores.
 //
 // A form derives from it, builds its layout with the add* factories, then calls
 // finishLayout(); it answers the hooks (configureFields, pageOf, keyClass...).
@@ -71,6 +72,8 @@ class RequestFormBase : public QDialog {
 
   // The last column of the request row (field count less one).
   int miUltimoCampo = 0;
+  // The office combo, column 1 of both request rows.
+  static constexpr int kOfficeField = 1;
 
   // True when the profile may not edit (fixed at load).
   bool isReadOnly() const { return readOnly_; }
@@ -120,7 +123,18 @@ class RequestFormBase : public QDialog {
   // only show (disabled, centred, grey).
   void addMarkBoxes(QWidget* marks, QGridLayout* grid, const std::vector<int>& order,
                     const QStringList& names);
-  // The office list (field 1): key, name and competence; the name shows.
+  // The taxpayer's frame ("Frame_0", titled `title`): RFC, name, CURP, address, phone,
+  // e-mail and main activity in consecutive columns from `rfc`, then the IMMEX number in
+  // column `immex`. The forms word the house numbers differently.
+  struct TaxpayerFrame {
+    QString title;
+    int rfc;
+    int immex;
+    QString exteriorCaption;
+    QString interiorCaption;
+  };
+  Panel* buildTaxpayerFrame(QWidget* owner, const TaxpayerFrame& frame);
+  // The office list (field kOfficeField): key, name and competence; the name shows.
   void setupOfficeCombo();
   // Wires every field's events and sets the tab order by column index; `tabPosition`
   // gives a field's place when it is not its own index.
@@ -170,6 +184,12 @@ class RequestFormBase : public QDialog {
   void printRequest(const QString& reportFile, bool subreports = false);
   // The close question; true when the window may close.
   bool confirmClose();
+  // The question before a save; true for Yes. A new request first names its office and
+  // its type (combo `typeField`, introduced by `typeCaption`), which are final once saved.
+  bool confirmSave(bool isNew, const QString& typeCaption, int typeField);
+  // The notice after a save, with the stored identifier `id` on the caption's line or,
+  // with `idApart`, on a line of its own.
+  void announceSaved(const QString& id, bool idApart);
 
   // ---- Checks ----
   // Critical "Aviso!!!" message; focus and page of `field` unless `moveFocus` is false.

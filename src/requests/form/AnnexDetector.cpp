@@ -1,8 +1,8 @@
-#include "requests/formato32/AnnexDetector.h"
+#include "requests/form/AnnexDetector.h"
 
+#include "base/RuntimeError.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
-#include "base/RuntimeError.h"
 
 namespace q7305 {
 

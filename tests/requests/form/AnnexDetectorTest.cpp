@@ -1,10 +1,10 @@
 // The rule-catalog layer of annex detection: whole-key office matching, the most specific
 // rule row, and lists that are malformed.
 
-#include "data/Recordset.h"
 #include "base/RuntimeError.h"
+#include "data/Recordset.h"
+#include "requests/form/AnnexDetector.h"
 #include "session/Session.h"
-#include "requests/formato32/AnnexDetector.h"
 #include "support/DbFixture.h"
 
 namespace q7305::test {
