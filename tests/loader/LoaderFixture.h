@@ -4,17 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <ostream>
 
 #include "base/ORBECriptoAPI.h"
-#include "request/RequestFile.h"
-#include "session/Session.h"
 #include "loader/abrirValidarArchivo.h"
 #include "loader/wValidarArchivo.h"
+#include "request/RequestFile.h"
+#include "session/Session.h"
 #include "support/DbFixture.h"
-
-// Readable failures for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace q7305::test {
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/UiServices.h"
+#include "support/QtPrinters.h"
 
 namespace q7305::test {
 

@@ -4,11 +4,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "annexes/framework/Columns.h"
+#include "base/KeyFilter.h"
+#include "base/Runtime.h"
+#include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
-#include "base/KeyFilter.h"
-#include "data/Recordset.h"
-#include "base/Runtime.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -18,15 +19,6 @@ using namespace annex;
 namespace {
 
 const QString kCaptionReferencia = QStringLiteral("DATO ADICIONAL REQUERIDO");
-
-GridColumnDef hiddenColumn(const char* field, ColumnKind kind) {
-  GridColumnDef c;
-  c.field = QString::fromLatin1(field);
-  c.caption = c.field;
-  c.kind = kind;
-  c.hidden = true;
-  return c;
-}
 
 AnnexDef definition() {
   AnnexDef d;
@@ -42,16 +34,12 @@ AnnexDef definition() {
   g.table = QStringLiteral("T_ANEXO_HTSS");
   g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_SUBORIGEN")};
   g.caption = QStringLiteral("ORIGEN DEL SALDO");
-  GridColumnDef suborigen;
-  suborigen.field = QStringLiteral("CVE_SUBORIGEN");
-  suborigen.caption = QStringLiteral("DESCRIPCIÓN");
-  suborigen.width = 420;
-  GridColumnDef referencia;
-  referencia.field = QStringLiteral("REFERENCIA");
-  referencia.caption = kCaptionReferencia;
-  referencia.width = 410;
-  g.columns = {hiddenColumn("ID_SOLICITUD", ColumnKind::Text), suborigen,
-               hiddenColumn("F_CAPTURA", ColumnKind::DateTime), referencia};
+  g.columns = {
+      requestIdColumn(),
+      {.field = "CVE_SUBORIGEN", .caption = "DESCRIPCIÓN", .width = 420},
+      captureTimeColumn(),
+      {.field = "REFERENCIA", .caption = kCaptionReferencia, .width = 410},
+  };
   // The window answers failed stores itself (its own wording for other codes too).
   g.handlesErrors = false;
   g.texts.finalQuestion = {

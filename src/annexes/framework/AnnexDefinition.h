@@ -26,24 +26,26 @@ enum class FieldKind {
   List       // SSDBCatalogos: the text as it stands, an empty text included
 };
 
+// One header field. Written with designated initializers, members in this order:
+//   {.index = 4, .kind = FieldKind::Text, .caption = "6. DOMICILIO:", .page = 0, ...}
 struct FieldDef {
   int index = 0;  // the table column the control shows
   FieldKind kind = FieldKind::Currency;
   QString caption;  // the caption label of the same index ("" for none of its own)
   int page = 0;     // page of the page control holding the field
   bool required = true;
-  // Index of the label that names the field in messages (-1: its own).
-  int messageLabel = -1;
   bool calculated = false;  // drawn bold; filled by the calculation
   bool readOnly = false;    // cannot be edited (values from the request)
+  // Index of the label that names the field in messages (-1: its own).
+  int messageLabel = -1;
   // Characters the key filter admits (after upper-casing); empty: any.
   QString allowed;
-  bool upperCase = true;  // text boxes: keys become upper case
-  QString mask;           // masked edits ("######")
-  QStringList list;       // list combos: fixed entries
-  QString toolTip;
+  bool upperCase = true;                     // text boxes: keys become upper case
+  QString mask;                              // masked edits ("######")
   int decimals = 2;                          // currency and numeric edits
   double minimum = -1e300, maximum = 1e300;  // numeric edits
+  QStringList list;                          // list combos: fixed entries
+  QString toolTip;
 };
 
 // How the key filter of a grid column treats the keys that reach it.
@@ -55,50 +57,28 @@ enum class KeyRule {
   ListOnly       // no key: "Seleccione una opción de la lista."
 };
 
+// One grid column. Written with designated initializers, members in this order (the
+// shared columns of Columns.h fill in what makes a column an amount, a date, ...):
+//   {.field = "NUM_OR", .caption = "NÚMERO DE OPERACIONES", .kind = ColumnKind::Integer,
+//    .rule = KeyRule::Only, .chars = kDigits}
 struct GridColumnDef {
   QString field;  // the table column
   QString caption;
   ColumnKind kind = ColumnKind::Text;
-  QString help;
+  int width = 0;  // 0: the standard width (kColumnWidth, or the shared column's own)
+  bool hidden = false;
+  bool locked = false;  // derived columns
   KeyRule rule = KeyRule::Any;
-  QString chars;
+  QString chars;  // the characters of KeyRule::Only and KeyRule::Refuse
   QString mask;
   QString numberFormat;  // "CURRENCY" for amounts
   QStringList valueList;
-  bool hidden = false;
-  bool locked = false;  // derived columns
-  int width = 110;
+  QString help;                      // ends the messages of the row checks
   GridDropDown* dropDown = nullptr;  // the window's list (set with AnnexGrid::setDropDown)
 };
 
-// The hidden columns every annex grid carries: the request the row belongs to, and the
-// moment it was captured.
-inline GridColumnDef requestIdColumn() {
-  GridColumnDef c;
-  c.field = c.caption = QStringLiteral("ID_SOLICITUD");
-  c.kind = ColumnKind::Text;
-  c.hidden = true;
-  return c;
-}
-inline GridColumnDef captureTimeColumn() {
-  GridColumnDef c;
-  c.field = c.caption = QStringLiteral("F_CAPTURA");
-  c.kind = ColumnKind::DateTime;
-  c.hidden = true;
-  return c;
-}
-// A currency column the annex's formula fills: locked, shown as an amount.
-inline GridColumnDef computedAmountColumn(const QString& field, const QString& caption,
-                                          bool hidden = false) {
-  GridColumnDef c;
-  c.field = field;
-  c.caption = caption;
-  c.kind = ColumnKind::Currency;
-  c.numberFormat = QStringLiteral("CURRENCY");
-  c.hidden = hidden;
-  c.locked = true;
-  return c;
-}
+// The width of a column that gives none.
+inline constexpr int kColumnWidth = 110;
 
 struct GridDef {
   QString objectName = QStringLiteral("SSOleDBGrid");

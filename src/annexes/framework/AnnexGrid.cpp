@@ -91,7 +91,7 @@ void AnnexGrid::open(bool editable) {
     c.numberFormat = d.numberFormat;
     c.valueList = d.valueList;
     c.helpText = d.help;
-    c.width = d.width;
+    c.width = d.width > 0 ? d.width : kColumnWidth;
     c.dropDown = d.dropDown;
     columns.push_back(c);
   }

@@ -2,15 +2,10 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
@@ -18,7 +13,6 @@
 #include "controls/DateCombo.h"
 #include "session/Generales.h"
 #include "controls/MaskedEdit.h"
-#include "controls/NumericEdit.h"
 #include "reports/OrbeCrViewer.h"
 #include "session/ProfileGate.h"
 #include "base/Runtime.h"
@@ -30,13 +24,6 @@ namespace q7305::annex {
 namespace {
 struct LoadStopped {};
 const QStringList kEditingProfiles{QStringLiteral("REGISTRO"), QStringLiteral("ADMINISTRACION")};
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
 }  // namespace
 
 AnnexWindow::AnnexWindow(AnnexDef def, QWidget* parent) : QDialog(parent), def_(std::move(def)) {
@@ -46,225 +33,6 @@ AnnexWindow::AnnexWindow(AnnexDef def, QWidget* parent) : QDialog(parent), def_(
 }
 
 AnnexWindow::~AnnexWindow() = default;
-
-// ---------------------------------------------------------------------------------------
-// Layout
-
-void AnnexWindow::build() {
-  if (built_) return;
-  built_ = true;
-  auto* outer = new QVBoxLayout(this);
-
-  if (!isPureGrid()) {
-    txtId_ = new QLineEdit(this);
-    txtId_->setObjectName(QStringLiteral("txtCampos0"));
-    txtId_->setReadOnly(true);
-    txtId_->setMaximumWidth(260);
-    outer->addWidget(txtId_);
-  }
-  if (def_.headerLabels > 0) {
-    auto* strip = new QFrame(this);
-    strip->setFrameShape(QFrame::StyledPanel);
-    auto* g = new QGridLayout(strip);
-    for (int i = 0; i < def_.headerLabels; ++i) {
-      auto* caption = new QLabel(def_.headerCaptions.value(i), strip);
-      caption->setObjectName(QStringLiteral("lblPrincipales%1").arg(i));
-      auto* value = new QLabel(strip);
-      value->setObjectName(QStringLiteral("lblDatosPrincipales%1").arg(i));
-      QFont f = value->font();
-      f.setBold(true);
-      value->setFont(f);
-      g->addWidget(caption, i / 2, (i % 2) * 2);
-      g->addWidget(value, i / 2, (i % 2) * 2 + 1);
-      headerValues_.push_back(value);
-    }
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    outer->addWidget(strip);
-  }
-
-  if (isPureGrid()) {
-    for (auto& g : grids_) outer->addWidget(g->widget(), 1);
-  } else {
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(def_.pagesName);
-    const QStringList captions =
-        def_.pages.isEmpty() ? QStringList{def_.designCaption} : def_.pages;
-    for (int p = 0; p < captions.size(); ++p) {
-      auto* panel = new QWidget;
-      panel->setObjectName(QStringLiteral("SSPanel%1").arg(p + 1));
-      auto* pageLayout = new QVBoxLayout(panel);
-      auto* form = new QGridLayout;
-      std::vector<const FieldDef*> onPage;
-      for (const FieldDef& f : def_.fields)
-        if (f.page == p) onPage.push_back(&f);
-      for (const FieldDef* f : onPage) {
-        QWidget* control = makeControl(*f);
-        fields_[f->index] = control;
-        if (!f->caption.isEmpty()) {
-          auto* l = new QLabel(f->caption);
-          l->setObjectName(QStringLiteral("lblLabels%1").arg(f->index));
-          l->setWordWrap(true);
-          if (f->calculated) {
-            QFont bold = l->font();
-            bold.setBold(true);
-            l->setFont(bold);
-          }
-          labels_[f->index] = l;
-        }
-      }
-      layoutPage(p, form, onPage);
-      pageLayout->addLayout(form);
-      for (auto& g : grids_)
-        if (g->def().page == p) pageLayout->addWidget(g->widget(), 1);
-      pageLayout->addStretch(0);
-      auto* scroll = new QScrollArea;
-      scroll->setWidgetResizable(true);
-      scroll->setWidget(panel);
-      pages_->addTab(scroll, captions[p]);
-      panels_.push_back(panel);
-    }
-    outer->addWidget(pages_, 1);
-    // Tab walks the fields in column order.
-    QWidget* previous = nullptr;
-    for (auto& [index, control] : fields_) {
-      if (previous) setTabOrder(previous, control);
-      previous = control;
-    }
-  }
-
-  auto* buttons = new QHBoxLayout;
-  btnGuardar = makeButton(this, QStringLiteral("btnGuardar"), QStringLiteral("&Guardar"));
-  btnRestaurar = makeButton(this, QStringLiteral("btnRestaurar"), QStringLiteral("Re&staurar"));
-  btnEliminar = makeButton(this, QStringLiteral("btnEliminar"), QStringLiteral("&Eliminar"));
-  btnImprimir = makeButton(this, QStringLiteral("btnImprimir"), QStringLiteral("&Imprimir..."));
-  btnCerrar = makeButton(this, QStringLiteral("btnCerrar"), QStringLiteral("&Cerrar"));
-  buttons->addStretch(1);
-  for (QPushButton* b : {btnGuardar, btnRestaurar, btnEliminar, btnImprimir, btnCerrar})
-    buttons->addWidget(b);
-  outer->addLayout(buttons);
-  connect(btnGuardar, &QPushButton::clicked, this, &AnnexWindow::btnGuardar_Click);
-  connect(btnRestaurar, &QPushButton::clicked, this, &AnnexWindow::btnRestaurar_Click);
-  connect(btnEliminar, &QPushButton::clicked, this, &AnnexWindow::btnEliminar_Click);
-  connect(btnImprimir, &QPushButton::clicked, this, &AnnexWindow::btnImprimir_Click);
-  connect(btnCerrar, &QPushButton::clicked, this, &QDialog::close);
-  btnGuardar->setEnabled(false);
-  btnRestaurar->setEnabled(false);
-  resize(isPureGrid() ? 900 : 960, isPureGrid() ? 560 : 680);
-}
-
-void AnnexWindow::layoutPage(int, QGridLayout* layout, const std::vector<const FieldDef*>& fields) {
-  int row = 0;
-  for (const FieldDef* f : fields) {
-    if (QLabel* l = label(f->index)) layout->addWidget(l, row, 0);
-    layout->addWidget(field(f->index), row, 1);
-    ++row;
-  }
-  layout->setColumnStretch(0, 3);
-  layout->setColumnStretch(1, 1);
-}
-
-QWidget* AnnexWindow::makeControl(const FieldDef& f) {
-  QWidget* w = nullptr;
-  auto track = [this](auto* control) {
-    connect(control, &std::remove_pointer_t<decltype(control)>::changed, this,
-            &AnnexWindow::markChanged);
-    connect(control, &std::remove_pointer_t<decltype(control)>::gotFocus, this, [this] {
-      if (def_.recalcOnEnter) ps_CamposCalculados();
-    });
-    connect(control, &std::remove_pointer_t<decltype(control)>::lostFocus, this, [this] {
-      if (def_.recalcOnLeave) ps_CamposCalculados();
-    });
-  };
-  switch (f.kind) {
-    case FieldKind::Currency: {
-      auto* e = new CurrencyEdit;
-      e->setObjectName(QStringLiteral("mskFields%1").arg(f.index));
-      e->setDecimals(f.decimals);
-      const QString allowed = f.allowed;
-      e->keyPress = [allowed](int& key) {
-        if (key == keys::kBackspace) return;
-        upperCaseKey(key);
-        if (!allowed.isEmpty() && !allowed.contains(QChar(key))) {
-          ui().beep();
-          key = 0;
-        }
-      };
-      track(e);
-      w = e;
-      break;
-    }
-    case FieldKind::Text: {
-      auto* e = new FilteredLineEdit;
-      e->setObjectName(QStringLiteral("txtCampos%1").arg(f.index));
-      e->setSelectAllOnFocus(true);
-      const QString allowed = f.allowed;
-      const bool upper = f.upperCase;
-      e->keyPress = [allowed, upper](int& key) {
-        if (key == keys::kBackspace || key == 18) return;
-        if (key == keys::kEnter || key == ';') {
-          key = 0;
-          return;
-        }
-        if (!allowed.isEmpty()) {
-          if (!allowed.contains(QChar(key))) {
-            ui().beep();
-            key = 0;
-          }
-          return;
-        }
-        if (upper) upperCaseKey(key);
-      };
-      track(e);
-      w = e;
-      break;
-    }
-    case FieldKind::Masked: {
-      auto* e = new MaskedEdit(f.mask);
-      e->setObjectName(QStringLiteral("PVMascara%1").arg(f.index));
-      track(e);
-      w = e;
-      break;
-    }
-    case FieldKind::Numeric: {
-      auto* e = new NumericEdit;
-      e->setObjectName(QStringLiteral("PVNumerico%1").arg(f.index));
-      e->setDecimals(f.decimals);
-      e->setRange(f.minimum, f.maximum);
-      track(e);
-      w = e;
-      break;
-    }
-    case FieldKind::Date: {
-      auto* e = new DateCombo;
-      e->setObjectName(QStringLiteral("SSCalendario%1").arg(f.index));
-      track(e);
-      w = e;
-      break;
-    }
-    case FieldKind::List: {
-      auto* e = new CatalogCombo;
-      e->setObjectName(QStringLiteral("SSDBCatalogos%1").arg(f.index));
-      for (const QString& item : f.list) e->addItemText(item);
-      track(e);
-      w = e;
-      break;
-    }
-  }
-  if (!f.toolTip.isEmpty()) w->setToolTip(f.toolTip);
-  if (f.readOnly) {
-    if (auto* le = qobject_cast<QLineEdit*>(w)) le->setReadOnly(true);
-    w->setEnabled(f.kind == FieldKind::Text || f.kind == FieldKind::Currency);
-    w->setBackgroundRole(QPalette::ToolTipBase);
-    w->setAutoFillBackground(true);
-  }
-  if (f.calculated) {
-    QFont bold = w->font();
-    bold.setBold(true);
-    w->setFont(bold);
-  }
-  return w;
-}
 
 // ---------------------------------------------------------------------------------------
 // Access

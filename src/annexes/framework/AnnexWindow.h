@@ -126,10 +126,12 @@ class AnnexWindow : public QDialog {
  protected:
   // Lays the window out (controls, pages, buttons). load() does it when the window's
   // constructor has not; a window that overrides layoutPage or needs its controls
-  // before the load calls it at the end of its constructor.
+  // before the load calls it at the end of its constructor. (AnnexLayout.cpp, with the
+  // control factory.)
   void build();
 
  private:
+  // The control of a field, by its kind (AnnexLayout.cpp).
   QWidget* makeControl(const FieldDef& f);
   void markChanged();
   void showButtonsForRow(bool stored);

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <set>
 
-#include "data/Recordset.h"
 #include "base/Runtime.h"
+#include "data/Recordset.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -132,16 +132,15 @@ AnnexDef definition() {
   d.labels.remove = QStringLiteral("ps_EliminarDatos...");
   d.calculationOwnErrorBox = true;
   for (int i = 1; i <= 89; ++i) {
-    FieldDef f;
-    f.index = i;
-    f.page = pageOf(i);
-    f.kind = i == 32 ? FieldKind::Masked : FieldKind::Currency;
-    f.mask = i == 32 ? QStringLiteral("######") : QString();
-    f.allowed = (i == 1 || i == 30 || i == 31) ? QStringLiteral("0123456789")
-                                               : QStringLiteral("0123456789.");
-    f.decimals = 4;
-    if (i <= 45) f.caption = QString::fromUtf8(kCaptions[i]);
-    f.calculated = kCalculated.count(i) > 0;
+    FieldDef f{.index = i,
+               .kind = i == 32 ? FieldKind::Masked : FieldKind::Currency,
+               .caption = i <= 45 ? QString::fromUtf8(kCaptions[i]) : QString(),
+               .page = pageOf(i),
+               .calculated = kCalculated.count(i) > 0,
+               .allowed = (i == 1 || i == 30 || i == 31) ? QStringLiteral("0123456789")
+                                                         : QStringLiteral("0123456789."),
+               .mask = i == 32 ? QStringLiteral("######") : QString(),
+               .decimals = 4};
     if (i >= 16 && i <= 18) f.messageLabel = 16;
     if (i == 32) f.messageLabel = 31;
     if (i >= 46) {

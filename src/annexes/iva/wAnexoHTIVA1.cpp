@@ -6,15 +6,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "annexes/framework/Columns.h"
+#include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
-#include "grid/DataGrid.h"
 #include "controls/DateCombo.h"
-#include "session/Generales.h"
-#include "data/Recordset.h"
-#include "base/Runtime.h"
-#include "session/Session.h"
 #include "controls/Validators.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -144,13 +145,12 @@ AnnexDef definition() {
           "perderán.") +
       kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
   for (const Field& f : kFields) {
-    FieldDef fd;
-    fd.index = f.index;
-    fd.kind = f.kind;
-    fd.caption = QString::fromUtf8(f.caption);
-    fd.page = f.index <= 33 ? 0 : 1;
-    fd.readOnly = f.readOnly;
-    fd.required = f.check != Check::None;
+    FieldDef fd{.index = f.index,
+                .kind = f.kind,
+                .caption = QString::fromUtf8(f.caption),
+                .page = f.index <= 33 ? 0 : 1,
+                .required = f.check != Check::None,
+                .readOnly = f.readOnly};
     if (f.index == 13 || f.index == 28) fd.allowed = QStringLiteral("0123456789-");
     if (f.index == 19) fd.allowed = QStringLiteral("0123456789");
     if (f.index == 42) fd.allowed = QStringLiteral("0123456789:");
@@ -188,68 +188,27 @@ AnnexDef definition() {
   g.page = 2;
   g.followsHeader = true;
   g.handlesErrors = false;
-  const QString digits = QStringLiteral("0123456789");
-  auto amount = [&](const char* field, const char* caption) {
-    return GridColumnDef{QString::fromUtf8(field),
-                         QString::fromUtf8(caption),
-                         ColumnKind::Currency,
-                         {},
-                         KeyRule::Only,
-                         digits,
-                         {},
-                         QStringLiteral("CURRENCY")};
-  };
-  auto computed = [](const char* field, const char* caption) {
-    return computedAmountColumn(QString::fromUtf8(field), QString::fromUtf8(caption));
+  auto amount = [](const char* field, const char* caption) {
+    return amountColumn({.field = field, .caption = caption, .width = kColumnWidth});
   };
   g.columns = {
       requestIdColumn(),
-      {QStringLiteral("CVE_OPERACION"),
-       QStringLiteral("TIPO DE OPERACIÓN*"),
-       ColumnKind::Text,
-       {},
-       KeyRule::ListOnly,
-       {},
-       {},
-       {},
-       {},
-       false,
-       false,
-       170},
-      {QStringLiteral("PRO_RFC"),
-       QStringLiteral("RFC*"),
-       ColumnKind::Text,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       false,
-       false,
-       120},
-      {QStringLiteral("PRO_NOMBRE"),
-       QStringLiteral("NOMBRE O DENOMINACIÓN SOCIAL"),
-       ColumnKind::Text,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       false,
-       false,
-       220},
+      {.field = "CVE_OPERACION",
+       .caption = "TIPO DE OPERACIÓN*",
+       .width = 170,
+       .rule = KeyRule::ListOnly},
+      rfcColumn({.field = "PRO_RFC", .caption = "RFC*", .width = 120}),
+      nameColumn({.field = "PRO_NOMBRE", .caption = "NOMBRE O DENOMINACIÓN SOCIAL", .width = 220}),
       amount("MONTO_AL0", "IMPORTE AL 0%"),
       amount("MONTO_AL10", "IMPORTE AL 10%"),
       amount("MONTO_AL11", "IMPORTE AL 11%"),
       amount("MONTO_AL15", "IMPORTE AL 15%"),
       amount("MONTO_AL16", "IMPORTE AL 16%"),
-      computed("MONTO_IVA10", "I.V.A CAUSADO AL 10%"),
-      computed("MONTO_IVA11", "I.V.A CAUSADO AL 11%"),
-      computed("MONTO_IVA15", "I.V.A CAUSADO AL 15%"),
-      computed("MONTO_IVA16", "I.V.A CAUSADO AL 16%"),
-      computed("MONTO_TOTAL", "IMPORTE TOTAL"),
+      computedAmountColumn("MONTO_IVA10", "I.V.A CAUSADO AL 10%"),
+      computedAmountColumn("MONTO_IVA11", "I.V.A CAUSADO AL 11%"),
+      computedAmountColumn("MONTO_IVA15", "I.V.A CAUSADO AL 15%"),
+      computedAmountColumn("MONTO_IVA16", "I.V.A CAUSADO AL 16%"),
+      computedAmountColumn("MONTO_TOTAL", "IMPORTE TOTAL"),
       captureTimeColumn(),
   };
   g.totals = {QStringLiteral("MONTO_TOTAL")};

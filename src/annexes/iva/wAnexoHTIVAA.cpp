@@ -2,10 +2,11 @@
 
 #include <QDate>
 
+#include "annexes/framework/Columns.h"
+#include "base/Runtime.h"
+#include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
-#include "data/Recordset.h"
-#include "base/Runtime.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -30,58 +31,27 @@ AnnexDef definition() {
   g.caption = QStringLiteral("INTEGRACIÓN DEL IMPUESTO RETENIDO");
   g.columns = {
       requestIdColumn(),
-      {QStringLiteral("RFC_RET"),
-       QStringLiteral("RFC DEL RETENEDOR*"),
-       ColumnKind::Text,
-       QStringLiteral("Registro Federal de Contribuyentes del retenedor y que se obtiene de la "
-                      "Constancia relativsa emitida por esa persona."),
-       KeyRule::NoApostrophe,
-       {},
-       {},
-       {},
-       {},
-       false,
-       false,
-       150},
-      {QStringLiteral("NOMBRE_RET"),
-       QStringLiteral("NOMBRE O DENOMINACIÓN SOCIAL DEL RETENEDOR"),
-       ColumnKind::Text,
-       QStringLiteral("Nombre, denominación o razón social del contribuyente que retuvo el "
-                      "impuesto al valor agregado que se acredita en el período."),
-       KeyRule::NoApostrophe,
-       {},
-       {},
-       {},
-       {},
-       false,
-       false,
-       330},
-      {QStringLiteral("IMPORTE_RET"),
-       QStringLiteral("IMPORTE RETENIDO"),
-       ColumnKind::Currency,
-       QStringLiteral("La cantidad retenida por el retenedor y que se obtiene de la Constancia "
-                      "relativa emitida."),
-       KeyRule::Only,
-       QStringLiteral("0123456789"),
-       {},
-       QStringLiteral("CURRENCY"),
-       {},
-       false,
-       false,
-       140},
-      {QStringLiteral("FECHA_RET"),
-       QStringLiteral("FECHA DE LA ADQUISICIÓN*"),
-       ColumnKind::Date,
-       QStringLiteral("La fecha de pago de la adquisión que ampara la constancia que se "
-                      "relaciona."),
-       KeyRule::Any,
-       {},
-       QStringLiteral("##/##/####"),
-       {},
-       {},
-       false,
-       false,
-       140},
+      rfcColumn({.field = "RFC_RET",
+                 .caption = "RFC DEL RETENEDOR*",
+                 .width = 150,
+                 .rule = KeyRule::NoApostrophe,
+                 .help = "Registro Federal de Contribuyentes del retenedor y que se obtiene de "
+                         "la Constancia relativsa emitida por esa persona."}),
+      nameColumn({.field = "NOMBRE_RET",
+                  .caption = "NOMBRE O DENOMINACIÓN SOCIAL DEL RETENEDOR",
+                  .width = 330,
+                  .rule = KeyRule::NoApostrophe,
+                  .help = "Nombre, denominación o razón social del contribuyente que retuvo el "
+                          "impuesto al valor agregado que se acredita en el período."}),
+      amountColumn({.field = "IMPORTE_RET",
+                    .caption = "IMPORTE RETENIDO",
+                    .help = "La cantidad retenida por el retenedor y que se obtiene de la "
+                            "Constancia relativa emitida."}),
+      dateColumn({.field = "FECHA_RET",
+                  .caption = "FECHA DE LA ADQUISICIÓN*",
+                  .width = 140,
+                  .help = "La fecha de pago de la adquisión que ampara la constancia que se "
+                          "relaciona."}),
       captureTimeColumn(),
   };
   g.totals = {QStringLiteral("IMPORTE_RET")};

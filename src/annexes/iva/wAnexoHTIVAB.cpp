@@ -4,10 +4,11 @@
 #include <QTabWidget>
 #include <cmath>
 
-#include "grid/DataGrid.h"
+#include "annexes/framework/Columns.h"
+#include "base/Runtime.h"
 #include "controls/NumericEdit.h"
 #include "data/Recordset.h"
-#include "base/Runtime.h"
+#include "grid/DataGrid.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -32,74 +33,29 @@ GridDef conceptGrid(int index) {
   g.page = index;
   g.handlesErrors = false;
   g.rowCheckLabel = QStringLiteral("ps_ValidacionDatos..");
-  auto derived = [](const char* field, const char* caption, bool hidden = false) {
-    return computedAmountColumn(QString::fromUtf8(field), QString::fromUtf8(caption), hidden);
-  };
   g.columns = {
       requestIdColumn(),
-      {QStringLiteral("CVE_TIPOCONCEPTO"),
-       QStringLiteral("CVE_TIPOCONCEPTO"),
-       ColumnKind::Text,
-       {},
-       KeyRule::Any,
-       {},
-       {},
-       {},
-       {},
-       true},
-      {QStringLiteral("A_CVECONCEPTO"),
-       QStringLiteral("CONCEPTO*"),
-       ColumnKind::Text,
-       {},
-       KeyRule::ListOnly,
-       {},
-       {},
-       {},
-       {},
-       false,
-       false,
-       110},
-      {QStringLiteral("B_TASA"),
-       QStringLiteral("TASA*"),
-       ColumnKind::Text,
-       {},
-       KeyRule::ListOnly,
-       {},
-       {},
-       {},
-       {QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("15"),
-        QStringLiteral("16"), QStringLiteral("NO GRAVADO")},
-       false,
-       false,
-       100},
-      {QStringLiteral("C_PORSERVICIO"),
-       QStringLiteral("% DEL SERVICIO*"),
-       ColumnKind::Text,
-       {},
-       KeyRule::ListOnly,
-       {},
-       {},
-       {},
-       {QStringLiteral("25"), QStringLiteral("75"), QStringLiteral("100")},
-       false,
-       false,
-       100},
-      {QStringLiteral("D_IMPORTE"),
-       QStringLiteral("IMPORTE*"),
-       ColumnKind::Currency,
-       {},
-       KeyRule::Only,
-       QStringLiteral("0123456789"),
-       {},
-       QStringLiteral("CURRENCY")},
-      derived("E_BASEIVA", "BASE PARA EL IVA"),
-      derived("F_NOGRAVADO", "NO GRAVADO", index == 0),
-      derived("G_IVA0", "IVA AL 0%"),
-      derived("H_IVA10", "IVA AL 10%"),
-      derived("I_IVA11", "IVA AL 11%"),
-      derived("J_IVA15", "IVA AL 15%"),
-      derived("K_IVA16", "IVA AL 16%"),
-      derived("L_FACTOR", "L_FACTOR", true),
+      {.field = "CVE_TIPOCONCEPTO", .caption = "CVE_TIPOCONCEPTO", .hidden = true},
+      {.field = "A_CVECONCEPTO", .caption = "CONCEPTO*", .rule = KeyRule::ListOnly},
+      {.field = "B_TASA",
+       .caption = "TASA*",
+       .width = 100,
+       .rule = KeyRule::ListOnly,
+       .valueList = {"0", "10", "11", "15", "16", "NO GRAVADO"}},
+      {.field = "C_PORSERVICIO",
+       .caption = "% DEL SERVICIO*",
+       .width = 100,
+       .rule = KeyRule::ListOnly,
+       .valueList = {"25", "75", "100"}},
+      amountColumn({.field = "D_IMPORTE", .caption = "IMPORTE*", .width = kColumnWidth}),
+      computedAmountColumn("E_BASEIVA", "BASE PARA EL IVA"),
+      computedAmountColumn("F_NOGRAVADO", "NO GRAVADO", index == 0),
+      computedAmountColumn("G_IVA0", "IVA AL 0%"),
+      computedAmountColumn("H_IVA10", "IVA AL 10%"),
+      computedAmountColumn("I_IVA11", "IVA AL 11%"),
+      computedAmountColumn("J_IVA15", "IVA AL 15%"),
+      computedAmountColumn("K_IVA16", "IVA AL 16%"),
+      computedAmountColumn("L_FACTOR", "L_FACTOR", true),
       captureTimeColumn(),
   };
   g.notes = {
@@ -147,18 +103,15 @@ AnnexDef definition() {
                             "H. DIFERENCIA A FAVOR ( G - F )",
                             "I. IMPORTE SOLICITADO",
                             "J. DIFERENCIA ( I - H )"};
-  for (int i = 1; i <= 10; ++i) {
-    FieldDef f;
-    f.index = i;
-    f.kind = i == 3 ? FieldKind::Numeric : FieldKind::Currency;
-    f.caption = QString::fromUtf8(captions[i]);
-    f.page = i <= 3 ? 0 : 1;
-    f.required = false;
-    f.calculated = true;
-    f.allowed = QStringLiteral("0123456789.");
-    f.decimals = i == 3 ? 4 : 2;
-    d.fields.push_back(f);
-  }
+  for (int i = 1; i <= 10; ++i)
+    d.fields.push_back({.index = i,
+                        .kind = i == 3 ? FieldKind::Numeric : FieldKind::Currency,
+                        .caption = QString::fromUtf8(captions[i]),
+                        .page = i <= 3 ? 0 : 1,
+                        .required = false,
+                        .calculated = true,
+                        .allowed = QStringLiteral("0123456789."),
+                        .decimals = i == 3 ? 4 : 2});
   d.grids = {conceptGrid(0), conceptGrid(1)};
   return d;
 }

@@ -2,19 +2,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <ostream>
 
+#include "annexes/AnnexTestSupport.h"
 #include "annexes/carryforward/AnexosCarryforward.h"
 #include "annexes/carryforward/wAnexoHTSS.h"
 #include "annexes/framework/AnnexRegistry.h"
+#include "base/Runtime.h"
+#include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "reports/OrbeCrViewer.h"
-#include "data/Recordset.h"
-#include "base/Runtime.h"
 #include "session/Session.h"
-#include "support/DbFixture.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace q7305;
 using W = wAnexoHTSS;
@@ -28,30 +25,13 @@ const QString kPregunta =
     QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?");
 const QString kGuardado = QStringLiteral("El registro se guardó correctamente.");
 
-class AnexoHTSSTest : public test::DbTest {
+class AnexoHTSSTest : public test::AnnexTest {
  protected:
-  void SetUp() override {
-    DbTest::SetUp();
-    gsIdSolicitud = QStringLiteral("AAA0101010001200932");
-    gsPerfil = QStringLiteral("REGISTRO");
-    gsRFC = QStringLiteral("AAA010101AAA");
-    gsDenominacion = QStringLiteral("CONTRIBUYENTE DE PRUEBA");
-    gsPeriodo = QStringLiteral("012009 - 122009");
-  }
-  static QStringList texts() {
-    QStringList out;
-    for (const MessageCall& m : scriptedUi()->messages) out << m.text;
-    return out;
-  }
   // A new row typed in the grid and left, as the user stores it.
   static bool add(W& w, const QString& clave, const QString& referencia) {
-    DataGrid* g = w.grid()->grid();
-    g->setRow(g->rows());
-    g->setCellValue(W::CVE_SUBORIGEN, clave.isEmpty() ? QVariant() : QVariant(clave));
-    g->setCellValue(W::REFERENCIA, referencia.isEmpty() ? QVariant() : QVariant(referencia));
-    const bool ok = g->update();
-    if (!ok) g->cancelUpdate();
-    return ok;
+    return addRow(w.grid()->grid(),
+                  {{W::CVE_SUBORIGEN, clave.isEmpty() ? QVariant() : QVariant(clave)},
+                   {W::REFERENCIA, referencia.isEmpty() ? QVariant() : QVariant(referencia)}});
   }
   QVariant referenciaGuardada(const QString& clave) {
     return cn().scalar(

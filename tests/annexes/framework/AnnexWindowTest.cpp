@@ -9,14 +9,15 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "annexes/AnnexTestSupport.h"
 #include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/Columns.h"
+#include "base/RuntimeError.h"
 #include "controls/CurrencyEdit.h"
-#include "grid/DataGrid.h"
 #include "controls/FilteredLineEdit.h"
 #include "data/Recordset.h"
-#include "base/RuntimeError.h"
+#include "grid/DataGrid.h"
 #include "session/Session.h"
-#include "support/DbFixture.h"
 
 using namespace q7305;
 using namespace q7305::annex;
@@ -30,21 +31,11 @@ AnnexDef headerDef() {
   d.table = QStringLiteral("T_ANEXO_PRUEBA");
   d.pages = {QStringLiteral("Uno"), QStringLiteral("Dos")};
   d.labels.load = QStringLiteral("ps_CargaAnexoPrueba...");
-  FieldDef importe;
-  importe.index = 1;
-  importe.caption = QStringLiteral("A. IMPORTE:");
-  importe.allowed = QStringLiteral("0123456789.");
-  FieldDef texto;
-  texto.index = 2;
-  texto.kind = FieldKind::Text;
-  texto.caption = QStringLiteral("B. TEXTO:");
-  texto.required = false;
-  FieldDef doble;
-  doble.index = 3;
-  doble.caption = QStringLiteral("C. DOBLE (A x 2)");
-  doble.page = 1;
-  doble.calculated = true;
-  d.fields = {importe, texto, doble};
+  d.fields = {
+      {.index = 1, .caption = "A. IMPORTE:", .allowed = "0123456789."},
+      {.index = 2, .kind = FieldKind::Text, .caption = "B. TEXTO:", .required = false},
+      {.index = 3, .caption = "C. DOBLE (A x 2)", .page = 1, .calculated = true},
+  };
   return d;
 }
 
@@ -69,10 +60,8 @@ AnnexDef gridDef() {
   g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CLAVE")};
   g.columns = {
       requestIdColumn(),
-      {QStringLiteral("CLAVE"), QStringLiteral("CLAVE*"), ColumnKind::Text,
-       QStringLiteral("Clave."), KeyRule::NoApostrophe},
-      {QStringLiteral("IMPORTE"), QStringLiteral("IMPORTE"), ColumnKind::Currency,
-       QStringLiteral("Importe."), KeyRule::Only, QStringLiteral("0123456789")},
+      {.field = "CLAVE", .caption = "CLAVE*", .rule = KeyRule::NoApostrophe, .help = "Clave."},
+      amountColumn({.field = "IMPORTE", .caption = "IMPORTE", .help = "Importe."}),
       captureTimeColumn(),
   };
   g.totals = {QStringLiteral("IMPORTE")};
@@ -92,10 +81,10 @@ class wAnexoMalla : public AnnexWindow {
   QStringList order;
 };
 
-class AnnexWindowTest : public test::DbTest {
+class AnnexWindowTest : public test::AnnexTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
+    AnnexTest::SetUp();
     cn().execute(QStringLiteral(
         "CREATE TABLE \"T_ANEXO_PRUEBA\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL PRIMARY KEY, "
         "\"IMPORTE\" CURRENCY, \"TEXTO\" VARCHAR(20), \"DOBLE\" CURRENCY, "
@@ -106,14 +95,6 @@ class AnnexWindowTest : public test::DbTest {
         "(\"ID_SOLICITUD\", \"CLAVE\"))"));
     cn().invalidateSchemaCache();
     gsIdSolicitud = QStringLiteral("PRU0000000132");
-    gsPerfil = QStringLiteral("REGISTRO");
-    gsRFC = QStringLiteral("AAA010101AAA");
-    gsPeriodo = QStringLiteral("012009 - 122009");
-  }
-  QStringList texts() const {
-    QStringList out;
-    for (const MessageCall& m : scriptedUi()->messages) out << m.text;
-    return out;
   }
   struct Buttons {
     bool guardar, restaurar, eliminar, imprimir;

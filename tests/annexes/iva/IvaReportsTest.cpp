@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "IvaTestSupport.h"
+#include "annexes/AnnexTestSupport.h"
 #include "base/Currency.h"
 #include "reports/OrbeCrViewer.h"
 #include "session/Session.h"
@@ -10,7 +10,7 @@ using namespace q7305;
 
 namespace {
 
-class IvaReportsTest : public test::IvaTest {};
+class IvaReportsTest : public test::AnnexTest {};
 
 // Every value-added-tax annex template renders its stored rows in both formats.
 TEST_P(IvaReportsTest, AnnexTemplatesRenderTheStoredRows) {

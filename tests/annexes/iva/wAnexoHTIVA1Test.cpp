@@ -2,21 +2,21 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "IvaTestSupport.h"
+#include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA1.h"
+#include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
-#include "base/Runtime.h"
 
 using namespace q7305;
 
 namespace {
 
-class AnexoHTIVA1Test : public test::IvaTest {
+class AnexoHTIVA1Test : public test::AnnexTest {
  protected:
   void SetUp() override {
-    IvaTest::SetUp();
+    AnnexTest::SetUp();
     gsPeriodo = QStringLiteral("122010 - 122010");
     gdImporteSaldo = 15000.5;
     cn().execute(

@@ -1,17 +1,17 @@
 #include <QDate>
 #include <QPushButton>
 
-#include "IvaTestSupport.h"
+#include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
+#include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
-#include "base/Runtime.h"
 
 using namespace q7305;
 
 namespace {
 
-class AnexoHTIVAATest : public test::IvaTest {
+class AnexoHTIVAATest : public test::AnnexTest {
  protected:
   enum { RFC = 1, NOMBRE = 2, IMPORTE = 3, FECHA = 4 };
   bool add(wAnexoHTIVAA& w, const QString& rfc, const QString& nombre, const QString& importe,

@@ -1,16 +1,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "IvaTestSupport.h"
+#include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAB.h"
-#include "data/Recordset.h"
 #include "base/Runtime.h"
+#include "data/Recordset.h"
 
 using namespace q7305;
 
 namespace {
 
-class AnexoHTIVABTest : public test::IvaTest {
+class AnexoHTIVABTest : public test::AnnexTest {
  protected:
   using W = wAnexoHTIVAB;
   static bool line(W& w, int grid, const QString& concepto, const QString& tasa, const QString& pct,

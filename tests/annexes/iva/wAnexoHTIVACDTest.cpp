@@ -2,17 +2,17 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "IvaTestSupport.h"
+#include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAC.h"
 #include "annexes/iva/wAnexoHTIVAD.h"
-#include "controls/CurrencyEdit.h"
 #include "base/Runtime.h"
+#include "controls/CurrencyEdit.h"
 
 using namespace q7305;
 
 namespace {
 
-class AnexoHTIVACDTest : public test::IvaTest {};
+class AnexoHTIVACDTest : public test::AnnexTest {};
 
 TEST_P(AnexoHTIVACDTest, AnexoSieteCChecksTotalsAndClose) {
   wAnexoHTIVAC w;

@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "IvaTestSupport.h"
+#include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA.h"
 #include "data/Recordset.h"
 
@@ -10,7 +10,7 @@ using namespace q7305;
 
 namespace {
 
-class AnexoHTIVATest : public test::IvaTest {
+class AnexoHTIVATest : public test::AnnexTest {
  protected:
   static Currency c(qint64 units) { return Currency::fromUnits(units); }
   void withheld(qint64 amount) {

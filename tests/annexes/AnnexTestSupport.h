@@ -1,21 +1,20 @@
 #pragma once
-// Shared set-up of the value-added-tax annex tests: a Formato 32 request of the capturing
-// profile, and the texts the scripted user was shown.
+// The fixture of the annex tests: a fresh database on each engine, a Formato 32 request of
+// the capturing profile, the texts the scripted user was shown, and a grid row typed and
+// stored as leaving the row does.
 
 #include <QStringList>
-#include <ostream>
+#include <utility>
+#include <vector>
 
+#include "base/UiServices.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
-#include "base/UiServices.h"
 #include "support/DbFixture.h"
-
-// Readable failures of QString comparisons.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace q7305::test {
 
-class IvaTest : public DbTest {
+class AnnexTest : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
@@ -25,6 +24,7 @@ class IvaTest : public DbTest {
     gsDenominacion = QStringLiteral("CONTRIBUYENTE DE PRUEBA");
     gsPeriodo = QStringLiteral("012009 - 122009");
   }
+  // Every message text shown so far, and the last one.
   static QStringList texts() {
     QStringList out;
     for (const MessageCall& m : scriptedUi()->messages) out << m.text;
