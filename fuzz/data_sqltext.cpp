@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "data/CatalogStatement.h"
 #include "data/DbCurrency.h"
 #include "data/SqlText.h"
 
@@ -30,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)q7305::sqltext::aggregateArgument(e);
     (void)q7305::sqltext::inferredDeclaredType(e, {QStringLiteral("IMPORTE")});
   }
-  const QString table = q7305::sqltext::tableOfCatalogStatement(text);
-  if (!table.isEmpty() && !q7305::sqltext::isPlainIdentifier(table)) std::abort();
+  for (auto kind : {q7305::CatalogStatementKind::Select, q7305::CatalogStatementKind::Delete}) {
+    const QString table = q7305::catalogStatementTable(text, kind);
+    if (!table.isEmpty() && !q7305::sqltext::isPlainIdentifier(table)) std::abort();
+  }
   (void)q7305::sqltext::singleSourceTable(text);
 
   if (const auto units = q7305::dbcurrency::fromDecimalText(text)) {

@@ -1,7 +1,5 @@
 #include "data/SqlDialect.h"
 
-#include "data/SqlText.h"
-
 namespace q7305::dialect {
 
 namespace {
@@ -42,15 +40,14 @@ QString deleteWhere(Connection& cn, const QString& table, const QString& column)
   return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(cn.quoted(name), cn.quoted(col->name));
 }
 
-QString catalogTable(Connection& cn, const QString& statement, const QString& source) {
-  const QString table = sqltext::tableOfCatalogStatement(statement);
-  const QString name = table.isEmpty() ? QString() : cn.tableName(table);
-  if (name.isEmpty())
-    throw DbError(kNoSuchObject, source,
-                  QStringLiteral("La sentencia del catálogo no nombra una tabla de la base de "
-                                 "datos: %1")
-                      .arg(statement.left(200)));
-  return name;
+void makeSerializable(Connection& cn, const QString& source) {
+  if (cn.engine() == Engine::Postgres)
+    cn.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"), {}, source);
+}
+
+bool isSerializationFailure(const DbError& e) {
+  return e.description().contains(QStringLiteral("could not serialize"), Qt::CaseInsensitive) ||
+         e.description().contains(QStringLiteral("40001"));
 }
 
 }  // namespace q7305::dialect

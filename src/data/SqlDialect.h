@@ -1,8 +1,8 @@
 #pragma once
 // The one place where a statement is written differently for the database file (SQLite)
 // and the database server (PostgreSQL): deletes, the current date, parts of a date, and
-// the SQL text held in catalog rows. Everything else is portable SQL run through
-// Connection with bound values.
+// serializable transactions. Everything else is portable SQL run through Connection with
+// bound values.
 
 #include <QString>
 
@@ -22,10 +22,12 @@ QString monthOf(Engine engine, const QString& expression);
 // an unknown one throws DbError.
 QString deleteWhere(Connection& cn, const QString& table, const QString& column);
 
-// The table a catalog row's statement names ("SELECT * FROM <table>" of CAT_SQL_ANEXOS,
-// "DELETE [*] FROM <table> WHERE ..." of SQL_ELIMINAR_SOLICITUDES), as the database spells
-// it. A text of another form, or one naming no table of the database, throws DbError with
-// `source` (the procedure's label): the program never runs the catalog's text itself.
-QString catalogTable(Connection& cn, const QString& statement, const QString& source);
+// Makes the transaction just begun on `cn` serializable, so that two offices writing the
+// same rows cannot interleave. The database file serializes its writers already: nothing
+// is run there.
+void makeSerializable(Connection& cn, const QString& source);
+// A write the server refused because a concurrent serializable transaction came first;
+// the transaction may be run again.
+bool isSerializationFailure(const DbError& e);
 
 }  // namespace q7305::dialect

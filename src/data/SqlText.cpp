@@ -13,24 +13,26 @@ bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$
 // Words of SQL itself: never quoted even if a column were named so.
 const QSet<QString>& reservedWords() {
   static const QSet<QString> words = {
-      "SELECT", "FROM",   "WHERE",    "AND",       "OR",        "NOT",     "NULL",   "IS",
-      "IN",     "LIKE",   "ILIKE",    "AS",        "ON",        "JOIN",    "INNER",  "LEFT",
-      "RIGHT",  "OUTER",  "FULL",     "CROSS",     "ORDER",     "BY",      "GROUP",  "HAVING",
-      "ASC",    "DESC",   "DISTINCT", "ALL",       "UNION",     "INSERT",  "INTO",   "VALUES",
-      "UPDATE", "SET",    "DELETE",   "CASE",      "WHEN",      "THEN",    "ELSE",   "END",
-      "BETWEEN", "EXISTS", "LIMIT",   "OFFSET",    "TRUE",      "FALSE",   "CAST",   "CREATE",
-      "TABLE",  "VIEW",   "INDEX",    "DROP",      "ALTER",     "PRIMARY", "KEY",    "FOREIGN",
-      "REFERENCES", "CASCADE", "CHECK", "DEFAULT", "UNIQUE",    "CONSTRAINT", "SUM", "COUNT",
-      "MIN",    "MAX",    "AVG",      "COALESCE",  "UPPER",     "LOWER",   "TRIM",   "SUBSTR",
-      "SUBSTRING", "LENGTH", "ROUND", "ABS",       "REPLACE",   "NULLIF",  "EXTRACT", "ESCAPE",
-      "WITH",   "RETURNING", "TRIGGER", "BEGIN",   "COMMIT",    "ROLLBACK", "EXCEPT", "INTERSECT"};
+      "SELECT",     "FROM",     "WHERE",     "AND",      "OR",        "NOT",        "NULL",
+      "IS",         "IN",       "LIKE",      "ILIKE",    "AS",        "ON",         "JOIN",
+      "INNER",      "LEFT",     "RIGHT",     "OUTER",    "FULL",      "CROSS",      "ORDER",
+      "BY",         "GROUP",    "HAVING",    "ASC",      "DESC",      "DISTINCT",   "ALL",
+      "UNION",      "INSERT",   "INTO",      "VALUES",   "UPDATE",    "SET",        "DELETE",
+      "CASE",       "WHEN",     "THEN",      "ELSE",     "END",       "BETWEEN",    "EXISTS",
+      "LIMIT",      "OFFSET",   "TRUE",      "FALSE",    "CAST",      "CREATE",     "TABLE",
+      "VIEW",       "INDEX",    "DROP",      "ALTER",    "PRIMARY",   "KEY",        "FOREIGN",
+      "REFERENCES", "CASCADE",  "CHECK",     "DEFAULT",  "UNIQUE",    "CONSTRAINT", "SUM",
+      "COUNT",      "MIN",      "MAX",       "AVG",      "COALESCE",  "UPPER",      "LOWER",
+      "TRIM",       "SUBSTR",   "SUBSTRING", "LENGTH",   "ROUND",     "ABS",        "REPLACE",
+      "NULLIF",     "EXTRACT",  "ESCAPE",    "WITH",     "RETURNING", "TRIGGER",    "BEGIN",
+      "COMMIT",     "ROLLBACK", "EXCEPT",    "INTERSECT"};
   return words;
 }
 
 const QSet<QString>& typeWords() {
-  static const QSet<QString> words = {"INTEGER", "INT",      "BIGINT",  "SMALLINT", "VARCHAR",
-                                      "CHAR",    "TEXT",     "DATE",    "TIMESTAMP", "NUMERIC",
-                                      "DECIMAL", "CURRENCY", "DATETIME", "BOOLEAN", "FLOAT",
+  static const QSet<QString> words = {"INTEGER", "INT",      "BIGINT",   "SMALLINT",  "VARCHAR",
+                                      "CHAR",    "TEXT",     "DATE",     "TIMESTAMP", "NUMERIC",
+                                      "DECIMAL", "CURRENCY", "DATETIME", "BOOLEAN",   "FLOAT",
                                       "DOUBLE",  "REAL",     "CHARACTER"};
   return words;
 }
@@ -54,8 +56,7 @@ qsizetype skipQuoted(const QString& s, qsizetype i, QChar q) {
 }  // namespace
 
 bool isPlainIdentifier(const QString& identifier) {
-  if (identifier.isEmpty() || identifier.size() > 128 || !isIdentStart(identifier[0]))
-    return false;
+  if (identifier.isEmpty() || identifier.size() > 128 || !isIdentStart(identifier[0])) return false;
   for (QChar c : identifier)
     if (!(c.isLetterOrNumber() || c == u'_')) return false;
   return true;
@@ -239,7 +240,8 @@ QString aggregateArgument(const QString& expression) {
 QString inferredDeclaredType(const QString& expression, const QSet<QString>& currencyColumns) {
   const QString e = expression.trimmed();
   static const QRegularExpression cast(
-      QStringLiteral("^CAST\\s*\\(.*\\bAS\\s+([A-Za-z ]+(?:\\(\\s*\\d+\\s*(?:,\\s*\\d+\\s*)?\\))?)\\s*\\)$"),
+      QStringLiteral(
+          "^CAST\\s*\\(.*\\bAS\\s+([A-Za-z ]+(?:\\(\\s*\\d+\\s*(?:,\\s*\\d+\\s*)?\\))?)\\s*\\)$"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   if (const auto m = cast.match(e); m.hasMatch()) return m.captured(1).trimmed();
   static const QRegularExpression dt(
@@ -259,7 +261,8 @@ QString inferredDeclaredType(const QString& expression, const QSet<QString>& cur
 
 QString singleSourceTable(const QString& sql) {
   static const QRegularExpression re(
-      QStringLiteral("\\bFROM\\s+[\\[\"]?([\\w]+)[\\]\"]?\\s*(?:$|WHERE\\b|ORDER\\b|GROUP\\b|;|\\)|[A-Za-z_]+\\s*(?:$|WHERE\\b|ORDER\\b))"),
+      QStringLiteral("\\bFROM\\s+[\\[\"]?([\\w]+)[\\]\"]?\\s*(?:$|WHERE\\b|ORDER\\b|GROUP\\b|;|\\)|"
+                     "[A-Za-z_]+\\s*(?:$|WHERE\\b|ORDER\\b))"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   const auto m = re.match(sql);
   if (!m.hasMatch()) return {};
@@ -268,15 +271,6 @@ QString singleSourceTable(const QString& sql) {
                                        QRegularExpression::CaseInsensitiveOption);
   if (more.match(sql).hasMatch()) return {};
   return m.captured(1);
-}
-
-QString tableOfCatalogStatement(const QString& sql) {
-  static const QRegularExpression re(
-      QStringLiteral("^\\s*(?:SELECT\\s+\\*\\s+FROM|DELETE\\s+(?:\\*\\s+)?FROM)\\s+"
-                     "[\\[\"]?([\\w]+)[\\]\"]?(?:\\s|;|$)"),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-  const auto m = re.match(sql);
-  return m.hasMatch() ? m.captured(1) : QString();
 }
 
 }  // namespace q7305::sqltext

@@ -39,8 +39,4 @@ QString singleSourceTable(const QString& sql);
 // Letters (Spanish ones too), digits and "_", starting with a letter or "_".
 bool isPlainIdentifier(const QString& identifier);
 
-// Table name of a statement of the catalog form "SELECT * FROM <table> ..." or
-// "DELETE [*] FROM <table> ..."; empty when the text does not have that form.
-QString tableOfCatalogStatement(const QString& sql);
-
 }  // namespace q7305::sqltext

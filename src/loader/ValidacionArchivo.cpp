@@ -9,17 +9,17 @@
 #include <limits>
 
 #include "base/Currency.h"
-#include "data/DbError.h"
-#include "session/Generales.h"
-#include "session/ProfileGate.h"
-#include "data/Recordset.h"
-#include "request/RequestFileWriter.h"
 #include "base/Runtime.h"
 #include "base/RuntimeError.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
-#include "controls/Validators.h"
 #include "base/Windows1252.h"
+#include "controls/Validators.h"
+#include "data/CatalogStatement.h"
+#include "data/DbError.h"
+#include "data/Recordset.h"
+#include "session/Generales.h"
+#include "session/ProfileGate.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -72,7 +72,8 @@ QStringList annexTables(Connection& cn) {
     for (int i = 1; i <= n; ++i) {
       const int f = rs.fieldIndex(QStringLiteral("SQL_%1").arg(i));
       if (f < 0) break;
-      const QString table = cn.tableName(catalogTableName(rs.field(f).toString()));
+      const QString table =
+          cn.tableName(catalogStatementTable(rs.field(f).toString(), CatalogStatementKind::Select));
       if (!table.isEmpty()) tables << table;
     }
   }

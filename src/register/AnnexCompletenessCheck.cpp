@@ -2,12 +2,13 @@
 
 #include <optional>
 
-#include "session/Generales.h"
+#include "base/UiServices.h"
+#include "data/CatalogStatement.h"
 #include "data/Recordset.h"
 #include "request/RequestFileName.h"
 #include "request/RequestFileWriter.h"
+#include "session/Generales.h"
 #include "session/Session.h"
-#include "base/UiServices.h"
 
 namespace q7305 {
 
@@ -51,7 +52,7 @@ QString secondTable(Connection& cn, const QString& idAnexo) {
           {idAnexo}, kSource);
   if (rs.eof()) return QString();
   const QString text = rs.field(0).toString();
-  const QString table = catalogTableName(text);
+  const QString table = catalogStatementTable(text, CatalogStatementKind::Select);
   if (table.isEmpty())
     throw DbError(kErrNoTable, kSource,
                   QStringLiteral("La consulta del anexo ") + idAnexo +

@@ -5,14 +5,14 @@
 #include <QRadioButton>
 
 #include "base/Clock.h"
-#include "controls/FilteredLineEdit.h"
-#include "session/Generales.h"
-#include "controls/Panel.h"
-#include "session/ProfileGate.h"
-#include "data/Recordset.h"
-#include "session/Session.h"
-#include "data/SqlDialect.h"
 #include "base/UiServices.h"
+#include "controls/FilteredLineEdit.h"
+#include "controls/Panel.h"
+#include "data/Recordset.h"
+#include "data/SqlDialect.h"
+#include "session/Generales.h"
+#include "session/ProfileGate.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -38,11 +38,6 @@ bool solicitudExiste(Connection& cn, const QString& fmt) {
 
 const QString kSinSolicitud =
     QStringLiteral("No es posible registrar el Folio al trámite seleccionado.");
-
-bool esFallaDeSerializacion(const DbError& e) {
-  return e.description().contains(QStringLiteral("could not serialize"), Qt::CaseInsensitive) ||
-         e.description().contains(QStringLiteral("40001"));
-}
 
 }  // namespace
 
@@ -229,8 +224,7 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
   for (int intento = 0;; ++intento) {
     try {
       TransactionGuard tx(cn);
-      if (cn.engine() == Engine::Postgres)
-        cn.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"), {}, fuente);
+      dialect::makeSerializable(cn, fuente);
       if (eliminar) {
         filas = cn.execute(
             QStringLiteral("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = NULL, F_CAPTURA = ") + ahora +
@@ -259,7 +253,7 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
       tx.commit();
       break;
     } catch (const DbError& e) {
-      if (intento == 0 && esFallaDeSerializacion(e)) continue;
+      if (intento == 0 && dialect::isSerializationFailure(e)) continue;
       sg_MostrarError(QStringLiteral("fp_EjecutaSQLFolio..."), e);
       return false;
     } catch (...) {

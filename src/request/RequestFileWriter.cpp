@@ -1,13 +1,13 @@
 #include "request/RequestFileWriter.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
+#include "base/UiServices.h"
+#include "data/CatalogStatement.h"
+#include "data/Recordset.h"
 #include "session/Generales.h"
 #include "session/PassPhrases.h"
-#include "data/Recordset.h"
 #include "session/Session.h"
-#include "base/UiServices.h"
 
 namespace q7305 {
 
@@ -70,7 +70,7 @@ std::vector<CatalogRow> catalogRows(Connection& cn) {
                       QStringLiteral("El catálogo CAT_SQL_ANEXOS no tiene la columna ") + column +
                           QStringLiteral(" que usa el anexo ") + row.idAnexo + QStringLiteral("."));
       const QString text = rs.field(i).toString();
-      const QString table = cn.tableName(catalogTableName(text));
+      const QString table = cn.tableName(catalogStatementTable(text, CatalogStatementKind::Select));
       if (table.isEmpty())
         throw DbError(kErrCatalog, kSource,
                       QStringLiteral("La consulta del anexo ") + row.idAnexo +
@@ -90,14 +90,6 @@ std::vector<CatalogRow> catalogRows(Connection& cn) {
 QString requestTableFor(const QString& idSolicitud) {
   return idSolicitud.right(2) == QLatin1String("32") ? QStringLiteral("T_SOLICITUD_32")
                                                      : QStringLiteral("T_SOLICITUD_41");
-}
-
-QString catalogTableName(const QString& sqlText) {
-  static const QString prefix = QStringLiteral("SELECT * FROM ");
-  static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  if (!sqlText.startsWith(prefix)) return QString();
-  const QString name = sqlText.mid(prefix.size());
-  return plainName.match(name).hasMatch() ? name : QString();
 }
 
 std::vector<RequestFileSection> exportRequestSections(Connection& cn, const QString& requestTable,

@@ -19,10 +19,6 @@ namespace q7305 {
 // "T_SOLICITUD_32" for an identifier ending in "32", "T_SOLICITUD_41" otherwise.
 QString requestTableFor(const QString& idSolicitud);
 
-// The table a catalog text names, when the text is exactly "SELECT * FROM " and one
-// plain table name; empty otherwise.
-QString catalogTableName(const QString& sqlText);
-
 // The sections of one request: the request row, then, for every row of CAT_SQL_ANEXOS
 // in ID_ANEXO order, its tables SQL_1 .. SQL_<N_TABLAS> that hold rows of the request.
 // Empty when the request table has no row of the request. Throws DbError on a failed

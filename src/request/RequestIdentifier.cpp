@@ -1,13 +1,12 @@
 #include "request/RequestIdentifier.h"
 
-#include <QRegularExpression>
-
 #include "base/Clock.h"
-#include "session/Generales.h"
-#include "data/Recordset.h"
 #include "base/RuntimeError.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
+#include "data/CatalogStatement.h"
+#include "data/Recordset.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -37,12 +36,8 @@ int moveRows(Connection& cn, const QString& table, const QString& from, const QS
 // right after "ID_SOLICITUD =". Anything else, or a table the database does not have,
 // is refused: only the table name is taken from the row, never its text.
 QString deletionTable(Connection& cn, const QString& statement) {
-  static const QRegularExpression pattern(
-      QStringLiteral(R"(^\s*DELETE\s+(?:\*\s+)?FROM\s+\[?([A-Za-z_][A-Za-z0-9_]*)\]?\s+WHERE\s+)"
-                     R"((?:\[?[A-Za-z_][A-Za-z0-9_]*\]?\.)?\[?ID_SOLICITUD\]?\s*=\s*$)"),
-      QRegularExpression::CaseInsensitiveOption);
-  const auto match = pattern.match(statement);
-  const QString table = match.hasMatch() ? cn.tableName(match.captured(1)) : QString();
+  const QString table =
+      cn.tableName(catalogStatementTable(statement, CatalogStatementKind::Delete));
   if (table.isEmpty() || !cn.column(table, kIdColumn)) {
     throw RuntimeError(RuntimeError::kInvalidArgument,
                        QStringLiteral("La instrucción de borrado no es válida: ") + statement,
@@ -163,10 +158,8 @@ bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo) {
     TransactionGuard tx(cn);
     const QString del = QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?");
     cn.execute(del.arg(requestTable), {id}, source);
+    // The request's control-number row goes with the request row (cascade trigger).
     for (const QString& table : tables) cn.execute(del.arg(table), {id}, source);
-    // A database file keeps the control-number row; the server drops it with the request.
-    if (cn.engine() == Engine::Postgres)
-      cn.execute(del.arg(QStringLiteral("T_DATOS_KOR")), {id}, source);
     tx.commit();
     return true;
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "base/Currency.h"
+#include "data/CatalogStatement.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
 #include "support/DbFixture.h"
@@ -19,34 +20,64 @@ class SchemaCatalogTest : public test::DbTest {
     rs.open(cn(), QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(view));
     return rs.fieldNames();
   }
+  // The table a catalog statement names, as the database spells it; empty when none.
+  QString tableOf(const QString& sql, CatalogStatementKind kind) {
+    return cn().tableName(catalogStatementTable(sql, kind));
+  }
 };
 
 TEST_P(SchemaCatalogTest, RequestListsHaveTheirColumnsInOrder) {
-  const QStringList f32 = {"ID_SOLICITUD", "KOR_NOCONTROL", "AL", "RFC", "NOMBRE",
-                           "EJERCICIO FISCAL O PERIODO", "MONTO SOLICITADO", "TIPO_DEVOLUCION",
-                           "TIPO DECLARACION", "F_PRESENTACION", "UID_VALIDADOR_VENTANILLA",
-                           "F_CAPTURA", "CVE_TIPODEV", "IMPUESTO", "CVE_CONCEPTO", "COMPETENCIA",
-                           "DESCRIPCION", "IMMEX_REG"};
-  const QStringList f41 = {"ID_SOLICITUD", "KOR_NOCONTROL", "AL", "RFC", "NOMBRE",
-                           "TIPO_COMPENSACION", "TIPO_AVISO", "PROVIENE_DE", "COMPENSO_CONTRA",
-                           "EJERCICIO FISCAL O PERIODO", "TIPO_DECLARACION", "F_PRESENTACION",
-                           "UID_VALIDADOR_VENTANILLA", "F_CAPTURA", "CVE_TIPODEV", "IMPUESTO",
-                           "CVE_CONCEPTO", "COMPETENCIA", "DESCRIPCION", "IMMEX_REG"};
+  const QStringList f32 = {"ID_SOLICITUD",
+                           "KOR_NOCONTROL",
+                           "AL",
+                           "RFC",
+                           "NOMBRE",
+                           "EJERCICIO FISCAL O PERIODO",
+                           "MONTO SOLICITADO",
+                           "TIPO_DEVOLUCION",
+                           "TIPO DECLARACION",
+                           "F_PRESENTACION",
+                           "UID_VALIDADOR_VENTANILLA",
+                           "F_CAPTURA",
+                           "CVE_TIPODEV",
+                           "IMPUESTO",
+                           "CVE_CONCEPTO",
+                           "COMPETENCIA",
+                           "DESCRIPCION",
+                           "IMMEX_REG"};
+  const QStringList f41 = {"ID_SOLICITUD",
+                           "KOR_NOCONTROL",
+                           "AL",
+                           "RFC",
+                           "NOMBRE",
+                           "TIPO_COMPENSACION",
+                           "TIPO_AVISO",
+                           "PROVIENE_DE",
+                           "COMPENSO_CONTRA",
+                           "EJERCICIO FISCAL O PERIODO",
+                           "TIPO_DECLARACION",
+                           "F_PRESENTACION",
+                           "UID_VALIDADOR_VENTANILLA",
+                           "F_CAPTURA",
+                           "CVE_TIPODEV",
+                           "IMPUESTO",
+                           "CVE_CONCEPTO",
+                           "COMPETENCIA",
+                           "DESCRIPCION",
+                           "IMMEX_REG"};
   EXPECT_EQ(columnsOf(QStringLiteral("GENERALES_F32")), f32);
   EXPECT_EQ(columnsOf(QStringLiteral("AR_GENERALES_F32")), f32);
   EXPECT_EQ(columnsOf(QStringLiteral("GENERALES_F41")), f41);
   EXPECT_EQ(columnsOf(QStringLiteral("AR_GENERALES_F41")), f41);
 
   const QStringList marks = {
-      "ID_SOLICITUD",      "ANEXO_HTSS",      "ANEXO_HTIVA",      "ANEXO_HTIVAA",
-      "ANEXO_HTRADIV",     "ANEXO_HTISR8BIS", "ANEXO_HTRDIV",     "ANEXO_HTISR8B",
-      "ANEXO_HTISR8C",     "ANEXO_HTRRC1",    "ANEXO_HTISR9BIS",  "ANEXO_HTIRC1",
-      "ANEXO_HTISR9B",     "ANEXO_HTISR9C",   "ANEXO_HTRAC",      "ANEXO_HTISR10BIS",
-      "ANEXO_HTISR10A",    "ANEXO_HTISR10B",  "ANEXO_HTRC",       "ANEXO_HTIRC",
-      "ANEXO_HTAC",        "ANEXO_HTISR10F",  "ANEXO_HIDE16",     "ANEXO_HIDE16A",
-      "ANEXO_HIDE17",      "ANEXO_HIDE17A",   "ANEXO_HIDE18",     "ANEXO_HIDE18A",
-      "ANEXO_HIETU19",     "ANEXO_HIETU19A",  "ANEXO_HTISR8ABIS", "ANEXO_HTIVA1",
-      "ANEXO_HTIA2",       "ANEXO_HTIA2BIS",  "ANEXO_HTIVAB"};
+      "ID_SOLICITUD",     "ANEXO_HTSS",     "ANEXO_HTIVA",    "ANEXO_HTIVAA",   "ANEXO_HTRADIV",
+      "ANEXO_HTISR8BIS",  "ANEXO_HTRDIV",   "ANEXO_HTISR8B",  "ANEXO_HTISR8C",  "ANEXO_HTRRC1",
+      "ANEXO_HTISR9BIS",  "ANEXO_HTIRC1",   "ANEXO_HTISR9B",  "ANEXO_HTISR9C",  "ANEXO_HTRAC",
+      "ANEXO_HTISR10BIS", "ANEXO_HTISR10A", "ANEXO_HTISR10B", "ANEXO_HTRC",     "ANEXO_HTIRC",
+      "ANEXO_HTAC",       "ANEXO_HTISR10F", "ANEXO_HIDE16",   "ANEXO_HIDE16A",  "ANEXO_HIDE17",
+      "ANEXO_HIDE17A",    "ANEXO_HIDE18",   "ANEXO_HIDE18A",  "ANEXO_HIETU19",  "ANEXO_HIETU19A",
+      "ANEXO_HTISR8ABIS", "ANEXO_HTIVA1",   "ANEXO_HTIA2",    "ANEXO_HTIA2BIS", "ANEXO_HTIVAB"};
   EXPECT_EQ(columnsOf(QStringLiteral("SQL_ANEXOS_32")), marks);
   EXPECT_EQ(columnsOf(QStringLiteral("SQL_ANEXOS_41")), marks);
   EXPECT_EQ(cn().columns(QStringLiteral("T_SOLICITUD_41")).size(), 78u);
@@ -57,23 +88,21 @@ TEST_P(SchemaCatalogTest, RequestListsHaveTheirColumnsInOrder) {
 }
 
 TEST_P(SchemaCatalogTest, ListShowsAmountAsPlainDecimalAndPeriodAsMonthYear) {
-  cn().execute(QStringLiteral(
-                   "INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC, CVE_UZOT, CVE_TIPODEV, "
-                   "PERIODO_A, PERIODO_B, MONTO_SOL_DEV, TIPO_DECLARACION) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {QStringLiteral("XAXX010101AB11201202609000032"), QStringLiteral("XAXX010101AB1"),
-                5, 101, QDate(2009, 1, 1), QDate(2009, 12, 31),
-                Currency::fromRaw(12345678900LL).toVariant(), 1});
-  cn().execute(QStringLiteral(
-                   "INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, MONTO_SOL_DEV) VALUES (?, ?)"),
-               {QStringLiteral("B32"), Currency::fromRaw(-12345).toVariant()});
+  cn().execute(
+      QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC, CVE_UZOT, CVE_TIPODEV, "
+                     "PERIODO_A, PERIODO_B, MONTO_SOL_DEV, TIPO_DECLARACION) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+      {QStringLiteral("XAXX010101AB11201202609000032"), QStringLiteral("XAXX010101AB1"), 5, 101,
+       QDate(2009, 1, 1), QDate(2009, 12, 31), Currency::fromRaw(12345678900LL).toVariant(), 1});
+  cn().execute(
+      QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, MONTO_SOL_DEV) VALUES (?, ?)"),
+      {QStringLiteral("B32"), Currency::fromRaw(-12345).toVariant()});
   Recordset rs;
   rs.open(cn(), QStringLiteral("SELECT * FROM GENERALES_F32 ORDER BY ID_SOLICITUD"));
   ASSERT_EQ(rs.recordCount(), 2);
   EXPECT_EQ(rs.field(QStringLiteral("MONTO SOLICITADO")).toString(), QStringLiteral("-1.2345"));
   rs.moveNext();
-  EXPECT_EQ(rs.field(QStringLiteral("MONTO SOLICITADO")).toString(),
-            QStringLiteral("1234567.89"));
+  EXPECT_EQ(rs.field(QStringLiteral("MONTO SOLICITADO")).toString(), QStringLiteral("1234567.89"));
   EXPECT_EQ(rs.field(5).toString(), QStringLiteral("1-2009 AL 12-2009"));
   EXPECT_EQ(rs.field(QStringLiteral("TIPO_DEVOLUCION")).toString(),
             QStringLiteral("IVA SALDO A FAVOR"));
@@ -93,7 +122,9 @@ TEST_P(SchemaCatalogTest, CatalogStatementsNameTablesOfTheDatabase) {
     for (int i = 1; i <= n; ++i) {
       const QString sql = rs.field(i).toString();
       EXPECT_TRUE(sql.startsWith(QStringLiteral("SELECT * FROM "))) << sql.toStdString();
-      exported << dialect::catalogTable(cn(), sql, QStringLiteral("prueba"));
+      const QString table = tableOf(sql, CatalogStatementKind::Select);
+      EXPECT_FALSE(table.isEmpty()) << sql.toStdString();
+      exported << table;
     }
   }
   rs.open(cn(), QStringLiteral("SELECT * FROM SQL_ELIMINAR_SOLICITUDES"));
@@ -101,7 +132,9 @@ TEST_P(SchemaCatalogTest, CatalogStatementsNameTablesOfTheDatabase) {
   for (; !rs.eof(); rs.moveNext()) {
     const QString sql = rs.field(0).toString();
     EXPECT_TRUE(sql.endsWith(QStringLiteral("ID_SOLICITUD ="))) << sql.toStdString();
-    emptied << dialect::catalogTable(cn(), sql, QStringLiteral("prueba"));
+    const QString table = tableOf(sql, CatalogStatementKind::Delete);
+    EXPECT_FALSE(table.isEmpty()) << sql.toStdString();
+    emptied << table;
   }
   // Every table the file carries is emptied when its request goes.
   for (const QString& t : exported) EXPECT_TRUE(emptied.contains(t)) << t.toStdString();
@@ -112,12 +145,10 @@ TEST_P(SchemaCatalogTest, CatalogStatementsNameTablesOfTheDatabase) {
     EXPECT_TRUE(cn().column(QString::fromLatin1(t), QStringLiteral("F_CAPTURA"))) << t;
   }
   // A catalog text naming no table is refused, not run.
-  EXPECT_THROW(dialect::catalogTable(cn(), QStringLiteral("SELECT * FROM T_NO_EXISTE"),
-                                     QStringLiteral("prueba")),
-               DbError);
-  EXPECT_THROW(dialect::catalogTable(cn(), QStringLiteral("DROP TABLE T_REMANENTES"),
-                                     QStringLiteral("prueba")),
-               DbError);
+  EXPECT_EQ(tableOf(QStringLiteral("SELECT * FROM T_NO_EXISTE"), CatalogStatementKind::Select),
+            QString());
+  for (auto kind : {CatalogStatementKind::Select, CatalogStatementKind::Delete})
+    EXPECT_EQ(tableOf(QStringLiteral("DROP TABLE T_REMANENTES"), kind), QString());
 }
 
 TEST_P(SchemaCatalogTest, StarterCatalogReachesEveryTypeConceptAndAnnex) {
@@ -140,16 +171,16 @@ TEST_P(SchemaCatalogTest, StarterCatalogReachesEveryTypeConceptAndAnnex) {
 
   // Every mark position of each format is set by some rule (ANEXO 1 has no box in 41's row
   // but is still reachable through its column).
-  for (const auto& [format, first] : {std::pair{QStringLiteral("32"), 48},
-                                      std::pair{QStringLiteral("41"), 38}}) {
+  for (const auto& [format, first] :
+       {std::pair{QStringLiteral("32"), 48}, std::pair{QStringLiteral("41"), 38}}) {
     Recordset rules;
-    rules.open(cn(), QStringLiteral("SELECT ANEXOS_APLICAN FROM CAT_CONCEPTOS_VS_ANEXOS WHERE "
-                                    "CVE_FORMATO = ?"),
+    rules.open(cn(),
+               QStringLiteral("SELECT ANEXOS_APLICAN FROM CAT_CONCEPTOS_VS_ANEXOS WHERE "
+                              "CVE_FORMATO = ?"),
                {format});
     QSet<int> set;
     for (; !rules.eof(); rules.moveNext())
-      for (const QString& p : rules.field(0).toString().split(QLatin1Char(',')))
-        set << p.toInt();
+      for (const QString& p : rules.field(0).toString().split(QLatin1Char(','))) set << p.toInt();
     for (int pos = first; pos < first + 38; ++pos) {
       if (pos == first + 10 || (pos >= first + 17 && pos <= first + 19)) continue;  // no marks
       EXPECT_TRUE(set.contains(pos)) << format.toStdString() << " position " << pos;
@@ -174,8 +205,7 @@ TEST_P(SchemaCatalogTest, StarterCatalogReachesEveryTypeConceptAndAnnex) {
                                        "CVE_TIPODEV IN (153, 154, 253, 254)"))
                 .toInt(),
             4);
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*)FROM CAT_ALS WHERE CVE_AL=40")).toInt(),
-            1);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*)FROM CAT_ALS WHERE CVE_AL=40")).toInt(), 1);
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT TASA FROM CAT_TASA_IMPUESTO WHERE "
                                        "CVE_IMPUESTO = 'ISR' AND EJERCICIO = 2005"))
                 .toDouble(),
@@ -189,8 +219,8 @@ TEST_P(SchemaCatalogTest, EveryStoredTextFitsItsColumn) {
       if (c.kind != ColumnKind::Text || c.size <= 0 || c.table.isEmpty()) continue;
       const QString sql = QStringLiteral("SELECT MAX(LENGTH(%1)) FROM %2")
                               .arg(cn().quoted(c.name), cn().quoted(table));
-      EXPECT_LE(cn().scalar(sql).toInt(), c.size) << table.toStdString() << "."
-                                                  << c.name.toStdString();
+      EXPECT_LE(cn().scalar(sql).toInt(), c.size)
+          << table.toStdString() << "." << c.name.toStdString();
     }
   }
 }
@@ -199,8 +229,9 @@ TEST_P(SchemaCatalogTest, LowerCaseNamesBracketsAndLikeWorkOnBothEngines) {
   cn().execute(QStringLiteral("insert into t_solicitud_41 (id_solicitud, nombre) values (?, ?)"),
                {QStringLiteral("A41"), QStringLiteral("Compañía Ñandú")});
   Recordset rs;
-  rs.open(cn(), QStringLiteral("SELECT [ID_SOLICITUD], Nombre AS NombreCompleto FROM "
-                               "T_SOLICITUD_41 WHERE NOMBRE LIKE ?"),
+  rs.open(cn(),
+          QStringLiteral("SELECT [ID_SOLICITUD], Nombre AS NombreCompleto FROM "
+                         "T_SOLICITUD_41 WHERE NOMBRE LIKE ?"),
           {QStringLiteral("%ñandú%")});
   ASSERT_EQ(rs.recordCount(), 1);
   EXPECT_EQ(rs.fieldNames(), QStringList({"ID_SOLICITUD", "NombreCompleto"}));
@@ -211,9 +242,9 @@ TEST_P(SchemaCatalogTest, LowerCaseNamesBracketsAndLikeWorkOnBothEngines) {
                             .arg(dialect::yearOf(cn().engine(), QStringLiteral("F_CAPTURA"))))
                 .toInt(),
             QDate::currentDate().year() == 2026 ? 1 : 0);
-  cn().execute(dialect::deleteWhere(cn(), QStringLiteral("t_solicitud_41"),
-                                    QStringLiteral("id_solicitud")),
-               {QStringLiteral("A41")});
+  cn().execute(
+      dialect::deleteWhere(cn(), QStringLiteral("t_solicitud_41"), QStringLiteral("id_solicitud")),
+      {QStringLiteral("A41")});
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")).toInt(), 0);
 }
 

@@ -1,5 +1,5 @@
-// Reading and writing SQL text: connection strings, PostgreSQL quoting, scripts, select
-// lists and the catalog statement pattern.
+// Reading and writing SQL text: connection strings, PostgreSQL quoting, scripts and select
+// lists.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,8 @@ TEST(ConnectionString, ADatabaseFileReplacedAtTheSamePathIsReadAfresh) {
     Connection cn;
     cn.open(DatabaseBuilder::fileConnectionString(path));
     EXPECT_FALSE(cn.hasTable(QStringLiteral("T_UNO")));
-    cn.executeScript(QStringLiteral("CREATE TABLE \"%1\" (\"A\" INTEGER);").arg(QLatin1String(table)));
+    cn.executeScript(
+        QStringLiteral("CREATE TABLE \"%1\" (\"A\" INTEGER);").arg(QLatin1String(table)));
     EXPECT_TRUE(cn.hasTable(QString::fromLatin1(table)));
   }
 }
@@ -81,7 +82,8 @@ TEST(SqlText, PostgresQuotingTouchesOnlyTheDatabasesNames) {
       {"SELECT 'ID_SOLICITUD' FROM [T_SOLICITUD_32] -- NOMBRE",
        "SELECT 'ID_SOLICITUD' FROM \"T_SOLICITUD_32\" -- NOMBRE"},
       {"WHERE NOMBRE LIKE '%a%'", "WHERE \"NOMBRE\" ILIKE '%a%'"},
-      {"SELECT CAST(NOMBRE AS VARCHAR(10)) FROM x", "SELECT CAST(\"NOMBRE\" AS VARCHAR(10)) FROM x"},
+      {"SELECT CAST(NOMBRE AS VARCHAR(10)) FROM x",
+       "SELECT CAST(\"NOMBRE\" AS VARCHAR(10)) FROM x"},
       {"SELECT \"NOMBRE\" FROM x", "SELECT \"NOMBRE\" FROM x"},
       {"SELECT [a\"b] FROM x", "SELECT \"a\"\"b\" FROM x"},
   };
@@ -103,25 +105,17 @@ TEST(SqlText, ScriptsSplitAtStatementEndsOnly) {
   EXPECT_EQ(sqltext::splitScript(script, false).size(), 5);
 }
 
-TEST(SqlText, SelectListsAggregatesAndCatalogStatements) {
-  EXPECT_EQ(sqltext::selectListExpressions(QStringLiteral(
-                "SELECT ID_SOLICITUD, Sum(CANTIDAD_COMPENSA) AS MontoCompensado, "
-                "Max(Year(EJERCICIO_AL)) Ejercicio, 'a, b' FROM T_REMANENTES")),
-            QStringList({"ID_SOLICITUD", "Sum(CANTIDAD_COMPENSA)", "Max(Year(EJERCICIO_AL))",
-                         "'a, b'"}));
+TEST(SqlText, SelectListsAndAggregates) {
+  EXPECT_EQ(
+      sqltext::selectListExpressions(
+          QStringLiteral("SELECT ID_SOLICITUD, Sum(CANTIDAD_COMPENSA) AS MontoCompensado, "
+                         "Max(Year(EJERCICIO_AL)) Ejercicio, 'a, b' FROM T_REMANENTES")),
+      QStringList({"ID_SOLICITUD", "Sum(CANTIDAD_COMPENSA)", "Max(Year(EJERCICIO_AL))", "'a, b'"}));
   EXPECT_EQ(sqltext::aggregateArgument(QStringLiteral("SUM(T.[IMPORTE])")),
             QStringLiteral("IMPORTE"));
   EXPECT_EQ(sqltext::aggregateArgument(QStringLiteral("COALESCE(SUM(IMPORTE), 0)")),
             QStringLiteral("IMPORTE"));
   EXPECT_EQ(sqltext::aggregateArgument(QStringLiteral("SUM(A * B)")), QString());
-  EXPECT_EQ(sqltext::tableOfCatalogStatement(QStringLiteral("SELECT * FROM T_ANEXO_HTIVA")),
-            QStringLiteral("T_ANEXO_HTIVA"));
-  EXPECT_EQ(sqltext::tableOfCatalogStatement(
-                QStringLiteral("DELETE * FROM T_ANEXO_HTSS WHERE ID_SOLICITUD =")),
-            QStringLiteral("T_ANEXO_HTSS"));
-  EXPECT_EQ(sqltext::tableOfCatalogStatement(QStringLiteral("SELECT * FROM A; DROP TABLE B")),
-            QStringLiteral("A"));
-  EXPECT_EQ(sqltext::tableOfCatalogStatement(QStringLiteral("SELECT X FROM A")), QString());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "LoaderFixture.h"
 #include "base/Currency.h"
+#include "data/CatalogStatement.h"
 #include "data/Recordset.h"
 #include "request/RequestFileWriter.h"
 
@@ -90,7 +91,8 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
     rs.open(cn(), "SELECT * FROM CAT_SQL_ANEXOS");
     for (; !rs.eof(); rs.moveNext())
       for (int i = 1; i <= rs.field("N_TABLAS").toInt(); ++i)
-        tables << catalogTableName(rs.field(QStringLiteral("SQL_%1").arg(i)).toString());
+        tables << catalogStatementTable(rs.field(QStringLiteral("SQL_%1").arg(i)).toString(),
+                                        CatalogStatementKind::Select);
   }
   for (const QString& t : {QStringLiteral("T_ANEXO_HTIVA1"), QStringLiteral("T_ANEXO_HTIVA"),
                            QStringLiteral("T_ANEXO_HTIVAA"), QStringLiteral("T_ANEXO_HTIVAB"),

@@ -171,6 +171,8 @@ TEST_P(RequestIdentifierTest, AFailedRekeyIsUndoneWhole) {
 
 TEST_P(RequestIdentifierTest, DeletionRemovesTheRequestEverywhereAndNothingElse) {
   storeRequests();
+  // The control-number row goes too, by the cascade, on either engine.
+  ASSERT_TRUE(allTables().contains(QStringLiteral("T_DATOS_KOR")));
   gsIdSolicitud = kOld;
   EXPECT_TRUE(fg_EliminarSolicitud(QStringLiteral("32"), 0));
   for (const QString& table : allTables()) {
