@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/NumberGrammar.h"
-#include "base/Runtime.h"
+#include "base/Rounding.h"
 #include "base/Windows1252.h"
 
 namespace q7305 {
@@ -45,15 +45,6 @@ i128 divideRounded(i128 n, i128 d, Rounding mode) {
   return q;
 }
 
-// Half to even of a double to a whole number, exactly as the scaled value stands.
-double halfEvenWhole(double v) {
-  const double f = std::floor(v);
-  const double diff = v - f;
-  if (diff > 0.5) return f + 1;
-  if (diff < 0.5) return f;
-  return std::fmod(f, 2.0) == 0 ? f : f + 1;
-}
-
 // Exact ten-thousandths of a decimal number, rounded half to even; empty when out of range.
 std::optional<Currency> fromDecimal(const detail::DecimalNumber& n) {
   if (n.overflow) return std::nullopt;
@@ -92,7 +83,7 @@ Currency Currency::fromWholeUnits(qint64 units) {
 
 Currency Currency::fromDouble(double value) {
   if (!std::isfinite(value)) throw RuntimeError::overflow();
-  const double scaled = halfEvenWhole(value * kScale);
+  const double scaled = roundHalfEven(value * kScale);
   // 2^63 is exactly representable; anything at or above it is out of range.
   if (scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
     throw RuntimeError::overflow();
