@@ -35,7 +35,10 @@ struct FieldDef {
   int page = 0;     // page of the page control holding the field
   bool required = true;
   bool calculated = false;  // drawn bold; filled by the calculation
-  bool readOnly = false;    // cannot be edited (values from the request)
+  // Follows the grids: a grid's sum, or calculated from one. The header step after a grid
+  // row recomputes these fields from the stored header row and stores only them.
+  bool followsGrids = false;
+  bool readOnly = false;  // cannot be edited (values from the request)
   // Index of the label that names the field in messages (-1: its own).
   int messageLabel = -1;
   // Characters the key filter admits (after upper-casing); empty: any.
@@ -94,7 +97,8 @@ struct GridDef {
   QStringList totals;
   GridTexts texts;
   // Header-plus-grid annexes: the grid is usable only while the header row is stored,
-  // and every stored or deleted row stores the header row again (silently).
+  // and every stored or deleted row runs the window's header step (the fields that
+  // follow the grids are recomputed and stored; pending edits stay unsaved).
   bool followsHeader = false;
   // Handles the failed store itself (duplicate and other codes); false leaves the grid's
   // own message.

@@ -56,8 +56,8 @@ class AnnexGrid : public QObject {
   std::function<void()> stored;
   std::function<void()> deleted;
   std::function<void()> changed;
-  // Replaces the standard after-store message (header-plus-grid annexes re-store their
-  // header instead).
+  // Replaces the standard after-store message (header-plus-grid annexes run the header
+  // step instead).
   std::function<void()> afterStore;
 
   // ---- Cells of the row being stored ----

@@ -70,6 +70,7 @@ QWidget* AnnexWindow::panel(int page) const {
 }
 
 QString AnnexWindow::fieldText(int index) const {
+  if (fromStored_) return storedText(index);
   QWidget* w = field(index);
   if (auto* e = qobject_cast<CurrencyEdit*>(w)) return e->text();
   if (auto* e = qobject_cast<MaskedEdit*>(w)) return e->clipText();
@@ -80,6 +81,7 @@ QString AnnexWindow::fieldText(int index) const {
 }
 
 void AnnexWindow::setFieldText(int index, const QString& text) {
+  if (fromStored_) return setStoredText(index, text);
   QWidget* w = field(index);
   if (auto* e = qobject_cast<CurrencyEdit*>(w))
     e->setText(text);
@@ -96,11 +98,16 @@ void AnnexWindow::setFieldText(int index, const QString& text) {
 }
 
 Currency AnnexWindow::amount(int index) const {
+  if (fromStored_) return storedAmount(index);
   if (auto* e = qobject_cast<CurrencyEdit*>(field(index))) return e->amount().value_or(Currency());
   return Currency::parse(fieldText(index)).value_or(Currency());
 }
 
 void AnnexWindow::setAmount(int index, Currency value) {
+  if (fromStored_) {
+    storedRow_[index] = value.toVariant();
+    return;
+  }
   if (auto* e = qobject_cast<CurrencyEdit*>(field(index)))
     e->setAmount(value);
   else
@@ -183,8 +190,8 @@ bool AnnexWindow::load() {
             btnGuardar->setEnabled(true);
             btnRestaurar->setEnabled(true);
           };
-        if (!g->afterStore) g->afterStore = [this] { ps_GuardarDatos(false); };
-        if (!g->deleted) g->deleted = [this] { ps_GuardarDatos(false); };
+        if (!g->afterStore) g->afterStore = [this] { headerStep(); };
+        if (!g->deleted) g->deleted = [this] { headerStep(); };
       }
       (void)grid;
     }

@@ -75,6 +75,11 @@ class AnnexWindow : public QDialog {
   void ps_SeleccionarPestana(int index);
   // Stores the header row; true when stored. With bMensaje the stored message.
   bool ps_GuardarDatos(bool bMensaje);
+  // The header step after a grid row was stored or deleted: calculate() runs on the stored
+  // header row and the current rows, and only the fields that follow the grids are
+  // stored. Pending edits stay on screen, unsaved, and the buttons stay as they are; the
+  // screen is recalculated. False when it failed (the save error box was shown).
+  bool headerStep();
   virtual void btnGuardar_Click();
   virtual void btnRestaurar_Click();
   virtual void btnEliminar_Click();
@@ -102,6 +107,8 @@ class AnnexWindow : public QDialog {
   virtual QVariant storedValue(int index) const;
   // After the header row was stored; the default shows the stored message when asked.
   virtual void afterStore(bool bMensaje);
+  // At the end of the header step (refreshing a grid, giving it the focus).
+  virtual void afterHeaderStep() {}
   // The closing rule; the default asks as every header annex does.
   virtual bool closeRule();
   // Text put before the pending-changes question (ANEXO 7's balance line).
@@ -137,6 +144,10 @@ class AnnexWindow : public QDialog {
   void showButtonsForRow(bool stored);
   void setEditButtonsVisible(bool visible);
   bool confirmClose();
+  // The fields as the header step sees them (AnnexHeaderStep.cpp).
+  QString storedText(int index) const;
+  void setStoredText(int index, const QString& text);
+  Currency storedAmount(int index) const;
 
   AnnexDef def_;
   std::map<int, QWidget*> fields_;
@@ -150,6 +161,10 @@ class AnnexWindow : public QDialog {
   bool showing_ = false;
   bool loaded_ = false;
   bool built_ = false;
+  // While the header step calculates, the fields read and write this copy of the stored
+  // header row instead of the controls.
+  bool fromStored_ = false;
+  std::map<int, QVariant> storedRow_;
 };
 
 // Opens an annex window of class W modally over `parent` (the registry's opener).

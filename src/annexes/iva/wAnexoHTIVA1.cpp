@@ -236,7 +236,7 @@ wAnexoHTIVA1::wAnexoHTIVA1(QWidget* parent) : AnnexWindow(definition(), parent) 
   grid()->afterStore = [this] {
     btnGuardar->setEnabled(true);
     showMessage(grid()->def().texts.stored);
-    ps_GuardarDatos(false);
+    headerStep();
   };
   build();
   // The total follows the amounts: entering or leaving an amount, leaving a list.
@@ -356,6 +356,8 @@ void wAnexoHTIVA1::afterStore(bool bMensaje) {
   }
   grid()->grid()->refresh();
 }
+
+void wAnexoHTIVA1::afterHeaderStep() { grid()->grid()->refresh(); }
 
 void wAnexoHTIVA1::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 

@@ -40,6 +40,7 @@ class wAnexoHTIVA1 : public annex::AnnexWindow {
   void fillWithoutRow() override;
   void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
+  void afterHeaderStep() override;
   void missingSectionsRefused() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;

@@ -188,10 +188,21 @@ TEST_P(AnexoHTIVA1Test, SupplierRowsFollowTheHeader) {
   EXPECT_TRUE(row(QStringLiteral("CCC010101CC1"), QStringLiteral("0"), QStringLiteral("0"),
                   QStringLiteral("1000")));
   EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(260));
-  EXPECT_FALSE(w.btnGuardar->isEnabled());
-  // The header row was stored again with the field as it stood.
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT REP_NACIONALIDAD FROM T_ANEXO_HTIVA1")).toString(),
-            QStringLiteral("MEXICANA"));
+  // The header edit stays on screen, unsaved, and Guardar stays enabled; so after a delete.
+  auto nacionalidad = [&] {
+    return cn().scalar(QStringLiteral("SELECT REP_NACIONALIDAD FROM T_ANEXO_HTIVA1")).toString();
+  };
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_EQ(w.fieldText(9), QStringLiteral("MEXICANA"));
+  EXPECT_EQ(nacionalidad(), QStringLiteral("DATO 9"));
+  ui().reset();
+  g->clearSelection();
+  g->selectRow(1);
+  EXPECT_TRUE(g->deleteSelected());
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(100));
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_EQ(w.fieldText(9), QStringLiteral("MEXICANA"));
+  EXPECT_EQ(nacionalidad(), QStringLiteral("DATO 9"));
   Recordset rs;
   rs.open(cn(), QStringLiteral("SELECT MONTO_IVA10, MONTO_TOTAL FROM T_ANEXO_HTIVA1_DETALLE WHERE "
                                "PRO_RFC = 'BBB010101BB1'"));

@@ -1,0 +1,98 @@
+// The header step of header-plus-grid annexes: after a grid row was stored or deleted, the
+// fields that follow the grids are recomputed from the stored header row and the current
+// rows and stored alone, so that an unsaved, unchecked edit of the header never reaches
+// the database behind the user's back.
+
+#include <QDate>
+
+#include "annexes/framework/AnnexWindow.h"
+#include "base/Runtime.h"
+#include "session/Generales.h"
+
+namespace q7305::annex {
+
+bool AnnexWindow::headerStep() {
+  if (!hasHeaderRow()) return true;
+  std::vector<int> follow;
+  for (const FieldDef& f : def_.fields)
+    if (f.followsGrids && f.index >= 1 && f.index < miUltimoCampo) follow.push_back(f.index);
+  Recordset& rs = header();
+  try {
+    if (!follow.empty()) {
+      rs.moveFirst();
+      storedRow_.clear();
+      for (const FieldDef& f : def_.fields)
+        if (f.index >= 1 && f.index < miUltimoCampo) storedRow_[f.index] = rs.field(f.index);
+      std::vector<QVariant> values;
+      {
+        struct Reset {
+          bool& flag;
+          ~Reset() { flag = false; }
+        } reset{fromStored_};
+        fromStored_ = true;
+        calculate();
+        for (int i : follow) values.push_back(storedValue(i));
+      }
+      storedRow_.clear();
+      for (size_t k = 0; k < follow.size(); ++k) rs.setField(follow[k], values[k]);
+      rs.update();
+    }
+  } catch (...) {
+    storedRow_.clear();
+    if (rs.editing()) rs.cancelUpdate();
+    sg_MostrarError(def_.labels.save);
+    return false;
+  }
+  // The screen follows the rows too, its pending edits included.
+  ps_CamposCalculados();
+  afterHeaderStep();
+  return true;
+}
+
+QString AnnexWindow::storedText(int index) const {
+  auto it = storedRow_.find(index);
+  if (it == storedRow_.end()) return QString();
+  const QVariant& v = it->second;
+  if (v.isNull()) return QString();
+  const FieldDef* f = fieldDef(index);
+  switch (f ? f->kind : FieldKind::Text) {
+    case FieldKind::Currency:
+      return Currency::fromVariantOrZero(v).toString();
+    case FieldKind::Date:
+      if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid())
+        return dateText(v.toDate());
+      return displayText(v);
+    default:
+      return displayText(v);
+  }
+}
+
+void AnnexWindow::setStoredText(int index, const QString& text) {
+  const FieldDef* f = fieldDef(index);
+  QVariant v;
+  switch (f ? f->kind : FieldKind::Text) {
+    case FieldKind::Currency:
+      if (const auto c = Currency::parse(text)) v = c->toVariant();
+      break;
+    case FieldKind::Numeric:
+      if (const auto n = parseNumber(text)) v = *n;
+      break;
+    case FieldKind::Date:
+      if (const auto d = parseDate(text)) v = *d;
+      break;
+    case FieldKind::List:
+      v = text;
+      break;
+    default:
+      if (!text.isEmpty()) v = text;
+      break;
+  }
+  storedRow_[index] = v;
+}
+
+Currency AnnexWindow::storedAmount(int index) const {
+  auto it = storedRow_.find(index);
+  return it == storedRow_.end() ? Currency() : Currency::fromVariantOrZero(it->second);
+}
+
+}  // namespace q7305::annex

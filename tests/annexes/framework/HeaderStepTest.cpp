@@ -1,0 +1,173 @@
+// The header step of a header-plus-grid annex: a stored or deleted row updates the stored
+// fields that follow the grid, computed from the stored header row, while a pending edit of
+// the header stays on screen, unsaved, with Guardar enabled.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "annexes/framework/AnnexWindow.h"
+#include "base/RuntimeError.h"
+#include "controls/CurrencyEdit.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "session/Session.h"
+#include "support/DbFixture.h"
+
+using namespace q7305;
+using namespace q7305::annex;
+
+namespace {
+
+enum { IMPORTE = 1, NOTA, SUMA, NETO };
+
+AnnexDef sumsDef() {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoSumas");
+  d.designCaption = QStringLiteral("Anexo Sumas");
+  d.table = QStringLiteral("T_ANEXO_SUMAS");
+  d.pages = {QStringLiteral("Datos"), QStringLiteral("Detalle")};
+  d.calculateFirst = true;
+  d.calculateOnStore = true;
+  d.fields = {
+      {.index = IMPORTE, .caption = QStringLiteral("A. IMPORTE:")},
+      {.index = NOTA,
+       .kind = FieldKind::Text,
+       .caption = QStringLiteral("B. NOTA:"),
+       .required = false},
+      {.index = SUMA,
+       .caption = QStringLiteral("C. SUMA DEL DETALLE"),
+       .calculated = true,
+       .followsGrids = true},
+      {.index = NETO,
+       .caption = QStringLiteral("D. NETO ( A - C )"),
+       .calculated = true,
+       .followsGrids = true},
+  };
+  GridDef g;
+  g.table = QStringLiteral("T_ANEXO_SUMAS_DET");
+  g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CLAVE")};
+  g.page = 1;
+  g.followsHeader = true;
+  g.columns = {
+      requestIdColumn(),
+      {.field = QStringLiteral("CLAVE"), .caption = QStringLiteral("CLAVE*")},
+      {.field = QStringLiteral("MONTO"),
+       .caption = QStringLiteral("MONTO"),
+       .kind = ColumnKind::Currency,
+       .numberFormat = QStringLiteral("CURRENCY")},
+      captureTimeColumn(),
+  };
+  g.totals = {QStringLiteral("MONTO")};
+  d.grids.push_back(g);
+  return d;
+}
+
+class wAnexoSumas : public AnnexWindow {
+ public:
+  explicit wAnexoSumas(QWidget* parent = nullptr) : AnnexWindow(sumsDef(), parent) {}
+  bool failing = false;
+
+ protected:
+  void calculate() override {
+    if (failing) throw RuntimeError(6, QStringLiteral("Desbordamiento"));
+    grid()->computeTotals();
+    setAmount(SUMA, grid()->totals()[0]->amount().value_or(Currency()));
+    setAmount(NETO, amount(IMPORTE) - amount(SUMA));
+  }
+};
+
+class HeaderStepTest : public test::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    cn().execute(QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_SUMAS\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL PRIMARY KEY, "
+        "\"IMPORTE\" CURRENCY, \"NOTA\" VARCHAR(20), \"SUMA\" CURRENCY, \"NETO\" CURRENCY, "
+        "\"F_CAPTURA\" VARCHAR(20) DEFAULT 'SIN TOCAR')"));
+    cn().execute(QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_SUMAS_DET\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, \"CLAVE\" "
+        "VARCHAR(10) NOT NULL, \"MONTO\" CURRENCY, \"F_CAPTURA\" DATE, PRIMARY KEY "
+        "(\"ID_SOLICITUD\", \"CLAVE\"))"));
+    cn().invalidateSchemaCache();
+    gsIdSolicitud = QStringLiteral("PRU0000000132");
+    gsPerfil = QStringLiteral("REGISTRO");
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_SUMAS (ID_SOLICITUD, IMPORTE, NOTA, SUMA, "
+                                "NETO) VALUES (?, ?, 'GUARDADA', ?, ?)"),
+                 {gsIdSolicitud, Currency::fromUnits(100).toVariant(), Currency().toVariant(),
+                  Currency::fromUnits(100).toVariant()});
+  }
+  // IMPORTE, NOTA, SUMA, NETO and F_CAPTURA as stored.
+  QStringList stored() {
+    Recordset rs;
+    rs.open(cn(),
+            QStringLiteral("SELECT IMPORTE, NOTA, SUMA, NETO, F_CAPTURA FROM T_ANEXO_SUMAS "
+                           "WHERE ID_SOLICITUD = ?"),
+            {gsIdSolicitud});
+    QStringList out;
+    for (int i = 0; i < 5; ++i)
+      out << (i == 1 || i == 4 ? rs.field(i).toString()
+                               : Currency::fromVariant(rs.field(i)).toString());
+    return out;
+  }
+  static bool addRow(DataGrid* g, const QString& clave, const QString& monto) {
+    g->setRow(g->rows());
+    g->setCellValue(1, clave);
+    g->setCellValue(2, monto);
+    return g->update();
+  }
+};
+
+TEST_P(HeaderStepTest, RowsUpdateTheStoredSumsAndLeaveThePendingEditUnsaved) {
+  wAnexoSumas w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  ASSERT_TRUE(g->isEnabled());
+  w.setFieldText(IMPORTE, QStringLiteral("900"));
+  w.setFieldText(NOTA, QStringLiteral("PENDIENTE"));
+  w.btnGuardar->setEnabled(true);  // as typing does
+  const QStringList pending = {QStringLiteral("900"), QStringLiteral("PENDIENTE")};
+  auto screen = [&] { return QStringList{w.fieldText(IMPORTE), w.fieldText(NOTA)}; };
+
+  ASSERT_TRUE(addRow(g, QStringLiteral("A"), QStringLiteral("30")));
+  ASSERT_TRUE(addRow(g, QStringLiteral("B"), QStringLiteral("20")));
+  // The sums come from the stored IMPORTE (100), not from the pending 900.
+  EXPECT_EQ(stored(),
+            (QStringList{QStringLiteral("100"), QStringLiteral("GUARDADA"), QStringLiteral("50"),
+                         QStringLiteral("50"), QStringLiteral("SIN TOCAR")}));
+  EXPECT_EQ(screen(), pending);
+  EXPECT_EQ(w.amount(SUMA), Currency::fromUnits(50));
+  EXPECT_EQ(w.amount(NETO), Currency::fromUnits(850));  // the screen counts its own edit
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+
+  g->clearSelection();
+  g->selectRow(0);
+  ASSERT_TRUE(g->deleteSelected());
+  EXPECT_EQ(stored(),
+            (QStringList{QStringLiteral("100"), QStringLiteral("GUARDADA"), QStringLiteral("20"),
+                         QStringLiteral("80"), QStringLiteral("SIN TOCAR")}));
+  EXPECT_EQ(screen(), pending);
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+
+  // A calculation that fails: the save error box, nothing stored, the screen untouched.
+  w.failing = true;
+  scriptedUi()->reset();
+  ASSERT_TRUE(addRow(g, QStringLiteral("C"), QStringLiteral("5")));
+  ASSERT_FALSE(scriptedUi()->messages.empty());
+  EXPECT_EQ(scriptedUi()->messages.back().title, QStringLiteral("GuardarDatos..."));
+  EXPECT_EQ(stored()[2], QStringLiteral("20"));
+  EXPECT_EQ(screen(), pending);
+  w.failing = false;
+
+  // Guardar stores the pending edits with the sums of the current rows.
+  scriptedUi()->answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  EXPECT_EQ(stored(),
+            (QStringList{QStringLiteral("900"), QStringLiteral("PENDIENTE"), QStringLiteral("25"),
+                         QStringLiteral("875"), QStringLiteral("SIN TOCAR")}));
+  EXPECT_FALSE(w.btnGuardar->isEnabled());
+}
+
+Q7305_DB_ENGINES(HeaderStepTest);
+
+}  // namespace
