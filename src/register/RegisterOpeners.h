@@ -1,8 +1,8 @@
 #pragma once
 // The windows the registers open that live in other folders: the request forms, the
-// request-file loader and the annex windows. Each opener is wired in RegisterOpeners.cpp
-// once its folder provides it; until then it shows "Módulo no disponible todavía.".
-// Tests replace them to stand in for the real windows.
+// request-file loader and the annex windows, wired in RegisterOpeners.cpp. An annex window
+// no folder registers shows "Módulo no disponible todavía.". Tests replace the openers to
+// stand in for the real windows.
 
 #include <QString>
 #include <functional>
@@ -24,7 +24,8 @@ struct RegisterOpeners {
   std::function<void()> validarArchivo;
   // An annex window by its window name ("wAnexoHTIVAA"), modal over `parent`; false when
   // no window of that name exists yet. Wired to the annex registry; every annex folder's
-  // registrar is called once, from RegisterOpeners.cpp, before the first window opens.
+  // registrar is called once (registrarTodosLosAnexos, AnnexFolders.h) before the first
+  // window opens.
   std::function<bool(const QString& ventana, QWidget* parent)> anexo;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The annex windows the annex list can open, by window name ("wAnexoHTIVAA").
-// Each annex folder registers its windows once (registrarAnexosIVA() and the like);
-// the annex list calls every registrar at start and opens a window with abrirAnexo.
+// Each annex folder registers its windows with registrarAnexos_<folder>() (README.md);
+// the register calls every folder's registrar once and opens a window with abrirAnexo.
 
 #include <QString>
 #include <QStringList>

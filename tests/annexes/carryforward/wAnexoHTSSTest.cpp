@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "annexes/AnnexTestSupport.h"
-#include "annexes/carryforward/AnexosCarryforward.h"
 #include "annexes/carryforward/wAnexoHTSS.h"
 #include "annexes/framework/AnnexRegistry.h"
 #include "base/Runtime.h"
@@ -12,6 +11,10 @@
 #include "grid/DataGrid.h"
 #include "reports/OrbeCrViewer.h"
 #include "session/Session.h"
+
+namespace q7305 {
+void registrarAnexos_carryforward();  // the folder's registrar
+}
 
 using namespace q7305;
 using W = wAnexoHTSS;
@@ -229,8 +232,8 @@ TEST_P(AnexoHTSSTest, ClosingByProfile) {
 }
 
 TEST_P(AnexoHTSSTest, RegistryAndReportTemplates) {
-  registrarAnexosCarryforward();
-  registrarAnexosCarryforward();
+  registrarAnexos_carryforward();
+  registrarAnexos_carryforward();
   EXPECT_TRUE(anexoRegistrado(QStringLiteral("wAnexoHTSS")));
   EXPECT_EQ(anexosRegistrados().count(QStringLiteral("wAnexoHTSS")), 1);
 

@@ -1,4 +1,5 @@
-#include "annexes/iva/AnexosIVA.h"
+// The folder's registrar: the build calls registrarAnexos_<folder>() of every annex folder
+// once, before the annex list opens a window.
 
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/iva/wAnexoHTIVA.h"
@@ -10,7 +11,7 @@
 
 namespace q7305 {
 
-void registrarAnexosIVA() {
+void registrarAnexos_iva() {
   registrarAnexo(QStringLiteral("wAnexoHTIVA1"), &annex::openAnnexWindow<wAnexoHTIVA1>);
   registrarAnexo(QStringLiteral("wAnexoHTIVA"), &annex::openAnnexWindow<wAnexoHTIVA>);
   registrarAnexo(QStringLiteral("wAnexoHTIVAA"), &annex::openAnnexWindow<wAnexoHTIVAA>);
