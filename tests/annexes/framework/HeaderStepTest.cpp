@@ -6,13 +6,14 @@
 
 #include <QPushButton>
 
+#include "annexes/AnnexTestSupport.h"
 #include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/Columns.h"
 #include "base/RuntimeError.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
-#include "support/DbFixture.h"
 
 using namespace q7305;
 using namespace q7305::annex;
@@ -77,10 +78,10 @@ class wAnexoSumas : public AnnexWindow {
   }
 };
 
-class HeaderStepTest : public test::DbTest {
+class HeaderStepTest : public test::AnnexTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
+    AnnexTest::SetUp();
     cn().execute(QStringLiteral(
         "CREATE TABLE \"T_ANEXO_SUMAS\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL PRIMARY KEY, "
         "\"IMPORTE\" CURRENCY, \"NOTA\" VARCHAR(20), \"SUMA\" CURRENCY, \"NETO\" CURRENCY, "
@@ -90,8 +91,6 @@ class HeaderStepTest : public test::DbTest {
         "VARCHAR(10) NOT NULL, \"MONTO\" CURRENCY, \"F_CAPTURA\" DATE, PRIMARY KEY "
         "(\"ID_SOLICITUD\", \"CLAVE\"))"));
     cn().invalidateSchemaCache();
-    gsIdSolicitud = QStringLiteral("PRU0000000132");
-    gsPerfil = QStringLiteral("REGISTRO");
     cn().execute(QStringLiteral("INSERT INTO T_ANEXO_SUMAS (ID_SOLICITUD, IMPORTE, NOTA, SUMA, "
                                 "NETO) VALUES (?, ?, 'GUARDADA', ?, ?)"),
                  {gsIdSolicitud, Currency::fromUnits(100).toVariant(), Currency().toVariant(),
@@ -110,12 +109,6 @@ class HeaderStepTest : public test::DbTest {
                                : Currency::fromVariant(rs.field(i)).toString());
     return out;
   }
-  static bool addRow(DataGrid* g, const QString& clave, const QString& monto) {
-    g->setRow(g->rows());
-    g->setCellValue(1, clave);
-    g->setCellValue(2, monto);
-    return g->update();
-  }
 };
 
 TEST_P(HeaderStepTest, RowsUpdateTheStoredSumsAndLeaveThePendingEditUnsaved) {
@@ -129,8 +122,8 @@ TEST_P(HeaderStepTest, RowsUpdateTheStoredSumsAndLeaveThePendingEditUnsaved) {
   const QStringList pending = {QStringLiteral("900"), QStringLiteral("PENDIENTE")};
   auto screen = [&] { return QStringList{w.fieldText(IMPORTE), w.fieldText(NOTA)}; };
 
-  ASSERT_TRUE(addRow(g, QStringLiteral("A"), QStringLiteral("30")));
-  ASSERT_TRUE(addRow(g, QStringLiteral("B"), QStringLiteral("20")));
+  ASSERT_TRUE(addRow(g, {{1, QStringLiteral("A")}, {2, QStringLiteral("30")}}));
+  ASSERT_TRUE(addRow(g, {{1, QStringLiteral("B")}, {2, QStringLiteral("20")}}));
   // The sums come from the stored IMPORTE (100), not from the pending 900.
   EXPECT_EQ(stored(),
             (QStringList{QStringLiteral("100"), QStringLiteral("GUARDADA"), QStringLiteral("50"),
@@ -152,7 +145,7 @@ TEST_P(HeaderStepTest, RowsUpdateTheStoredSumsAndLeaveThePendingEditUnsaved) {
   // A calculation that fails: the save error box, nothing stored, the screen untouched.
   w.failing = true;
   scriptedUi()->reset();
-  ASSERT_TRUE(addRow(g, QStringLiteral("C"), QStringLiteral("5")));
+  ASSERT_TRUE(addRow(g, {{1, QStringLiteral("C")}, {2, QStringLiteral("5")}}));
   ASSERT_FALSE(scriptedUi()->messages.empty());
   EXPECT_EQ(scriptedUi()->messages.back().title, QStringLiteral("GuardarDatos..."));
   EXPECT_EQ(stored()[2], QStringLiteral("20"));
