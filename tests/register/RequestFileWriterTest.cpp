@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include "register/AnnexCompletenessCheck.h"
+#include "base/Clock.h"
 #include "base/Currency.h"
 #include "session/PassPhrases.h"
 #include "request/RequestFileReader.h"
@@ -492,8 +493,10 @@ TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
   EXPECT_TRUE(
       ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + kId + QLatin1Char('|')));
 
-  // Without a name builder of its own the command uses fg_NombrarArchivo.
+  // Without a name builder of its own the command uses fg_NombrarArchivo (its name carries
+  // the time: one fixed moment for both).
   gsIdSolicitud = kId;
+  const ScopedClock moment(now());
   QString expected;
   ASSERT_TRUE(fg_NombrarArchivo(kId, expected));
   req.nombrarArchivo = nullptr;
