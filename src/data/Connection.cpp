@@ -21,10 +21,9 @@
 #include <memory>
 
 #include "base/Currency.h"
+#include "data/ConnectionInternal.h"
 #include "data/DbCurrency.h"
 #include "data/SqlText.h"
-
-#include "data/ConnectionInternal.h"
 
 namespace q7305 {
 
@@ -134,8 +133,9 @@ void Connection::open(const QString& connectionString) {
 
   if (engine_ == Engine::Sqlite) {
     if (parts.file.isEmpty())
-      throw DbError(kConnectError, source,
-                    QStringLiteral("La cadena de conexión no indica el archivo de la base de datos."));
+      throw DbError(
+          kConnectError, source,
+          QStringLiteral("La cadena de conexión no indica el archivo de la base de datos."));
     const QFileInfo fi(parts.file);
     // SQLite would create a missing file; a missing database is an error here.
     if (!fi.exists() || !fi.isFile())
@@ -179,8 +179,8 @@ void Connection::open(const QString& connectionString) {
         sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
         cache_->sqliteHandle = handle;
         for (int args : {2, 3})
-          sqlite3_create_function(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                  nullptr, &sqliteLike, nullptr, nullptr);
+          sqlite3_create_function(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                  &sqliteLike, nullptr, nullptr);
       }
       execute(QStringLiteral("PRAGMA foreign_keys = ON"));
       // Also proves the file is an SQLite database ("file is not a database" otherwise).
@@ -193,8 +193,9 @@ void Connection::open(const QString& connectionString) {
     }
   } catch (const DbError& e) {
     close();
-    throw DbError(kConnectError, source,
-                  QStringLiteral("El archivo no es una base de datos válida. %1").arg(e.description()));
+    throw DbError(
+        kConnectError, source,
+        QStringLiteral("El archivo no es una base de datos válida. %1").arg(e.description()));
   }
 }
 
@@ -216,8 +217,7 @@ void Connection::close() {
 
 bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
 
-DbError Connection::errorFrom(const QSqlError& e, const QString& source,
-                              const QString& sql) const {
+DbError Connection::errorFrom(const QSqlError& e, const QString& source, const QString& sql) const {
   const QString src = source.isEmpty() ? defaultSource() : source;
   const QString code = e.nativeErrorCode();
   QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -225,8 +225,8 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source,
   if (engine_ == Engine::Sqlite) {
     // 2067/1555: unique/primary key; 19: a constraint (the text tells which).
     if (code == u"2067" || code == u"1555" ||
-        (code == u"19" && (text.contains(u"UNIQUE constraint failed") ||
-                           text.contains(u"PRIMARY KEY"))))
+        (code == u"19" &&
+         (text.contains(u"UNIQUE constraint failed") || text.contains(u"PRIMARY KEY"))))
       number = DbError::kDuplicateKey;
     else if (code == u"19" || code == u"787" || code == u"275" || code == u"1299")
       number = kConstraintError;
@@ -308,8 +308,7 @@ QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind k
         if (raw.metaType().id() == QMetaType::LongLong || raw.metaType().id() == QMetaType::Int)
           return dbcurrency::toVariant(raw.toLongLong());
         // A value stored by another program as a decimal: read it exactly as text.
-        if (auto u = dbcurrency::fromDecimalText(raw.toString()))
-          return dbcurrency::toVariant(*u);
+        if (auto u = dbcurrency::fromDecimalText(raw.toString())) return dbcurrency::toVariant(*u);
         return QVariant();
       }
       if (auto u = dbcurrency::fromDecimalText(raw.toString())) return dbcurrency::toVariant(*u);
@@ -354,8 +353,7 @@ QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind k
 
 // ---------------------------------------------------------------------------------------
 
-QSqlQuery& Connection::run(const QString& sql, const QVariantList& params,
-                           const QString& source) {
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, const QString& source) {
   if (!isOpen())
     throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source,
                   QStringLiteral("La conexión con la base de datos no está abierta."), sql);
@@ -403,8 +401,7 @@ int Connection::execute(const QString& sql, const QVariantList& params, const QS
   return n;
 }
 
-QVariant Connection::scalar(const QString& sql, const QVariantList& params,
-                            const QString& source) {
+QVariant Connection::scalar(const QString& sql, const QVariantList& params, const QString& source) {
   ResultSet r;
   query(sql, params, source, r, 1);
   return r.rows > 0 && !r.columns.empty() ? r.cells.front() : QVariant();
@@ -466,9 +463,14 @@ void Connection::commit() {
     try {
       execute(QStringLiteral("COMMIT"));
     } catch (...) {
-      try {
-        execute(QStringLiteral("ROLLBACK"));
-      } catch (...) {
+      // The server ends a transaction whose COMMIT fails; SQLite keeps it open (a busy
+      // database) until it is undone.
+      if (engine_ == Engine::Sqlite && cache_->sqliteHandle &&
+          !sqlite3_get_autocommit(cache_->sqliteHandle)) {
+        try {
+          execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
       }
       throw;
     }

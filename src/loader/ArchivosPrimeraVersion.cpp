@@ -7,17 +7,18 @@
 #include <algorithm>
 #include <exception>
 
-#include "data/Connection.h"
-#include "data/DbError.h"
-#include "session/Generales.h"
-#include "session/PassPhrases.h"
-#include "data/Recordset.h"
 #include "base/Runtime.h"
 #include "base/RuntimeError.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
 #include "base/Windows1252.h"
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "data/Recordset.h"
 #include "loader/OrbeCodificaArchivos.h"
+#include "loader/ValidacionArchivo.h"
+#include "session/Generales.h"
+#include "session/PassPhrases.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -207,6 +208,10 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
     // the table name against the database's own list.
     if (!cn.hasTable(section.table))
       fail(RuntimeError::kInvalidArgument, QStringLiteral("No existe la tabla ") + section.table);
+    if (isOfficeTable(section.table))
+      fail(RuntimeError::kInvalidArgument,
+           QStringLiteral("La tabla ") + section.table +
+               QStringLiteral(" no puede cargarse desde un archivo."));
     Recordset rs;
     rs.openTable(cn, section.table, {}, QStringLiteral("1 = 0"));
     std::vector<std::pair<qsizetype, int>> written;  // header position, field index
@@ -232,6 +237,11 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
                                                    section.table +
                                                    QStringLiteral(" no tiene identificador."));
         gsIdSolicitud = row[0].toString();
+        // The last two characters of an identifier tell its format everywhere.
+        if (gsIdSolicitud.right(2) != section.table.right(2))
+          fail(RuntimeError::kInvalidArgument, QStringLiteral("La solicitud ") + gsIdSolicitud +
+                                                   QStringLiteral(" no corresponde a la tabla ") +
+                                                   section.table + '.');
         const QVariant stored =
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.quoted(section.table) +
                           QStringLiteral(" WHERE ID_SOLICITUD = ?"),

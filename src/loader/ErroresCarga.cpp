@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "base/ControlCharacters.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -124,7 +125,11 @@ QString loaderErrorMessage(const LoaderFailure& f, const QString& annexLabel) {
   return head + kCrLf + annexLabel + kCrLf + f.detail;
 }
 
-QString cutLoggedMessage(const QString& message, bool databaseFile) {
+QString cutLoggedMessage(const QString& text, bool databaseFile) {
+  // A value quoted in a detail may hold control characters; the log keeps line ends.
+  QString message = text;
+  message.removeIf(
+      [](QChar c) { return isRefusedControlCharacter(c) && c != u'\r' && c != u'\n'; });
   const qsizetype limit = databaseFile ? 250 : 500;
   if (message.size() <= limit) return message;
   qsizetype n = limit;

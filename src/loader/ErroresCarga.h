@@ -62,7 +62,8 @@ QString fp_NombreAnexo(const QString& sTabla);
 // The whole message of a failure; `annexLabel` is the label of the table being walked.
 QString loaderErrorMessage(const LoaderFailure& failure, const QString& annexLabel);
 
-// A logged message is cut to 250 characters on a database file and to 500 on a server.
+// A logged message is cut to 250 characters on a database file and to 500 on a server;
+// it keeps no control character but tabs and line ends.
 QString cutLoggedMessage(const QString& message, bool databaseFile);
 
 }  // namespace q7305

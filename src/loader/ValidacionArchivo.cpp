@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "base/ControlCharacters.h"
 #include "base/Currency.h"
 #include "base/Runtime.h"
 #include "base/RuntimeError.h"
@@ -61,7 +63,8 @@ bool isVersion(const RequestFileVersion& v, std::initializer_list<const char*> n
   return false;
 }
 
-// The tables CAT_SQL_ANEXOS lists, as the database spells them.
+// The tables CAT_SQL_ANEXOS lists, as the database spells them. A catalog row that names
+// an office table lists nothing: its annex cannot be loaded.
 QStringList annexTables(Connection& cn) {
   Recordset rs;
   rs.open(cn, QStringLiteral("SELECT * FROM CAT_SQL_ANEXOS"), {}, kSource);
@@ -69,13 +72,18 @@ QStringList annexTables(Connection& cn) {
   QStringList tables;
   for (; !rs.eof(); rs.moveNext()) {
     const int n = count < 0 ? 0 : rs.field(count).toInt();
+    QStringList annex;
+    bool office = false;
     for (int i = 1; i <= n; ++i) {
       const int f = rs.fieldIndex(QStringLiteral("SQL_%1").arg(i));
       if (f < 0) break;
-      const QString table =
-          cn.tableName(catalogStatementTable(rs.field(f).toString(), CatalogStatementKind::Select));
-      if (!table.isEmpty()) tables << table;
+      const QString named =
+          catalogStatementTable(rs.field(f).toString(), CatalogStatementKind::Select);
+      if (isOfficeTable(named)) office = true;
+      const QString table = cn.tableName(named);
+      if (!table.isEmpty()) annex << table;
     }
+    if (!office) tables << annex;
   }
   return tables;
 }
@@ -106,11 +114,12 @@ QVariant checkValue(const ColumnInfo& c, QChar type, const QString& text) {
                                   QStringLiteral("Dato contenido en el archivo es incorrecto, "
                                                  "porque hace referencia al Euro: ") +
                                   text);
-    const auto amount = isNumeric(text) ? Currency::parse(text) : std::nullopt;
-    if (!amount)
+    // Only the form the writer gives an amount; anything else would be read loosely.
+    const auto units = parseRequestFileMoney(text);
+    if (!units)
       refuse(kDatoIncorrecto, head(c, QStringLiteral("Moneda")) + valid + kCrLf +
                                   QStringLiteral("Dato contenido en el archivo: ") + text);
-    return amount->toVariant();
+    return Currency::fromRaw(*units).toVariant();
   }
   if (type == u'F') {
     if (!isDate(text))
@@ -144,6 +153,13 @@ QVariant checkValue(const ColumnInfo& c, QChar type, const QString& text) {
     refuse(kDatoIncorrecto, head(c, QStringLiteral("Booleano")) + kCrLf +
                                 QStringLiteral("Dato contenido en el archivo: ") + text);
   }
+  if (const qsizetype at = firstRefusedControlCharacter(text); at >= 0)
+    refuse(kDatoIncorrecto,
+           head(c, QStringLiteral("Texto")) + kCrLf +
+               QStringLiteral("Dato contenido en el archivo: carácter de control (código %1) en "
+                              "la posición %2")
+                   .arg(text[at].unicode())
+                   .arg(at + 1));
   if (c.size > 0 && text.size() > c.size)
     refuse(kDatoIncorrecto, head(c, QStringLiteral("Texto")) +
                                 QStringLiteral("  ---  Longitud máxima: %1").arg(c.size) + kCrLf +
@@ -156,10 +172,14 @@ QVariant rawAt(const QStringList& raw, int position) {
   if (position >= raw.size() || raw[position].isEmpty()) return QVariant();
   return raw[position];
 }
-// A value shown on its own: Null cannot be shown.
-QString shown(const QStringList& raw, int position) {
+// A value shown on its own: Null cannot be shown; the failure names the missing field.
+QString shownValue(const QStringList& raw, const QStringList& header, int position,
+                   QString& detail) {
   const QVariant v = rawAt(raw, position);
-  if (v.isNull()) throw RuntimeError::invalidUseOfNull();
+  if (v.isNull()) {
+    detail = QStringLiteral("Campo: ") + header.value(position).trimmed();
+    throw RuntimeError::invalidUseOfNull();
+  }
   return v.toString();
 }
 QString joined(const QStringList& raw, int position) { return rawAt(raw, position).toString(); }
@@ -179,12 +199,11 @@ QString periodText(const QVariant& from, const QVariant& to) {
 
 // The office-key rule, the stored-request check and the labels of a new request.
 void checkRequest(Connection& cn, const RequestFileVersion& version, const QString& table,
-                  const QStringList& raw, int headerColumns, ValidatedFile& out) {
+                  const QStringList& raw, const QStringList& header, ValidatedFile& out) {
   using namespace codigo;
   const QString format = table.right(2);
-  const QVariant keyValue = rawAt(raw, 1);
-  if (keyValue.isNull()) throw RuntimeError::invalidUseOfNull();
-  const qint16 key = toInt16(toDouble(keyValue.toString()));
+  const auto shown = [&](int position) { return shownValue(raw, header, position, out.detail); };
+  const qint16 key = toInt16(toDouble(shown(1)));
 
   if (gbValidarClaveAL) {
     out.detail = QStringLiteral("El contribuyente es competencia de otra VUNE.") + kCrLf + kCrLf +
@@ -234,20 +253,20 @@ void checkRequest(Connection& cn, const RequestFileVersion& version, const QStri
   RequestLabels& l = out.labels;
   const bool from23 = !isVersion(version, {"2.0", "2.2"});
   if (f32) {
-    for (int i = 0; i < 4; ++i) l.datos[i] = shown(raw, i);
+    for (int i = 0; i < 4; ++i) l.datos[i] = shown(i);
     l.etiqueta6 = QStringLiteral("Importe solicitado:");
-    l.datos[6] = moneyLabel(shown(raw, 40));
-    l.datos[4] = from23 ? shown(raw, 66) : QString();
+    l.datos[6] = moneyLabel(shown(40));
+    l.datos[4] = from23 ? shown(66) : QString();
     l.datos[5] = joined(raw, 30) + QStringLiteral(" - ") + joined(raw, 31);
   } else {
-    l.datos[0] = shown(raw, 0);
-    l.datos[1] = shown(raw, 1);
-    l.datos[2] = shown(raw, 6);
-    l.datos[3] = shown(raw, 7);
+    l.datos[0] = shown(0);
+    l.datos[1] = shown(1);
+    l.datos[2] = shown(6);
+    l.datos[3] = shown(7);
     l.etiqueta6 = QStringLiteral("Impuesto a compensar:");
     if (from23) {
       const bool v23 = isVersion(version, {"2.3"});
-      l.datos[4] = v23 && headerColumns < 56 ? shown(raw, 23) : shown(raw, 56);
+      l.datos[4] = v23 && header.size() < 56 ? shown(23) : shown(56);
       const QString against = joined(raw, 26);
       l.datos[6] = joined(raw, 25) +
                    (against.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + against);
@@ -260,6 +279,12 @@ void checkRequest(Connection& cn, const RequestFileVersion& version, const QStri
 }
 
 }  // namespace
+
+bool isOfficeTable(const QString& table) {
+  const QString t = table.trimmed().toUpper();
+  return t == u"T_DATOS_KOR" || t == u"T_ARCHIVOS" || t == u"T_ERRORES" ||
+         t.startsWith(QStringLiteral("TBC_")) || t.startsWith(QStringLiteral("CAT_"));
+}
 
 bool keepsDecipheredCopy(const QString& perfil) {
   return fg_PerfilAdmitido(perfil, {QStringLiteral("REGISTRO"), QStringLiteral("ADMINISTRACION")});
@@ -388,6 +413,11 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
         if (col == idSlot) {
           const QString id = values[k].trimmed();
           if (id.isEmpty()) refuse(kCaracteresInvalidos, QString());
+          // The last two characters of an identifier tell its format everywhere.
+          if (request && id.right(2) != table.right(2))
+            throw LoaderRefusal::structure(QStringLiteral("La solicitud ") + id +
+                                           QStringLiteral(" no corresponde a la tabla ") + table +
+                                           '.');
           if (request && options.expectedId.isEmpty()) {
             out.idSolicitud = id;
           } else {
@@ -406,7 +436,7 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
         if (!options.expectedId.isEmpty()) out.idSolicitud = options.expectedId;
         if (options.requestChecks) {
           gsIdSolicitud = out.idSolicitud;
-          checkRequest(cn, version, table, raw, int(s.columns.size()), out);
+          checkRequest(cn, version, table, raw, s.columns, out);
         }
       }
       section.rows.push_back(std::move(row));
@@ -442,20 +472,29 @@ void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* fail
     for (const QVariantList& row : s.rows) {
       try {
         cn.execute(sql, row, source);
-      } catch (const DbError&) {
-        if (failedDetail) {
-          // The last column of the row names the failing statement's values.
-          const int last = int(s.columns.size()) - 1;
-          *failedDetail = QStringLiteral("Entidad: ") + s.table +
-                          QStringLiteral("  ---   Campo: ") +
-                          (last >= 0 ? s.columns[last].name : QString()) +
-                          QStringLiteral("  ---  Valor del archivo: ") +
-                          (last >= 0 ? displayText(row[last]) : QString());
-        }
+      } catch (const DbError& e) {
+        if (failedDetail) *failedDetail = storeFailureDetail(s, row, e);
         throw;
       }
     }
   }
+}
+
+QString storeFailureDetail(const ValidatedSection& section, const QVariantList& row,
+                           const DbError& error) {
+  // Both engines name the column they refuse: SQLite as "TABLE.COLUMN", PostgreSQL in
+  // double quotes (the column of a Null, the key of a duplicate).
+  QString detail = QStringLiteral("Entidad: ") + section.table;
+  for (size_t k = 0; k < section.columns.size(); ++k) {
+    const QString& name = section.columns[k].name;
+    const QRegularExpression named(QStringLiteral("(\\.|\")") + QRegularExpression::escape(name) +
+                                   QStringLiteral("(\"|\\b)"));
+    if (!named.match(error.description()).hasMatch()) continue;
+    return detail + QStringLiteral("  ---   Campo: ") + name +
+           QStringLiteral("  ---  Valor del archivo: ") +
+           (qsizetype(k) < row.size() ? displayText(row[qsizetype(k)]) : QString());
+  }
+  return detail;
 }
 
 }  // namespace q7305

@@ -17,11 +17,15 @@
 #include <vector>
 
 #include "data/Connection.h"
-#include "request/RequestFileReader.h"
+#include "data/DbError.h"
 #include "loader/ErroresCarga.h"
+#include "request/RequestFileReader.h"
 
 namespace q7305 {
 
+// Tables of the office itself (control numbers, stored files, the error log, users and
+// catalogs): never loaded from a file, whatever the catalog lists.
+bool isOfficeTable(const QString& table);
 // Profiles that keep the deciphered copy ".DEC" in ArchivosDBA.
 bool keepsDecipheredCopy(const QString& perfil);
 // Profiles that may read a file of an older version (after a question).
@@ -75,5 +79,11 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
 // DbError; `failedDetail` receives "Entidad: ... Campo: ... Valor del archivo: ..." of
 // the row being stored.
 void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* failedDetail = nullptr);
+
+// The detail of a row the database refused: "Entidad: <table>", and when the database's
+// reason names one of the row's columns, "  ---   Campo: <column>  ---  Valor del
+// archivo: <value>" of that column.
+QString storeFailureDetail(const ValidatedSection& section, const QVariantList& row,
+                           const DbError& error);
 
 }  // namespace q7305

@@ -6,17 +6,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "controls/CatalogCombo.h"
 #include "base/Clock.h"
+#include "base/ControlCharacters.h"
+#include "base/UiServices.h"
+#include "controls/CatalogCombo.h"
 #include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
+#include "controls/TabControl.h"
+#include "data/Recordset.h"
+#include "register/wSolicitudBase.h"
 #include "session/Generales.h"
 #include "session/ProfileGate.h"
-#include "data/Recordset.h"
 #include "session/Session.h"
-#include "controls/TabControl.h"
-#include "base/UiServices.h"
-#include "register/wSolicitudBase.h"
 
 namespace q7305 {
 
@@ -180,7 +181,8 @@ bool wBusquedas::construirBusqueda(const QString& formato, Busqueda& b) {
     b.todo = valor == u"%";
   };
   if (i <= 3) {
-    const QString valor = txtCriterio->text().trimmed();
+    // Control characters (pasted ones) never reach the server.
+    const QString valor = withoutRefusedControlCharacters(txtCriterio->text()).trimmed();
     txtCriterio->setText(valor);
     if (valor.isEmpty()) {
       aviso(QStringLiteral("El criterio de búsqueda es requerido."));
@@ -190,7 +192,7 @@ bool wBusquedas::construirBusqueda(const QString& formato, Busqueda& b) {
     }
     criterio(valor);
   } else if (i == 4) {
-    const QString valor = SSDBConceptos->text();
+    const QString valor = withoutRefusedControlCharacters(SSDBConceptos->text());
     if (valor.isEmpty()) {
       aviso(QStringLiteral("El criterio de búsqueda es requerido."));
       SSDBConceptos->setFocus();

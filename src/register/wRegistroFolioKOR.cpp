@@ -8,8 +8,7 @@
 #include "base/UiServices.h"
 #include "controls/FilteredLineEdit.h"
 #include "controls/Panel.h"
-#include "data/Recordset.h"
-#include "data/SqlDialect.h"
+#include "register/FolioKOR.h"
 #include "session/Generales.h"
 #include "session/ProfileGate.h"
 #include "session/Session.h"
@@ -27,13 +26,10 @@ bool puedeEliminar() {
                            {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")});
 }
 
-// A request deleted meanwhile gets no control number (the row would stand for nothing).
-bool solicitudExiste(Connection& cn, const QString& fmt) {
-  return cn
-      .scalar(
-          QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?").arg(fmt),
-          {gsIdSolicitud}, QStringLiteral("ps_RegistrarFolioKOR"))
-      .isValid();
+void avisoOtroContribuyente(const QString& otro) {
+  aviso(QStringLiteral("No se permite el registro del Folio indicado, porque ya se asignó a un "
+                       "trámite que corresponde a otro contribuyente: ") +
+        otro + QStringLiteral("\r\n\r\nPor favor verifique la inconsistencia detectada."));
 }
 
 const QString kSinSolicitud =
@@ -144,22 +140,6 @@ bool wRegistroFolioKOR::fp_ValidarFolio(const QString& sFolio) {
   }
 }
 
-QString wRegistroFolioKOR::otroContribuyente(Connection& cn, const QString& fmt,
-                                             const QString& folio) {
-  const QVariant rfc =
-      cn.scalar(QStringLiteral("SELECT RFC FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?").arg(fmt),
-                {gsIdSolicitud}, QStringLiteral("ps_RegistrarFolioKOR"));
-  if (!rfc.isValid()) return {};
-  Recordset rs;
-  rs.open(
-      cn,
-      QStringLiteral("SELECT RFC,NOMBRE FROM GENERALES_F%1 WHERE KOR_NOCONTROL = ? AND RFC <> ?")
-          .arg(fmt),
-      {folio, rfc.toString()}, QStringLiteral("ps_RegistrarFolioKOR"));
-  if (rs.eof()) return {};
-  return rs.field(0).toString() + QStringLiteral(" - ") + rs.field(1).toString();
-}
-
 void wRegistroFolioKOR::OKButton_Click() {
   try {
     const QString fmt = gsIdSolicitud.right(2);
@@ -187,15 +167,14 @@ void wRegistroFolioKOR::OKButton_Click() {
     if (!eliminar) {
       Connection propia;
       propia.open(gsConexion);
-      if (!solicitudExiste(propia, fmt)) {
+      // A request deleted meanwhile gets no control number (the row would stand for nothing).
+      if (!requestExists(propia, fmt, gsIdSolicitud)) {
         aviso(kSinSolicitud);
         return;
       }
-      const QString otro = otroContribuyente(propia, fmt, n);
+      const QString otro = otherTaxpayerWithNumber(propia, fmt, gsIdSolicitud, n);
       if (!otro.isEmpty()) {
-        aviso(QStringLiteral("No se permite el registro del Folio indicado, porque ya se asignó a "
-                             "un trámite que corresponde a otro contribuyente: ") +
-              otro + QStringLiteral("\r\n\r\nPor favor verifique la inconsistencia detectada."));
+        avisoOtroContribuyente(otro);
         return;
       }
     }
@@ -211,68 +190,30 @@ void wRegistroFolioKOR::OKButton_Click() {
   }
 }
 
-// The uniqueness check runs again together with the write, in one transaction that two
-// offices cannot interleave, so two taxpayers can never end up with the same number.
+// The uniqueness check runs again together with the write (writeControlNumber).
 bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
-  Connection& cn = gcnConexion;
-  const QString fmt = gsIdSolicitud.right(2);
-  const QString ahora = dialect::currentDateTime(cn.engine());
-  const QString fuente = QStringLiteral("fp_EjecutaSQLFolio");
-  int filas = 0;
-  QString otro;
-  bool existe = true;
-  for (int intento = 0;; ++intento) {
-    try {
-      TransactionGuard tx(cn);
-      dialect::makeSerializable(cn, fuente);
-      if (eliminar) {
-        filas = cn.execute(
-            QStringLiteral("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = NULL, F_CAPTURA = ") + ahora +
-                QStringLiteral(", UID = ? WHERE KOR_NOCONTROL = ? AND ID_SOLICITUD = ?"),
-            {gsUsuario, folio, gsIdSolicitud}, fuente);
-      } else {
-        existe = solicitudExiste(cn, fmt);
-        otro = existe ? otroContribuyente(cn, fmt, folio) : QString();
-        if (!existe || !otro.isEmpty()) {
-          tx.rollback();
-          break;
-        }
-        if (!cn.scalar(
-                   QStringLiteral("SELECT ID_SOLICITUD FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
-                   {gsIdSolicitud}, fuente)
-                 .isValid())
-          filas = cn.execute(
-              QStringLiteral(
-                  "INSERT INTO T_DATOS_KOR(ID_SOLICITUD,KOR_NOCONTROL,UID) VALUES(?,?,?)"),
-              {gsIdSolicitud, folio, gsUsuario}, fuente);
-        else
-          filas = cn.execute(QStringLiteral("UPDATE T_DATOS_KOR SET F_CAPTURA=") + ahora +
-                                 QStringLiteral(",KOR_NOCONTROL=?, UID=? WHERE ID_SOLICITUD = ?"),
-                             {folio, gsUsuario, gsIdSolicitud}, fuente);
-      }
-      tx.commit();
-      break;
-    } catch (const DbError& e) {
-      if (intento == 0 && dialect::isSerializationFailure(e)) continue;
-      sg_MostrarError(QStringLiteral("fp_EjecutaSQLFolio..."), e);
-      return false;
-    } catch (...) {
-      sg_MostrarError(QStringLiteral("fp_EjecutaSQLFolio..."));
-      return false;
-    }
-  }
-  if (!existe) {
-    aviso(kSinSolicitud);
-    return false;
-  }
-  if (!otro.isEmpty()) {
-    aviso(QStringLiteral("No se permite el registro del Folio indicado, porque ya se asignó a un "
-                         "trámite que corresponde a otro contribuyente: ") +
-          otro + QStringLiteral("\r\n\r\nPor favor verifique la inconsistencia detectada."));
+  ControlNumberWrite w;
+  try {
+    w = writeControlNumber(gcnConexion, gsIdSolicitud, folio, gsUsuario, eliminar);
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("fp_EjecutaSQLFolio..."));
     return false;
   }
   const QString titulo = QStringLiteral("Solicitud: ") + gsIdSolicitud;
-  if (filas < 1) {
+  if (w.contended) {
+    ui().message(QStringLiteral("No fue posible registrar el Folio, inténtelo nuevamente."), titulo,
+                 MsgIcon::Critical, MsgButtons::Ok);
+    return false;
+  }
+  if (!w.requestFound) {
+    aviso(kSinSolicitud);
+    return false;
+  }
+  if (!w.otherTaxpayer.isEmpty()) {
+    avisoOtroContribuyente(w.otherTaxpayer);
+    return false;
+  }
+  if (w.rows < 1) {
     ui().message(QStringLiteral("Falló el registro del Folio: ") + folio +
                      QStringLiteral(",  por favor inténtelo nuevamente."),
                  titulo, MsgIcon::Critical, MsgButtons::Ok);

@@ -36,9 +36,6 @@ class wRegistroFolioKOR : public QDialog {
 
  private:
   bool registrar(const QString& folio, bool eliminar);
-  // The taxpayer (RFC - name) of another request of the format that holds the number, or
-  // an empty text. Reads through `cn`.
-  QString otroContribuyente(class Connection& cn, const QString& fmt, const QString& folio);
 };
 
 }  // namespace q7305

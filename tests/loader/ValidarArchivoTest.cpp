@@ -3,9 +3,9 @@
 
 #include "LoaderFixture.h"
 #include "base/Currency.h"
-#include "data/Recordset.h"
 #include "base/Runtime.h"
 #include "base/Windows1252.h"
+#include "data/Recordset.h"
 #include "loader/OrbeCodificaArchivos.h"
 
 namespace q7305::test {
@@ -57,9 +57,35 @@ QString msg9999(const QString& label, const QString& detail) {
 class ValidarArchivoTest : public LoaderTest {};
 
 TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
+  // A catalog that lists office tables: the annex whose row names one cannot be loaded.
+  cn().execute(
+      "UPDATE CAT_SQL_ANEXOS SET SQL_2 = 'SELECT * FROM T_DATOS_KOR', N_TABLAS = 2 "
+      "WHERE ID_ANEXO = 'HTIVAA'");
+  cn().execute(
+      "INSERT INTO CAT_SQL_ANEXOS (ID_ANEXO, SQL_1, SQL_2, N_TABLAS) VALUES ('OFICINA', "
+      "'SELECT * FROM TBC_USUARIOS', 'SELECT * FROM CAT_ALS', 2)");
   const QString annex = QStringLiteral("Anexo _REMANENTES");
+  const QString id41 = kId32.chopped(2) + QStringLiteral("41");
   const QStringList request = requestSection();
   const QStringList valid = request + amountsSection({amountsRow()});
+  auto notLoadable = [](const QString& table) {
+    return QStringLiteral("La tabla ") + table +
+           QStringLiteral(" no puede cargarse desde un archivo.");
+  };
+  auto amount = [&](const QString& text) {
+    return std::pair{fileBytes(request + amountsSection({amountsRow(text)})),
+                     msg104(QStringLiteral("Campo: HISTORICO  ---  Tipo Dato: Moneda  ---  Formato "
+                                           "valido: $#,###.##\r\nDato contenido en el archivo: ") +
+                            text)};
+  };
+  auto control = [&](const QString& text, int code, int position) {
+    return std::pair{
+        fileBytes(request + amountsSection({kId32 + "|X|" + text + "|01/01/2008|$1.00|7|"})),
+        msg104(QStringLiteral("Campo: NO_CONTROL  ---  Tipo Dato: Texto\r\nDato contenido en el "
+                              "archivo: carácter de control (código %1) en la posición %2")
+                   .arg(code)
+                   .arg(position))};
+  };
   const QByteArray validBytes = fileBytes(valid);
   QList<QByteArray> lines = validBytes.split('\n');  // "...\r" each, last one empty
 
@@ -82,6 +108,14 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
     QString perfil = QStringLiteral("ANALISIS");
     std::vector<MsgAnswer> answers = {};
   };
+  const auto [amountGroups, amountGroupsText] = amount(QStringLiteral("$1,2,3"));
+  const auto [amountExponent, amountExponentText] = amount(QStringLiteral("1E10"));
+  const auto [amountDecimals, amountDecimalsText] = amount(QStringLiteral("$1.123456"));
+  const auto [amountNoSign, amountNoSignText] = amount(QStringLiteral("1,234.50"));
+  const auto [amountOneDecimal, amountOneDecimalText] = amount(QStringLiteral("$1.5"));
+  const auto [nul, nulText] = control(QStringLiteral("C") + QChar(0) + QStringLiteral("1"), 0, 2);
+  const auto [escape, escapeText] = control(QStringLiteral("\x1b[2J"), 27, 1);
+  const auto [lone, loneText] = control(QStringLiteral("C-1\r"), 13, 4);
   const std::vector<Case> cases = {
       {"unknown tag", fileBytes(valid, QStringLiteral("XYZ")), msg100(QString())},
       {"binary file", binary, msg100(QString())},
@@ -107,6 +141,36 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
        fileBytes(request + QStringList{">>>>> T_DATOS_KOR", "ID_SOLICITUD|UID", kId32 + "|X"}),
        msg9999(QStringLiteral("Anexo _DATOS_KOR"),
                QStringLiteral("La tabla T_DATOS_KOR no puede cargarse desde un archivo."))},
+      {"office table listed with an annex",
+       fileBytes(request + QStringList{">>>>> T_ANEXO_HTIVAA", "ID_SOLICITUD", kId32}),
+       msg9999(QStringLiteral("Anexo 7A"), notLoadable(QStringLiteral("T_ANEXO_HTIVAA")))},
+      {"user table listed in the catalog",
+       fileBytes(request + QStringList{">>>>> TBC_USUARIOS", "UID|CVE_MODULO", "X|ADMINISTRACION"}),
+       msg9999(QStringLiteral("Anexo BC_USUARIOS"), notLoadable(QStringLiteral("TBC_USUARIOS")))},
+      {"catalog table listed in the catalog",
+       fileBytes(request + QStringList{">>>>> CAT_ALS", "CVE_AL", "99"}),
+       msg9999(QStringLiteral("CAT_ALS"), notLoadable(QStringLiteral("CAT_ALS")))},
+      {"Formato 41 identifier in the Formato 32 table",
+       fileBytes(requestSection({{"ID_SOLICITUD", id41}})),
+       msg9999(QStringLiteral("Anexo _SOLICITUD_32"),
+               QStringLiteral("La solicitud ") + id41 +
+                   QStringLiteral(" no corresponde a la tabla T_SOLICITUD_32."))},
+      {"Formato 32 identifier in the Formato 41 table",
+       fileBytes(QStringList{">>>>> T_SOLICITUD_41", "ID_SOLICITUD|CVE_UZOT", kId32 + "|15"}),
+       msg9999(QStringLiteral("Anexo _SOLICITUD_41"),
+               QStringLiteral("La solicitud ") + kId32 +
+                   QStringLiteral(" no corresponde a la tabla T_SOLICITUD_41."))},
+      {"amount with groups of one digit", amountGroups, amountGroupsText},
+      {"amount in exponent form", amountExponent, amountExponentText},
+      {"amount with six decimals", amountDecimals, amountDecimalsText},
+      {"amount without its sign", amountNoSign, amountNoSignText},
+      {"amount with one decimal", amountOneDecimal, amountOneDecimalText},
+      {"NUL in a text", nul, nulText},
+      {"escape in a text", escape, escapeText},
+      {"carriage return in a text", lone, loneText},
+      {"request row without its amount", fileBytes(requestSection({{"MONTO_SOL_DEV", ""}})),
+       QStringLiteral("Error: 94 - Uso no válido de Null\r\nAnexo _SOLICITUD_32\r\nCampo: "
+                      "MONTO_SOL_DEV")},
       {"missing table",
        fileBytes(request + QStringList{">>>>> T_NO_EXISTE", "ID_SOLICITUD", kId32}),
        msg9999(QStringLiteral("Anexo _NO_EXISTE"),
@@ -418,6 +482,45 @@ TEST_P(ValidarArchivoTest, FailedLoadLeavesNothingBehind) {
   for (const MessageCall& m : ui().messages)
     EXPECT_NE(m.text,
               QStringLiteral("Se registró correctamente el contenido del archivo seleccionado."));
+}
+
+TEST_P(ValidarArchivoTest, StoreFailureNamesTheColumnTheDatabaseRefused) {
+  ValidatedFile file;
+  ValidatedSection section;
+  section.table = QStringLiteral("T_ANEXO_HTIVAA");
+  for (const char* name : {"RFC_RET", "ID_SOLICITUD", "NOMBRE_RET", "FECHA_RET"})
+    section.columns.push_back(*cn().column(section.table, QString::fromLatin1(name)));
+  const QVariantList row = {QStringLiteral("AAA010101AAA"), kId32, QStringLiteral("RETENEDOR"),
+                            QDate(2009, 1, 31)};
+  struct Case {
+    const char* name;
+    std::vector<QVariantList> rows;
+    QString detail;
+  };
+  const std::vector<Case> cases = {
+      {"the same key twice",
+       {row, row},
+       QStringLiteral("Entidad: T_ANEXO_HTIVAA  ---   Campo: RFC_RET  ---  Valor del archivo: "
+                      "AAA010101AAA")},
+      {"Null where the table wants a value",
+       {{QStringLiteral("AAA010101AAA"), QVariant(), QStringLiteral("RETENEDOR"),
+         QDate(2009, 1, 31)}},
+       QStringLiteral(
+           "Entidad: T_ANEXO_HTIVAA  ---   Campo: ID_SOLICITUD  ---  Valor del archivo: ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    section.rows = c.rows;
+    file.sections = {section};
+    QString detail;
+    {
+      TransactionGuard tx(cn());
+      EXPECT_THROW(storeValidatedFile(cn(), file, &detail), DbError);
+      tx.rollback();
+    }
+    EXPECT_EQ(detail, c.detail);
+    EXPECT_EQ(count("T_ANEXO_HTIVAA"), 0);
+  }
 }
 
 TEST_P(ValidarArchivoTest, ExistingControlNumberRowIsKept) {

@@ -4,15 +4,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
+#include <latch>
+#include <thread>
 
-#include "controls/CatalogCombo.h"
 #include "base/Clock.h"
-#include "grid/DataGrid.h"
+#include "base/KeyFilter.h"
+#include "controls/CatalogCombo.h"
 #include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
-#include "grid/GridSource.h"
-#include "base/KeyFilter.h"
 #include "controls/TabControl.h"
+#include "grid/DataGrid.h"
+#include "grid/GridSource.h"
+#include "register/FolioKOR.h"
 #include "register/RegisterFixture.h"
 #include "register/wBusquedas.h"
 #include "register/wRegistroFolioKOR.h"
@@ -71,6 +75,11 @@ TEST_P(SearchTest, StatementsBindTheCriterion) {
        QStringLiteral("SELECT * FROM GENERALES_F41 WHERE NOMBRE LIKE ?"),
        {QStringLiteral("%_%")}},
       {5, QString(), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE KOR_NOCONTROL IS NULL"), {}},
+      // Pasted control characters never reach the server.
+      {2,
+       QStringLiteral(" GO") + QChar(0) + QStringLiteral("MA\x1b%\r\n"),
+       QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC LIKE ?"),
+       {QStringLiteral("GOMA%")}},
   };
   for (const Case& c : cases) {
     dlg.optCampos[size_t(c.option)]->click();
@@ -409,6 +418,73 @@ TEST_P(ControlNumberTest, TwoOfficesCannotStoreOneNumberForTwoTaxpayers) {
   EXPECT_NE(stored, otherStored);
   EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE KOR_NOCONTROL = ?"), {n}),
             1);
+}
+
+// Two clerks of two offices give one number at the same moment to requests of two
+// taxpayers, again and again: each time one of them stores it and the other is told the
+// number belongs to another taxpayer, or, when every attempt lost to the other, that it
+// could not be stored; the server's own text never comes out.
+TEST_P(ControlNumberTest, TwoClerksRacingOneNumber) {
+  if (engine() != Engine::Postgres) return;
+  for (int round = 1; round <= 12; ++round) {
+    const QString n = QStringLiteral("05260001%1").arg(round, 2, 10, QLatin1Char('0'));
+    std::latch start(2);
+    ControlNumberWrite results[2];
+    QString failures[2];
+    auto clerk = [&](int i, const QString& id) {
+      try {
+        Connection own;
+        own.open(gsConexion);
+        start.arrive_and_wait();
+        results[i] = writeControlNumber(own, id, n, QStringLiteral("CLERK%1").arg(i), false);
+      } catch (const std::exception& e) {
+        failures[i] = QString::fromUtf8(e.what());
+      }
+    };
+    std::thread a(clerk, 0, QStringLiteral("A32"));
+    std::thread b(clerk, 1, QStringLiteral("B32"));
+    a.join();
+    b.join();
+    SCOPED_TRACE(n.toStdString());
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    int stored = 0;
+    for (const ControlNumberWrite& w : results) {
+      if (w.rows == 1) {
+        ++stored;
+        EXPECT_TRUE(w.otherTaxpayer.isEmpty());
+      } else {
+        EXPECT_TRUE(w.contended || !w.otherTaxpayer.isEmpty());
+      }
+    }
+    EXPECT_LE(stored, 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE KOR_NOCONTROL = ?"), {n}),
+        stored);
+  }
+}
+
+// A clerk whose every attempt loses to concurrent writes is told so in Spanish, after a
+// few attempts, and nothing is stored. (The server is made to refuse every write to
+// T_DATOS_KOR as it refuses one that lost a race.)
+TEST_P(ControlNumberTest, LostRaceIsToldInSpanish) {
+  if (engine() != Engine::Postgres) return;
+  QSqlQuery q(cn().database());
+  ASSERT_TRUE(q.exec(QStringLiteral(
+      "CREATE FUNCTION perder_carrera() RETURNS trigger AS $$ BEGIN "
+      "RAISE EXCEPTION 'could not serialize access due to read/write dependencies among "
+      "transactions' USING ERRCODE = 'serialization_failure'; END $$ LANGUAGE plpgsql")));
+  ASSERT_TRUE(q.exec(QStringLiteral(
+      "CREATE TRIGGER perder BEFORE INSERT OR UPDATE ON \"T_DATOS_KOR\" FOR EACH ROW "
+      "EXECUTE FUNCTION perder_carrera()")));
+  const QString n = QStringLiteral("0526000088");
+  wRegistroFolioKOR w;
+  EXPECT_FALSE(enter(w, n, n));
+  EXPECT_EQ(texts().last(),
+            QStringLiteral("No fue posible registrar el Folio, inténtelo nuevamente."));
+  EXPECT_EQ(ui().messages.back().title, QStringLiteral("Solicitud: A32"));
+  EXPECT_FALSE(stored(QStringLiteral("A32")).isValid());
+  EXPECT_FALSE(cn().inTransaction());
 }
 
 Q7305_DB_ENGINES(ControlNumberTest);

@@ -1,0 +1,35 @@
+#pragma once
+// Writing a request's control number (KOR) in T_DATOS_KOR: the uniqueness check among the
+// taxpayers of the request's format and the write run together in one serializable
+// transaction, so that two offices can never give one number to two taxpayers. A
+// transaction the server undid because a concurrent one came first is run again, a few
+// times, after a short wait. No window: the entry shows what came of it.
+
+#include <QString>
+
+namespace q7305 {
+
+class Connection;
+
+struct ControlNumberWrite {
+  int rows = 0;              // rows written
+  bool requestFound = true;  // the request still exists (a new number only)
+  QString otherTaxpayer;     // "RFC - NOMBRE" of another taxpayer's request holding it
+  bool contended = false;    // every attempt lost to a concurrent write: nothing written
+};
+
+// The taxpayer ("RFC - NOMBRE") of another request of format `fmt` ("32" or "41") whose
+// control number is `folio`, when that request belongs to another RFC than `id`; empty
+// otherwise.
+QString otherTaxpayerWithNumber(Connection& cn, const QString& fmt, const QString& id,
+                                const QString& folio);
+// True when request `id` of format `fmt` exists.
+bool requestExists(Connection& cn, const QString& fmt, const QString& id);
+
+// Stores `folio` as the control number of request `id` (inserting its row when it has
+// none), or with `remove` clears it when it is the stored one; `user` is recorded.
+// Throws DbError for any failure but a lost race.
+ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const QString& folio,
+                                      const QString& user, bool remove);
+
+}  // namespace q7305
