@@ -1,0 +1,13 @@
+// The folder's registrar: the build calls registrarAnexos_<folder>() of every annex folder
+// once, before the annex list opens a window.
+
+#include "annexes/framework/AnnexRegistry.h"
+#include "annexes/ia_ietu/wAnexoHTIA2.h"
+
+namespace q7305 {
+
+void registrarAnexos_ia_ietu() {
+  registrarAnexo(QStringLiteral("wAnexoHTIA2"), &annex::openAnnexWindow<wAnexoHTIA2>);
+}
+
+}  // namespace q7305
