@@ -59,6 +59,19 @@ TEST_P(AnexoHTIA2Test, NewRequestOpensEmptyWithItsListsAndHeader) {
   EXPECT_EQ(w.fieldText(3), QStringLiteral("COMPLEMENTARIA"));
 }
 
+TEST_P(AnexoHTIA2Test, OperationNumberAndYearTakeDigitsOnly) {
+  wAnexoHTIA2 w;
+  ASSERT_TRUE(w.load());
+  for (int i : {5, 18}) {
+    ui().reset();
+    w.field(i)->setFocus();
+    QTest::keyClicks(w.field(i), QStringLiteral("2a0;1-9"));
+    EXPECT_EQ(w.fieldText(i), QStringLiteral("2019")) << i;
+    EXPECT_EQ(ui().beeps, 2) << i;  // the letter and the dash; ";" is dropped silently
+    EXPECT_TRUE(w.btnGuardar->isEnabled());
+  }
+}
+
 TEST_P(AnexoHTIA2Test, FormulasGiveGIAndMWithoutFloor) {
   wAnexoHTIA2 w;
   ASSERT_TRUE(w.load());
