@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "base/Currency.h"
-#include "session/Generales.h"
 #include "base/Runtime.h"
 #include "base/Windows1252.h"
+#include "session/Generales.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
