@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "annexes/framework/AnnexMessage.h"
+#include "annexes/framework/Declarations.h"
 #include "data/Connection.h"
 
 namespace q7305 {
@@ -26,13 +28,16 @@ enum class FieldKind {
   List       // SSDBCatalogos: the text as it stands, an empty text included
 };
 
+// The page of a field that lies outside the pages (the declarations frame).
+inline constexpr int kOutsidePages = -1;
+
 // One header field. Written with designated initializers, members in this order:
 //   {.index = 4, .kind = FieldKind::Text, .caption = "6. DOMICILIO:", .page = 0, ...}
 struct FieldDef {
   int index = 0;  // the table column the control shows
   FieldKind kind = FieldKind::Currency;
   QString caption;  // the caption label of the same index ("" for none of its own)
-  int page = 0;     // page of the page control holding the field
+  int page = 0;     // page of the page control holding the field (kOutsidePages: none)
   bool required = true;
   bool calculated = false;  // drawn bold; filled by the calculation
   // Follows the grids: a grid's sum, or calculated from one. The header step after a grid
@@ -106,6 +111,7 @@ struct GridDef {
   // Label of the error box when a row check fails at run time (the store is refused).
   QString rowCheckLabel = QStringLiteral("ps_ValidacionDatos...");
   int page = 0;               // page of the window holding the grid
+  bool aboveFields = false;   // the grid stands above the fields of its page
   QString totalsCaption;      // "TOTAL RETENIDO:"
   QStringList totalCaptions;  // headings over the total controls
   QStringList notes;          // lines under the grid (lblEtiquetas)
@@ -132,6 +138,8 @@ struct AnnexDef {
   // The period label shows gsEjercicioCompensado for a Formato 41 request.
   bool periodByFormat = false;
   std::vector<GridDef> grids;
+  // The declarations frame beside the header labels (Declarations.h).
+  std::optional<DeclarationsDef> declarations;
   CloseRule closeRule = CloseRule::Standard;
   Texts texts;
   Labels labels;

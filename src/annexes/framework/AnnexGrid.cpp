@@ -277,6 +277,7 @@ void AnnexGrid::beforeInsert(bool& cancel) {
   if (!headerStored || headerStored()) return;
   if (!def_.texts.headerFirst.text.isEmpty()) showMessage(def_.texts.headerFirst);
   cancel = true;
+  if (insertRefused) insertRefused();
 }
 
 void AnnexGrid::beforeUpdate(bool& cancel) {

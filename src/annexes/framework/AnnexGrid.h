@@ -59,6 +59,8 @@ class AnnexGrid : public QObject {
   // Replaces the standard after-store message (header-plus-grid annexes run the header
   // step instead).
   std::function<void()> afterStore;
+  // After the header-first guard refused a new row (where the annex then puts the focus).
+  std::function<void()> insertRefused;
 
   // ---- Cells of the row being stored ----
   int column(const QString& field) const;

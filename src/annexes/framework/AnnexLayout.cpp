@@ -43,6 +43,8 @@ void AnnexWindow::build() {
     txtId_->setMaximumWidth(260);
     outer->addWidget(txtId_);
   }
+  // The header labels, and beside them the declarations frame.
+  auto* top = new QHBoxLayout;
   if (def_.headerLabels > 0) {
     auto* strip = new QFrame(this);
     strip->setFrameShape(QFrame::StyledPanel);
@@ -61,8 +63,13 @@ void AnnexWindow::build() {
     }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    outer->addWidget(strip);
+    top->addWidget(strip, 1);
   }
+  if (def_.declarations) {
+    frame_ = buildDeclarations();
+    top->addWidget(frame_, 1);
+  }
+  outer->addLayout(top);
 
   if (isPureGrid()) {
     for (auto& g : grids_) outer->addWidget(g->widget(), 1);
@@ -95,9 +102,11 @@ void AnnexWindow::build() {
         }
       }
       layoutPage(p, form, onPage);
+      for (auto& g : grids_)
+        if (g->def().page == p && g->def().aboveFields) pageLayout->addWidget(g->widget(), 1);
       pageLayout->addLayout(form);
       for (auto& g : grids_)
-        if (g->def().page == p) pageLayout->addWidget(g->widget(), 1);
+        if (g->def().page == p && !g->def().aboveFields) pageLayout->addWidget(g->widget(), 1);
       pageLayout->addStretch(0);
       auto* scroll = new QScrollArea;
       scroll->setWidgetResizable(true);

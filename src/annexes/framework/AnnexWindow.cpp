@@ -11,6 +11,7 @@
 #include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
 #include "controls/DateCombo.h"
+#include "controls/FilteredLineEdit.h"
 #include "session/Generales.h"
 #include "controls/MaskedEdit.h"
 #include "reports/OrbeCrViewer.h"
@@ -27,6 +28,14 @@ const QStringList kEditingProfiles{QStringLiteral("REGISTRO"), QStringLiteral("A
 }  // namespace
 
 AnnexWindow::AnnexWindow(AnnexDef def, QWidget* parent) : QDialog(parent), def_(std::move(def)) {
+  if (def_.declarations) {
+    // The frame's fields are header fields like the others, checked in the pass by index.
+    for (const DeclarationRow& r : def_.declarations->rows)
+      for (int index : {r.number, r.amount, r.date})
+        if (!fieldDef(index)) def_.fields.push_back(*def_.declarations->field(index));
+    std::stable_sort(def_.fields.begin(), def_.fields.end(),
+                     [](const FieldDef& a, const FieldDef& b) { return a.index < b.index; });
+  }
   setObjectName(def_.windowName);
   setWindowTitle(def_.designCaption);
   for (const GridDef& gd : def_.grids) grids_.push_back(std::make_unique<AnnexGrid>(gd, this));
@@ -167,6 +176,7 @@ bool AnnexWindow::load() {
     // The session's connection is shared with the windows below: opened when closed, never
     // closed under them.
     if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+    prepareDeclarations();
     prepare();
     if (!isPureGrid()) {
       Recordset& rs = header();
@@ -174,6 +184,12 @@ bool AnnexWindow::load() {
       rs.openTable(gcnConexion, def_.table, {QStringLiteral("ID_SOLICITUD")},
                    QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud});
       miUltimoCampo = rs.fieldCount() - 1;
+      // An operation number takes no more characters than its column holds.
+      if (def_.declarations)
+        for (const DeclarationRow& r : def_.declarations->rows)
+          if (auto* e = qobject_cast<FilteredLineEdit*>(field(r.number));
+              e && r.number < rs.fieldCount() && rs.fieldInfo(r.number).size > 0)
+            e->setMaxLength(rs.fieldInfo(r.number).size);
     }
     for (auto& g : grids_) {
       AnnexGrid* grid = g.get();
@@ -211,6 +227,7 @@ bool AnnexWindow::load() {
       setEditButtonsVisible(false);
       if (def_.disableForReadOnly)
         for (QWidget* p : panels_) p->setEnabled(false);
+      if (frame_) frame_->setEnabled(false);
     }
     loaded_ = true;
     return true;
@@ -310,6 +327,9 @@ void AnnexWindow::ps_CamposCalculados() {
 }
 
 bool AnnexWindow::validateField(int index) {
+  if (def_.declarations)
+    if (const DeclarationRow* row = def_.declarations->rowOfDate(index))
+      return checkDeclarationRow(*row);
   const FieldDef* f = fieldDef(index);
   if (!f || !f->required || !isEmpty(index)) return true;
   return failField(
@@ -332,7 +352,8 @@ bool AnnexWindow::failField(int index, const Message& message) {
 
 void AnnexWindow::ps_SeleccionarPestana(int index) {
   const FieldDef* f = fieldDef(index);
-  if (f && pages_ && pages_->currentIndex() != f->page) pages_->setCurrentIndex(f->page);
+  if (f && f->page >= 0 && pages_ && pages_->currentIndex() != f->page)
+    pages_->setCurrentIndex(f->page);
 }
 
 bool AnnexWindow::pf_ValidarDatos() {
@@ -341,6 +362,7 @@ bool AnnexWindow::pf_ValidarDatos() {
       if (f.index < 1 || f.index >= miUltimoCampo) continue;
       if (!validateField(f.index)) return false;
     }
+    if (def_.declarations && !checkDeclarationChain()) return false;
     ui().resetCursor();
     return true;
   } catch (...) {

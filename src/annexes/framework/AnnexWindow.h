@@ -42,6 +42,8 @@ class AnnexWindow : public QDialog {
   QLabel* label(int index) const;    // lblLabels(index), null when none
   QLabel* headerValue(int i) const;  // lblDatosPrincipales(i)
   QTabWidget* pages() const { return pages_; }
+  // The declarations frame (SSFrame), null when the annex has none.
+  QWidget* declarationsFrame() const { return frame_; }
   QWidget* panel(int page) const;  // SSPanel(page + 1)
   AnnexGrid* grid(int i = 0) const { return grids_.at(i).get(); }
   int gridCount() const { return int(grids_.size()); }
@@ -148,6 +150,12 @@ class AnnexWindow : public QDialog {
   QString storedText(int index) const;
   void setStoredText(int index, const QString& text);
   Currency storedAmount(int index) const;
+  // The declarations frame (AnnexDeclarations.cpp).
+  QWidget* buildDeclarations();
+  void prepareDeclarations();
+  bool checkDeclarationRow(const DeclarationRow& row);
+  bool checkDeclarationChain();
+  bool failDeclaration(int index, const FrameMessage& message);
 
   AnnexDef def_;
   std::map<int, QWidget*> fields_;
@@ -156,6 +164,7 @@ class AnnexWindow : public QDialog {
   std::vector<QWidget*> panels_;
   std::vector<std::unique_ptr<AnnexGrid>> grids_;
   QTabWidget* pages_ = nullptr;
+  QWidget* frame_ = nullptr;
   QLineEdit* txtId_ = nullptr;
   Recordset ownHeader_;
   bool showing_ = false;

@@ -1,0 +1,160 @@
+#include "annexes/framework/PaymentsGrid.h"
+
+#include <QPushButton>
+
+#include "annexes/framework/AnnexGrid.h"
+#include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/Columns.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "session/Session.h"
+
+namespace q7305::annex {
+
+namespace {
+const QString kRequired = QStringLiteral(" es requerido, por favor registre el dato.");
+}
+
+const QStringList& PaymentsGrid::months() {
+  static const QStringList names{
+      QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
+      QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
+      QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
+      QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
+  return names;
+}
+
+GridDef paymentsGridDef(const PaymentsDef& def) {
+  using C = PaymentsGrid;
+  GridDef g;
+  g.table = def.table;
+  g.caption = def.caption;
+  g.keyColumns = {QStringLiteral("ID_SOLICITUD"), def.fields[C::MES - 1],
+                  def.fields[C::TIPO_DECLARACION - 1], def.fields[C::NUMERO - 1]};
+  g.followsHeader = true;
+  auto at = [&](int col) { return def.fields[col - 1]; };
+  auto caption = [&](int col) { return def.captions[col - 1]; };
+  auto width = [&](int col) { return def.widths[col - 1]; };
+  auto amount = [&](int col) {
+    return amountColumn({.field = at(col), .caption = caption(col), .width = width(col)});
+  };
+  g.columns = {
+      requestIdColumn(),
+      {.field = at(C::MES),
+       .caption = caption(C::MES),
+       .width = width(C::MES),
+       .rule = KeyRule::ListOnly,
+       .valueList = PaymentsGrid::months()},
+      {.field = at(C::TIPO_DECLARACION),
+       .caption = caption(C::TIPO_DECLARACION),
+       .width = width(C::TIPO_DECLARACION),
+       .rule = KeyRule::ListOnly,
+       .valueList = {QStringLiteral("N"), QStringLiteral("C")}},
+      {.field = at(C::NUMERO),
+       .caption = caption(C::NUMERO),
+       .width = width(C::NUMERO),
+       .rule = KeyRule::Only,
+       .chars = kDigits},
+      {.field = at(C::FECHA),
+       .caption = caption(C::FECHA),
+       .kind = ColumnKind::Date,
+       .width = width(C::FECHA),
+       .rule = KeyRule::Only,
+       .chars = kDigits + QStringLiteral("/"),
+       .mask = QStringLiteral("##/##/####")},
+      amount(C::MONTO1),
+      amount(C::MONTO2),
+      amount(C::MONTO3),
+      amount(C::MONTO4),
+      amount(C::COMPENSADO),
+      {.field = at(C::AVISO), .caption = caption(C::AVISO), .width = width(C::AVISO)},
+      captureTimeColumn(),
+  };
+  g.handlesErrors = false;
+  g.texts.finalQuestion = {
+      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
+      kAviso};
+  g.texts.deleteQuestion = {QStringLiteral("Se eliminará(n) %1 registro(s). ¿Esta seguro?"), 36,
+                            kAviso};
+  return g;
+}
+
+PaymentsGrid::PaymentsGrid(PaymentsDef def) : def_(std::move(def)) {
+  SSDDDeclaraciones.setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN")});
+  SSDDDeclaraciones.setDisplayColumn(1);
+  SSDDDeclaraciones.setColumnWidth(1, 140);
+}
+
+void PaymentsGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
+  SSDDDeclaraciones.clear();
+  SSDDDeclaraciones.addItem(QStringLiteral("N\tNORMAL"));
+  SSDDDeclaraciones.addItem(QStringLiteral("C\tCOMPLEMENTARIA"));
+  grid.setDropDown(TIPO_DECLARACION, &SSDDDeclaraciones);
+  grid.rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+  AnnexWindow* w = &window;
+  AnnexGrid* g = &grid;
+  grid.afterStore = [w, g] {
+    if (!g->def().texts.stored.text.isEmpty()) showMessage(g->def().texts.stored);
+    w->headerStep();
+  };
+  grid.insertRefused = [w, g] {
+    w->btnGuardar->setFocus();
+    g->grid()->setEnabled(false);
+  };
+  if (def_.recalcOnFocus) {
+    grid.grid()->gotFocus = [w] { w->ps_CamposCalculados(); };
+    grid.grid()->lostFocus = [w] { w->ps_CamposCalculados(); };
+  }
+}
+
+std::vector<std::optional<Currency>> PaymentsGrid::sums() const {
+  std::vector<std::optional<Currency>> out;
+  if (def_.sums.isEmpty()) return out;
+  QStringList items;
+  for (const QString& c : def_.sums)
+    items << QStringLiteral("SUM(") + gcnConexion.quoted(c) + QStringLiteral(")");
+  Recordset rs;
+  rs.open(gcnConexion,
+          QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+              gcnConexion.quoted(def_.table) + QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+          {gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
+  for (int i = 0; i < def_.sums.size(); ++i) {
+    const QVariant v = rs.eof() ? QVariant() : rs.field(i);
+    out.push_back(v.isNull() ? std::nullopt : std::optional<Currency>(Currency::fromVariant(v)));
+  }
+  return out;
+}
+
+bool PaymentsGrid::rowChecks(AnnexGrid& g) {
+  // Required columns, each cleaned once it passed.
+  for (int c = MES; c <= def_.required; ++c) {
+    const QString t = g.text(c);
+    if (t.isEmpty()) return g.refuseWith(def_.requiredText.arg(g.caption(c)));
+    const QString clean = fg_LimpiarCadena(t);
+    if (clean != t) g.set(c, clean.isEmpty() ? QVariant() : QVariant(clean));
+  }
+  if (!g.validDate(FECHA) || !g.fourDigitYear(FECHA) || !g.notFuture(FECHA)) return false;
+  // The notice is stored trimmed and cleaned, and counted so.
+  const QString notice = fg_LimpiarCadena(g.text(AVISO).trimmed());
+  if (notice != g.text(AVISO)) g.set(AVISO, notice.isEmpty() ? QVariant() : QVariant(notice));
+  const bool amount = !g.text(COMPENSADO).isEmpty();
+  if (amount) {
+    if (def_.compensationAboveZero && g.number(COMPENSADO) == 0)
+      return g.refuseWith(QStringLiteral("El campo ") + g.caption(COMPENSADO).toUpper() +
+                          QStringLiteral(" debe ser mayor a cero, por favor corrija el dato."));
+    if (notice.isEmpty())
+      return g.refuseWith(QStringLiteral("El campo ") + g.caption(AVISO) + kRequired);
+  }
+  if (!notice.isEmpty()) {
+    if (!amount)
+      return g.refuseWith(QStringLiteral("El campo ") + g.caption(COMPENSADO) + kRequired);
+    if (def_.noticeOfTen && notice.size() < 10)
+      return g.refuseWith(
+          QStringLiteral("El campo ") + g.caption(AVISO) +
+          QStringLiteral(" debe tener mínimo díez caracteres, por favor corrija el dato."));
+  }
+  return !extraRules || extraRules(g);
+}
+
+}  // namespace q7305::annex
