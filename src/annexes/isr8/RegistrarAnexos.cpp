@@ -1,0 +1,13 @@
+// The folder's registrar: the build calls registrarAnexos_<folder>() of every annex folder
+// once, before the annex list opens a window.
+
+#include "annexes/framework/AnnexRegistry.h"
+#include "annexes/isr8/wAnexoHTRADIV.h"
+
+namespace q7305 {
+
+void registrarAnexos_isr8() {
+  registrarAnexo(QStringLiteral("wAnexoHTRADIV"), &annex::openAnnexWindow<wAnexoHTRADIV>);
+}
+
+}  // namespace q7305

@@ -1,0 +1,371 @@
+#include "annexes/isr8/wAnexoHTRADIV.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <set>
+
+#include "annexes/framework/YearRate.h"
+#include "base/Clock.h"
+#include "base/Runtime.h"
+#include "controls/CurrencyEdit.h"
+#include "controls/NumericEdit.h"
+#include "grid/DataGrid.h"
+#include "session/Session.h"
+
+namespace q7305 {
+
+using namespace annex;
+
+namespace {
+
+// Fields that carry a caption of their own (the IMPAC fields beside an ISR field, and O2,
+// are named in messages by the caption beside them: kMessageLabel).
+const std::map<int, const char*> kCaptions = {
+    {13, "a. SUMA PAGOS PROVISIONALES:"},
+    {15, "b. RETENIDO:"},
+    {16, "c. RETENIDO DIRECTO EN EL EXTRANJERO:"},
+    {17, "d. SUMAS ( a + b + c ):"},
+    {18, "e. IMPUESTO ANUAL:"},
+    {19, "TOTAL DE IMPUESTO PAGADO ( d + e ):"},
+    {20, "A. TOTAL DE INGRESOS"},
+    {21, "B. DEDUCCIONES AUTORIZADAS"},
+    {22, "C. UTILIDAD (PERDIDA) FISCAL ( A - B )"},
+    {23, "D. AMORTZN. PERDS. FISCALES DE EJERCICIOS ANTERIORES"},
+    {24, "E. RESULTADO FISCAL ( C - D ) "},
+    {25, "F. IMPUESTO CAUSADO (29%)"},
+    {26, "H. REDUCCIONES"},
+    {27, "I. IMPUESTO DEL EJERCICIO ( F - H )"},
+    {28, "J. OTROS ACREDITAMIENTOS"},
+    {29, "K. ESTIMULOS FISCALES"},
+    {30, "L. IMPUESTO DETERMINADO ( I - J - K )"},
+    {31, "M. VALOR PROMEDIO DE ACTIVOS"},
+    {32, "N. VALOR PROMEDIO DE DEUDAS"},
+    {33, "Ñ. VALOR DEL ACTIVO ( M - N )"},
+    {34, "O. INPC ( O1 y O2 ) "},
+    {36, "EJERCICIO BASE"},
+    {37, "P.  FACTOR ( O1 / O2 )"},
+    {39, "Q. IMPUESTO CAUSADO (1.8%)"},
+    {40, "R. IMPUESTO ACTUALIZADO 5-A ( P x Q )"},
+    {41, "S. REDUCCIONES"},
+    {42, "T. IMPUESTO DEL EJERCICIO (Q o R) - S"},
+    {43, "U. ACREDITAMIENTOS"},
+    {44, "V. ESTIMULOS FISCALES"},
+    {45, "W. IMPUESTO DETERMINADO ( T - U - V )"},
+    {46, "a. IMPUESTO DEL EJERCICIO"},
+    {47, "b. TOTAL DE IMPUESTO PAGADO"},
+    {48, "c. DIFERENCIA ( a - b )"},
+    {49, "d. EXCESO DE ISR CONTRA IMPAC"},
+    {50, "e. CANTIDAD A DEVOLVER ( c - d )"},
+};
+const std::map<int, int> kMessageLabel = {{14, 13}, {59, 15}, {60, 16}, {61, 17},
+                                          {62, 18}, {63, 19}, {35, 34}, {51, 46},
+                                          {52, 47}, {53, 48}, {54, 49}, {55, 50}};
+const std::set<int> kCalculated{13, 14, 17, 19, 22, 24, 27, 30, 33, 37, 38, 40,
+                                45, 46, 47, 48, 50, 51, 52, 53, 55, 61, 63};
+// The sums of the payments and what is computed from them: the header step after a row.
+const std::set<int> kFollowsGrids{13, 14, 17, 19, 47, 48, 50, 52, 53, 55, 61, 63};
+
+int pageOf(int i) {
+  if (i >= 20 && i <= 45) return 1;
+  if (i >= 46 && i <= 55) return 2;
+  return 0;
+}
+
+PaymentsDef paymentsDef() {
+  PaymentsDef p;
+  p.table = QStringLiteral("T_ANEXO_HTRADIV_PP");
+  p.caption = wAnexoHTRADIV::kPagos;
+  p.fields = {
+      "MES",         "TIPO_DECLARACION", "CVE_COMPUTO",    "F_PRESENTACION",   "MONTO_ISR",
+      "MONTO_IMPAC", "MONTO_EFECTIVO",   "MONTO_ESTIMULO", "MONTO_COMPENSADO", "NUMERO_AVISO"};
+  p.captions = {"MES*",
+                "TIPO DE DECLARACIÓN*",
+                "NO. DE OPERACIÓN*",
+                "FECHA DE OPERACIÓN",
+                "ISR",
+                "IMPAC",
+                "EFECTIVO",
+                "ESTIMULO FISCAL",
+                "COMPENSACIÓN",
+                "NO. DE AVISO DE COMPENSACIÓN"};
+  p.widths = {100, 150, 130, 120, 110, 110, 110, 110, 110, 210};
+  p.required = 6;
+  p.sums = {QStringLiteral("MONTO_ISR"), QStringLiteral("MONTO_IMPAC")};
+  return p;
+}
+
+AnnexDef definition() {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoHTRADIV");
+  d.designCaption = QStringLiteral("ANEXO 8");
+  d.table = QStringLiteral("T_ANEXO_HTRADIV");
+  d.pages = {QStringLiteral("Pagos Provisionales Efectuados"),
+             QStringLiteral("Determinación de Impuestos Causados"),
+             QStringLiteral("Determinación del Saldo a Favor")};
+  d.headerLabels = 7;
+  d.headerCaptions = {QStringLiteral("RFC:"),
+                      QStringLiteral("DENOMINACIÓN SOCIAL:"),
+                      QStringLiteral("EJERCICIO:"),
+                      QStringLiteral("IMPUESTO SOLICITADO:"),
+                      QStringLiteral("IMPORTE DEL SALDO SOLICITADO:"),
+                      QStringLiteral("TIPO DE DECLARACIÓN:"),
+                      QStringLiteral("FECHA DE PRESENTACIÓN:")};
+  d.calculateFirst = true;
+  d.calculateOnStore = true;
+  d.recalcOnLeave = false;  // only the currency boxes recalculate on leaving (constructor)
+  d.subreports = true;
+  d.disableForReadOnly = false;  // the panels go, the grid stays to be read (afterShow)
+  d.labels.load = QStringLiteral("ps_CargarAnexo8...");
+  d.labels.validate = QStringLiteral("pf_ValidarDatos");
+  d.labels.save = QStringLiteral("ps_GuardarDatos...");
+  d.labels.restore = QStringLiteral("RestaurarDatos...");
+  d.labels.remove = QStringLiteral("EliminarRegistro...");
+  const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
+  d.texts.pendingChanges.text = QStringLiteral(
+                                    "Existen cambios que están pendientes de guardar, si no los "
+                                    "guarda se perderán.") +
+                                kCrLf + kCrLf + close;
+  d.texts.missingSections.text =
+      QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): %1") + kCrLf +
+      kCrLf +
+      QStringLiteral(
+          "Si no registra los datos respectivos, los campos calculados serán "
+          "incorrectos.") +
+      kCrLf + kCrLf + close;
+
+  // The declarations frame: "Normal" at 56 to 58, the complementary ones at 1 to 12.
+  DeclarationsDef frame = declarationRows(56, 1, 4, 7, 10);
+  frame.rows[1].earliest = QDate(1990, 1, 1);
+  const char* ordinal[5] = {"Normal", "primera", "segunda", "tercera", "cuarta"};
+  for (int k = 0; k < 5; ++k) {
+    DeclarationRow& r = frame.rows[k];
+    const QString o = QString::fromUtf8(ordinal[k]);
+    if (k == 0) {
+      r.dateRequired = {QStringLiteral("La Fecha de la declaración Normal es requerida.")};
+      r.dateInvalid = {QStringLiteral("La Fecha de Presentación de la Normal es incorrecta.")};
+      r.dateFuture = {QStringLiteral(
+          "La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual.")};
+      r.numberRequired = {
+          QStringLiteral("El No. de Operación de la Declaración Normal es requerido, por favor "
+                         "registre el dato.")};
+      r.amountRequired = {
+          QStringLiteral("El monto declarado de la Declaración Normal es requerido, por favor "
+                         "registre el dato.")};
+    } else {
+      r.dateRequired = {QStringLiteral("La Fecha de la %1 declaración es requerida.").arg(o)};
+      r.dateInvalid = {
+          QStringLiteral("La Fecha de Presentación de la Complementaria es incorrecta.")};
+      r.dateFuture = {QStringLiteral(
+          "La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha "
+          "actual.")};
+      r.numberRequired = {
+          QStringLiteral("El No. de Operación de la Declaración es requerido, por favor registre "
+                         "el dato.")};
+      r.amountRequired = {QStringLiteral("El monto declarado de la %1 complementaria es "
+                                         "requerido, por favor registre el dato.")
+                              .arg(o)};
+    }
+  }
+  d.declarations = frame;
+
+  for (int i = 13; i <= 63; ++i) {
+    if (frame.holds(i)) continue;
+    auto caption = kCaptions.find(i);
+    auto message = kMessageLabel.find(i);
+    FieldDef f{
+        .index = i,
+        .caption = caption == kCaptions.end() ? QString() : QString::fromUtf8(caption->second),
+        .page = pageOf(i),
+        .required = i != 13 && i != 14 && i != 38,
+        .calculated = kCalculated.count(i) > 0,
+        .followsGrids = kFollowsGrids.count(i) > 0,
+        .messageLabel = message == kMessageLabel.end() ? -1 : message->second};
+    if (i == 34 || i == 35 || i == 37 || i == 38) {
+      f.kind = FieldKind::Numeric;
+      f.decimals = i <= 35 ? 4 : 6;
+      if (i == 38) f.minimum = 0;
+    }
+    if (i == 36) {
+      f.kind = FieldKind::Masked;
+      f.mask = QStringLiteral("####");
+      f.required = false;  // its own rule (validateField)
+    }
+    d.fields.push_back(f);
+  }
+
+  GridDef g = paymentsGridDef(paymentsDef());
+  g.page = 0;
+  g.aboveFields = true;
+  g.notes = {QStringLiteral("* Debe ser única la combinación: Mes + Tipo de Declaración + No. de "
+                            "Operación."),
+             QStringLiteral(" El Número de Operación es un dato numérico que en el Acuse de "
+                            "Recibo de la Información de la Declaración que proporciona el DGR, "
+                            "en ocasiones, se identifica como Folio de Recepción.")};
+  g.texts.headerFirst = {QStringLiteral("Para poder capturar los datos de las Sociedades es "
+                                        "necesario que primero guarde los datos principales."),
+                         64, kAviso};
+  g.texts.stored = {QStringLiteral("Registro guardado correctamente."), 64, kAviso};
+  d.grids.push_back(g);
+  return d;
+}
+
+}  // namespace
+
+wAnexoHTRADIV::wAnexoHTRADIV(QWidget* parent)
+    : AnnexWindow(definition(), parent), payments_(paymentsDef()) {
+  payments_.attach(*this, *grid());
+  build();
+  for (const FieldDef& f : def().fields)
+    if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index)))
+      connect(e, &CurrencyEdit::lostFocus, this, &wAnexoHTRADIV::ps_CamposCalculados);
+  // A factor far from 1 keeps all its digits.
+  for (int i : {37, 38}) qobject_cast<NumericEdit*>(field(i))->setMaxLength(40);
+  field(38)->setVisible(false);
+  resize(1240, 820);
+}
+
+// ---------------------------------------------------------------------------------------
+// Load, show, store
+
+void wAnexoHTRADIV::prepare() {
+  // The rates only label fields 25 and 39.
+  const auto isr = yearRate(QStringLiteral("ISR"), gsPeriodo);
+  label(25)->setText(isr ? QStringLiteral("F. IMPUESTO CAUSADO (") + rateText(*isr) +
+                               QStringLiteral("%)")
+                         : QStringLiteral("F. IMPUESTO CAUSADO"));
+  const auto impac = yearRate(QStringLiteral("IMPAC"), gsPeriodo);
+  label(39)->setText(impac ? QStringLiteral("Q. IMPUESTO CAUSADO (") + rateText(*impac) +
+                                 QStringLiteral("%)")
+                           : QStringLiteral("Q. IMPUESTO CAUSADO"));
+}
+
+void wAnexoHTRADIV::afterShow(bool) {
+  if (canEdit()) return;
+  // Read-only profiles: the panels go, the grid stays to be read.
+  paymentsPanel_->setEnabled(false);
+  panel(1)->setEnabled(false);
+  panel(2)->setEnabled(false);
+}
+
+QVariant wAnexoHTRADIV::storedValue(int index) const {
+  if (index == 36) {  // the base year, as a number
+    const QString t = fieldText(36);
+    return t.isEmpty() ? QVariant() : QVariant(val(t));
+  }
+  return AnnexWindow::storedValue(index);
+}
+
+void wAnexoHTRADIV::afterStore(bool bMensaje) {
+  if (bMensaje) {
+    const QString head = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf;
+    if (grid()->rows() > 0) {
+      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de datos de los "
+                                                "otros anexos correspondientes."),
+                          64, kAviso});
+    } else {
+      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de los ") + kPagos +
+                              QStringLiteral("."),
+                          64, kAviso});
+      pages()->setCurrentIndex(0);
+    }
+  }
+  grid()->grid()->refresh();
+}
+
+void wAnexoHTRADIV::afterHeaderStep() { grid()->grid()->refresh(); }
+
+void wAnexoHTRADIV::missingSectionsRefused() { pages()->setCurrentIndex(0); }
+
+// ---------------------------------------------------------------------------------------
+// Formulas
+
+Currency wAnexoHTRADIV::updatedTax(const QString& factor, Currency tax) {
+  // The factor is a plain decimal text: sign, digits, at most six decimals.
+  QString t = factor.trimmed();
+  const bool negative = t.startsWith(u'-');
+  if (negative) t.remove(0, 1);
+  const int point = t.indexOf(u'.');
+  const QString whole = point < 0 ? t : t.left(point);
+  QString fraction = point < 0 ? QString() : t.mid(point + 1);
+  fraction = fraction.left(6).leftJustified(6, u'0');
+  __int128 scaled = 0;  // the factor in millionths
+  for (QChar c : whole + fraction) {
+    if (c < u'0' || c > u'9') throw RuntimeError::typeMismatch();
+    scaled = scaled * 10 + (c.unicode() - u'0');
+    if (scaled > (__int128(1) << 100)) throw RuntimeError::overflow();
+  }
+  if (negative) scaled = -scaled;
+  // Millionths times ten-thousandths: the product counts units of 10^-10 and must fit.
+  const __int128 raw = tax.raw();
+  const __int128 limit = ~(__int128(1) << 127);
+  if (scaled != 0 && (raw > limit / (scaled < 0 ? -scaled : scaled) ||
+                      raw < -(limit / (scaled < 0 ? -scaled : scaled))))
+    throw RuntimeError::overflow();
+  const __int128 product = scaled * raw;
+  const __int128 unit = 10000000000;  // 10^10
+  __int128 q = product / unit;
+  __int128 r = product % unit;
+  if (r < 0) {  // floor division, so that the remainder is never negative
+    r += unit;
+    q -= 1;
+  }
+  if (r * 2 > unit || (r * 2 == unit && (q % 2 != 0))) q += 1;
+  if (q > INT64_MAX / Currency::kScale || q < INT64_MIN / Currency::kScale)
+    throw RuntimeError::overflow();
+  return Currency::fromUnits(static_cast<qint64>(q));
+}
+
+void wAnexoHTRADIV::calculate() {
+  auto a = [this](int i) { return amount(i); };
+  auto set = [this](int i, Currency v) { setAmount(i, v); };
+  const auto sums = payments_.sums();
+  set(13, sums[0].value_or(Currency()));
+  set(14, sums[1].value_or(Currency()));
+  set(17, a(13) + a(15) + a(16));
+  set(19, a(17) + a(18));
+  set(61, a(14) + a(59) + a(60));
+  set(63, a(61) + a(62));
+  set(22, a(20) - a(21));
+  set(24, a(22) - a(23));
+  set(27, a(25) - a(26));
+  set(30, a(27) - a(28) - a(29));
+  set(33, a(31) - a(32));
+  // P: O1 / O2 cut (not rounded) after six decimals, in plain decimal form.
+  const double o1 = val(fieldText(34));
+  const double o2 = val(fieldText(35));
+  const QString factor = o2 > 0 ? decimalCut(o1 / o2, 6) : QStringLiteral("0");
+  setFieldText(37, factor);
+  setFieldText(38, factor);
+  set(40, updatedTax(factor, a(39)));
+  set(45, a(42) - a(43) - a(44));
+  set(46, a(30));
+  set(47, a(19));
+  set(51, a(45));
+  set(52, a(63));
+  set(48, (a(46) - a(47)).abs());
+  set(50, a(48) - a(49));
+  set(53, (a(51) - a(52)).abs());
+  set(55, a(53) - a(54));
+}
+
+// ---------------------------------------------------------------------------------------
+// Checks
+
+bool wAnexoHTRADIV::validateField(int index) {
+  if (index != 36) return AnnexWindow::validateField(index);
+  const double year = val(fieldText(36));
+  const QString head = QStringLiteral("El campo ") + label(36)->text();
+  if (year >= today().year())
+    return failField(36, Message{head + QStringLiteral(" no puede ser igual o mayor al año actual, "
+                                                       "por favor corrijalo."),
+                                 16, kAviso});
+  if (year < 1990)
+    return failField(
+        36, Message{head + QStringLiteral(" no puede ser menor a 1990, por favor corrijalo."), 16,
+                    kAviso});
+  return true;
+}
+
+}  // namespace q7305
