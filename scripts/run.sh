@@ -10,5 +10,7 @@ prog="$build/programa"
 if [ -x "$build/src/q7305db" ] && [ ! -f "$prog/BDQ73.MDB" ]; then
   "$build/src/q7305db" create-file --kind contribuyente "$prog/BDQ73.MDB"
 fi
+# Q7305.INI holds passwords and pass phrases: its owner's only (also when an older build laid it out).
+chmod go-rwx "$prog/Q7305.INI"
 cd "$prog"
 exec ./Q7305

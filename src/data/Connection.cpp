@@ -16,9 +16,12 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "base/Currency.h"
 #include "data/ConnectionInternal.h"
@@ -32,6 +35,50 @@ using namespace connection_detail;
 namespace {
 
 std::atomic<int> gConnectionCounter{0};
+
+// The process can end without unwinding (exit() from Qt when the display connection is
+// lost, or from a library) or by returning from main: either way connections that are
+// globals are destroyed after Qt's SQL layer has torn down its own globals and drivers,
+// and closing them then crashes. An exit handler registered once the layer has made its
+// first database runs before that teardown and closes every connection still open; the
+// destructors that come later find nothing left to close.
+std::mutex gLiveMutex;
+std::set<Connection*>* gLive = nullptr;  // never destroyed: it outlives every connection
+bool gSqlLayerGone = false;
+
+void closeLiveConnections() {
+  std::set<Connection*> live;
+  {
+    std::lock_guard lock(gLiveMutex);
+    if (gLive) live = *gLive;
+  }
+  for (Connection* c : live) {
+    try {
+      c->close();
+    } catch (...) {
+    }
+  }
+  std::lock_guard lock(gLiveMutex);
+  gSqlLayerGone = true;
+}
+
+void track(Connection* c) {
+  static const bool registered = (std::atexit(closeLiveConnections), true);
+  (void)registered;
+  std::lock_guard lock(gLiveMutex);
+  if (!gLive) gLive = new std::set<Connection*>;
+  gLive->insert(c);
+}
+
+void untrack(Connection* c) {
+  std::lock_guard lock(gLiveMutex);
+  if (gLive) gLive->erase(c);
+}
+
+bool sqlLayerGone() {
+  std::lock_guard lock(gLiveMutex);
+  return gSqlLayerGone;
+}
 
 }  // namespace
 
@@ -113,6 +160,13 @@ void sqliteLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 Connection::Connection() : cache_(std::make_unique<Cache>()) {}
 
 Connection::~Connection() {
+  if (sqlLayerGone() && db_.isValid()) {
+    // Opened after the exit handler ran: nothing of the SQL layer may be touched now.
+    (void)cache_.release();
+    (void)new QSqlDatabase(db_);
+    untrack(this);
+    return;
+  }
   try {
     close();
   } catch (...) {
@@ -155,6 +209,7 @@ void Connection::open(const QString& connectionString) {
     db_.setPassword(parts.password);
     db_.setConnectOptions(QStringLiteral("connect_timeout=10"));
   }
+  track(this);
   if (!db_.open()) {
     const QString text = db_.lastError().text();
     db_ = QSqlDatabase();
@@ -213,6 +268,7 @@ void Connection::close() {
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
   }
+  untrack(this);
 }
 
 bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }

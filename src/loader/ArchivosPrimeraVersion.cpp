@@ -280,7 +280,8 @@ int16_t fg_CargarArchivoVersionUNO(const QString& path) {
     if (!QDir(folder).exists())
       fail(kNoPath, QStringLiteral("No se encontró la ruta de acceso: ") + folder);
     QSaveFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(toWindows1252(text)) < 0 || !copy.commit())
+    if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(kPrivateFile) ||
+        copy.write(toWindows1252(text)) < 0 || !copy.commit())
       throw RuntimeError::pathFileAccess(copyPath);
 
     const FirstVersionText parsed = splitFirstVersionText(text);

@@ -303,8 +303,10 @@ QString decipheredCopyPath(const QString& path) {
 void writeDecipheredCopy(const QString& path, const QStringList& plainLines) {
   const QString copyPath = decipheredCopyPath(path);
   QDir().mkpath(QFileInfo(copyPath).path());
+  // The copy holds the taxpayer's data in clear: its owner's only, as the database file.
   QFile copy(copyPath);
-  if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivateFile)) return;
+  copy.setPermissions(kPrivateFile);  // a copy left by an earlier run
   QByteArray bytes;
   for (qsizetype i = 1; i < plainLines.size(); ++i) {
     bytes += toWindows1252(plainLines[i]);

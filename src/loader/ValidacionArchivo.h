@@ -9,6 +9,7 @@
 // column names are checked against the database's own lists before any use.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -26,6 +27,11 @@ namespace q7305 {
 // Tables of the office itself (control numbers, stored files, the error log, users and
 // catalogs): never loaded from a file, whatever the catalog lists.
 bool isOfficeTable(const QString& table);
+// Deciphered copies of request files are readable and writable by their owner only.
+inline constexpr QFileDevice::Permissions kPrivateFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The most lines a request file may have, its version line included.
+inline constexpr qsizetype kMaxRequestFileLines = 32767;
 // Profiles that keep the deciphered copy ".DEC" in ArchivosDBA.
 bool keepsDecipheredCopy(const QString& perfil);
 // Profiles that may read a file of an older version (after a question).
@@ -34,7 +40,7 @@ bool readsOlderVersions(const QString& perfil);
 // folder and last extension, ".DEC".
 QString decipheredCopyPath(const QString& path);
 // Writes the deciphered lines (index 1 on) as the copy of `path`, creating the folder
-// when it is missing; nothing when it cannot be made.
+// when it is missing; nothing when it cannot be made. The copy is its owner's only.
 void writeDecipheredCopy(const QString& path, const QStringList& plainLines);
 
 // What the walk set of the request's data: lblDatos(0..6) and the caption of

@@ -5,16 +5,16 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "data/DbError.h"
-#include "session/Generales.h"
-#include "reports/OrbeCrViewer.h"
-#include "session/PassPhrases.h"
 #include "base/RuntimeError.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
 #include "base/Windows1252.h"
+#include "data/DbError.h"
 #include "loader/ArchivosPrimeraVersion.h"
 #include "loader/abrirValidarArchivo.h"
+#include "reports/OrbeCrViewer.h"
+#include "session/Generales.h"
+#include "session/PassPhrases.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -23,8 +23,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kAviso = QStringLiteral("Aviso!!!");
 const QString kConfirmar = QStringLiteral("Confirmar...");
-// The line counter of the file is a 16-bit integer.
-constexpr qsizetype kMaxLines = 32767;
 
 MsgAnswer ask(const QString& text, MsgIcon icon, MsgDefault def) {
   return ui().message(text, kConfirmar, icon, MsgButtons::YesNo, def);
@@ -175,11 +173,17 @@ wValidarArchivo::Gate wValidarArchivo::readFile(const QString& path, Reading& re
   if (!file.open(QIODevice::ReadOnly)) throw RuntimeError::pathFileAccess();
   reading.bytes = file.readAll();
   file.close();
+  // Counted before any line is deciphered.
+  const qsizetype lines = reading.bytes.count('\n') + (reading.bytes.endsWith('\n') ? 0 : 1);
+  if (lines > kMaxRequestFileLines)
+    throw LoaderRefusal::structure(
+        QStringLiteral("El archivo tiene demasiadas líneas: %1 (el máximo es %2).")
+            .arg(lines)
+            .arg(kMaxRequestFileLines));
   reading.contents = readRequestFileBytes(reading.bytes, passPhrasesFromSettings());
   const RequestFileContents& c = reading.contents;
   const RequestFileVersion* version = c.version;
   gsLlaveArchivo = requestFilePassPhrase(version ? version->number : QString());
-  if (c.rawLines.size() > kMaxLines) throw RuntimeError::overflow();
   if (c.error.problem == RequestFileProblem::TooFewLines) {
     failure.code = codigo::kArchivoVacio;
     return Gate::Refused;

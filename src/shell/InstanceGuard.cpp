@@ -30,6 +30,10 @@ InstanceGuard::~InstanceGuard() {
 }
 
 QString InstanceGuard::lockPath(const QString& programFolder) {
+  return QDir(programFolder).filePath(QStringLiteral("Q7305.lock"));
+}
+
+QString InstanceGuard::fallbackLockPath(const QString& programFolder) {
   return basePath(programFolder) + QStringLiteral(".lock");
 }
 
@@ -39,9 +43,13 @@ QString InstanceGuard::socketPath(const QString& programFolder) {
 
 bool InstanceGuard::acquire() {
   if (lock_ && lock_->isLocked()) return true;
-  lock_ = std::make_unique<QLockFile>(lockPath(folder_));
-  lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
-  if (!lock_->tryLock(0)) {
+  const auto take = [this](const QString& path) {
+    lock_ = std::make_unique<QLockFile>(path);
+    lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
+    return lock_->tryLock(0);
+  };
+  if (!take(lockPath(folder_)) &&
+      (lock_->error() != QLockFile::PermissionError || !take(fallbackLockPath(folder_)))) {
     lock_.reset();
     return false;
   }

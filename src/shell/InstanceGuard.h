@@ -1,9 +1,11 @@
 #pragma once
-// One running program per program folder: a lock file in the user's runtime folder,
-// taken before any file of the program folder is read. The holder also listens on
-// a local socket beside it and answers every connection with the object names of
-// its visible windows, one line, comma-separated (used to see that a started
-// program reached its first window).
+// One running program per program folder: a lock file in the program folder itself
+// (beside the executable and Q7305.INI), taken before any file of the program folder is
+// read, so that the refusal holds whatever the user's environment; never in a database
+// folder, which the clerks of an office share from their own program folders. The holder
+// also listens on a local socket in the user's runtime folder and answers every
+// connection with the object names of its visible windows, one line, comma-separated
+// (used to see that a started program reached its first window).
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -23,8 +25,10 @@ class InstanceGuard : public QObject {
   bool acquire();
   const QString& folder() const { return folder_; }
 
-  // Where the lock and the socket of a program folder live.
+  // Where the lock and the socket of a program folder live. A folder where no file can
+  // be made keeps its lock in the runtime folder instead (fallbackLockPath).
   static QString lockPath(const QString& programFolder);
+  static QString fallbackLockPath(const QString& programFolder);
   static QString socketPath(const QString& programFolder);
 
  private:

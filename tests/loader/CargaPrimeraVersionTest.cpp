@@ -57,6 +57,11 @@ TEST_P(CargaPrimeraVersionTest, StoresEveryRowAndKeepsTheDecodedCopy) {
   EXPECT_TRUE(ui().messages.empty());
   EXPECT_EQ(gsIdSolicitud, QStringLiteral("V1-0001-32"));
   EXPECT_TRUE(QFile::exists(programDir() + "/ArchivosDBA/Primera.DV1"));
+  // The decoded copy is its owner's only.
+  EXPECT_EQ(QFile::permissions(programDir() + "/ArchivosDBA/Primera.DV1") &
+                (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                 QFileDevice::WriteOther),
+            QFileDevice::Permissions());
 
   Recordset rs;
   rs.open(cn(),

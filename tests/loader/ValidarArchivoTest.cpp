@@ -56,6 +56,10 @@ QString msg9999(const QString& label, const QString& detail) {
 
 class ValidarArchivoTest : public LoaderTest {};
 
+const QFileDevice::Permissions kOthersAndGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
+
 TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
   // A catalog that lists office tables: the annex whose row names one cannot be loaded.
   cn().execute(
@@ -116,7 +120,14 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
   const auto [nul, nulText] = control(QStringLiteral("C") + QChar(0) + QStringLiteral("1"), 0, 2);
   const auto [escape, escapeText] = control(QStringLiteral("\x1b[2J"), 27, 1);
   const auto [lone, loneText] = control(QStringLiteral("C-1\r"), 13, 4);
+  QByteArray tooLong = currentRequestFileVersion().tag.toLatin1() + "\r\n";
+  tooLong += QByteArray("00\r\n").repeated(kMaxRequestFileLines);
   const std::vector<Case> cases = {
+      {"too many lines", tooLong,
+       msg9999(QString(),
+               QStringLiteral("El archivo tiene demasiadas líneas: %1 (el máximo es %2).")
+                   .arg(kMaxRequestFileLines + 1)
+                   .arg(kMaxRequestFileLines))},
       {"unknown tag", fileBytes(valid, QStringLiteral("XYZ")), msg100(QString())},
       {"binary file", binary, msg100(QString())},
       {"two lines", lines[0] + "\n" + lines[1] + "\n", kMsg101},
@@ -538,8 +549,15 @@ TEST_P(ValidarArchivoTest, DecipheredCopyForTheProfilesThatKeepIt) {
   const QStringList plain = requestSection() + amountsSection({amountsRow("$1.00", "1/2/2009")});
   const QString path = writeFile("otra/A.B.ZPK", fileBytes(plain));
   gsPerfil = QStringLiteral("ADMINISTRACION");
+  // A copy an earlier run left readable by everyone becomes its owner's only.
+  QDir(programDir()).mkdir("ArchivosDBA");
+  writeFile("ArchivosDBA/A.B.DEC", "antes");
+  QFile::setPermissions(programDir() + "/ArchivosDBA/A.B.DEC",
+                        QFile::permissions(programDir() + "/ArchivosDBA/A.B.DEC") |
+                            QFileDevice::ReadOther | QFileDevice::ReadGroup);
   validate(path);
   QFile copy(programDir() + "/ArchivosDBA/A.B.DEC");
+  EXPECT_EQ(copy.permissions() & kOthersAndGroup, QFileDevice::Permissions());
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
   EXPECT_EQ(fromWindows1252(copy.readAll()), plain.join(kCrLf) + kCrLf);
   EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ERRORES").toString(), QStringLiteral("A.B.ZPK"));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "ShellTestSupport.h"
@@ -16,6 +17,28 @@
 
 namespace q7305 {
 namespace {
+
+// Sets (or, with an empty text, unsets) the user's runtime folder while it lives.
+class RuntimeFolder {
+ public:
+  explicit RuntimeFolder(const QString& folder)
+      : had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), before_(qgetenv("XDG_RUNTIME_DIR")) {
+    if (folder.isEmpty())
+      qunsetenv("XDG_RUNTIME_DIR");
+    else
+      qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
+  }
+  ~RuntimeFolder() {
+    if (had_)
+      qputenv("XDG_RUNTIME_DIR", before_);
+    else
+      qunsetenv("XDG_RUNTIME_DIR");
+  }
+
+ private:
+  bool had_;
+  QByteArray before_;
+};
 
 class ProgramTest : public test::ShellTest {
  protected:
@@ -57,6 +80,22 @@ TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
   }
   EXPECT_EQ(windows, QStringLiteral("wAcceso")) << program.readAllStandardError().toStdString();
 
+  // While it runs, a second program in its folder is refused under another runtime folder
+  // or none; a program folder that only shares its database folder is not.
+  {
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString& folder : {runtime.path(), QString()}) {
+      const RuntimeFolder other(folder);
+      InstanceGuard second(dir);
+      EXPECT_FALSE(second.acquire()) << folder.toStdString();
+    }
+    InstanceGuard otherClerk(dir + QStringLiteral("/otra"));
+    QDir(dir).mkdir(QStringLiteral("otra"));
+    EXPECT_TRUE(otherClerk.acquire());
+  }
+
   program.terminate();
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -64,10 +103,65 @@ TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
   EXPECT_FALSE(QFile::exists(InstanceGuard::lockPath(dir)));
 }
 
+// The display goes away under a running program: Qt ends it with exit(1), past every
+// window and its normal end, while the session's connection is open. It exits with that
+// status; it does not crash.
+TEST_F(ProgramTest, ProgramEndingThroughALostDisplayExitsWithoutACrash) {
+  const QString dir = programDir();
+  const QString exe = QDir(dir).filePath(QStringLiteral("Q7305"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_BINARY_DIR "/programa/Q7305"), exe));
+  QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+  DatabaseBuilder::createFile(QDir(dir).filePath(QStringLiteral("BDQ73.MDB")),
+                              DatabaseKind::Oficina);
+  writeIni("[Q7305]\r\nAuxiliar=BB\r\nServerMDB=" + dir.toUtf8() + "\r\n");
+
+  // A display server of its own; it writes its display number when it is ready.
+  QProcess display;
+  display.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                 QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                 QStringLiteral("tcp")});
+  ASSERT_TRUE(display.waitForStarted(10000));
+  QByteArray number;
+  while (!number.contains('\n') && display.waitForReadyRead(10000))
+    number += display.readAllStandardOutput();
+  ASSERT_FALSE(number.trimmed().isEmpty());
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("DISPLAY"),
+             QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+  program.setProcessEnvironment(env);
+  program.start(exe, {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QString windows;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 20000 && program.state() == QProcess::Running) {
+    windows = windowsOf(dir);
+    if (windows.contains(QStringLiteral("wAcceso"))) break;
+    QThread::msleep(100);
+  }
+  EXPECT_EQ(windows, QStringLiteral("wAcceso")) << program.readAllStandardError().toStdString();
+
+  display.terminate();
+  ASSERT_TRUE(display.waitForFinished(10000));
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit)
+      << program.readAllStandardError().toStdString();
+  EXPECT_EQ(program.exitCode(), 1);
+}
+
 TEST_F(ProgramTest, BuiltProgramFolderHoldsTheFoldersTheProgramOpens) {
   // The create-file command proposes SOLICITUDES and never creates it; reports come from Reportes.
   const QDir dir(QStringLiteral(Q7305_BINARY_DIR "/programa"));
   EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Q7305.INI"))).isFile());
+  // It holds the database passwords and the pass phrases: its owner's only.
+  EXPECT_EQ(QFile::permissions(dir.filePath(QStringLiteral("Q7305.INI"))) &
+                (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                 QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions());
   EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Reportes/wFormato32.RPT"))).isFile());
   EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("SOLICITUDES"))).isDir());
 }
@@ -75,6 +169,12 @@ TEST_F(ProgramTest, BuiltProgramFolderHoldsTheFoldersTheProgramOpens) {
 TEST_F(ProgramTest, ASecondStartInTheSameFolderIsRefusedBeforeAnyFileIsRead) {
   InstanceGuard first(programDir());
   ASSERT_TRUE(first.acquire());
+  EXPECT_TRUE(QFile::exists(programDir() + QStringLiteral("/Q7305.lock")));
+  // The second start runs under another runtime folder.
+  QTemporaryDir runtime;
+  QFile::setPermissions(runtime.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const RuntimeFolder elsewhere(runtime.path());
   // No Q7305.INI at all: the refusal comes first.
   auto* splash = new wSplash;
   splash->ps_IniciaProceso();
@@ -86,6 +186,7 @@ TEST_F(ProgramTest, ASecondStartInTheSameFolderIsRefusedBeforeAnyFileIsRead) {
   delete splash;
 
   // Another folder is another program.
+  QDir(programDir()).mkdir(QStringLiteral("otra"));
   InstanceGuard other(programDir() + QStringLiteral("/otra"));
   EXPECT_TRUE(other.acquire());
 }
