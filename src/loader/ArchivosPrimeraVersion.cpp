@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/ControlCharacters.h"
 #include "base/Runtime.h"
 #include "base/RuntimeError.h"
 #include "base/UiServices.h"
@@ -256,6 +257,17 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
           ui().resetCursor();
           return kSolicitudRegistrada;
         }
+      }
+      // No stored text carries a control character; both engines refuse it alike.
+      for (const auto& [position, field] : written) {
+        const QString text = row[position].toString();
+        if (const qsizetype at = firstRefusedControlCharacter(text); at >= 0)
+          fail(RuntimeError::kInvalidArgument,
+               QStringLiteral("Campo: %1 de la tabla %2: carácter de control (código %3) en la "
+                              "posición %4")
+                   .arg(rs.fieldNames()[field], section.table)
+                   .arg(text[at].unicode())
+                   .arg(at + 1));
       }
       // Each value is converted to its column's kind; one it does not take is refused.
       rs.addNew();
