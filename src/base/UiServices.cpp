@@ -5,9 +5,9 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace q7305 {
 
@@ -20,11 +20,21 @@ std::unique_ptr<UiServices>& current() {
 MsgAnswer defaultAnswer(MsgButtons buttons, MsgDefault def) {
   std::vector<MsgAnswer> order;
   switch (buttons) {
-    case MsgButtons::Ok: order = {MsgAnswer::Ok}; break;
-    case MsgButtons::OkCancel: order = {MsgAnswer::Ok, MsgAnswer::Cancel}; break;
-    case MsgButtons::YesNo: order = {MsgAnswer::Yes, MsgAnswer::No}; break;
-    case MsgButtons::YesNoCancel: order = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel}; break;
-    case MsgButtons::RetryCancel: order = {MsgAnswer::Retry, MsgAnswer::Cancel}; break;
+    case MsgButtons::Ok:
+      order = {MsgAnswer::Ok};
+      break;
+    case MsgButtons::OkCancel:
+      order = {MsgAnswer::Ok, MsgAnswer::Cancel};
+      break;
+    case MsgButtons::YesNo:
+      order = {MsgAnswer::Yes, MsgAnswer::No};
+      break;
+    case MsgButtons::YesNoCancel:
+      order = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+      break;
+    case MsgButtons::RetryCancel:
+      order = {MsgAnswer::Retry, MsgAnswer::Cancel};
+      break;
     case MsgButtons::AbortRetryIgnore:
       order = {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
       break;
@@ -59,16 +69,31 @@ MsgAnswer QtUiServices::message(const QString& text, const QString& title, MsgIc
   box.setWindowTitle(title);
   box.setText(text);
   switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+    case MsgIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MsgIcon::Exclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MsgIcon::Critical:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MsgIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
   }
-  struct B { QMessageBox::StandardButton qt; MsgAnswer answer; };
+  struct B {
+    QMessageBox::StandardButton qt;
+    MsgAnswer answer;
+  };
   std::vector<B> list;
   switch (buttons) {
-    case MsgButtons::Ok: list = {{QMessageBox::Ok, MsgAnswer::Ok}}; break;
+    case MsgButtons::Ok:
+      list = {{QMessageBox::Ok, MsgAnswer::Ok}};
+      break;
     case MsgButtons::OkCancel:
       list = {{QMessageBox::Ok, MsgAnswer::Ok}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
       break;
@@ -133,7 +158,8 @@ int QtUiServices::showModal(QDialog* dialog) { return dialog->exec(); }
 
 MsgAnswer ScriptedUiServices::message(const QString& text, const QString& title, MsgIcon icon,
                                       MsgButtons buttons, MsgDefault defaultButton) {
-  MessageCall call{text, title, icon, buttons, defaultButton, defaultAnswer(buttons, defaultButton)};
+  MessageCall call{text,    title,         icon,
+                   buttons, defaultButton, defaultAnswer(buttons, defaultButton)};
   if (!answers.empty()) {
     call.answer = answers.front();
     answers.erase(answers.begin());
@@ -151,7 +177,9 @@ QString ScriptedUiServices::openFileName(QWidget*, const QString& title, const Q
 QString ScriptedUiServices::saveFileName(QWidget*, const QString& title,
                                          const QString& proposedPath, const QString& filter) {
   fileDialogCalls << QStringLiteral("save|%1|%2|%3").arg(title, proposedPath, filter);
-  return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+  if (fileNames.isEmpty()) return QString();
+  const QString name = fileNames.takeFirst();
+  return name == kAcceptProposal ? proposedPath : name;
 }
 
 int ScriptedUiServices::showModal(QDialog* dialog) {

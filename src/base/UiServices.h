@@ -104,11 +104,14 @@ class ScriptedUiServices : public UiServices {
   void reset();
 
   std::vector<MessageCall> messages;
-  std::vector<MsgAnswer> answers;         // consumed front first
-  QStringList fileNames;                  // consumed front first, for open and save
-  QStringList fileDialogCalls;            // "open|title|folder|filter" / "save|..."
+  std::vector<MsgAnswer> answers;  // consumed front first
+  QStringList fileNames;           // consumed front first, for open and save
+  // A queued file name that accepts what the save dialog proposes, as a user who
+  // presses Guardar without touching the name.
+  static inline const QString kAcceptProposal = QStringLiteral("<propuesta>");
+  QStringList fileDialogCalls;  // "open|title|folder|filter" / "save|..."
   std::vector<std::function<int(QDialog*)>> modalHandlers;  // consumed front first
-  QStringList modalShown;                 // objectName of every dialog shown
+  QStringList modalShown;                                   // objectName of every dialog shown
   int beeps = 0;
   int busyDepth = 0;
 };

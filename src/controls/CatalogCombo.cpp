@@ -233,6 +233,11 @@ void CatalogCombo::focusOutEvent(QFocusEvent* event) {
 }
 
 void CatalogCombo::keyPressEvent(QKeyEvent* event) {
+  if (arrowsLeave_ && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+      !(event->modifiers() & Qt::AltModifier) && !view()->isVisible()) {
+    event->ignore();  // on to the grid
+    return;
+  }
   // A list-only combo sends typed keys to the window's filter too (which may
   // refuse them with its own message); the combo's keyboard search follows.
   if (!isEditable() && keyPress) {

@@ -41,6 +41,9 @@ class CatalogCombo : public QComboBox {
   // Dropdown-list style: only list rows can be chosen, nothing typed.
   void setListOnly(bool on);
   bool isListOnly() const { return !isEditable(); }
+  // As a grid cell's editor: while the list is closed, Up and Down are the grid's (they
+  // move between rows) and never change the chosen row.
+  void setArrowsLeave(bool on) { arrowsLeave_ = on; }
 
   // Rows.
   void addRow(const QStringList& cells);
@@ -103,6 +106,7 @@ class CatalogCombo : public QComboBox {
   FilteredLineEdit* edit_ = nullptr;
   int displayColumn_ = 0;
   int valueColumn_ = 0;
+  bool arrowsLeave_ = false;
 };
 
 }  // namespace q7305

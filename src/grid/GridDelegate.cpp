@@ -3,10 +3,10 @@
 #include <QTableView>
 
 #include "controls/CatalogCombo.h"
+#include "controls/MaskedEdit.h"
 #include "grid/DataGrid.h"
 #include "grid/GridDropDown.h"
 #include "grid/GridModel.h"
-#include "controls/MaskedEdit.h"
 
 namespace q7305 {
 
@@ -19,6 +19,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   if (col.isList()) {
     auto* combo = new CatalogCombo(parent);
     combo->setListOnly(true);
+    combo->setArrowsLeave(true);
     combo->setFrame(false);
     if (col.dropDown) {
       GridDropDown* dd = col.dropDown;

@@ -1,6 +1,8 @@
 #include "loader/wValidarArchivo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -23,6 +25,24 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kAviso = QStringLiteral("Aviso!!!");
 const QString kConfirmar = QStringLiteral("Confirmar...");
+
+// The folder a file was last chosen from in this session.
+QString& lastOpenFolder() {
+  static QString folder;
+  return folder;
+}
+
+// Where the open dialog starts: the last folder used, else the program folder's
+// SOLICITUDES under the name it has on disk (the file system tells case apart), else the
+// program folder. A folder that does not exist would be taken for a file name to type.
+QString openDialogFolder() {
+  if (!lastOpenFolder().isEmpty() && QFileInfo(lastOpenFolder()).isDir()) return lastOpenFolder();
+  const QDir program(programFolder());
+  for (const QString& name : program.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (name.compare(QLatin1String("SOLICITUDES"), Qt::CaseInsensitive) == 0)
+      return program.filePath(name);
+  return program.path();
+}
 
 MsgAnswer ask(const QString& text, MsgIcon icon, MsgDefault def) {
   return ui().message(text, kConfirmar, icon, MsgButtons::YesNo, def);
@@ -140,9 +160,9 @@ void wValidarArchivo::btnComandos_Click(int index) {
     case 0: {
       ps_LimpiarFormulario();
       const QString name =
-          ui().openFileName(this, QStringLiteral("Abrir archivo..."),
-                            programFolder() + QStringLiteral("/Solicitudes"),
+          ui().openFileName(this, QStringLiteral("Abrir archivo..."), openDialogFolder(),
                             QStringLiteral("Archivos de Formatos 32 y 41 (*.ZPK)"));
+      if (!name.trimmed().isEmpty()) lastOpenFolder() = QFileInfo(name).absolutePath();
       if (name.trimmed().isEmpty()) {
         txtArchivo->clear();
       } else if (name.right(3).toUpper() != u"ZPK") {
@@ -402,14 +422,15 @@ void wValidarArchivo::finishStoredLoad(bool firstVersion) {
 
 void wValidarArchivo::ps_ErrorTail(const LoaderFailure& failure, const QString& table) {
   HourglassGuard busy;
-  const QString message = cutLoggedMessage(loaderErrorMessage(failure, fp_NombreAnexo(table)),
-                                           sessionUsesDatabaseFile());
+  // The log row holds as much as its column takes; the clerk reads the whole message.
+  const QString message = loaderErrorMessage(failure, fp_NombreAnexo(table));
   const QString fileName = fg_ObtenerNombreArchivo(txtArchivo->text());
   try {
     if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
     const int rows = gcnConexion.execute(
         QStringLiteral("INSERT INTO T_ERRORES (ID_ARCHIVO, ERROR) VALUES (?, ?)"),
-        {fileName, message}, QStringLiteral("ps_ValidarArchivo"));
+        {fileName, cutLoggedMessage(message, sessionUsesDatabaseFile())},
+        QStringLiteral("ps_ValidarArchivo"));
     ui().resetCursor();
     if (rows < 1) {
       ui().message(QStringLiteral("Falló el registro del error en la base de datos, por lo que no "

@@ -170,11 +170,13 @@ CrearArchivoOutcome ps_VerificarDatosSolicitud(const CrearArchivoRequest& reques
       name = request.selectedRowId;
     }
     // The program does not create the folder: the dialog opens wherever it can. The
-    // pointer is the user's again while the dialog is open.
+    // proposal carries the extension, so that the name the user is told not to change
+    // is one the command accepts. The pointer is the user's again while the dialog is open.
     hourglass.reset();
-    path = ui().saveFileName(request.parent, QStringLiteral("Guardar archivo como..."),
-                             programFolder() + QStringLiteral("/SOLICITUDES/") + name,
-                             QStringLiteral("Archivos de Formatos 31 y 41 (*.ZPK)"));
+    path = ui().saveFileName(
+        request.parent, QStringLiteral("Guardar archivo como..."),
+        programFolder() + QStringLiteral("/SOLICITUDES/") + name + QStringLiteral(".ZPK"),
+        QStringLiteral("Archivos de Formatos 31 y 41 (*.ZPK)"));
   } catch (...) {
     sg_MostrarError(kLabel);
     return CrearArchivoOutcome::Failed;

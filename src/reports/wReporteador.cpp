@@ -1,19 +1,23 @@
 #include "reports/wReporteador.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/UiServices.h"
 #include "reports/ReportError.h"
 #include "session/Session.h"
-#include "base/UiServices.h"
 
 namespace q7305 {
 
@@ -124,6 +128,23 @@ void wReporteador::setReport(const ReportDocument& doc) {
   refreshPages();
 }
 
+void wReporteador::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The window gets its final (maximised) size after it is shown.
+  QTimer::singleShot(0, this, &wReporteador::showFirstPageTop);
+}
+
+void wReporteador::showFirstPageTop() {
+  if (CRViewer->isHidden() || pageCount() < 1) return;
+  vista->fitToWidth();
+  // Page 1 is the first item of the preview's scene: its top is where the scroll starts.
+  if (auto* view = vista->findChild<QGraphicsView*>()) {
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
+  }
+  refreshPages();
+}
+
 int wReporteador::pageCount() const { return vista->pageCount(); }
 int wReporteador::currentPage() const { return vista->currentPage(); }
 
@@ -167,8 +188,14 @@ void wReporteador::exportPdf() {
   if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
     path += QStringLiteral(".pdf");
   try {
-    HourglassGuard busy;
-    writeReportPdf(doc_, path);
+    {
+      HourglassGuard busy;
+      writeReportPdf(doc_, path);
+    }
+    ui().message(QStringLiteral("El reporte se guardó en el archivo:") +
+                     QStringLiteral("\r\n\r\n") +
+                     QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                 QStringLiteral("Aviso!!!"), MsgIcon::Information);
   } catch (const ReportError& e) {
     ui().resetCursor();
     ui().message(e.description(), QStringLiteral("Aviso!!!"), MsgIcon::Critical);

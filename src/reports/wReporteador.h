@@ -32,9 +32,15 @@ class wReporteador : public QDialog {
   void printReport();  // print dialog, then the printer
   void exportPdf();    // save dialog, then the PDF file
 
+  // Fits the page width and shows the top of page 1 (done once the window is shown).
+  void showFirstPageTop();
+
   QLabel* Leyenda = nullptr;
   QWidget* CRViewer = nullptr;
   QPrintPreviewWidget* vista = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   QToolButton* addButton(const QString& name, const QString& text, const QString& tip);

@@ -11,14 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "controls/CatalogCombo.h"
 #include "base/Currency.h"
+#include "base/UiServices.h"
+#include "controls/CatalogCombo.h"
+#include "controls/GroupHeaderView.h"
 #include "grid/DataGrid.h"
 #include "grid/GridDropDown.h"
 #include "grid/GridModel.h"
 #include "grid/GridPrinter.h"
-#include "controls/GroupHeaderView.h"
-#include "base/UiServices.h"
 #include "reports/wReporteador.h"
 #include "support/TestEnvironment.h"
 
@@ -536,4 +536,35 @@ TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
   EXPECT_TRUE(combo->hasFocus());
   QTest::keyClick(combo, Qt::Key_F4);
   EXPECT_TRUE(QTest::qWaitFor([&] { return combo->listView()->isVisible(); }));
+}
+
+// Once a row is picked in a drop-down cell and its list is closed, Up and Down move to
+// the row above or below as in every other cell; they never change the picked value.
+TEST_F(DataGridTest, UpAndDownAfterAPickMoveTheRowAndKeepTheValue) {
+  struct Case {
+    int from;
+    Qt::Key pick;  // in the open list
+    const char* picked;
+    Qt::Key move;  // with the list closed
+    int to;
+  };
+  for (const Case& c :
+       {Case{0, Qt::Key_Up, "N", Qt::Key_Down, 1}, Case{1, Qt::Key_Down, "C", Qt::Key_Up, 0}}) {
+    SCOPED_TRACE(c.picked);
+    grid->cancelUpdate();
+    moveTo(c.from, kTipo);
+    QTest::keyClick(grid->view(), Qt::Key_F2);
+    CatalogCombo* combo = nullptr;
+    for (CatalogCombo* e : grid->view()->viewport()->findChildren<CatalogCombo*>())
+      if (e->isVisible()) combo = e;
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClick(combo, Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->listView()->isVisible(); }));
+    QTest::keyClick(combo->listView(), c.pick);
+    QTest::keyClick(combo->listView(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->listView()->isVisible(); }));
+    QTest::keyClick(combo, c.move);
+    EXPECT_EQ(grid->row(), c.to);
+    EXPECT_EQ(grid->cellValue(c.from, kTipo), QVariant(QString::fromLatin1(c.picked)));
+  }
 }

@@ -255,7 +255,8 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
     ASSERT_EQ(errors.size(), before + 1);
     EXPECT_EQ(errors.last(), c.expected.left(cutLength())) << errors.last().toStdString();
     ASSERT_FALSE(ui().messages.empty());
-    EXPECT_EQ(ui().messages.back().text, c.expected.left(cutLength()) + kReportQuestion)
+    // The log row is cut to its column; the clerk reads the message whole.
+    EXPECT_EQ(ui().messages.back().text, c.expected + kReportQuestion)
         << ui().messages.back().text.toStdString();
     EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::First);
     expectNothingStored();
@@ -447,13 +448,19 @@ TEST_P(ValidarArchivoTest, ValidFileIsStoredInOneTransactionWithItsTextAndContro
   const QStringList errors = loggedErrors();
   ASSERT_EQ(errors.size(), 1);
   const QString received = q7305::displayText(cn().scalar("SELECT F_CAPTURA FROM T_SOLICITUD_32"));
-  EXPECT_EQ(errors[0], (QStringLiteral("Error: 107. Reutilizaron una solicitud aceptada con "
-                                       "anterioridad por el DGR.\r\n\r\nSolicitud: ") +
-                        kId32 + QStringLiteral("\r\nFecha de recepción: ") + received +
-                        QStringLiteral("\r\nNúmero de control: 1509000001\r\n\r\nSolución: Crear "
-                                       "nuevamente el archivo encriptado, pero antes de hacerlo "
-                                       "se debe actualizar el ID de la Solicitud."))
-                           .left(cutLength()));
+  const QString whole =
+      QStringLiteral(
+          "Error: 107. Reutilizaron una solicitud aceptada con anterioridad por el "
+          "DGR.\r\n\r\nSolicitud: ") +
+      kId32 + QStringLiteral("\r\nFecha de recepción: ") + received +
+      QStringLiteral(
+          "\r\nNúmero de control: 1509000001\r\n\r\nSolución: Crear nuevamente el "
+          "archivo encriptado, pero antes de hacerlo se debe actualizar el ID de la "
+          "Solicitud.");
+  EXPECT_EQ(errors[0], whole.left(cutLength()));
+  // Stored cut on the database file, shown whole, "Solución" sentence included.
+  ASSERT_FALSE(ui().messages.empty());
+  EXPECT_EQ(ui().messages[0].text, whole + kReportQuestion);
   EXPECT_EQ(w.lblDatos[4]->text(), QStringLiteral("IVA SALDO A FAVOR"));
   EXPECT_EQ(w.lblDatos[5]->text(), QStringLiteral("1-2009 AL 12-2009"));
   EXPECT_EQ(count("T_SOLICITUD_32"), 1);
@@ -649,8 +656,13 @@ TEST_P(ValidarArchivoTest, OpenDialogEmptyPathAndExitQuestion) {
   wValidarArchivo w;
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Validación y carga del contenido del archivo"));
   EXPECT_TRUE(w.txtArchivo->text().isEmpty());
-  ui().fileNames = {QStringLiteral("/x/Solicitud.txt"), QStringLiteral("/x/Solicitud.zpk"),
-                    QString()};
+  // The dialog starts in the program folder's SOLICITUDES as it is written on disk, then
+  // in the folder the last file was chosen from; no name is typed in for the user.
+  ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("Solicitudes")));
+  ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("otra")));
+  const QString other = programDir() + QStringLiteral("/otra");
+  ui().fileNames = {other + QStringLiteral("/Solicitud.txt"),
+                    other + QStringLiteral("/Solicitud.zpk"), QString()};
   w.btnComandos_Click(0);
   EXPECT_TRUE(w.txtArchivo->text().isEmpty());
   ASSERT_EQ(ui().messages.size(), 1u);
@@ -661,9 +673,12 @@ TEST_P(ValidarArchivoTest, OpenDialogEmptyPathAndExitQuestion) {
             QStringLiteral("open|Abrir archivo...|") + programDir() +
                 QStringLiteral("/Solicitudes|Archivos de Formatos 32 y 41 (*.ZPK)"));
   w.btnComandos_Click(0);
-  EXPECT_EQ(w.txtArchivo->text(), QStringLiteral("/x/Solicitud.zpk"));
+  EXPECT_EQ(w.txtArchivo->text(), other + QStringLiteral("/Solicitud.zpk"));
   w.btnComandos_Click(0);
   EXPECT_TRUE(w.txtArchivo->text().isEmpty());
+  ASSERT_EQ(ui().fileDialogCalls.size(), 3);
+  EXPECT_EQ(ui().fileDialogCalls[2], QStringLiteral("open|Abrir archivo...|") + other +
+                                         QStringLiteral("|Archivos de Formatos 32 y 41 (*.ZPK)"));
 
   ui().reset();
   w.txtArchivo->setText("   ");

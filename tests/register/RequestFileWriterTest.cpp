@@ -9,13 +9,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "register/AnnexCompletenessCheck.h"
 #include "base/Clock.h"
 #include "base/Currency.h"
-#include "session/PassPhrases.h"
-#include "request/RequestFileReader.h"
+#include "register/AnnexCompletenessCheck.h"
 #include "request/RequestFileName.h"
+#include "request/RequestFileReader.h"
 #include "request/RequestFileWriter.h"
+#include "session/PassPhrases.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
 
@@ -467,17 +467,33 @@ TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
     return true;
   };
 
-  // Confirmed, a name chosen with the extension in lower case: written.
+  // Confirmed, the proposed name accepted as the confirmation asks: written there.
+  const QString proposed =
+      programDir() + QStringLiteral("/SOLICITUDES/PEÑJ800101AB1_F32_200901_200901.ZPK");
+  ui().answers = {MsgAnswer::Yes};
+  ui().fileNames = {ScriptedUiServices::kAcceptProposal};
+  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::Written);
+  ASSERT_EQ(ui().fileDialogCalls.size(), 1);
+  EXPECT_EQ(ui().fileDialogCalls[0], QStringLiteral("save|Guardar archivo como...|") + proposed +
+                                         QStringLiteral("|Archivos de Formatos 31 y 41 (*.ZPK)"));
+  const RequestFileContents written = readBack(proposed);
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ(written.sections[0].rows[0].value(0), kId);
+  EXPECT_EQ(ui().busyDepth, 0);
+
+  // A name chosen with the extension in lower case: written.
+  ui().reset();
   ui().answers = {MsgAnswer::Yes};
   ui().fileNames = {programDir() + QStringLiteral("/SOLICITUDES/A.zpk")};
   EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::Written);
-  ASSERT_EQ(ui().fileDialogCalls.size(), 1);
-  EXPECT_EQ(ui().fileDialogCalls[0],
-            QStringLiteral("save|Guardar archivo como...|") + programDir() +
-                QStringLiteral("/SOLICITUDES/PEÑJ800101AB1_F32_200901_200901|"
-                               "Archivos de Formatos 31 y 41 (*.ZPK)"));
   EXPECT_TRUE(readBack(programDir() + QStringLiteral("/SOLICITUDES/A.zpk")).ok());
-  EXPECT_EQ(ui().busyDepth, 0);
+
+  // Another extension is still refused, and nothing is written.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  ui().fileNames = {programDir() + QStringLiteral("/SOLICITUDES/B.TXT")};
+  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::WrongExtension);
+  EXPECT_FALSE(QFile::exists(programDir() + QStringLiteral("/SOLICITUDES/B.TXT")));
 
   // The name cannot be built: told so, and the selected row's identifier proposed.
   req.nombrarArchivo = [](const QString&, QString&) { return false; };
@@ -490,8 +506,8 @@ TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
                          QStringLiteral("No fue posible armar el nombre del archivo, pero se "
                                         "utilizará el ID de la solicitud."),
                          QStringLiteral("La extensión del archivo es incorrecta, debe ser ZPK.")}));
-  EXPECT_TRUE(
-      ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + kId + QLatin1Char('|')));
+  EXPECT_TRUE(ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + kId +
+                                               QStringLiteral(".ZPK|")));
 
   // Without a name builder of its own the command uses fg_NombrarArchivo (its name carries
   // the time: one fixed moment for both).
@@ -505,7 +521,7 @@ TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
   EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::WrongExtension);
   ASSERT_EQ(ui().fileDialogCalls.size(), 1);
   EXPECT_TRUE(ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + expected +
-                                               QLatin1Char('|')))
+                                               QStringLiteral(".ZPK|")))
       << ui().fileDialogCalls[0].toStdString();
 
   // Confirmation refused: no dialog at all.
@@ -513,7 +529,8 @@ TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
   EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::Stopped);
   EXPECT_TRUE(ui().fileDialogCalls.isEmpty());
   EXPECT_EQ(QDir(programDir() + QStringLiteral("/SOLICITUDES")).entryList(QDir::Files),
-            QStringList{QStringLiteral("A.zpk")});
+            (QStringList{QStringLiteral("A.zpk"),
+                         QStringLiteral("PEÑJ800101AB1_F32_200901_200901.ZPK")}));
 }
 
 Q7305_DB_ENGINES(RequestFileDbTest);

@@ -147,12 +147,19 @@ TEST_F(ReportViewerTest, ExportWritesThePdfTheUserNames) {
   QFile pdf(programDir() + QStringLiteral("/salida.pdf"));
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.read(5) == "%PDF-");
+  // The user is told where the file went.
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("El reporte se guardó en el archivo:\r\n\r\n") +
+                                       QDir::toNativeSeparators(pdf.fileName()));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Information);
 
   // A folder that cannot be written is told, not hidden.
+  ui().reset();
   ui().fileNames << QStringLiteral("/no/existe/salida.pdf");
   viewer.ventana()->exportPdf();
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
 }
 
 TEST_F(ReportViewerTest, ProgramDocumentsPreviewInTheSameWindow) {

@@ -564,9 +564,20 @@ QVariant RequestFormBase::dateValue(int i) const {
 }
 
 QVariant RequestFormBase::comboKeyValue(int i) const {
-  const QString key = comboColumn(i, 0).trimmed();
+  QString key = comboColumn(i, 0).trimmed();
+  if (key.isEmpty()) {
+    auto it = shownKeys_.find(i);
+    if (it != shownKeys_.end() && comboText(i) == it->second) key = it->second.trimmed();
+  }
   if (key.isEmpty()) return QVariant();
   return key;
+}
+
+void RequestFormBase::showStoredKey(int i, const QString& key) {
+  auto it = SSDBCatalogos.find(i);
+  if (it == SSDBCatalogos.end()) return;
+  it->second->setText(key);
+  shownKeys_[i] = key;
 }
 
 QVariant RequestFormBase::comboTextValue(int i) const {

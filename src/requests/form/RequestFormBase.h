@@ -221,8 +221,13 @@ class RequestFormBase : public QDialog {
   QVariant amountValue(int i) const;
   // The date when the text is a valid DD/MM/AAAA date, else Null.
   QVariant dateValue(int i) const;
-  // The trimmed first column of the chosen row; Null when nothing is chosen.
+  // The key a catalog combo stores: the trimmed first column of the chosen row, or the
+  // stored key shown as itself (showStoredKey) while the combo still shows it; Null for
+  // anything else, a typed text that is no key of the list included.
   QVariant comboKeyValue(int i) const;
+  // Shows a stored key that the list no longer holds as itself, so that an untouched
+  // combo stores it again.
+  void showStoredKey(int i, const QString& key);
   // The trimmed shown text; Null when empty.
   QVariant comboTextValue(int i) const;
 
@@ -235,6 +240,8 @@ class RequestFormBase : public QDialog {
 
   // The key fields stay locked once the user was told they are final.
   bool keysFinal_ = false;
+  // Stored keys shown as themselves, by combo.
+  std::map<int, QString> shownKeys_;
 
  private:
   void wireText(int i, FilteredLineEdit* box);

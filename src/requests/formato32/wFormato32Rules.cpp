@@ -73,6 +73,9 @@ bool wFormato32::validateField(int i) {
       comboText(f32::kTipoDeclaracion).contains(QStringLiteral("COMPLEMENTA"));
   switch (i) {
     case f32::kOficina:
+      // The column stores a key: a typed text that is no key of the list counts as empty.
+      if (comboKeyValue(i).isNull()) return refuse(i, requiredChoice(caption(i)));
+      return true;
     case f32::kDerivaDe:
     case f32::kOrigenSaldo:
       if (comboText(i).trimmed().isEmpty()) return refuse(i, requiredChoice(caption(i)));
@@ -295,7 +298,7 @@ bool wFormato32::validateField(int i) {
                                          "la lista."));
       return true;
     case f32::kTipoDevolucion:
-      if (comboText(f32::kTipoDevolucion).isEmpty())
+      if (comboKeyValue(f32::kTipoDevolucion).isNull())
         return refuse(f32::kTipoDevolucion, requiredChoice(caption(f32::kTipoDevolucion)));
       if (conceptoTipo() == QStringLiteral("IAEA")) c[f32::kDerivaDe]->setText(kImpac);
       return true;

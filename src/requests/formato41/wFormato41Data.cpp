@@ -46,7 +46,7 @@ void wFormato41::selectKeyRow(int i, const QString& value) {
     }
   // A key the list no longer holds (a withdrawn type) shows as the bare key, never as
   // another row's description.
-  combo->setText(value);
+  showStoredKey(i, value);
 }
 
 void wFormato41::fillColumn(int i, const QVariant& value, bool takeOver) {
@@ -86,7 +86,7 @@ void wFormato41::fillColumn(int i, const QVariant& value, bool takeOver) {
           found = true;
         }
       // Shown: a key the list lacks shows as itself. Taken over: the combo keeps its text.
-      if (!found && !takeOver) combo->setText(text);
+      if (!found && !takeOver) showStoredKey(i, text);
       ps_ConfigurarCampos(i);
       return;
     }
@@ -199,12 +199,10 @@ QVariant wFormato41::columnValue(int i) const {
     case f41::kOficina:
     case f41::kCompensoContra:
     case f41::kTipoDeclaracion:
-    case f41::kTipoDevolucion: {
-      // A stored key the list no longer holds shows as the bare key and is kept as it is.
-      const QVariant key = comboKeyValue(i);
-      if (!key.isNull() || comboText(i).trimmed().isEmpty()) return key;
-      return comboText(i).trimmed();
-    }
+    case f41::kTipoDevolucion:
+      // A stored key the list no longer holds is kept while it shows; a typed text that
+      // is no key of the list is never stored.
+      return comboKeyValue(i);
     case f41::kTipoSociedad:
       return officeKey() == 90 ? comboKeyValue(i) : QVariant();
     case f41::kTipoAviso:

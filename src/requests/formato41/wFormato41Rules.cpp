@@ -83,8 +83,11 @@ bool wFormato41::validateField(int i) {
   const bool complementario = comboText(f41::kTipoAviso) == QStringLiteral("COMPLEMENTARIO");
   switch (i) {
     case f41::kOficina:
-    case f41::kTipoAviso:
     case f41::kTipoDeclaracion:
+      // The column stores a key: a typed text that is no key of the list counts as empty.
+      if (comboKeyValue(i).isNull()) return refuse(i, requiredChoice(caption(i)));
+      return true;
+    case f41::kTipoAviso:
       if (comboText(i).trimmed().isEmpty()) return refuse(i, requiredChoice(caption(i)));
       return true;
     case f41::kNoComplementario:
@@ -133,7 +136,7 @@ bool wFormato41::validateField(int i) {
       return true;
     }
     case f41::kCompensoContra: {
-      if (comboText(i).trimmed().isEmpty()) return refuse(i, requiredChoice(caption(i)));
+      if (comboKeyValue(i).isNull()) return refuse(i, requiredChoice(caption(i)));
       const QString datum = comboColumn(i, 1);
       if (!datum.isEmpty() && txt(f41::kDatoCompensoContra).trimmed().isEmpty())
         return refuse(f41::kDatoCompensoContra, QStringLiteral("El campo ") + caption(i) +

@@ -11,8 +11,8 @@
 #include "Formato32Fixture.h"
 #include "base/Clock.h"
 #include "base/Currency.h"
-#include "data/Recordset.h"
 #include "controls/Validators.h"
+#include "data/Recordset.h"
 
 namespace q7305::test {
 
@@ -409,6 +409,47 @@ TEST_P(F32Rules, DeclinedOrFailedSaveStoresNothingAndKeepsNoIdentifier) {
   f.ps_GuardarDatos();
   EXPECT_EQ(gsIdSolicitud, QStringLiteral("GODE561231GR80403202505060832"));
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 2);
+}
+
+// A combo whose column stores a catalog key never stores a typed text that is no key of
+// its list: the text counts as empty. A combo that stores its text keeps what is typed.
+TEST_P(F32Rules, TypedTextOutsideAKeyListIsNeverStored) {
+  for (const int combo : {1, 32, 66}) {
+    SCOPED_TRACE(combo);
+    close();
+    auto& f = open();
+    fillValid();
+    CatalogCombo* c = f.SSDBCatalogos.at(combo);
+    c->lineEdit()->clear();
+    keys(c->lineEdit(), QStringLiteral("ZZZ"));
+    ASSERT_EQ(c->text(), QStringLiteral("ZZZ"));
+    if (combo == 66) {  // a changed type empties the declaration fields: filled again
+      choose(32, QStringLiteral("1"));
+      date(33, QStringLiteral("15/02/2021"));
+      type(34, QStringLiteral("12345"));
+    }
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    f.ps_GuardarDatos();
+    ASSERT_EQ(ui().messages.size(), 1u) << ui().messages.back().text.toStdString();
+    EXPECT_EQ(ui().messages[0].text,
+              QStringLiteral("El campo ") + f.caption(combo) +
+                  QStringLiteral(" es requerido, por favor seleccione una opción de la lista."));
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 0);
+  }
+
+  // "A. EL MONTO SOLICITADO EN DEVOLUCIÓN DERIVA DE:" stores a text, typed ones too.
+  close();
+  auto& f = open();
+  fillValid();
+  CatalogCombo* deriva = f.SSDBCatalogos.at(29);
+  deriva->lineEdit()->clear();
+  keys(deriva->lineEdit(), QStringLiteral("PAGO DE LO INDEBIDO"));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  f.ps_GuardarDatos();
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT DERIVA_DE FROM T_SOLICITUD_32")).toString(),
+            QStringLiteral("PAGO DE LO INDEBIDO"));
 }
 
 Q7305_DB_ENGINES(F32Rules);

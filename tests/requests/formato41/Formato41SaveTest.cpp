@@ -581,6 +581,34 @@ TEST_P(f41s, AssetTaxCorrectionByYear) {
   EXPECT_TRUE(stored(QStringLiteral("ANEXO_HTIA2")).isNull());
 }
 
+// A combo whose column stores a catalog key never stores a typed text that is no key of
+// its list: the text counts as empty ("TIPO DE COMPENSACIÓN" refuses it as a wrong choice,
+// as every answer chosen from a list).
+TEST_P(f41s, TypedTextOutsideAKeyListIsNeverStored) {
+  const QString choice =
+      QStringLiteral(" es requerido, por favor seleccione una opción de la lista.");
+  for (const int combo : {1, 25, 29, 56}) {
+    SCOPED_TRACE(combo);
+    auto& f = open();
+    fillValid();
+    CatalogCombo* c = f.SSDBCatalogos.at(combo);
+    c->lineEdit()->clear();
+    keys(c->lineEdit(), QStringLiteral("ZZZ"));
+    ASSERT_EQ(c->text(), QStringLiteral("ZZZ"));
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    if (f.pf_ValidarDatos()) f.ps_GuardarDatos();
+    ASSERT_FALSE(ui().messages.empty());
+    if (combo == 56)
+      EXPECT_TRUE(ui().messages[0].text.startsWith(QStringLiteral("El valor del campo ") +
+                                                   f.caption(combo)))
+          << ui().messages[0].text.toStdString();
+    else
+      EXPECT_EQ(ui().messages[0].text, QStringLiteral("El campo ") + f.caption(combo) + choice);
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")).toInt(), 0);
+  }
+}
+
 Q7305_DB_ENGINES(f41s);
 
 }  // namespace q7305::test
