@@ -94,11 +94,13 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
         tables << catalogStatementTable(rs.field(QStringLiteral("SQL_%1").arg(i)).toString(),
                                         CatalogStatementKind::Select);
   }
-  for (const QString& t : {QStringLiteral("T_ANEXO_HTIVA1"), QStringLiteral("T_ANEXO_HTIVA"),
-                           QStringLiteral("T_ANEXO_HTIVAA"), QStringLiteral("T_ANEXO_HTIVAB"),
-                           QStringLiteral("T_ANEXO_HTIVAC"), QStringLiteral("T_ANEXO_HTIVAD"),
-                           QStringLiteral("T_ANEXO_HTIA2"), QStringLiteral("T_ANEXO_HTIA2_DETALLE"),
-                           QStringLiteral("T_ANEXO_HTRADIV"), QStringLiteral("T_ANEXO_HTRADIV_PP")})
+  for (const QString& t :
+       {QStringLiteral("T_ANEXO_HTIVA1"), QStringLiteral("T_ANEXO_HTIVA"),
+        QStringLiteral("T_ANEXO_HTIVAA"), QStringLiteral("T_ANEXO_HTIVAB"),
+        QStringLiteral("T_ANEXO_HTIVAC"), QStringLiteral("T_ANEXO_HTIVAD"),
+        QStringLiteral("T_ANEXO_HTIA2"), QStringLiteral("T_ANEXO_HTIA2_DETALLE"),
+        QStringLiteral("T_ANEXO_HTIA2BIS"), QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE"),
+        QStringLiteral("T_ANEXO_HTRADIV"), QStringLiteral("T_ANEXO_HTRADIV_PP")})
     EXPECT_TRUE(tables.contains(t)) << t.toStdString();
   insertRow(cn(), tables[0], 0);
   for (const QString& t : tables.mid(1)) {

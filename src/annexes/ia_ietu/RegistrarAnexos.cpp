@@ -3,11 +3,13 @@
 
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/ia_ietu/wAnexoHTIA2.h"
+#include "annexes/ia_ietu/wAnexoHTIA2BIS.h"
 
 namespace q7305 {
 
 void registrarAnexos_ia_ietu() {
   registrarAnexo(QStringLiteral("wAnexoHTIA2"), &annex::openAnnexWindow<wAnexoHTIA2>);
+  registrarAnexo(QStringLiteral("wAnexoHTIA2BIS"), &annex::openAnnexWindow<wAnexoHTIA2BIS>);
 }
 
 }  // namespace q7305

@@ -1,6 +1,7 @@
 #include "annexes/ia_ietu/YearsToRecoverGrid.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 #include <stdexcept>
 
 #include "annexes/framework/AnnexGrid.h"
@@ -135,6 +136,36 @@ void YearsToRecoverGrid::initColumns() {
   for (int c = A_EJERCICIO; c <= E_MONTOA && c < dg->columnCount(); ++c)
     dg->column(c).foreColor = darkBlue;
   dg->applyColumns();
+}
+
+void YearsToRecoverGrid::afterStore(bool bMensaje) {
+  if (bMensaje) {
+    const QString head = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf;
+    if (grid_->rows() > 0) {
+      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de datos de los "
+                                                "otros anexos correspondientes."),
+                          64, kAviso});
+    } else {
+      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de los ") +
+                              grid_->def().caption + QStringLiteral("."),
+                          64, kAviso});
+      worksheet_.pages()->setCurrentIndex(0);
+    }
+  }
+  grid_->grid()->refresh();
+}
+
+bool YearsToRecoverGrid::closeRule() {
+  const Texts& t = worksheet_.def().texts;
+  if (!worksheet_.canEdit()) return yes(showMessage(t.closeQuestion));
+  if (worksheet_.hasPendingChanges()) return yes(showMessage(t.pendingChanges));
+  if (grid_->rows() == 0) {
+    const bool ok =
+        yes(showMessage(t.missingSections, t.missingSections.text.arg(grid_->def().caption)));
+    if (!ok) worksheet_.pages()->setCurrentIndex(0);
+    return ok;
+  }
+  return yes(showMessage(t.closeQuestion));
 }
 
 bool YearsToRecoverGrid::rowChecks(AnnexGrid& g) {

@@ -52,6 +52,11 @@ class YearsToRecoverGrid {
   void loadDeclarationTypes(CatalogCombo* combo);
   // The grid's look once it is bound: upper-case caption, dark blue entered columns.
   void initColumns();
+  // The end of a worksheet's store: with bMensaje the message that sends the user on (to the
+  // grid's page while it holds no row); the grid refreshed.
+  void afterStore(bool bMensaje);
+  // The worksheet's closing rule: pending changes, then an empty grid, then the question.
+  bool closeRule();
 
  private:
   bool rowChecks(annex::AnnexGrid& g);

@@ -298,36 +298,10 @@ bool wAnexoHTIA2::crossChecks() {
   return true;
 }
 
-void wAnexoHTIA2::afterStore(bool bMensaje) {
-  if (bMensaje) {
-    const QString head = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf;
-    if (grid()->rows() > 0) {
-      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de datos de los "
-                                                "otros anexos correspondientes."),
-                          64, kAviso});
-    } else {
-      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de los ") +
-                              grid()->def().caption + QStringLiteral("."),
-                          64, kAviso});
-      pages()->setCurrentIndex(0);
-    }
-  }
-  grid()->grid()->refresh();
-}
+void wAnexoHTIA2::afterStore(bool bMensaje) { years_.afterStore(bMensaje); }
 
 void wAnexoHTIA2::afterHeaderStep() { grid()->grid()->refresh(); }
 
-bool wAnexoHTIA2::closeRule() {
-  const Texts& t = def().texts;
-  if (!canEdit()) return yes(showMessage(t.closeQuestion));
-  if (hasPendingChanges()) return yes(showMessage(t.pendingChanges));
-  if (grid()->rows() == 0) {
-    const bool ok =
-        yes(showMessage(t.missingSections, t.missingSections.text.arg(grid()->def().caption)));
-    if (!ok) pages()->setCurrentIndex(0);
-    return ok;
-  }
-  return yes(showMessage(t.closeQuestion));
-}
+bool wAnexoHTIA2::closeRule() { return years_.closeRule(); }
 
 }  // namespace q7305
