@@ -183,6 +183,8 @@ wAnexoHTIA2BIS::wAnexoHTIA2BIS(QWidget* parent)
     box->setAutoFillBackground(true);
   }
   connectFieldEvents();
+  // Wide enough for the three page captions side by side.
+  resize(1200, 760);
 }
 
 void wAnexoHTIA2BIS::connectFieldEvents() {
