@@ -2,7 +2,7 @@
 # Installs the Debian packages the program, its tests and its tools need.
 set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
-      qt6-translations-l10n libssl-dev libsodium-dev libsqlite3-dev libgtest-dev libbenchmark-dev
+      qt6-translations-l10n libssl-dev libsodium-dev libsqlite3-dev libpq-dev libgtest-dev libbenchmark-dev
       postgresql clang libclang-rt-14-dev xvfb fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -12,6 +12,10 @@ using ClockSource = std::function<QDateTime()>;
 
 // The current local date and time.
 QDateTime now();
+// A date and time as a wall clock shows it, held without a time zone: building one makes
+// no local-time conversion, and no daylight-saving change of the local zone can shift or
+// void it. Dates and times read from texts and from the database are of this kind.
+QDateTime wallClock(const QDate& date, const QTime& time = QTime(0, 0));
 // The current local date.
 QDate today();
 // Installs a clock; an empty function restores the system clock.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "base/Clock.h"
 #include "base/NumberGrammar.h"
 #include "base/Windows1252.h"
 
@@ -349,7 +350,15 @@ int expandTwoDigitYear(int year) {
   return year < 30 ? 2000 + year : 1900 + year;
 }
 
-std::optional<QDateTime> parseDateTime(QStringView text) {
+namespace {
+
+struct DateAndTime {
+  QDate date;
+  QTime time;
+};
+
+// The date and time of a text, read without any time zone.
+std::optional<DateAndTime> readDateTime(QStringView text) {
   qsizetype b = 0, e = text.size();
   while (b < e && (text[b] == u' ' || text[b] == u'\t')) ++b;
   while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t')) --e;
@@ -406,16 +415,24 @@ std::optional<QDateTime> parseDateTime(QStringView text) {
     time = QTime(tp[0], tp[1], tc == 3 ? tp[2] : 0);
     if (!time.isValid()) return std::nullopt;
   }
-  return QDateTime(date, time);
+  return DateAndTime{date, time};
+}
+
+}  // namespace
+
+std::optional<QDateTime> parseDateTime(QStringView text) {
+  const auto dt = readDateTime(text);
+  if (!dt) return std::nullopt;
+  return wallClock(dt->date, dt->time);
 }
 
 std::optional<QDate> parseDate(QStringView text) {
-  const auto dt = parseDateTime(text);
+  const auto dt = readDateTime(text);
   if (!dt) return std::nullopt;
-  return dt->date();
+  return dt->date;
 }
 
-bool isDate(QStringView text) { return parseDateTime(text).has_value(); }
+bool isDate(QStringView text) { return readDateTime(text).has_value(); }
 
 bool isDate(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return false;
@@ -555,7 +572,7 @@ QString formatDate(const QDateTime& value, QStringView pattern) {
 }
 
 QString formatDate(const QDate& value, QStringView pattern) {
-  return formatDate(QDateTime(value, QTime(0, 0)), pattern);
+  return formatDate(wallClock(value), pattern);
 }
 
 QString formatValue(const QVariant& value, QStringView pattern) {
@@ -567,7 +584,7 @@ QString formatValue(const QVariant& value, QStringView pattern) {
     case QMetaType::QDateTime:
       return formatDate(value.toDateTime(), pattern);
     case QMetaType::QTime:
-      return formatDate(QDateTime(QDate(1899, 12, 30), value.toTime()), pattern);
+      return formatDate(wallClock(QDate(1899, 12, 30), value.toTime()), pattern);
     case QMetaType::QString:
     case QMetaType::QByteArray: {
       const QString text = displayText(value);

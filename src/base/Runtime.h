@@ -53,7 +53,8 @@ inline double toDouble(const QString& text) { return toDouble(QStringView(text))
 // as written, 100..9999), or year/month/day when the first part has four digits;
 // optionally followed by a blank and a 24-hour time h:mm or h:mm:ss. Surrounding blanks
 // are allowed. A text that is no real date in that order is not tried in another order
-// (12/31/2009 is no date). Month names and bare times are not read.
+// (12/31/2009 is no date). Month names and bare times are not read. The result is a
+// wall-clock reading (wallClock()): no time zone shifts or voids it.
 std::optional<QDateTime> parseDateTime(QStringView text);
 // The date part of parseDateTime().
 std::optional<QDate> parseDate(QStringView text);

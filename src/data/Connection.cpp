@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QDate>
@@ -23,6 +24,7 @@
 #include <mutex>
 #include <set>
 
+#include "base/Clock.h"
 #include "base/Currency.h"
 #include "data/ConnectionInternal.h"
 #include "data/DbCurrency.h"
@@ -323,10 +325,13 @@ QVariant Connection::bindValue(const QVariant& value) const {
     case QMetaType::QDate:
       if (engine_ == Engine::Sqlite) return value.toDate().toString(Qt::ISODate);
       return value;
-    case QMetaType::QDateTime:
-      if (engine_ == Engine::Sqlite)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-      return value;
+    case QMetaType::QDateTime: {
+      // The wall-clock reading on both engines: the server's driver would turn it into a
+      // point in time through the local zone, and the server back through its own.
+      const QDateTime dt = value.toDateTime();
+      if (!dt.isValid()) return QVariant();
+      return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
     case QMetaType::Bool:
       if (engine_ == Engine::Sqlite) return QVariant(value.toBool() ? 1 : 0);
       return value;
@@ -336,6 +341,19 @@ QVariant Connection::bindValue(const QVariant& value) const {
 }
 
 namespace {
+// The text the server sent for a value of the current row of `q`, or an invalid QVariant
+// (Null, or a driver that does not hand out its result).
+QVariant postgresText(QSqlQuery& q, int column) {
+  const QVariant h = q.result() ? q.result()->handle() : QVariant();
+  if (!h.isValid() || qstrcmp(h.typeName(), "pg_result*") != 0) return {};
+  const PGresult* res = *static_cast<PGresult* const*>(h.constData());
+  if (!res || column >= PQnfields(res)) return {};
+  // A forward-only query receives its rows one result at a time; others all at once.
+  const int row = PQntuples(res) == 1 ? 0 : q.at();
+  if (row < 0 || row >= PQntuples(res) || PQgetisnull(res, row, column)) return {};
+  return QString::fromUtf8(PQgetvalue(res, row, column), PQgetlength(res, row, column));
+}
+
 // The number written by `count` digits at `at`, or -1.
 int digits(const QString& s, qsizetype at, int count) {
   if (s.size() < at + count) return -1;
@@ -388,7 +406,7 @@ QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind k
     }
     case ColumnKind::DateTime: {
       if (raw.metaType().id() == QMetaType::QDateTime) return raw;
-      if (raw.metaType().id() == QMetaType::QDate) return QDateTime(raw.toDate(), QTime(0, 0));
+      if (raw.metaType().id() == QMetaType::QDate) return wallClock(raw.toDate());
       const QString s = raw.toString();
       const QDate d = isoDate(s);
       if (!d.isValid()) return QVariant();
@@ -397,7 +415,7 @@ QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind k
         const int h = digits(s, 11, 2), m = digits(s, 14, 2), sec = digits(s, 17, 2);
         if (h >= 0 && m >= 0 && sec >= 0) t = QTime(h, m, sec);
       }
-      return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+      return wallClock(d, t.isValid() ? t : QTime(0, 0));
     }
     case ColumnKind::Text:
       if (raw.metaType().id() == QMetaType::QString) return raw;
@@ -479,8 +497,15 @@ void Connection::query(const QString& sql, const QVariantList& params, const QSt
   }
   const int nf = int(out.columns.size());
   while ((maxRows < 0 || out.rows < maxRows) && q.next()) {
-    for (int i = 0; i < nf; ++i)
-      out.cells.push_back(fromStored(engine_, q.value(i), out.columns[i].kind));
+    for (int i = 0; i < nf; ++i) {
+      const ColumnKind kind = out.columns[i].kind;
+      QVariant raw;
+      // The server's own text of a date and time: the driver reads it through the local
+      // zone, which voids an hour the zone skips.
+      if (kind == ColumnKind::DateTime && engine_ == Engine::Postgres) raw = postgresText(q, i);
+      if (!raw.isValid()) raw = q.value(i);
+      out.cells.push_back(fromStored(engine_, raw, kind));
+    }
     ++out.rows;
   }
   q.finish();

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include "data/ConnectionInternal.h"
+#include "base/Clock.h"
 #include "base/Currency.h"
 #include "data/DbCurrency.h"
 
@@ -62,7 +63,7 @@ QVariant sqliteValue(sqlite3_stmt* stmt, int i, ColumnKind kind) {
         const int h = asciiDigits(p, n, 11, 2), mi = asciiDigits(p, n, 14, 2),
                   sec = asciiDigits(p, n, 17, 2);
         if (h >= 0 && mi >= 0 && sec >= 0 && QTime::isValid(h, mi, sec)) t = QTime(h, mi, sec);
-        return QDateTime(date, t);
+        return wallClock(date, t);
       }
       break;
     case ColumnKind::Text:

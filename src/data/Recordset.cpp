@@ -6,24 +6,23 @@
 #include <QSqlRecord>
 #include <optional>
 
+#include "base/Clock.h"
 #include "data/DbCurrency.h"
 #include "data/SqlText.h"
 
 namespace q7305 {
 
 namespace {
-constexpr long kTypeMismatch = -2147352571;   // a value that is not of the column's kind
-constexpr long kTooLong = -2147217887;        // a text longer than the column
-constexpr long kNotEditable = 3251;           // the recordset cannot do that
+constexpr long kTypeMismatch = -2147352571;  // a value that is not of the column's kind
+constexpr long kTooLong = -2147217887;       // a text longer than the column
+constexpr long kNotEditable = 3251;          // the recordset cannot do that
 
 const QVariant& nullVariant() {
   static const QVariant v;
   return v;
 }
 
-QString recordsetSource(const QString& s) {
-  return s.isEmpty() ? QStringLiteral("Recordset") : s;
-}
+QString recordsetSource(const QString& s) { return s.isEmpty() ? QStringLiteral("Recordset") : s; }
 }  // namespace
 
 void Recordset::open(Connection& cn, const QString& sql, const QVariantList& params,
@@ -257,15 +256,19 @@ QVariant Recordset::coerce(const ColumnInfo& info, const QVariant& value, const 
     }
     case ColumnKind::DateTime: {
       if (value.metaType().id() == QMetaType::QDateTime) return value;
-      if (value.metaType().id() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
-      QDateTime dt = QDateTime::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-      if (!dt.isValid()) dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-      if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
-        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+      if (value.metaType().id() == QMetaType::QDate) return wallClock(value.toDate());
+      // Day/month/year or ISO, with an optional time after a blank or "T".
+      const QString t = text.trimmed();
+      QDate d = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
+      if (!d.isValid()) d = QDate::fromString(t.left(10), Qt::ISODate);
+      QTime time(0, 0);
+      if (t.size() > 10) {
+        if (t[10] != u' ' && t[10] != u'T') throw mismatch();
+        time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid()) time = QTime::fromString(t.mid(11), Qt::ISODate);
       }
-      if (!dt.isValid()) throw mismatch();
-      return dt;
+      if (!d.isValid() || !time.isValid()) throw mismatch();
+      return wallClock(d, time);
     }
   }
   return value;
