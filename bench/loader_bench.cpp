@@ -1,48 +1,56 @@
-// Loading a request file of 20,000 annex rows in an office (targets: validated and stored
-// in under two seconds on a database file, under five on the server), beside a plain bulk
-// insert of the same rows. The server runs are made when Q7305_TEST_PG ("host:port") names
-// a PostgreSQL server.
+// Loading a request file in an office, beside what loading it costs at the least, at
+// 2,000, 20,000 and 100,000 annex rows, on the database file and, when Q7305_TEST_PG
+// ("host:port") names a PostgreSQL server, on the server. Targets: the load at most 2.5
+// times its anchor, the window's flow (which validates and then loads) at most twice the
+// load, the peak memory of a load at most 6 times the file.
 //
-//   BM_ValidateAndStore   read, decipher, validate every value, store in one transaction
-//   BM_WindowFlow         what the user waits for: the validation, then the load (which
-//                         reads and validates again), through wValidarArchivo
-//   BM_PlainBulkInsert    the same rows, already typed, inserted in one transaction
+//   Anchor      the file read, every line deciphered with OpenSSL alone, the rows inserted
+//               with one prepared INSERT each (database file) or COPY (server), the request
+//               row and the file's text, in one transaction
+//   Load        the loader: read, decipher, check every value, store in one transaction
+//               with the file's text and the control-number row
+//   WindowFlow  what the clerk waits for: wValidarArchivo's validation, then its load
+//   Validate    the validation alone (read, decipher, check), on the database file
+//
+// Every run prints, per size and engine, the medians and their ratios at the end; the
+// peak is the growth of the resident size during one operation. The file of each size is
+// kept in the temporary folder between runs. Run one benchmark with --benchmark_filter to
+// time whole processes from outside.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <tuple>
 
-#include "base/Currency.h"
-#include "data/DatabaseBuilder.h"
-#include "request/RequestFile.h"
-#include "request/RequestFileReader.h"
-#include "base/Runtime.h"
-#include "session/Session.h"
+#include "LoaderBenchSupport.h"
 #include "base/UiServices.h"
+#include "data/DatabaseBuilder.h"
 #include "loader/ValidacionArchivo.h"
 #include "loader/wValidarArchivo.h"
+#include "request/RequestFileReader.h"
+#include "session/Session.h"
 
 namespace {
 
 using namespace q7305;
+using namespace loaderbench;
 
-constexpr int kRows = 20000;
-const QString kId = QStringLiteral("AAA010101AAA-20090315103000-32");
+constexpr int kSizes[] = {2000, 20000, 100000};
 
-struct Fixture {
+struct Databases {
   QTemporaryDir dir;
   QString sqlite;
   QString postgres;
-  QString path;
-  QByteArray bytes;
-  std::vector<QVariantList> typedRows;
+  QString postgresName;
+  ConnectionSpec server;
 
-  Fixture() {
+  Databases() {
     setProgramFolder(dir.path());
     {
       QFile ini(dir.path() + QStringLiteral("/Q7305.INI"));
@@ -53,87 +61,55 @@ struct Fixture {
     DatabaseBuilder::createFile(file, DatabaseKind::Oficina);
     sqlite = DatabaseBuilder::fileConnectionString(file);
     const QByteArray pg = qgetenv("Q7305_TEST_PG");
-    if (!pg.isEmpty()) {
-      const QString host = QString::fromLatin1(pg).section(u':', 0, 0);
-      const int port = QString::fromLatin1(pg).section(u':', 1).toInt();
-      ConnectionSpec server;
-      server.engine = Engine::Postgres;
-      server.host = host;
-      server.port = port;
-      server.database = QStringLiteral("postgres");
-      server.user = QStringLiteral("postgres");
-      const QString name =
-          QStringLiteral("q7305_bench_%1").arg(QRandomGenerator::global()->bounded(1000000));
-      DatabaseBuilder::createPostgres(server, name, DatabaseKind::Oficina);
-      postgres = DatabaseBuilder::serverConnectionString(host, port, name,
-                                                         QStringLiteral("postgres"), QString());
-    }
-
-    // The request, then 20,000 compensated amounts of every kind of value.
-    gsConexion = sqlite;
-    gcnConexion.open(gsConexion);
-    QStringList names, row;
-    for (const ColumnInfo& c : gcnConexion.columns(QStringLiteral("T_SOLICITUD_32"))) {
-      names << c.name;
-      row << (c.name == u"ID_SOLICITUD"    ? kId
-              : c.name == u"CVE_UZOT"      ? QStringLiteral("15")
-              : c.name == u"RFC"           ? QStringLiteral("AAA010101AAA")
-              : c.name == u"NOMBRE"        ? QStringLiteral("CONTRIBUYENTE DE PRUEBA")
-              : c.name == u"MONTO_SOL_DEV" ? QStringLiteral("$1,234.50")
-              : c.name == u"CVE_TIPODEV"   ? QStringLiteral("101")
-                                           : QString());
-    }
-    gcnConexion.close();
-    QStringList plain = {QStringLiteral(">>>>> T_SOLICITUD_32"), names.join(u'|'), row.join(u'|'),
-                         QStringLiteral(">>>>> T_REMANENTES"),
-                         QStringLiteral("ID_SOLICITUD|REMANENTE|NO_CONTROL|EJERCICIO_DEL|"
-                                        "EJERCICIO_AL|TIPO_DEC|F_PRESENTA|NO_FOLIO|HISTORICO|"
-                                        "ACTUALIZADO|CANTIDAD_COMPENSA|REMANENTE_COMPENSA|"
-                                        "ID_REMANENTE|F_CAPTURA")};
-    for (int i = 0; i < kRows; ++i) {
-      const QDate d = QDate(2008, 1, 1).addDays(i % 365);
-      const qint64 amount = 10'000 * (i + 1) + 1234;
-      plain << QStringList{kId,
-                           QStringLiteral("S"),
-                           QStringLiteral("CONTROL Nº %1").arg(i),
-                           dateText(d),
-                           dateText(d.addDays(30)),
-                           QStringLiteral("NORMAL"),
-                           dateText(d.addDays(45)),
-                           QStringLiteral("F-%1").arg(i),
-                           requestFileMoney(amount),
-                           requestFileMoney(amount * 2),
-                           requestFileMoney(amount / 2),
-                           requestFileMoney(-amount),
-                           QString::number(i),
-                           QStringLiteral("01/01/2010 10:00:00")}
-                   .join(u'|');
-      typedRows.push_back(
-          {kId, QStringLiteral("S"), QStringLiteral("CONTROL Nº %1").arg(i), d, d.addDays(30),
-           QStringLiteral("NORMAL"), d.addDays(45), QStringLiteral("F-%1").arg(i),
-           Currency::fromRaw(amount).toVariant(), Currency::fromRaw(amount * 2).toVariant(),
-           Currency::fromRaw(amount / 2).toVariant(), Currency::fromRaw(-amount).toVariant()});
-    }
-    bytes = encipherRequestFile(plain, QStringLiteral("WQPZ_K8812_583"));
-    path = dir.path() + QStringLiteral("/Solicitud.ZPK");
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+    if (pg.isEmpty()) return;
+    server.engine = Engine::Postgres;
+    server.host = QString::fromLatin1(pg).section(u':', 0, 0);
+    server.port = QString::fromLatin1(pg).section(u':', 1).toInt();
+    server.database = QStringLiteral("postgres");
+    server.user = QStringLiteral("postgres");
+    postgresName =
+        QStringLiteral("q7305_bench_%1").arg(QRandomGenerator::global()->bounded(1000000));
+    DatabaseBuilder::createPostgres(server, postgresName, DatabaseKind::Oficina);
+    postgres = DatabaseBuilder::serverConnectionString(server.host, server.port, postgresName,
+                                                       server.user, QString());
+  }
+  // The server's database goes with the run.
+  void dropServerDatabase() {
+    if (postgresName.isEmpty()) return;
+    Connection admin;
+    admin.open(DatabaseBuilder::serverConnectionString(server.host, server.port, server.database,
+                                                       server.user, QString()));
+    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + postgresName);
+    postgresName.clear();
   }
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+Databases& databases() {
+  static Databases d;
+  return d;
 }
 
-bool useEngine(benchmark::State& state) {
-  Fixture& f = fixture();
-  const QString target = state.range(0) == 0 ? f.sqlite : f.postgres;
+// Seconds and peak bytes of every run, by benchmark, size and engine.
+struct Samples {
+  std::vector<double> seconds, peak;
+};
+std::map<std::tuple<std::string, int, int>, Samples>& samples() {
+  static std::map<std::tuple<std::string, int, int>, Samples> s;
+  return s;
+}
+std::map<int, qint64>& fileSizes() {
+  static std::map<int, qint64> s;
+  return s;
+}
+
+bool useEngine(benchmark::State& state, int engine) {
+  Databases& d = databases();
+  const QString target = engine == 0 ? d.sqlite : d.postgres;
   if (target.isEmpty()) {
     state.SkipWithError("Q7305_TEST_PG is not set");
     return false;
   }
+  if (gcnConexion.isOpen() && gsConexion == target) return true;
   if (gcnConexion.isOpen()) gcnConexion.close();
   gsConexion = target;
   gcnConexion.open(gsConexion);
@@ -141,92 +117,165 @@ bool useEngine(benchmark::State& state) {
 }
 
 void clearRequest() {
-  for (const char* table : {"T_SOLICITUD_32", "T_REMANENTES", "T_ARCHIVOS", "T_DATOS_KOR"})
+  if (gcnConexion.engine() == Engine::Postgres) {
+    gcnConexion.execute(QStringLiteral(
+        "TRUNCATE T_SOLICITUD_32, T_REMANENTES, T_ARCHIVOS, T_DATOS_KOR, T_ERRORES"));
+    return;
+  }
+  for (const char* table :
+       {"T_SOLICITUD_32", "T_REMANENTES", "T_ARCHIVOS", "T_DATOS_KOR", "T_ERRORES"})
     gcnConexion.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
 }
 
-void BM_ValidateAndStore(benchmark::State& state) {
-  if (!useEngine(state)) return;
-  Fixture& f = fixture();
+// The loader without its window: what ps_CargarArchivo does once the file is chosen.
+void directLoad(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  const QByteArray bytes = f.readAll();
+  f.close();
+  const RequestFileContents c = readRequestFileBytes(bytes, passPhrasesFromSettings());
+  ValidationOptions options;
+  options.requestChecks = false;
+  options.expectedId = kId;
+  ValidatedFile file;
+  validateSections(gcnConexion, c, options, file);
+  TransactionGuard tx(gcnConexion);
+  storeValidatedFile(gcnConexion, file);
+  gcnConexion.execute(
+      QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, ?)"),
+      {kId, QString::fromLatin1(bytes)});
+  gcnConexion.execute(
+      QStringLiteral(
+          "INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) VALUES (?, NULL, ?)"),
+      {kId, QStringLiteral("BENCH")});
+  tx.commit();
+}
+
+void validateOnly(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  const RequestFileContents c = readRequestFileBytes(f.readAll(), passPhrasesFromSettings());
+  ValidatedFile file;
+  validateSections(gcnConexion, c, ValidationOptions(), file);
+}
+
+// The checks of the values alone, on a file read and deciphered beforehand.
+void BM_ValidateSections(benchmark::State& state) {
+  if (!useEngine(state, 0)) return;
+  const RequestFileContents c =
+      readRequestFileBytes(readAll(requestFilePath(20000)), passPhrasesFromSettings());
   for (auto _ : state) {
-    const RequestFileContents c = readRequestFileBytes(f.bytes, passPhrasesFromSettings());
     ValidatedFile file;
     validateSections(gcnConexion, c, ValidationOptions(), file);
-    TransactionGuard tx(gcnConexion);
-    storeValidatedFile(gcnConexion, file);
-    gcnConexion.execute(
-        QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, ?)"),
-        {kId, QString::fromLatin1(f.bytes)});
-    tx.commit();
-    state.PauseTiming();
-    if (file.rowCount != kRows + 1) state.SkipWithError("not every row validated");
-    clearRequest();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_ValidateAndStore)->Arg(0)->Arg(1)->ArgName("postgres")->Unit(benchmark::kMillisecond);
-
-void BM_ReadOnly(benchmark::State& state) {
-  if (!useEngine(state)) return;
-  Fixture& f = fixture();
-  for (auto _ : state) {
-    const RequestFileContents c = readRequestFileBytes(f.bytes, passPhrasesFromSettings());
-    benchmark::DoNotOptimize(c.sections.size());
+    benchmark::DoNotOptimize(file.rowCount);
   }
 }
-BENCHMARK(BM_ReadOnly)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateSections)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_ReadAndValidate(benchmark::State& state) {
-  if (!useEngine(state)) return;
-  Fixture& f = fixture();
-  for (auto _ : state) {
-    const RequestFileContents c = readRequestFileBytes(f.bytes, passPhrasesFromSettings());
-    ValidatedFile file;
-    validateSections(gcnConexion, c, ValidationOptions(), file);
-  }
-}
-BENCHMARK(BM_ReadAndValidate)->Arg(0)->Unit(benchmark::kMillisecond);
-
-void BM_WindowFlow(benchmark::State& state) {
-  if (!useEngine(state)) return;
-  Fixture& f = fixture();
+void windowFlow(const QString& path) {
   auto* scripted = scriptedUi();
+  scripted->reset();
+  scripted->answers = {MsgAnswer::Yes};
+  gsIdSolicitud.clear();
+  wValidarArchivo w;
+  w.txtArchivo->setText(path);
+  w.ps_ValidarArchivo();
+}
+
+template <typename Op>
+void measure(benchmark::State& state, const char* name, bool stores, Op&& op) {
+  const int rows = int(state.range(0));
+  const int engine = int(state.range(1));
+  if (!useEngine(state, engine)) return;
+  const QString path = requestFilePath(rows);
+  fileSizes()[rows] = QFileInfo(path).size();
+  Samples& s = samples()[{name, rows, engine}];
+  clearRequest();
+  // One run for the memory, first: freed memory handed back, the resident size sampled.
+  // The timed runs that follow are left alone (the sampling and the emptied heap would
+  // slow the operation that allocates most).
+  {
+    PeakMemory memory;
+    op(path);
+    s.peak.push_back(memory.stop());
+    clearRequest();
+  }
+  const double peak = s.peak.back();
   for (auto _ : state) {
-    scripted->reset();
-    scripted->answers = {MsgAnswer::Yes};
-    gsIdSolicitud.clear();
-    wValidarArchivo w;
-    w.txtArchivo->setText(f.path);
-    w.ps_ValidarArchivo();
-    state.PauseTiming();
-    if (gcnConexion.scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES")).toInt() != kRows)
+    const auto t0 = std::chrono::steady_clock::now();
+    op(path);
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(secs);
+    s.seconds.push_back(secs);
+    if (stores &&
+        gcnConexion.scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES")).toInt() != rows)
       state.SkipWithError("not stored");
     clearRequest();
-    state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["peak_MB"] = peak / 1e6;
+  state.counters["peak_x_file"] = peak / double(fileSizes()[rows]);
 }
-BENCHMARK(BM_WindowFlow)->Arg(0)->Arg(1)->ArgName("postgres")->Unit(benchmark::kMillisecond);
 
-void BM_PlainBulkInsert(benchmark::State& state) {
-  if (!useEngine(state)) return;
-  Fixture& f = fixture();
-  const QString sql = QStringLiteral(
-      "INSERT INTO T_REMANENTES (ID_SOLICITUD, REMANENTE, NO_CONTROL, EJERCICIO_DEL, "
-      "EJERCICIO_AL, TIPO_DEC, F_PRESENTA, NO_FOLIO, HISTORICO, ACTUALIZADO, "
-      "CANTIDAD_COMPENSA, REMANENTE_COMPENSA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  for (auto _ : state) {
-    TransactionGuard tx(gcnConexion);
-    for (const QVariantList& row : f.typedRows) gcnConexion.execute(sql, row);
-    tx.commit();
-    state.PauseTiming();
-    clearRequest();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
+void BM_Anchor(benchmark::State& state) {
+  measure(state, "Anchor", true, [](const QString& path) {
+    const QByteArray bytes = readAll(path);
+    if (gcnConexion.engine() == Engine::Sqlite)
+      sqliteAnchor(gcnConexion, bytes);
+    else
+      postgresAnchor(gcnConexion, bytes);
+  });
 }
-BENCHMARK(BM_PlainBulkInsert)->Arg(0)->Arg(1)->ArgName("postgres")->Unit(benchmark::kMillisecond);
+void BM_Load(benchmark::State& state) { measure(state, "Load", true, directLoad); }
+void BM_WindowFlow(benchmark::State& state) { measure(state, "WindowFlow", true, windowFlow); }
+void BM_Validate(benchmark::State& state) { measure(state, "Validate", false, validateOnly); }
+
+void sizesAndEngines(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"rows", "postgres"});
+  for (int rows : kSizes)
+    for (int engine : {0, 1}) b->Args({rows, engine});
+  b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+BENCHMARK(BM_Anchor)->Apply(sizesAndEngines);
+BENCHMARK(BM_Load)->Apply(sizesAndEngines);
+BENCHMARK(BM_WindowFlow)->Apply(sizesAndEngines);
+BENCHMARK(BM_Validate)
+    ->ArgNames({"rows", "postgres"})
+    ->Args({20000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void printSummary() {
+  auto& all = samples();
+  auto med = [&](const char* name, int rows, int engine, bool peak) {
+    auto it = all.find({name, rows, engine});
+    if (it == all.end()) return 0.0;
+    return median(peak ? it->second.peak : it->second.seconds);
+  };
+  std::printf("\nMedians (ms) and ratios; peak = growth of the resident size during one run\n");
+  std::printf("%-8s %-9s %9s %9s %9s %11s %13s %10s %12s\n", "rows", "engine", "anchor", "load",
+              "window", "load/anchor", "window/load", "file MB", "load peak/file");
+  for (int rows : kSizes)
+    for (int engine : {0, 1}) {
+      const double a = med("Anchor", rows, engine, false), l = med("Load", rows, engine, false),
+                   w = med("WindowFlow", rows, engine, false);
+      if (a == 0 && l == 0 && w == 0) continue;
+      const double file = double(fileSizes()[rows]);
+      const double peak = med("Load", rows, engine, true);
+      std::printf("%-8d %-9s %9.1f %9.1f %9.1f %11.2f %13.2f %10.2f %12.2f\n", rows,
+                  engine == 0 ? "file" : "server", a * 1e3, l * 1e3, w * 1e3, a > 0 ? l / a : 0,
+                  l > 0 ? w / l : 0, file / 1e6, file > 0 ? peak / file : 0);
+    }
+  const double v = med("Validate", 20000, 0, false);
+  if (v > 0) std::printf("validation of 20000 rows on the database file: %.1f ms\n", v * 1e3);
+}
 
 }  // namespace
 
@@ -237,8 +286,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // The server's benchmark database is left to the server's own cleanup (the test server
-  // is temporary).
+  printSummary();
   if (gcnConexion.isOpen()) gcnConexion.close();
+  databases().dropServerDatabase();
   return 0;
 }
