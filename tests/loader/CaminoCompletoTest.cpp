@@ -1,6 +1,6 @@
 // The whole road: a taxpayer installation stores a request with a row in every table its
-// catalog exports (every VAT annex among them), writes the request file; an office
-// installation validates and loads it, and every row is the taxpayer's.
+// catalog exports (every VAT annex and ANEXO 8B, 9B and 10B among them), writes the request
+// file; an office installation validates and loads it, and every row is the taxpayer's.
 #include <QDate>
 #include <QDir>
 
@@ -100,7 +100,9 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
         QStringLiteral("T_ANEXO_HTIVAC"), QStringLiteral("T_ANEXO_HTIVAD"),
         QStringLiteral("T_ANEXO_HTIA2"), QStringLiteral("T_ANEXO_HTIA2_DETALLE"),
         QStringLiteral("T_ANEXO_HTIA2BIS"), QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE"),
-        QStringLiteral("T_ANEXO_HTRADIV"), QStringLiteral("T_ANEXO_HTRADIV_PP")})
+        QStringLiteral("T_ANEXO_HTRADIV"), QStringLiteral("T_ANEXO_HTRADIV_PP"),
+        QStringLiteral("T_ANEXO_HTISR8B"), QStringLiteral("T_ANEXO_HTISR9B"),
+        QStringLiteral("T_ANEXO_HTISR10B")})
     EXPECT_TRUE(tables.contains(t)) << t.toStdString();
   insertRow(cn(), tables[0], 0);
   for (const QString& t : tables.mid(1)) {

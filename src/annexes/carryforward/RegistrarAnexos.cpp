@@ -2,12 +2,29 @@
 // once, before the annex list opens a window.
 
 #include "annexes/carryforward/wAnexoHTSS.h"
+#include "annexes/carryforward/wAnexoPerdidasINPC.h"
 #include "annexes/framework/AnnexRegistry.h"
+#include "base/UiServices.h"
 
 namespace q7305 {
 
+namespace {
+// ANEXO 8B, 9B and 10B: one window class, told apart by its declaration.
+AnnexOpener perdidas(wAnexoPerdidasINPC::Anexo anexo) {
+  return [anexo](QWidget* parent) {
+    wAnexoPerdidasINPC window(anexo, parent);
+    window.load();
+    return ui().showModal(&window);
+  };
+}
+}  // namespace
+
 void registrarAnexos_carryforward() {
   registrarAnexo(QStringLiteral("wAnexoHTSS"), &annex::openAnnexWindow<wAnexoHTSS>);
+  using A = wAnexoPerdidasINPC::Anexo;
+  registrarAnexo(QStringLiteral("wAnexoHTISR8B"), perdidas(A::HTISR8B));
+  registrarAnexo(QStringLiteral("wAnexoHTISR9B"), perdidas(A::HTISR9B));
+  registrarAnexo(QStringLiteral("wAnexoHTISR10B"), perdidas(A::HTISR10B));
 }
 
 }  // namespace q7305

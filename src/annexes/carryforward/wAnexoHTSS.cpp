@@ -1,8 +1,6 @@
 #include "annexes/carryforward/wAnexoHTSS.h"
 
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "annexes/framework/Columns.h"
 #include "base/KeyFilter.h"
@@ -28,6 +26,7 @@ AnnexDef definition() {
                       QStringLiteral("EJERCICIO O PERÍODO:")};
   d.labels.load = QStringLiteral("ps_CargaAnexoA...");
   d.labels.removeAll = QStringLiteral("Eliminar");
+  d.tabCaption = QStringLiteral("ANEXO A  -  ORIGEN DEL SALDO A FAVOR");
 
   GridDef g;
   g.objectName = QStringLiteral("SSDBGrid");
@@ -94,15 +93,6 @@ wAnexoHTSS::wAnexoHTSS(QWidget* parent) : AnnexWindow(definition(), parent) {
   dg->afterDelete = [this] { afterDelete(); };
   build();
   btnCerrar->setObjectName(QStringLiteral("cmdCerrar"));
-  // The window's one page carries its title over the header strip.
-  if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) {
-    auto* title = new QLabel(QStringLiteral("ANEXO A  -  ORIGEN DEL SALDO A FAVOR"), this);
-    title->setObjectName(QStringLiteral("lblPagina"));
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    outer->insertWidget(0, title);
-  }
 }
 
 bool wAnexoHTSS::load() {

@@ -3,6 +3,7 @@
 // framework (AnnexWindow, AnnexGrid) does the rest; an annex adds C++ hooks only for
 // what data cannot say (formulas, cross-field checks, row checks, side effects).
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -83,6 +84,11 @@ struct GridColumnDef {
   QStringList valueList;
   QString help;                      // ends the messages of the row checks
   GridDropDown* dropDown = nullptr;  // the window's list (set with AnnexGrid::setDropDown)
+  // Colours of the cells (invalid: the grid's); locked derived columns are often painted on
+  // infoBackground() (Columns.h).
+  QColor foreColor;
+  QColor backColor;
+  Qt::Alignment alignment = {};  // {}: by kind (numbers to the right)
 };
 
 // The width of a column that gives none.
@@ -131,6 +137,8 @@ struct AnnexDef {
   bool sharedRecordset = false;  // header row kept in grsAnexos
   std::vector<FieldDef> fields;
   QStringList pages;  // captions of the page control; one page when empty
+  // Pure grid annexes: the caption of the one tab the grids stand on (empty: no tab).
+  QString tabCaption;
   // Header value labels shown: 3 (RFC, name, period) or 7; 0 for none.
   int headerLabels = 3;
   QStringList headerCaptions{QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),

@@ -5,14 +5,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "controls/CurrencyEdit.h"
-#include "grid/DataGrid.h"
-#include "session/Generales.h"
-#include "grid/GridColumn.h"
-#include "data/Recordset.h"
+#include "base/Clock.h"
 #include "base/Runtime.h"
-#include "session/Session.h"
+#include "controls/CurrencyEdit.h"
 #include "controls/Validators.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "grid/GridColumn.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305::annex {
 
@@ -67,10 +68,9 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
                 : def_.texts.duplicate.text;
         showMessage(def_.texts.duplicate, text);
       } else {
-        ui().message(QStringLiteral("Campo: ") + QString::number(e.column) + kCrLf + e.text +
-                         kCrLf + QStringLiteral("Codigo: ") + QString::number(e.number) + kCrLf +
-                         e.description,
-                     QString());
+        showMessage(def_.texts.otherError,
+                    def_.texts.otherError.text.arg(QString::number(e.column), e.text,
+                                                   QString::number(e.number), e.description));
       }
       mbErrorMalla = true;
     };
@@ -93,6 +93,9 @@ void AnnexGrid::open(bool editable) {
     c.helpText = d.help;
     c.width = d.width > 0 ? d.width : kColumnWidth;
     c.dropDown = d.dropDown;
+    c.foreColor = d.foreColor;
+    c.backColor = d.backColor;
+    c.alignment = d.alignment;
     columns.push_back(c);
   }
   grid_->setColumns(std::move(columns));
@@ -216,12 +219,11 @@ bool AnnexGrid::validDate(int col, bool upperCaption) {
                     QStringLiteral(" es incorrecto, por favor corrija el dato."));
 }
 
-bool AnnexGrid::notFuture(int col, bool upperCaption) {
+bool AnnexGrid::notFuture(int col, bool upperCaption, const QString& rule) {
   const auto date = parseDate(text(col));
-  if (date && *date <= QDate::currentDate()) return true;
+  if (date && *date <= today()) return true;
   const QString cap = upperCaption ? caption(col).toUpper() : caption(col);
-  return refuseWith(QStringLiteral("El campo ") + cap +
-                    QStringLiteral(" es incorrecto, debe ser menor o igual a la fecha actual."));
+  return refuseWith(QStringLiteral("El campo ") + cap + rule);
 }
 
 bool AnnexGrid::rfc(int col) {

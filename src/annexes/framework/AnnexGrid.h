@@ -86,7 +86,10 @@ class AnnexGrid : public QObject {
   bool fourDigitYear(int col, bool upperCaption = true,
                      const QString& title = QStringLiteral("Verificación de datos de la malla!!!"));
   bool validDate(int col, bool upperCaption = true);
-  bool notFuture(int col, bool upperCaption = true);
+  // Not after today on the program's clock; `rule` follows the caption in the message.
+  bool notFuture(int col, bool upperCaption = true,
+                 const QString& rule =
+                     QStringLiteral(" es incorrecto, debe ser menor o igual a la fecha actual."));
   // fg_ValidadorRFC: hard refusal, or the question on the check character (Yes goes on).
   bool rfc(int col);
   // "El campo " + caption + rule + CRLF + CRLF + help (16, "Aviso!!!"); always false.

@@ -71,8 +71,17 @@ void AnnexWindow::build() {
   }
   outer->addLayout(top);
 
-  if (isPureGrid()) {
+  if (isPureGrid() && def_.tabCaption.isEmpty()) {
     for (auto& g : grids_) outer->addWidget(g->widget(), 1);
+  } else if (isPureGrid()) {
+    // One tab around the grids; it stays enabled for every profile (the grids scroll).
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(def_.pagesName);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    for (auto& g : grids_) pageLayout->addWidget(g->widget(), 1);
+    pages_->addTab(page, def_.tabCaption);
+    outer->addWidget(pages_, 1);
   } else {
     pages_ = new QTabWidget(this);
     pages_->setObjectName(def_.pagesName);

@@ -81,6 +81,11 @@ struct GridTexts {
   // Shown as "Registro duplicado." + CRLF + duplicateRule unless `duplicate` has a text.
   QString duplicateRule;
   Message duplicate{QString(), 16, kAviso};
+  // Any other failed store: %1 the column index, %2 the cell text, %3 the error code, %4 the
+  // description; a plain box without a title of its own.
+  Message otherError{QStringLiteral("Campo: %1") + kCrLf + QStringLiteral("%2") + kCrLf +
+                         QStringLiteral("Codigo: %3") + kCrLf + QStringLiteral("%4"),
+                     0, QString()};
   // "%1" the number of selected rows.
   Message deleteQuestion{QStringLiteral("Se eliminará(n) %1 registro(s). ¿ Esta seguro ?"), 36,
                          QStringLiteral("Confirmar...")};

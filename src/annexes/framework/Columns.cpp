@@ -1,5 +1,7 @@
 #include "annexes/framework/Columns.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +31,8 @@ void standardWidth(GridColumnDef& c, int width) {
 }
 
 }  // namespace
+
+QColor infoBackground() { return QGuiApplication::palette().color(QPalette::ToolTipBase); }
 
 GridColumnDef requestIdColumn() {
   return {.field = QStringLiteral("ID_SOLICITUD"),

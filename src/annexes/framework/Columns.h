@@ -15,6 +15,10 @@ namespace q7305::annex {
 
 inline const QString kDigits = QStringLiteral("0123456789");
 
+// The system's information-background colour (the tooltip colour), on which locked derived
+// columns are painted where an annex asks for it.
+QColor infoBackground();
+
 // ---- Hidden and derived columns ----
 // The request the row belongs to: ID_SOLICITUD, hidden text.
 GridColumnDef requestIdColumn();

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/carryforward/wAnexoHTSS.h"
@@ -55,6 +56,8 @@ TEST_P(AnexoHTSSTest, ListLoadsTheCatalogAndTheWindowStartsEmpty) {
   ASSERT_TRUE(w.load());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO A: ") + gsIdSolicitud);
   EXPECT_EQ(w.headerValue(2)->text(), gsPeriodo);
+  ASSERT_NE(w.pages(), nullptr);  // the one page, captioned with the annex's title
+  EXPECT_EQ(w.pages()->tabText(0), QStringLiteral("ANEXO A  -  ORIGEN DEL SALDO A FAVOR"));
   const GridDropDown& list = w.subOrigenes();
   ASSERT_EQ(list.rows(), 4);
   const int iva02 = list.findValue(QStringLiteral("IVA02"));

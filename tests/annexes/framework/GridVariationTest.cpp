@@ -1,0 +1,156 @@
+// What a pure grid annex may declare beyond the standard: the colours and alignment of a
+// column, the wording of a failed store's other-error box, one tab around its grid, and the
+// not-in-the-future check on the program's clock.
+
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/Columns.h"
+#include "base/Clock.h"
+#include "grid/DataGrid.h"
+#include "grid/GridModel.h"
+#include "session/Session.h"
+
+using namespace q7305;
+using namespace q7305::annex;
+
+namespace {
+
+enum Col { ID_SOLICITUD, CLAVE, FECHA, DOBLE, F_CAPTURA };
+
+AnnexDef variedDef(const QString& tab) {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoVariado");
+  d.designCaption = QStringLiteral("Anexo Variado");
+  d.tabCaption = tab;
+  GridDef g;
+  g.table = QStringLiteral("T_ANEXO_VARIADO");
+  g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CLAVE")};
+  g.columns = {
+      requestIdColumn(),
+      {.field = "CLAVE", .caption = "CLAVE", .foreColor = Qt::darkRed},
+      dateColumn({.field = "FECHA", .caption = "FECHA", .alignment = Qt::AlignCenter}),
+      {.field = "DOBLE",
+       .caption = "DOBLE",
+       .kind = ColumnKind::Currency,
+       .locked = true,
+       .backColor = infoBackground()},
+      captureTimeColumn(),
+  };
+  d.grids.push_back(g);
+  return d;
+}
+
+class wAnexoVariado : public AnnexWindow {
+ public:
+  explicit wAnexoVariado(const QString& tab = QString()) : AnnexWindow(variedDef(tab)) {
+    grid()->rowChecks = [](AnnexGrid& g) { return g.notFuture(FECHA); };
+  }
+};
+
+class GridVariationTest : public test::AnnexTest {
+ protected:
+  void SetUp() override {
+    AnnexTest::SetUp();
+    cn().execute(QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_VARIADO\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, \"CLAVE\" "
+        "VARCHAR(5) NOT NULL, \"FECHA\" DATE, \"DOBLE\" CURRENCY, \"F_CAPTURA\" DATE, PRIMARY "
+        "KEY (\"ID_SOLICITUD\", \"CLAVE\"))"));
+    cn().invalidateSchemaCache();
+    gsIdSolicitud = QStringLiteral("VAR0000000132");
+  }
+  // A new row with its key and date, stored as leaving the row does.
+  static bool add(AnnexWindow& w, const QString& clave, const QString& fecha) {
+    return addRow(w.grid()->grid(), {{CLAVE, clave}, {FECHA, fecha}});
+  }
+};
+
+TEST_P(GridVariationTest, ColumnColoursAndAlignmentReachTheCells) {
+  wAnexoVariado w;
+  ASSERT_TRUE(w.load());
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_VARIADO (ID_SOLICITUD, CLAVE) VALUES (?, 'A')"),
+               {gsIdSolicitud});
+  w.grid()->grid()->requery();
+  const GridModel* m = w.grid()->grid()->model();
+  EXPECT_EQ(m->index(0, DOBLE).data(Qt::BackgroundRole).value<QColor>(), infoBackground());
+  EXPECT_EQ(m->index(0, CLAVE).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkRed));
+  EXPECT_FALSE(m->index(0, CLAVE).data(Qt::BackgroundRole).isValid());  // the grid's own
+  EXPECT_EQ(m->index(0, FECHA).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+  EXPECT_FALSE(m->flags(m->index(0, DOBLE)) & Qt::ItemIsEditable);
+}
+
+TEST_P(GridVariationTest, OtherStoreFailuresUseTheGridsWording) {
+  for (const QString& code : {QStringLiteral("Codigo: "), QStringLiteral("Código: ")}) {
+    AnnexDef d = variedDef(QString());
+    // The standard wording, then an annex's own.
+    if (code != QStringLiteral("Codigo: "))
+      d.grids[0].texts.otherError.text = QStringLiteral("Campo: %1") + kCrLf +
+                                         QStringLiteral("%2") + kCrLf + code +
+                                         QStringLiteral("%3") + kCrLf + QStringLiteral("%4");
+    AnnexWindow w(d);
+    ASSERT_TRUE(w.load());
+    DataGrid* g = w.grid()->grid();
+    ui().reset();
+    // A key longer than its column: the database layer refuses the row.
+    g->setRow(g->rows());
+    g->setCol(CLAVE);
+    g->setCellValue(CLAVE, QStringLiteral("DEMASIADO"));
+    g->setCellValue(FECHA, QStringLiteral("01/01/2005"));
+    EXPECT_FALSE(g->update());
+    ASSERT_EQ(ui().messages.size(), 2u);  // the final question, then the failure
+    const MessageCall& m = ui().messages[1];
+    const QStringList lines = m.text.split(kCrLf);
+    ASSERT_EQ(lines.size(), 4) << m.text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Campo: %1").arg(CLAVE));
+    EXPECT_EQ(lines[1], QStringLiteral("DEMASIADO"));
+    EXPECT_TRUE(lines[2].startsWith(code)) << lines[2].toStdString();
+    EXPECT_NE(lines[2].mid(code.size()).toLong(), 0);
+    EXPECT_FALSE(lines[3].isEmpty());
+    EXPECT_EQ(m.icon, MsgIcon::None);
+    EXPECT_TRUE(m.title.isEmpty());
+    EXPECT_TRUE(g->isEditing());  // the row stays for correction
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_VARIADO")).toInt(), 0);
+  }
+}
+
+TEST_P(GridVariationTest, OneTabAroundTheGridWhenDeclared) {
+  {
+    wAnexoVariado w;
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(w.pages(), nullptr);
+  }
+  gsPerfil = QStringLiteral("CONSULTA");
+  wAnexoVariado w(QStringLiteral("ANEXO V  -  VARIADO"));
+  ASSERT_TRUE(w.load());
+  ASSERT_NE(w.pages(), nullptr);
+  EXPECT_EQ(w.pages()->count(), 1);
+  EXPECT_EQ(w.pages()->tabText(0), QStringLiteral("ANEXO V  -  VARIADO"));
+  EXPECT_TRUE(w.pages()->widget(0)->isAncestorOf(w.grid()->grid()));
+  // A read-only profile still scrolls the grid: nothing around it is disabled.
+  EXPECT_TRUE(w.grid()->grid()->isEnabled());
+  EXPECT_TRUE(w.pages()->widget(0)->isEnabled());
+  EXPECT_FALSE(w.grid()->grid()->allowAddNew());
+}
+
+TEST_P(GridVariationTest, NotFutureReadsTheProgramsClock) {
+  // A day long past: the machine's clock is far later, the program's is this day.
+  ScopedClock clock(QDateTime(QDate(2005, 3, 10), QTime(23, 59, 0)));
+  wAnexoVariado w;
+  ASSERT_TRUE(w.load());
+  ui().reset();
+  EXPECT_FALSE(add(w, QStringLiteral("B"), QStringLiteral("11/03/2005")));
+  EXPECT_EQ(texts(),
+            QStringList{QStringLiteral(
+                "El campo FECHA es incorrecto, debe ser menor o igual a la fecha actual.")});
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  ui().reset();
+  EXPECT_TRUE(add(w, QStringLiteral("A"), QStringLiteral("10/03/2005")));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_VARIADO")).toInt(), 1);
+}
+
+Q7305_DB_ENGINES(GridVariationTest);
+
+}  // namespace
