@@ -2,12 +2,14 @@
 // once, before the annex list opens a window.
 
 #include "annexes/framework/AnnexRegistry.h"
+#include "annexes/isr8/wAnexoHTISR8BIS.h"
 #include "annexes/isr8/wAnexoHTRADIV.h"
 
 namespace q7305 {
 
 void registrarAnexos_isr8() {
   registrarAnexo(QStringLiteral("wAnexoHTRADIV"), &annex::openAnnexWindow<wAnexoHTRADIV>);
+  registrarAnexo(QStringLiteral("wAnexoHTISR8BIS"), &annex::openAnnexWindow<wAnexoHTISR8BIS>);
 }
 
 }  // namespace q7305
