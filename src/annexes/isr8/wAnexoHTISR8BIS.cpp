@@ -77,7 +77,7 @@ PaymentsDef paymentsDef() {
                 "IDE",
                 "COMPENSACIÓN",
                 "REFERENCIA DE LA COMPENSACIÓN"};
-  p.widths = {100, 140, 130, 120, 110, 110, 160, 110, 110, 230};
+  p.widths = {90, 120, 120, 100, 100, 100, 130, 90, 110, 220};
   p.required = 8;
   p.recalcOnFocus = true;
   p.sums = {QStringLiteral("MONTO_ISR")};
@@ -203,7 +203,9 @@ wAnexoHTISR8BIS::wAnexoHTISR8BIS(QWidget* parent)
     e->setBackgroundRole(QPalette::ToolTipBase);
     e->setAutoFillBackground(true);
   }
-  resize(1180, 860);
+  // Long request values wrap, so that the header labels and the frame fit a 1280 screen.
+  for (int i = 0; i < 7; ++i) headerValue(i)->setWordWrap(true);
+  resize(1270, 860);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -72,6 +72,7 @@ void wAnexoHTISR8BIS::layoutPage(int page, QGridLayout* layout,
                  5, 0, 1, 2);
     paymentsPanel_->setLayout(g);
     layout->addWidget(paymentsPanel_, 0, 0);
+    layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
     return;
   }
