@@ -71,6 +71,9 @@ GridDef paymentsGridDef(const PaymentsDef& def) {
       {.field = at(C::AVISO), .caption = caption(C::AVISO), .width = width(C::AVISO)},
       captureTimeColumn(),
   };
+  // The required columns are marked in navy.
+  for (int c = C::MES; c <= def.required && c <= C::AVISO; ++c)
+    g.columns[c].foreColor = QColor(0, 0, 128);
   g.handlesErrors = false;
   g.texts.finalQuestion = {
       QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,

@@ -30,7 +30,8 @@ struct PaymentsDef {
   std::array<QString, 10> fields;
   std::array<QString, 10> captions;
   std::array<int, 10> widths{};
-  // Columns 1 to `required` must be typed; "%1" in the message is the column's caption.
+  // Columns 1 to `required` must be typed (and are marked in navy); "%1" in the message is
+  // the column's caption.
   int required = 6;
   QString requiredText = QStringLiteral("El campo %1 es requerido, por favor registre el dato.");
   // A typed compensated amount must not be zero.

@@ -169,6 +169,8 @@ AnnexDef definition() {
   g.handlesErrors = true;
   g.texts.duplicateRule = QStringLiteral(
       "La combinación de datos: MES + TIPO DEVOLUCIÓN + NO. OPERACION, no debe duplicarse.");
+  g.texts.otherError.text = QStringLiteral("Campo: %1") + kCrLf + QStringLiteral("%2") + kCrLf +
+                            QStringLiteral("Código: %3") + kCrLf + QStringLiteral("%4");
   g.texts.headerFirst = {QStringLiteral("Para poder capturar los Pagos Provisionales es necesario "
                                         "que primero guarde los datos principales."),
                          64, kAviso};

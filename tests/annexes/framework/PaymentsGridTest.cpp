@@ -155,6 +155,9 @@ TEST_P(PaymentsGridTest, ColumnsListsAndKeys) {
   EXPECT_EQ(w.payments.SSDDDeclaraciones.cell(1, 1), QStringLiteral("COMPLEMENTARIA"));
   EXPECT_EQ(g->column(C::FECHA).mask, QStringLiteral("##/##/####"));
   EXPECT_EQ(g->column(C::COMPENSADO).numberFormat, QStringLiteral("CURRENCY"));
+  // The required columns, and only they, are marked in navy.
+  for (int c = C::MES; c <= C::AVISO; ++c)
+    EXPECT_EQ(g->column(c).foreColor, c <= C::MONTO4 ? QColor(0, 0, 128) : QColor()) << c;
   // The grid stands above the fields of its page.
   EXPECT_LT(w.grid()->widget()->y(), w.field(2)->mapTo(w.panel(0), QPoint()).y());
   // Keys by column: lists take none, numbers digits, the date digits and "/", the notice any.

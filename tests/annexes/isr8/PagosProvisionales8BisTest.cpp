@@ -154,6 +154,8 @@ TEST_P(Anexo8BisPagos, DuplicateGetsTheWindowsTextAndNothingElse) {
                               {Col::MONTO1, QStringLiteral("99999999999999999999")}})));
   ASSERT_EQ(ui().messages.size(), 2u);
   EXPECT_TRUE(last().startsWith(QStringLiteral("Campo: "))) << last().toStdString();
+  EXPECT_TRUE(last().contains(QStringLiteral("\r\nCódigo: "))) << last().toStdString();
+  EXPECT_EQ(ui().messages[1].title, QString());
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::None);
   EXPECT_EQ(storedAmount(QStringLiteral("SUMA_PAGOS_PROV_ISR")), Currency::fromUnits(777));
   ui().reset();
