@@ -405,6 +405,47 @@ TEST_P(Anexo8BisHeader, StoreDeleteRestoreAndClose) {
   EXPECT_TRUE(w.btnGuardar->isEnabled());
 }
 
+TEST_P(Anexo8BisHeader, BadInputNeverReachesTheDatabase) {
+  wAnexoHTISR8BIS w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  fillValid(w);
+  auto type = [&](int i, const QString& text) {
+    auto* e = qobject_cast<FilteredLineEdit*>(w.field(i));
+    e->setFocus();
+    e->selectAll();
+    e->insertFiltered(text);
+  };
+  // Letters in an amount, separators pasted into the operation number and the reference.
+  type(16, QStringLiteral("12a3x4"));
+  type(1, QStringLiteral("77|8;9"));
+  type(2, QStringLiteral("5"));
+  w.setFieldText(3, QStringLiteral("04/05/2009"));
+  type(42, QStringLiteral("cn|0001;cn0002"));
+  EXPECT_EQ(w.amount(16), Currency::fromUnits(1234));
+  EXPECT_EQ(w.fieldText(1), QStringLiteral("7789"));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
+  EXPECT_EQ(storedAmount(QStringLiteral("TOTAL_INGRESOS_ISR")), Currency::fromUnits(1234));
+  EXPECT_EQ(stored(QStringLiteral("NO_OPERACION_NORMAL")).toString(), QStringLiteral("7789"));
+  EXPECT_EQ(stored(QStringLiteral("SF_REF_DEVOLUCIONES_COMPENSACIONES")).toString(),
+            QStringLiteral("CN0001CN0002"));
+  // Restaurar drops a pending grid row with the header edits.
+  DataGrid* g = w.grid()->grid();
+  ASSERT_TRUE(g->isEnabled());
+  g->setRow(g->rows());
+  g->setCellValue(wAnexoHTISR8BIS::Col::NUMERO, QStringLiteral("1"));
+  ASSERT_TRUE(g->isEditing());
+  type(17, QStringLiteral("1"));
+  w.btnRestaurar_Click();
+  EXPECT_FALSE(g->isEditing());
+  EXPECT_EQ(w.amount(17), Currency::fromUnits(4000));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR8BIS_PP")).toInt(), 0);
+}
+
 Q7305_DB_ENGINES(Anexo8BisHeader);
 
 }  // namespace
