@@ -202,8 +202,9 @@ wAnexoHTISR8BIS::wAnexoHTISR8BIS(QWidget* parent)
     auto* e = qobject_cast<CurrencyEdit*>(field(i));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::ClickFocus);
-    e->setBackgroundRole(QPalette::ToolTipBase);
-    e->setAutoFillBackground(true);
+    QPalette palette = e->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    e->setPalette(palette);
   }
   // Long request values wrap, so that the header labels and the frame fit a 1280 screen.
   for (int i = 0; i < 7; ++i) headerValue(i)->setWordWrap(true);
