@@ -31,6 +31,7 @@
 #include "LoaderBenchSupport.h"
 #include "base/UiServices.h"
 #include "data/DatabaseBuilder.h"
+#include "loader/CargaArchivo.h"
 #include "loader/ValidacionArchivo.h"
 #include "loader/wValidarArchivo.h"
 #include "request/RequestFileReader.h"
@@ -129,44 +130,32 @@ void clearRequest() {
 
 // The loader without its window: what ps_CargarArchivo does once the file is chosen.
 void directLoad(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  const QByteArray bytes = f.readAll();
-  f.close();
-  const RequestFileContents c = readRequestFileBytes(bytes, passPhrasesFromSettings());
+  QByteArray bytes;
+  readRequestFileData(path, bytes);
+  DecipheredRequestFile f = decipherRequestFile(bytes, passPhrasesFromSettings());
   ValidationOptions options;
   options.requestChecks = false;
   options.expectedId = kId;
   ValidatedFile file;
-  validateSections(gcnConexion, c, options, file);
-  TransactionGuard tx(gcnConexion);
-  storeValidatedFile(gcnConexion, file);
-  gcnConexion.execute(
-      QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, ?)"),
-      {kId, QString::fromLatin1(bytes)});
-  gcnConexion.execute(
-      QStringLiteral(
-          "INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) VALUES (?, NULL, ?)"),
-      {kId, QStringLiteral("BENCH")});
-  tx.commit();
+  storeRequestFile(gcnConexion, bytes, std::move(f), options, file, nullptr);
 }
 
 void validateOnly(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  const RequestFileContents c = readRequestFileBytes(f.readAll(), passPhrasesFromSettings());
+  QByteArray bytes;
+  readRequestFileData(path, bytes);
+  const DecipheredRequestFile f = decipherRequestFile(bytes, passPhrasesFromSettings());
   ValidatedFile file;
-  validateSections(gcnConexion, c, ValidationOptions(), file);
+  validateSections(gcnConexion, f, ValidationOptions(), file);
 }
 
 // The checks of the values alone, on a file read and deciphered beforehand.
 void BM_ValidateSections(benchmark::State& state) {
   if (!useEngine(state, 0)) return;
-  const RequestFileContents c =
-      readRequestFileBytes(readAll(requestFilePath(20000)), passPhrasesFromSettings());
+  const DecipheredRequestFile f =
+      decipherRequestFile(readAll(requestFilePath(20000)), passPhrasesFromSettings());
   for (auto _ : state) {
     ValidatedFile file;
-    validateSections(gcnConexion, c, ValidationOptions(), file);
+    validateSections(gcnConexion, f, ValidationOptions(), file);
     benchmark::DoNotOptimize(file.rowCount);
   }
 }

@@ -15,16 +15,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/RuntimeError.h"
+#include "base/UiServices.h"
 #include "data/Connection.h"
 #include "data/DatabaseBuilder.h"
 #include "data/DbError.h"
-#include "request/RequestFile.h"
-#include "request/RequestFileReader.h"
-#include "base/RuntimeError.h"
-#include "session/Session.h"
-#include "base/UiServices.h"
 #include "loader/ErroresCarga.h"
 #include "loader/ValidacionArchivo.h"
+#include "request/RequestFile.h"
+#include "request/RequestFileReader.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -80,23 +80,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
 
-  q7305::RequestFileContents contents;
+  q7305::DecipheredRequestFile contents;
   if (mode & 1) {
-    contents = q7305::readRequestFileBytes(rest, kPhrase);
+    contents = q7305::decipherRequestFile(rest, kPhrase);
     if (!contents.ok()) return 0;
   } else {
-    contents.version = versionNumbered(mode & 2 ? "2.2" : "2.6.1");
-    contents.plainLines = QStringList{QString()};
-    if (mode & 8) contents.plainLines += setup.request[mode & 2 ? 1 : 0];
-    contents.plainLines += QString::fromUtf8(rest).split(u'\n');
-    contents.sections = q7305::splitRequestFileSections(
-        contents.plainLines, contents.version->separator, &contents.error);
+    QStringList plainLines{QString()};
+    if (mode & 8) plainLines += setup.request[mode & 2 ? 1 : 0];
+    plainLines += QString::fromUtf8(rest).split(u'\n');
+    contents = q7305::DecipheredRequestFile::fromPlainLines(
+        versionNumbered(mode & 2 ? "2.2" : "2.6.1"), plainLines);
     if (!contents.ok()) return 0;
   }
 
   q7305::ValidationOptions options;
   options.olderVersion = (mode & 4) != 0;
   q7305::ValidatedFile file;
+  q7305::KeptRows rows(file);
+  options.rows = &rows;
   q7305::LoaderFailure failure;
   try {
     q7305::validateSections(gcnConexion, contents, options, file);

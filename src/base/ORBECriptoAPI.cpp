@@ -172,6 +172,25 @@ QString ORBECriptoAPI::Desencriptar(const QString& sTexto, QString& sLlave, bool
   }
 }
 
+bool ORBECriptoAPI::DesencriptarLineaHex(QByteArrayView hex, const QString& sLlave,
+                                         QByteArray& plain) {
+  if (hex.isEmpty() || hex.size() % 2 != 0) return false;
+  plain.resize(hex.size() / 2);
+  char* out = plain.data();
+  for (qsizetype i = 0; i < plain.size(); ++i) {
+    const int hi = hexValue(char16_t(static_cast<unsigned char>(hex[2 * i])));
+    const int lo = hexValue(char16_t(static_cast<unsigned char>(hex[2 * i + 1])));
+    if (hi < 0 || lo < 0) return false;
+    out[i] = static_cast<char>((hi << 4) | lo);
+  }
+  try {
+    return EncriptarDesencriptar(plain, sLlave.isEmpty() ? programFileDescription() : sLlave, false,
+                                 kRC2);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool ORBECriptoAPI::EncriptarDesencriptar(QByteArray& data, const QString& sLlave, bool bEncriptar,
                                           int iAlgoritmo) {
   const Library& lib = library();

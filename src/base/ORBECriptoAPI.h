@@ -7,6 +7,7 @@
 // Byte-identical to the cipher texts already stored in databases and request files.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace q7305 {
@@ -40,6 +41,12 @@ class ORBECriptoAPI {
   // unknown algorithm or an empty text shows the error box and gives kError.
   QString Desencriptar(const QString& sTexto, QString& sLlave, bool bHex, int iAlgoritmo);
   QString Desencriptar(const QString& sTexto, const QString& sLlave, bool bHex, int iAlgoritmo);
+
+  // The plain bytes of one line of upper-case hexadecimal digits (already checked by the
+  // caller), deciphered with algorithm 1 under `sLlave` into `plain`; false, with no
+  // message, when the line does not decipher. For reading request files line by line
+  // without a text per line.
+  bool DesencriptarLineaHex(QByteArrayView hex, const QString& sLlave, QByteArray& plain);
 
  private:
   bool EncriptarDesencriptar(QByteArray& data, const QString& sLlave, bool bEncriptar,

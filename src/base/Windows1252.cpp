@@ -54,13 +54,19 @@ QByteArray toWindows1252(QStringView text) {
 }
 
 QString fromWindows1252(QByteArrayView bytes) {
-  QString out(bytes.size(), Qt::Uninitialized);
-  QChar* d = out.data();
+  QString out;
+  appendWindows1252(out, bytes);
+  return out;
+}
+
+void appendWindows1252(QString& out, QByteArrayView bytes) {
+  const qsizetype at = out.size();
+  out.resize(at + bytes.size());
+  QChar* d = out.data() + at;
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     d[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kHigh[b - 0x80]) : QChar(b);
   }
-  return out;
 }
 
 }  // namespace q7305

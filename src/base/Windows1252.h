@@ -20,6 +20,8 @@ namespace q7305 {
 QByteArray toWindows1252(QStringView text);
 // The text of Windows-1252 bytes.
 QString fromWindows1252(QByteArrayView bytes);
+// The text of Windows-1252 bytes added at the end of `out`.
+void appendWindows1252(QString& out, QByteArrayView bytes);
 // True when Windows-1252 holds the character (code point).
 bool isWindows1252(char32_t codePoint);
 // True when every character of `text` is held by Windows-1252.

@@ -16,6 +16,7 @@
 #include "base/UiServices.h"
 #include "base/Windows1252.h"
 #include "controls/Validators.h"
+#include "data/BulkInsert.h"
 #include "data/CatalogStatement.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
@@ -300,30 +301,39 @@ QString decipheredCopyPath(const QString& path) {
          fg_QuitarExtension(fg_ObtenerNombreArchivo(path)) + QStringLiteral(".DEC");
 }
 
-void writeDecipheredCopy(const QString& path, const QStringList& plainLines) {
+void writeDecipheredCopy(const QString& path, const DecipheredRequestFile& file) {
   const QString copyPath = decipheredCopyPath(path);
   QDir().mkpath(QFileInfo(copyPath).path());
   // The copy holds the taxpayer's data in clear: its owner's only, as the database file.
   QFile copy(copyPath);
   if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivateFile)) return;
   copy.setPermissions(kPrivateFile);  // a copy left by an earlier run
+  // Written a piece at a time: the copy of a large file is never held whole.
   QByteArray bytes;
-  for (qsizetype i = 1; i < plainLines.size(); ++i) {
-    bytes += toWindows1252(plainLines[i]);
+  for (int i = 1; i <= file.decipheredCount(); ++i) {
+    bytes += toWindows1252(file.line(i));
     bytes += "\r\n";
+    if (bytes.size() >= (1 << 16)) {
+      copy.write(bytes);
+      bytes.clear();
+    }
   }
   copy.write(bytes);
 }
 
-void validateSections(Connection& cn, const RequestFileContents& contents,
+void KeptRows::beginSection(const ValidatedSection& section) { file_.sections.push_back(section); }
+
+void KeptRows::row(QVariantList values) { file_.sections.back().rows.push_back(std::move(values)); }
+
+void validateSections(Connection& cn, const DecipheredRequestFile& file,
                       const ValidationOptions& options, ValidatedFile& out) {
   using namespace codigo;
-  const RequestFileVersion& version = *contents.version;
+  const RequestFileVersion& version = *file.version;
   const bool oldLayout = isVersion(version, {"2.0", "2.2", "2.3"});
   const QStringList annexes = annexTables(cn);
   bool requestSeen = false;
 
-  for (const RequestFileSection& s : contents.sections) {
+  for (const RequestFileSectionLines& s : file.sections) {
     out.currentTable = s.table;
     if (oldLayout && isAbolishedSection(s.table)) refuse(kAnexoAbolido, QString());
     const bool request = isRequestTable(s.table);
@@ -343,16 +353,17 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
     // The header: every name a column of the table, none twice. Files of versions 2.0 to
     // 2.3 may name the abolished pair ANEXO_HIDE18B, ANEXO_HIDE18C in the request
     // section: it is dropped together with the values at its positions.
+    const QStringList header = file.columns(s);
     std::vector<int> dropped;
     std::vector<Slot> fields;
     const std::vector<ColumnInfo> columns = cn.columns(table);
     ValidatedSection section;
     section.table = table;
     int idSlot = -1;
-    for (qsizetype k = 0; k < s.columns.size(); ++k) {
-      const QString name = s.columns[k].trimmed();
-      if (oldLayout && request && k >= 1 && k + 1 < s.columns.size() && name == u"ANEXO_HIDE18B" &&
-          s.columns[k + 1].trimmed() == u"ANEXO_HIDE18C") {
+    for (qsizetype k = 0; k < header.size(); ++k) {
+      const QString name = header[k].trimmed();
+      if (oldLayout && request && k >= 1 && k + 1 < header.size() && name == u"ANEXO_HIDE18B" &&
+          header[k + 1].trimmed() == u"ANEXO_HIDE18C") {
         dropped.push_back(int(k));
         dropped.push_back(int(k + 1));
         ++k;
@@ -382,14 +393,15 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
       throw LoaderRefusal::structure(QStringLiteral("La sección ") + table +
                                      QStringLiteral(" no tiene la columna ID_SOLICITUD."));
     const int ncols = int(fields.size());
+    if (options.rows) options.rows->beginSection(section);
 
-    for (size_t r = 0; r < s.rows.size(); ++r) {
-      const QStringList& raw = s.rows[r];
-      QStringList values;
-      values.reserve(raw.size());
+    // A row's values are views into the deciphered text; only what is stored is copied.
+    QList<QStringView> values;
+    for (int line = s.firstRow; line < s.endRow; ++line) {
+      const QList<QStringView> raw = file.values(line);
+      values.clear();
       for (qsizetype k = 0; k < raw.size(); ++k)
         if (std::find(dropped.begin(), dropped.end(), int(k)) == dropped.end()) values << raw[k];
-      const int line = r < s.rowLines.size() ? s.rowLines[r] : -1;
       // Older versions put surplus values on the last column; otherwise a row must have
       // exactly one value per column.
       if (values.size() != ncols && !(options.olderVersion && values.size() > ncols)) {
@@ -405,7 +417,7 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
                        .arg(values.size());
         throw LoaderRefusal(f);
       }
-      if (request && r > 0)
+      if (request && line > s.firstRow)
         throw LoaderRefusal::structure(QStringLiteral("El archivo contiene más de una solicitud."));
 
       QVariantList row(section.columns.size());
@@ -413,7 +425,7 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
         const int col = int(std::min<qsizetype>(k, ncols - 1));
         const Slot& slot = fields[col];
         if (col == idSlot) {
-          const QString id = values[k].trimmed();
+          const QString id = values[k].trimmed().toString();
           if (id.isEmpty()) refuse(kCaracteresInvalidos, QString());
           // The last two characters of an identifier tell its format everywhere.
           if (request && id.right(2) != table.right(2))
@@ -430,7 +442,7 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
           continue;
         }
         if (slot.filled) continue;
-        row[slot.stored] = checkValue(slot.info, slot.type, values[k]);
+        row[slot.stored] = checkValue(slot.info, slot.type, values[k].toString());
       }
       if (request) {
         requestSeen = true;
@@ -438,16 +450,17 @@ void validateSections(Connection& cn, const RequestFileContents& contents,
         if (!options.expectedId.isEmpty()) out.idSolicitud = options.expectedId;
         if (options.requestChecks) {
           gsIdSolicitud = out.idSolicitud;
-          checkRequest(cn, version, table, raw, s.columns, out);
+          QStringList rawText;
+          for (QStringView v : raw) rawText << v.toString();
+          checkRequest(cn, version, table, rawText, header, out);
         }
       }
-      section.rows.push_back(std::move(row));
+      if (options.rows) options.rows->row(std::move(row));
       ++out.rowCount;
     }
     if (request && !requestSeen)
       throw LoaderRefusal::structure(QStringLiteral("La sección ") + table +
                                      QStringLiteral(" no tiene el renglón de la solicitud."));
-    out.sections.push_back(std::move(section));
   }
   if (!requestSeen) {
     out.currentTable.clear();
@@ -461,23 +474,14 @@ void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* fail
   for (const ValidatedSection& s : file.sections) {
     if (s.rows.empty()) continue;
     QStringList names;
-    QStringList marks;
-    for (const ColumnInfo& c : s.columns) {
-      names << cn.quoted(c.name);
-      marks << QStringLiteral("?");
-    }
-    const QString sql =
-        names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cn.quoted(s.table))
-                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(cn.quoted(s.table), names.join(QStringLiteral(", ")),
-                                   marks.join(QStringLiteral(", ")));
-    for (const QVariantList& row : s.rows) {
-      try {
-        cn.execute(sql, row, source);
-      } catch (const DbError& e) {
-        if (failedDetail) *failedDetail = storeFailureDetail(s, row, e);
-        throw;
-      }
+    for (const ColumnInfo& c : s.columns) names << c.name;
+    try {
+      BulkInsert insert(cn, s.table, names, source);
+      for (const QVariantList& row : s.rows) insert.add(row);
+      insert.finish();
+    } catch (const BulkInsertFailure& f) {
+      if (failedDetail) *failedDetail = storeFailureDetail(s, f.values(), f);
+      throw;
     }
   }
 }

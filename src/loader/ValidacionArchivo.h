@@ -30,8 +30,6 @@ bool isOfficeTable(const QString& table);
 // Deciphered copies of request files are readable and writable by their owner only.
 inline constexpr QFileDevice::Permissions kPrivateFile =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-// The most lines a request file may have, its version line included.
-inline constexpr qsizetype kMaxRequestFileLines = 32767;
 // Profiles that keep the deciphered copy ".DEC" in ArchivosDBA.
 bool keepsDecipheredCopy(const QString& perfil);
 // Profiles that may read a file of an older version (after a question).
@@ -39,9 +37,10 @@ bool readsOlderVersions(const QString& perfil);
 // The deciphered copy of `path`: program folder, "ArchivosDBA", the file's name without
 // folder and last extension, ".DEC".
 QString decipheredCopyPath(const QString& path);
-// Writes the deciphered lines (index 1 on) as the copy of `path`, creating the folder
-// when it is missing; nothing when it cannot be made. The copy is its owner's only.
-void writeDecipheredCopy(const QString& path, const QStringList& plainLines);
+// Writes the deciphered lines (all those deciphered before any line problem) as the copy
+// of `path`, creating the folder when it is missing; nothing when it cannot be made. The
+// copy is its owner's only.
+void writeDecipheredCopy(const QString& path, const DecipheredRequestFile& file);
 
 // What the walk set of the request's data: lblDatos(0..6) and the caption of
 // lblEtiqueta(6); a label the walk did not reach keeps what the window shows.
@@ -56,34 +55,61 @@ struct ValidatedSection {
   std::vector<QVariantList> rows;   // one value per stored column
 };
 
+// Receives what the walk accepts, section by section, row by row, as it goes: a load
+// stores the rows as they come instead of holding the whole file's values.
+class ValidatedRows {
+ public:
+  virtual ~ValidatedRows() = default;
+  // A section whose header was accepted (its rows come next; `rows` is empty).
+  virtual void beginSection(const ValidatedSection& section) = 0;
+  // One accepted row: one value per column of the section.
+  virtual void row(QVariantList values) = 0;
+};
+
+struct ValidatedFile;
+
+// Keeps every accepted row in the sections of `file` (for storeValidatedFile()).
+class KeptRows : public ValidatedRows {
+ public:
+  explicit KeptRows(ValidatedFile& file) : file_(file) {}
+  void beginSection(const ValidatedSection& section) override;
+  void row(QVariantList values) override;
+
+ private:
+  ValidatedFile& file_;
+};
+
 struct ValidationOptions {
   bool olderVersion = false;  // the user agreed to go on with an older version
   // Validation only: the office-key rule, the stored-request check and the labels.
   bool requestChecks = true;
   // The load: the request the validation found; the file's request must be this one.
   QString expectedId;
+  // Receives the accepted rows; without it they are checked and let go.
+  ValidatedRows* rows = nullptr;
 };
 
 struct ValidatedFile {
   QString requestTable;
   QString idSolicitud;
   RequestLabels labels;
-  std::vector<ValidatedSection> sections;
+  std::vector<ValidatedSection> sections;  // filled by KeptRows only
   qsizetype rowCount = 0;
   // While walking: the table of the current section and the detail the last step left.
   QString currentTable;
   QString detail;
 };
 
-// Walks the sections of a deciphered file (contents.ok() and a version with a separator).
-// Fills `out` as it goes, sets gsIdSolicitud at the request row (validation only), and
-// throws LoaderRefusal for a refusal, DbError or RuntimeError for a run-time failure.
-void validateSections(Connection& cn, const RequestFileContents& contents,
+// Walks the sections of a deciphered file (file.ok() and a version with a separator).
+// Fills `out` as it goes, hands every accepted row to options.rows, sets gsIdSolicitud at
+// the request row (validation only), and throws LoaderRefusal for a refusal, DbError or
+// RuntimeError for a run-time failure.
+void validateSections(Connection& cn, const DecipheredRequestFile& file,
                       const ValidationOptions& options, ValidatedFile& out);
 
-// Inserts every row of `file` in file order (inside the caller's transaction). Throws
-// DbError; `failedDetail` receives "Entidad: ... Campo: ... Valor del archivo: ..." of
-// the row being stored.
+// Inserts every row of `file` in file order (inside the caller's transaction), many rows
+// per statement as the store of a load does. Throws DbError; `failedDetail` receives
+// "Entidad: ... Campo: ... Valor del archivo: ..." of the row the database refused.
 void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* failedDetail = nullptr);
 
 // The detail of a row the database refused: "Entidad: <table>", and when the database's

@@ -12,6 +12,7 @@
 #include "base/Windows1252.h"
 #include "data/DbError.h"
 #include "loader/ArchivosPrimeraVersion.h"
+#include "loader/CargaArchivo.h"
 #include "loader/abrirValidarArchivo.h"
 #include "reports/OrbeCrViewer.h"
 #include "session/Generales.h"
@@ -63,21 +64,6 @@ LoaderFailure failureOf(const std::exception& e, const QString& detail) {
     f.description = QString::fromLocal8Bit(e.what());
   }
   return f;
-}
-
-void ensureControlNumberRow(Connection& cn, const QString& id) {
-  const QString source = QStringLiteral("ps_CargarArchivo");
-  const QVariant rows = cn.scalar(
-      QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"), {id}, source);
-  if (rows.toLongLong() == 0)
-    cn.execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) "
-                              "VALUES (?, NULL, ?)"),
-               {id, gsUsuario}, source);
-}
-
-void storeFileText(Connection& cn, const QString& id, const QByteArray& bytes) {
-  cn.execute(QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, ?)"),
-             {id, QString::fromLatin1(bytes)}, QStringLiteral("ps_CargarArchivo"));
 }
 
 }  // namespace
@@ -191,17 +177,19 @@ wValidarArchivo::Gate wValidarArchivo::readFile(const QString& path, Reading& re
   QFile file(path);
   if (!file.exists()) throw RuntimeError(53, QStringLiteral("No se encontró el archivo"));
   if (!file.open(QIODevice::ReadOnly)) throw RuntimeError::pathFileAccess();
-  reading.bytes = file.readAll();
   file.close();
-  // Counted before any line is deciphered.
-  const qsizetype lines = reading.bytes.count('\n') + (reading.bytes.endsWith('\n') ? 0 : 1);
-  if (lines > kMaxRequestFileLines)
+  // The lines are counted as the file is read, before any is deciphered; a file with too
+  // many is not kept in memory.
+  qsizetype lines = 0;
+  const RequestFileError read = readRequestFileData(path, reading.bytes, &lines);
+  if (read.problem == RequestFileProblem::TooManyLines)
     throw LoaderRefusal::structure(
         QStringLiteral("El archivo tiene demasiadas líneas: %1 (el máximo es %2).")
             .arg(lines)
             .arg(kMaxRequestFileLines));
-  reading.contents = readRequestFileBytes(reading.bytes, passPhrasesFromSettings());
-  const RequestFileContents& c = reading.contents;
+  if (read.problem != RequestFileProblem::None) throw RuntimeError::pathFileAccess();
+  reading.file = decipherRequestFile(reading.bytes, passPhrasesFromSettings());
+  const DecipheredRequestFile& c = reading.file;
   const RequestFileVersion* version = c.version;
   gsLlaveArchivo = requestFilePassPhrase(version ? version->number : QString());
   if (c.error.problem == RequestFileProblem::TooFewLines) {
@@ -209,7 +197,7 @@ wValidarArchivo::Gate wValidarArchivo::readFile(const QString& path, Reading& re
     return Gate::Refused;
   }
   const bool copy = keepsDecipheredCopy(gsPerfil);
-  if (copy) writeDecipheredCopy(path, {});
+  if (copy) writeDecipheredCopy(path, DecipheredRequestFile());
 
   failure.code = codigo::kVersionIncorrecta;
   failure.versionText = version ? version->number : QString();
@@ -231,7 +219,7 @@ wValidarArchivo::Gate wValidarArchivo::readFile(const QString& path, Reading& re
   }
   failure = LoaderFailure();
 
-  if (copy) writeDecipheredCopy(path, c.plainLines);
+  if (copy) writeDecipheredCopy(path, c);
   switch (c.error.problem) {
     case RequestFileProblem::None:
       return Gate::Go;
@@ -277,7 +265,7 @@ void wValidarArchivo::ps_ValidarArchivo() {
       if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
       ValidationOptions options;
       options.olderVersion = reading.olderVersion;
-      validateSections(gcnConexion, reading.contents, options, file);
+      validateSections(gcnConexion, reading.file, options, file);
     }
   } catch (const LoaderRefusal& r) {
     failure = r.failure();
@@ -334,14 +322,10 @@ void wValidarArchivo::ps_CargarArchivo() {
       options.olderVersion = reading.olderVersion;
       options.requestChecks = false;
       options.expectedId = gsIdSolicitud;
-      validateSections(gcnConexion, reading.contents, options, file);
-      // The rows, the file's text and the control-number row commit together or not at all.
-      TransactionGuard transaction(gcnConexion);
-      storeValidatedFile(gcnConexion, file, &storing);
-      storing.clear();
-      storeFileText(gcnConexion, file.idSolicitud, reading.bytes);
-      ensureControlNumberRow(gcnConexion, file.idSolicitud);
-      transaction.commit();
+      // The rows, stored as the walk accepts them, the file's text and the control-number
+      // row commit together or not at all.
+      storeRequestFile(gcnConexion, reading.bytes, std::move(reading.file), options, file,
+                       &storing);
     }
   } catch (const LoaderRefusal& r) {
     failure = r.failure();

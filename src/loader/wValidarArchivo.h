@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <array>
 
-#include "request/RequestFileReader.h"
 #include "loader/ErroresCarga.h"
 #include "loader/ValidacionArchivo.h"
+#include "request/RequestFileReader.h"
 
 namespace q7305 {
 
@@ -47,7 +47,7 @@ class wValidarArchivo : public QDialog {
   // What reading the file gave, with the version gate passed; false after the error tail.
   struct Reading {
     QByteArray bytes;
-    RequestFileContents contents;
+    DecipheredRequestFile file;
     bool olderVersion = false;
   };
   enum class Gate { Go, Refused, FirstVersion };

@@ -1,9 +1,12 @@
 #include "request/RequestFileReader.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "base/ORBECriptoAPI.h"
+#include "base/Windows1252.h"
 #include "session/PassPhrases.h"
 
 namespace q7305 {
@@ -15,6 +18,10 @@ QString RequestFileError::description() const {
       return QString();
     case RequestFileProblem::Unreadable:
       return QStringLiteral("No se pudo leer el archivo.");
+    case RequestFileProblem::TooManyLines:
+      return QStringLiteral(
+          "El archivo tiene demasiadas líneas: un archivo de solicitud tiene "
+          "como máximo 1,000,000.");
     case RequestFileProblem::TooFewLines:
       return QStringLiteral("El archivo tiene menos de tres líneas.");
     case RequestFileProblem::FirstVersion:
@@ -101,85 +108,281 @@ PassPhraseFor passPhrasesFromSettings() {
 
 namespace {
 
-QStringList splitLines(const QByteArray& bytes) {
-  QStringList lines;
+// QChar::isSpace of a Latin-1 byte.
+bool isBlank(unsigned char c) { return (c >= 9 && c <= 13) || c == ' ' || c == 0x85 || c == 0xA0; }
+
+// checkHexLine() of a line's bytes.
+RequestFileError checkHexBytes(QByteArrayView line, int lineNumber) {
+  RequestFileError e;
+  e.line = lineNumber;
+  bool blank = true;
+  for (const char c : line)
+    if (!isBlank(static_cast<unsigned char>(c))) blank = false;
+  if (blank) {
+    e.problem = RequestFileProblem::EmptyLine;
+    return e;
+  }
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) continue;
+    e.position = int(i);
+    e.problem = (c >= 'a' && c <= 'f') ? RequestFileProblem::LowerCaseHex
+                                       : RequestFileProblem::InvalidHexCharacter;
+    return e;
+  }
+  if (line.size() % 2 != 0) {
+    e.problem = RequestFileProblem::OddLength;
+    return e;
+  }
+  e.line = -1;
+  return e;
+}
+
+// Calls `each` with every line of `bytes`, its end (LF, or CR LF) removed, until it
+// returns false.
+template <typename F>
+void forEachLine(QByteArrayView bytes, F&& each) {
   qsizetype start = 0;
-  while (start < bytes.size()) {
-    qsizetype end = bytes.indexOf('\n', start);
-    const bool last = end < 0;
-    if (last) end = bytes.size();
-    QByteArray line = bytes.mid(start, end - start);
-    if (line.endsWith('\r')) line.chop(1);
-    lines << QString::fromLatin1(line);
+  const qsizetype n = bytes.size();
+  while (start < n) {
+    const char* base = bytes.data();
+    const void* found = memchr(base + start, '\n', size_t(n - start));
+    const qsizetype end = found ? static_cast<const char*>(found) - base : n;
+    qsizetype last = end;
+    if (last > start && base[last - 1] == '\r') --last;
+    if (!each(bytes.sliced(start, last - start))) return;
     start = end + 1;
   }
-  return lines;
 }
 
 }  // namespace
 
-RequestFileContents readRequestFileBytes(const QByteArray& bytes, const PassPhraseFor& passPhrase) {
-  RequestFileContents c;
-  c.rawLines = splitLines(bytes);
-  if (c.rawLines.size() < 3) {
-    c.error.problem = RequestFileProblem::TooFewLines;
-    return c;
+qsizetype requestFileLineCount(QByteArrayView bytes) {
+  if (bytes.isEmpty()) return 0;
+  qsizetype lines = 0;
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (const void* found = memchr(p, '\n', size_t(end - p))) {
+    ++lines;
+    p = static_cast<const char*>(found) + 1;
   }
-  c.version = requestFileVersionForTag(c.rawLines[0]);
-  if (c.version == nullptr) {
-    c.error.problem = RequestFileProblem::UnknownVersion;
-    c.error.line = 0;
-    return c;
+  return lines + (p < end ? 1 : 0);
+}
+
+QStringView DecipheredRequestFile::line(int i) const {
+  if (i < 1 || i > int(ends_.size())) return {};
+  const qsizetype from = i == 1 ? 0 : ends_[size_t(i) - 2];
+  return QStringView(text_).sliced(from, ends_[size_t(i) - 1] - from);
+}
+
+QList<QStringView> DecipheredRequestFile::values(int i) const {
+  const QChar sep = version ? version->separator : QChar(u'|');
+  return line(i).split(sep);
+}
+
+QStringList DecipheredRequestFile::columns(const RequestFileSectionLines& section) const {
+  QStringList out;
+  for (QStringView v : values(section.line + 1)) out << v.toString();
+  return out;
+}
+
+void DecipheredRequestFile::append(QStringView plain) {
+  text_ += plain;
+  ends_.push_back(text_.size());
+}
+
+void DecipheredRequestFile::findSections() {
+  RequestFileSectionLines* current = nullptr;
+  const int last = decipheredCount();
+  for (int i = 1; i <= last; ++i) {
+    const QStringView l = line(i);
+    if (l.startsWith(kSectionMarker)) {
+      if (i + 1 > last || line(i + 1).startsWith(kSectionMarker)) {
+        error.problem = RequestFileProblem::MissingHeader;
+        error.line = i;
+        sections.clear();
+        return;
+      }
+      if (current) current->endRow = i;
+      RequestFileSectionLines s;
+      s.table = l.mid(kSectionMarker.size()).trimmed().toString();
+      s.line = i;
+      s.firstRow = i + 2;
+      s.endRow = i + 2;
+      sections.push_back(std::move(s));
+      current = &sections.back();
+      ++i;  // the header line
+    }
   }
-  if (c.version->status == RequestFileVersionStatus::Refused) {
-    c.error.problem = RequestFileProblem::FirstVersion;
-    c.error.line = 0;
-    return c;
+  if (current) current->endRow = last + 1;
+}
+
+DecipheredRequestFile DecipheredRequestFile::fromPlainLines(const RequestFileVersion* version,
+                                                            const QStringList& plainLines) {
+  DecipheredRequestFile f;
+  f.version = version;
+  f.lineCount_ = int(plainLines.size());
+  for (qsizetype i = 1; i < plainLines.size(); ++i) f.append(plainLines[i]);
+  f.findSections();
+  return f;
+}
+
+DecipheredRequestFile decipherRequestFile(QByteArrayView bytes, const PassPhraseFor& passPhrase) {
+  DecipheredRequestFile f;
+  // Counted before anything is read: a file past the limit is refused whole.
+  const qsizetype count = requestFileLineCount(bytes);
+  if (count > kMaxRequestFileLines) {
+    f.error.problem = RequestFileProblem::TooManyLines;
+    return f;
   }
-  const QString phrase = passPhrase(*c.version);
+  f.lineCount_ = int(count);
+  if (count < 3) {
+    f.error.problem = RequestFileProblem::TooFewLines;
+    return f;
+  }
+  QByteArrayView tag;
+  forEachLine(bytes, [&](QByteArrayView l) {
+    tag = l;
+    return false;
+  });
+  f.version = requestFileVersionForTag(QString::fromLatin1(tag));
+  if (f.version == nullptr) {
+    f.error.problem = RequestFileProblem::UnknownVersion;
+    f.error.line = 0;
+    return f;
+  }
+  if (f.version->status == RequestFileVersionStatus::Refused) {
+    f.error.problem = RequestFileProblem::FirstVersion;
+    f.error.line = 0;
+    return f;
+  }
+  const QString phrase = passPhrase(*f.version);
   if (phrase.isEmpty()) {
-    c.error.problem = RequestFileProblem::MissingPassPhrase;
-    return c;
+    f.error.problem = RequestFileProblem::MissingPassPhrase;
+    return f;
   }
   std::optional<ORBECriptoAPI> cipher;
   try {
     cipher.emplace();
   } catch (const std::exception&) {
-    c.error.problem = RequestFileProblem::CipherUnavailable;
-    return c;
+    f.error.problem = RequestFileProblem::CipherUnavailable;
+    return f;
   }
-  c.plainLines.reserve(c.rawLines.size());
-  c.plainLines << QString();
-  for (int i = 1; i < c.rawLines.size(); ++i) {
-    const QString& raw = c.rawLines[i];
-    RequestFileError hex = checkHexLine(raw, i);
+  // The plain text is at most half the hexadecimal digits: one allocation for all of it.
+  f.text_.reserve(bytes.size() / 2);
+  f.ends_.reserve(size_t(count));
+  QByteArray plain;
+  QString text;
+  int index = 0;
+  forEachLine(bytes, [&](QByteArrayView raw) {
+    if (index++ == 0) return true;  // the tag
+    const int i = index - 1;
+    const RequestFileError hex = checkHexBytes(raw, i);
     if (hex.problem != RequestFileProblem::None) {
-      c.error = hex;
-      return c;
+      f.error = hex;
+      return false;
     }
-    QString plain = cipher->Desencriptar(raw, phrase, true, ORBECriptoAPI::kRC2);
-    if (plain == ORBECriptoAPI::kError) {
-      c.error.problem = RequestFileProblem::Undecipherable;
-      c.error.line = i;
-      return c;
+    if (!cipher->DesencriptarLineaHex(raw, phrase, plain)) {
+      f.error.problem = RequestFileProblem::Undecipherable;
+      f.error.line = i;
+      return false;
     }
-    c.plainLines << plain;
+    text.clear();
+    appendWindows1252(text, plain);
+    f.append(text);
+    return true;
+  });
+  if (!f.ok()) return f;
+  f.findSections();
+  return f;
+}
+
+RequestFileError readRequestFileData(const QString& path, QByteArray& bytes, qsizetype* lineCount) {
+  RequestFileError e;
+  bytes.clear();
+  if (lineCount) *lineCount = 0;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    e.problem = RequestFileProblem::Unreadable;
+    return e;
   }
-  c.sections = splitRequestFileSections(c.plainLines, c.version->separator, &c.error);
+  // Read in pieces, counting lines as they come: past the limit nothing more is kept, and
+  // the rest is only counted.
+  const qint64 size = f.size();
+  if (size > 0) bytes.reserve(qsizetype(std::min<qint64>(size, qint64(1) << 28)));
+  qsizetype lines = 0;
+  bool over = false;
+  char last = '\n';
+  static constexpr qint64 kPiece = 1 << 16;
+  std::vector<char> piece(kPiece);
+  for (;;) {
+    const qint64 n = f.read(piece.data(), kPiece);
+    if (n < 0) {
+      e.problem = RequestFileProblem::Unreadable;
+      bytes.clear();
+      return e;
+    }
+    if (n == 0) break;
+    const char* end = piece.data() + n;
+    for (const char* p = piece.data();
+         (p = static_cast<const char*>(memchr(p, '\n', size_t(end - p)))); ++p)
+      ++lines;
+    last = end[-1];
+    if (!over) bytes.append(piece.data(), n);
+    // The last line may still lack its end: one more than counted at most.
+    if (!over && lines > kMaxRequestFileLines) {
+      over = true;
+      bytes.clear();
+      bytes.squeeze();
+    }
+  }
+  if (last != '\n') ++lines;  // a last line without its end
+  if (lineCount) *lineCount = lines;
+  if (lines > kMaxRequestFileLines) {
+    e.problem = RequestFileProblem::TooManyLines;
+    bytes.clear();
+    bytes.squeeze();
+  }
+  return e;
+}
+
+RequestFileContents readRequestFileBytes(const QByteArray& bytes, const PassPhraseFor& passPhrase) {
+  const DecipheredRequestFile f = decipherRequestFile(bytes, passPhrase);
+  RequestFileContents c;
+  c.version = f.version;
+  c.error = f.error;
+  if (f.error.problem == RequestFileProblem::TooManyLines) return c;
+  forEachLine(bytes, [&](QByteArrayView l) {
+    c.rawLines << QString::fromLatin1(l);
+    return true;
+  });
+  // Deciphered lines only once deciphering began: the lines before a line problem.
+  if (c.error.problem != RequestFileProblem::None && c.error.line < 1) return c;
+  c.plainLines.reserve(f.decipheredCount() + 1);
+  c.plainLines << QString();
+  for (int i = 1; i <= f.decipheredCount(); ++i) c.plainLines << f.line(i).toString();
+  for (const RequestFileSectionLines& s : f.sections) {
+    RequestFileSection section;
+    section.table = s.table;
+    section.line = s.line;
+    section.columns = f.columns(s);
+    for (int i = s.firstRow; i < s.endRow; ++i) {
+      QStringList row;
+      for (QStringView v : f.values(i)) row << v.toString();
+      section.rows.push_back(std::move(row));
+      section.rowLines.push_back(i);
+    }
+    c.sections.push_back(std::move(section));
+  }
   return c;
 }
 
 RequestFileContents readRequestFile(const QString& path, const PassPhraseFor& passPhrase) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
+  QByteArray bytes;
+  const RequestFileError e = readRequestFileData(path, bytes);
+  if (e.problem != RequestFileProblem::None) {
     RequestFileContents c;
-    c.error.problem = RequestFileProblem::Unreadable;
-    return c;
-  }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    RequestFileContents c;
-    c.error.problem = RequestFileProblem::Unreadable;
+    c.error = e;
     return c;
   }
   return readRequestFileBytes(bytes, passPhrase);

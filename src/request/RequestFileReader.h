@@ -5,17 +5,25 @@
 // that the caller can turn it into its own message.
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 #include "request/RequestFile.h"
 
 namespace q7305 {
 
+// The most lines a request file may have, the tag included. A longer file is refused
+// before anything in it is deciphered.
+inline constexpr qsizetype kMaxRequestFileLines = 1'000'000;
+
 enum class RequestFileProblem {
   None,
   Unreadable,           // the file cannot be opened or read
+  TooManyLines,         // more than kMaxRequestFileLines lines
   TooFewLines,          // fewer than three lines: no tag, section and header
   FirstVersion,         // the tag of the first version, which has no sections
   UnknownVersion,       // the first line is no known tag
@@ -46,6 +54,64 @@ struct RequestFileContents {
   RequestFileError error;
   bool ok() const { return error.problem == RequestFileProblem::None; }
 };
+
+// A section of a deciphered file: its table and the lines it spans.
+struct RequestFileSectionLines {
+  QString table;     // the section line after ">>>>>", trimmed
+  int line = -1;     // the section line (the tag is line 0); its header is the next one
+  int firstRow = 0;  // the row lines are firstRow .. endRow - 1
+  int endRow = 0;
+  int rowCount() const { return endRow - firstRow; }
+};
+
+// A deciphered request file held compactly: every deciphered line one after another in
+// one text, the sections as ranges of lines. A row's values are split only when it is
+// read, so a large file costs about its own size once deciphered.
+class DecipheredRequestFile {
+ public:
+  const RequestFileVersion* version = nullptr;  // set whenever the tag was recognised
+  RequestFileError error;
+  std::vector<RequestFileSectionLines> sections;  // filled only when everything else worked
+  bool ok() const { return error.problem == RequestFileProblem::None; }
+
+  // The file's lines, the tag included (0 when it was not counted).
+  int lineCount() const { return lineCount_; }
+  // The lines deciphered after the tag: all of them, or those before a line problem.
+  int decipheredCount() const { return int(ends_.size()); }
+  // Deciphered line i (1 .. decipheredCount()); empty for any other index.
+  QStringView line(int i) const;
+  // The values of line i split at the version's separator, empty ones kept.
+  QList<QStringView> values(int i) const;
+  QStringList columns(const RequestFileSectionLines& section) const;
+
+  // A file of already deciphered lines (index 0, the tag's place, is passed over), split
+  // into its sections; for tests and fuzzing.
+  static DecipheredRequestFile fromPlainLines(const RequestFileVersion* version,
+                                              const QStringList& plainLines);
+
+ private:
+  friend DecipheredRequestFile decipherRequestFile(QByteArrayView, const PassPhraseFor&);
+  void append(QStringView plain);
+  void findSections();
+  QString text_;
+  std::vector<qsizetype> ends_;  // end of deciphered line i + 1 in text_
+  int lineCount_ = 0;
+};
+
+// Counts the lines of `bytes` and refuses (TooManyLines, TooFewLines) before anything else,
+// then reads the tag, checks and deciphers every further line and finds the sections.
+// Lines end with CR LF (a lone LF is taken as a line end too); a last line without its end
+// still counts. Lines before the first section line are passed over.
+DecipheredRequestFile decipherRequestFile(QByteArrayView bytes, const PassPhraseFor& passPhrase);
+
+// The whole file at `path` into `bytes`, its lines counted into `lineCount` as the reader
+// counts them. A file of more than kMaxRequestFileLines lines is refused and not kept (its
+// lines are still counted). Problems: Unreadable, TooManyLines.
+RequestFileError readRequestFileData(const QString& path, QByteArray& bytes,
+                                     qsizetype* lineCount = nullptr);
+
+// The number of lines of `bytes` as the reader counts them.
+qsizetype requestFileLineCount(QByteArrayView bytes);
 
 // Reads, checks and deciphers the file at `path` and splits it into sections. Lines
 // end with CR LF (a lone LF is taken as a line end too); a last line without its end
