@@ -1,0 +1,88 @@
+#include <QDate>
+
+#include "LoaderFixture.h"
+#include "base/Currency.h"
+#include "data/BulkInsert.h"
+#include "data/Recordset.h"
+
+namespace q7305::test {
+namespace {
+
+class CargaArchivoTest : public LoaderTest {};
+
+// A T_ANEXO_HTIVAA section of `rows` withholders, the key (RFC_RET, ID_SOLICITUD,
+// FECHA_RET) of row `repeat` (when set) the same as that of the row before it.
+QStringList withholdersSection(int rows, int repeat = -1) {
+  QStringList out = {QStringLiteral(">>>>> T_ANEXO_HTIVAA"),
+                     QStringLiteral("RFC_RET|ID_SOLICITUD|NOMBRE_RET|FECHA_RET|IMPORTE_RET")};
+  for (int i = 0; i < rows; ++i) {
+    const int key = i == repeat ? i - 1 : i;
+    out << QStringLiteral("R%1|%2|RETENEDOR %3|31/01/2009|%4")
+               .arg(key, 5, 10, QChar(u'0'))
+               .arg(kId32)
+               .arg(i)
+               .arg(requestFileMoney(qint64(i) * 10'000 + 2'500));
+  }
+  return out;
+}
+
+TEST_P(CargaArchivoTest, FileOfMoreLinesThanASixteenBitCounterLoadsWhole) {
+  // 40,000 lines with the tag: the request, then the amounts.
+  const int rows = 40'000 - 1 - 3 - 2;
+  QStringList amounts;
+  amounts.reserve(rows);
+  for (int i = 0; i < rows; ++i)
+    amounts << amountsRow(requestFileMoney(qint64(i) * 10'000 + 5'000), QStringLiteral("01/01/2008"));
+  const QByteArray bytes = fileBytes(requestSection() + amountsSection(amounts));
+  ASSERT_EQ(bytes.count('\n'), 40'000);
+  validate(writeFile(QStringLiteral("Grande.ZPK"), bytes), {MsgAnswer::Yes});
+
+  EXPECT_TRUE(loggedErrors().isEmpty());
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 1);
+  EXPECT_EQ(count(QStringLiteral("T_REMANENTES")), rows);
+  EXPECT_EQ(Currency::fromVariant(cn().scalar(
+                QStringLiteral("SELECT HISTORICO FROM T_REMANENTES WHERE NO_CONTROL = 'C-1' "
+                               "ORDER BY ID_REMANENTE DESC"))),
+            Currency::fromRaw(qint64(rows - 1) * 10'000 + 5'000));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT CONTENIDO FROM T_ARCHIVOS")).toString(),
+            QString::fromLatin1(bytes));
+  EXPECT_EQ(count(QStringLiteral("T_DATOS_KOR")), 1);
+}
+
+TEST_P(CargaArchivoTest, RowRefusedByTheDatabaseInTheMiddleOfABatchIsNamedAndNothingStays) {
+  // Validation passes (it stores nothing); the load's store meets the repeated key at row
+  // 700, in the second batch of the server's store.
+  const int rows = BulkInsert::kBatchRows * 2 + 100;
+  const QString path = writeRequestFile(QStringLiteral("Repetido.ZPK"),
+                                        requestSection() + withholdersSection(rows, 700));
+  validate(path, {MsgAnswer::Yes, MsgAnswer::No});
+
+  expectNothingStored();
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 0);
+  ASSERT_EQ(loggedErrors().size(), 1);
+  ASSERT_FALSE(ui().messages.empty());
+  const QString shown = ui().messages.back().text;
+  EXPECT_TRUE(shown.contains(QStringLiteral(
+      "\r\nAnexo 7A\r\nEntidad: T_ANEXO_HTIVAA  ---   Campo: RFC_RET  ---  Valor del archivo: "
+      "R00699\r\n")))
+      << shown.toStdString();
+  EXPECT_TRUE(
+      shown.endsWith(QStringLiteral("¿Desea generar el reporte con el problema detectado?")));
+
+  // The same rows without the repetition are stored, every one.
+  ui().reset();
+  validate(
+      writeRequestFile(QStringLiteral("Bueno.ZPK"), requestSection() + withholdersSection(rows)),
+      {MsgAnswer::Yes});
+  EXPECT_EQ(loggedErrors().size(), 1);
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), rows);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE_RET FROM T_ANEXO_HTIVAA WHERE RFC_RET = ?"),
+                        {QStringLiteral("R00700")})
+                .toString(),
+            QStringLiteral("RETENEDOR 700"));
+}
+
+Q7305_DB_ENGINES(CargaArchivoTest);
+
+}  // namespace
+}  // namespace q7305::test
