@@ -1,5 +1,7 @@
 #include "data/SqlDialect.h"
 
+#include "data/SqlText.h"
+
 namespace q7305::dialect {
 
 namespace {
@@ -48,6 +50,42 @@ void makeSerializable(Connection& cn, const QString& source) {
 bool isSerializationFailure(const DbError& e) {
   return e.description().contains(QStringLiteral("could not serialize"), Qt::CaseInsensitive) ||
          e.description().contains(QStringLiteral("40001"));
+}
+
+QString indexedTextMatch(Engine engine, const QString& column, const QString& criterion,
+                         QVariantList& values) {
+  if (!sqltext::isPlainIdentifier(column))
+    throw DbError(kNoSuchObject, QStringLiteral("SQL"),
+                  QStringLiteral("'%1' no es un nombre de columna.").arg(column));
+  // The server compares the upper-cased text byte by byte (its index is built so), whatever
+  // the database's collation; the database file always does.
+  const QString upper = engine == Engine::Sqlite
+                            ? QStringLiteral("upper(%1)").arg(column)
+                            : QStringLiteral("upper(%1) COLLATE \"C\"").arg(column);
+  if (!criterion.contains(u'%')) {
+    // An exact text: the plain index on the column answers it.
+    values << criterion;
+    return column + QStringLiteral(" = ?");
+  }
+  // The literal start of the pattern, up to its first wildcard, escape or character that
+  // is not ASCII: every text the pattern matches begins with it in one case or another,
+  // so its upper-cased text begins with the start upper-cased (stored texts are held to
+  // Windows-1252, where no other letter folds to an ASCII one; upper() of the database
+  // file changes only ASCII letters).
+  QString start;
+  for (const QChar c : criterion) {
+    if (c == u'%' || c == u'_' || c == u'\\' || c.unicode() < 0x20 || c.unicode() >= 0x7E) break;
+    start += c.toUpper();
+  }
+  QString condition;
+  if (!start.isEmpty()) {
+    QString next = start;
+    next.back() = QChar(next.back().unicode() + 1);
+    values << start << next;
+    condition = QStringLiteral("%1 >= ? AND %1 < ? AND ").arg(upper);
+  }
+  values << criterion;
+  return condition + column + QStringLiteral(" LIKE ?");
 }
 
 }  // namespace q7305::dialect

@@ -5,6 +5,7 @@
 // bound values.
 
 #include <QString>
+#include <QVariantList>
 
 #include "data/Connection.h"
 
@@ -29,5 +30,13 @@ void makeSerializable(Connection& cn, const QString& source);
 // A write the server refused because a concurrent serializable transaction came first;
 // the transaction may be run again.
 bool isSerializationFailure(const DbError& e);
+
+// The match of a typed criterion with a text column of a register list: "column = ?", or
+// "column LIKE ?" (case-insensitive on both engines) when it holds "%". Before a pattern
+// with a literal start comes a range of upper(column) that the index on that expression
+// answers, so that a search need not read every request; the rows matched are the same.
+// Appends the values to bind to `values`, in order. `column` is a plain name.
+QString indexedTextMatch(Engine engine, const QString& column, const QString& criterion,
+                         QVariantList& values);
 
 }  // namespace q7305::dialect

@@ -14,6 +14,7 @@
 #include "controls/FilteredLineEdit.h"
 #include "controls/TabControl.h"
 #include "data/Recordset.h"
+#include "data/SqlDialect.h"
 #include "register/wSolicitudBase.h"
 #include "session/Generales.h"
 #include "session/ProfileGate.h"
@@ -190,7 +191,10 @@ bool wBusquedas::construirBusqueda(const QString& formato, Busqueda& b) {
       txtCriterio->setFocus();
       return false;
     }
-    criterio(valor);
+    // The same match, written so that the index on the upper-cased column answers it.
+    condicion = dialect::indexedTextMatch(parseConnectionString(gsConexion).engine, condicion,
+                                          valor, b.valores);
+    b.todo = valor == u"%";
   } else if (i == 4) {
     const QString valor = withoutRefusedControlCharacters(SSDBConceptos->text());
     if (valor.isEmpty()) {

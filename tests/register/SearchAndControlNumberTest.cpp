@@ -57,29 +57,43 @@ TEST_P(SearchTest, StatementsBindTheCriterion) {
     QString sql;
     QVariantList values;
   };
+  // The upper-cased column as the index on it is built.
+  const auto upper = [&](const char* column) {
+    return QStringLiteral("upper(%1)").arg(QLatin1String(column)) +
+           (engine() == Engine::Sqlite ? QString() : QStringLiteral(" COLLATE \"C\""));
+  };
+  const QString where = QStringLiteral("SELECT * FROM GENERALES_F41 WHERE ");
   const Case cases[] = {
       {0,
        QStringLiteral("  R1 "),
-       QStringLiteral("SELECT * FROM GENERALES_F41 WHERE ID_SOLICITUD = ?"),
+       where + QStringLiteral("ID_SOLICITUD = ?"),
        {QStringLiteral("R1")}},
       {1,
        QStringLiteral("05%"),
-       QStringLiteral("SELECT * FROM GENERALES_F41 WHERE KOR_NOCONTROL LIKE ?"),
-       {QStringLiteral("05%")}},
+       where + upper("KOR_NOCONTROL") + QStringLiteral(" >= ? AND ") + upper("KOR_NOCONTROL") +
+           QStringLiteral(" < ? AND KOR_NOCONTROL LIKE ?"),
+       {QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("05%")}},
       {2,
        QStringLiteral("A' OR '1'='1"),
-       QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC = ?"),
+       where + QStringLiteral("RFC = ?"),
        {QStringLiteral("A' OR '1'='1")}},
       {3,
        QStringLiteral("%_%"),
        QStringLiteral("SELECT * FROM GENERALES_F41 WHERE NOMBRE LIKE ?"),
        {QStringLiteral("%_%")}},
       {5, QString(), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE KOR_NOCONTROL IS NULL"), {}},
-      // Pasted control characters never reach the server.
+      // Pasted control characters never reach the server; the range is the pattern's
+      // literal start, upper-cased.
       {2,
-       QStringLiteral(" GO") + QChar(0) + QStringLiteral("MA\x1b%\r\n"),
-       QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC LIKE ?"),
-       {QStringLiteral("GOMA%")}},
+       QStringLiteral(" Go") + QChar(0) + QStringLiteral("mA\x1b%\r\n"),
+       where + upper("RFC") + QStringLiteral(" >= ? AND ") + upper("RFC") +
+           QStringLiteral(" < ? AND RFC LIKE ?"),
+       {QStringLiteral("GOMA"), QStringLiteral("GOMB"), QStringLiteral("GomA%")}},
+      {3,
+       QStringLiteral("O\\'B_%"),
+       where + upper("NOMBRE") + QStringLiteral(" >= ? AND ") + upper("NOMBRE") +
+           QStringLiteral(" < ? AND NOMBRE LIKE ?"),
+       {QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("O\\'B_%")}},
   };
   for (const Case& c : cases) {
     dlg.optCampos[size_t(c.option)]->click();
@@ -198,6 +212,16 @@ TEST_P(SearchTest, ResultsReachTheCallingRegister) {
   dlg.txtCriterio->setText(QStringLiteral("GOMA560101AB1"));
   EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R4")});
   EXPECT_EQ(reg->sentenciaActual(), QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC = ?"));
+  // A pattern matches whatever the case of its letters; an exact text only in its own case.
+  dlg.txtCriterio->setText(QStringLiteral("goma560101%"));
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R4")});
+  dlg.txtCriterio->setText(QStringLiteral("goma560101ab1"));
+  EXPECT_EQ(search(*reg, dlg), QStringList{QStringLiteral("R4")});  // unchanged list
+  EXPECT_EQ(texts().last(),
+            QStringLiteral("No existe información que coincida con el criterio de búsqueda."));
+  reg->SSTab->setTab(0);
+  dlg.txtCriterio->setText(QStringLiteral("gOMa560101%"));
+  EXPECT_EQ(search(*reg, dlg), (QStringList{QStringLiteral("R2"), QStringLiteral("R1")}));
   for (const auto& m : ui().messages) EXPECT_NE(m.icon, MsgIcon::Critical) << m.text.toStdString();
 }
 
