@@ -4,8 +4,10 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <optional>
 
 namespace q7305 {
 
@@ -165,17 +167,6 @@ struct BulkInsert::PostgresBackend : BulkInsert::Backend {
                         source, sql);
   }
 
-  void exec(const char* sql) {
-    PGresult* r = PQexec(pg, sql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok) {
-      const DbError e = error(r, QString::fromLatin1(sql));
-      PQclear(r);
-      throw e;
-    }
-    PQclear(r);
-  }
-
   void send() {
     if (buffer.isEmpty()) return;
     PQputCopyData(pg, buffer.constData(), int(buffer.size()));
@@ -238,22 +229,42 @@ struct BulkInsert::PostgresBackend : BulkInsert::Backend {
     }
   }
 
-  // Sends the batch in one COPY; false when the server refused it, and then nothing of
-  // the batch is stored: inside a transaction the batch runs under a savepoint, outside
-  // one the COPY is a transaction of its own.
-  bool copyBatch() {
-    const bool nested = cn.inTransaction();
-    auto undo = [&] {
-      if (!nested) return;
-      exec("ROLLBACK TO SAVEPOINT q7305_lote");
-      exec("RELEASE SAVEPOINT q7305_lote");
+  // The server's failure as its driver would have reported it for an INSERT: the message
+  // and its detail (which names the columns of a repeated key), without the COPY's context.
+  DbError copyError(const PGresult* r) const {
+    const auto field = [&](int code) {
+      const char* v = r ? PQresultErrorField(r, code) : nullptr;
+      return QString::fromUtf8(v ? v : "");
     };
-    if (nested) exec("SAVEPOINT q7305_lote");
+    QString text = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (text.isEmpty()) return error(r, QString::fromUtf8(copySql));
+    text = field(PG_DIAG_SEVERITY_NONLOCALIZED) + QStringLiteral(":  ") + text;
+    if (const QString detail = field(PG_DIAG_MESSAGE_DETAIL); !detail.isEmpty())
+      text += QStringLiteral("\nDETAIL:  ") + detail;
+    return cn.errorFrom(
+        QSqlError(QString(), text, QSqlError::StatementError, field(PG_DIAG_SQLSTATE)), source,
+        QString::fromUtf8(copySql));
+  }
+
+  // The row of the batch (from 1) that the server's failure names ("COPY T, line N"), or 0.
+  static qsizetype failedLine(const PGresult* r) {
+    const char* context = r ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr;
+    if (!context) return 0;
+    static const QRegularExpression line(QStringLiteral("^COPY [^,]+, line (\\d+)"));
+    const QRegularExpressionMatch m = line.match(QString::fromUtf8(context));
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+  }
+
+  // Sends the batch in one COPY: one round trip for the lot. A row the server refuses is
+  // named by the line its failure gives; inside the caller's transaction nothing more can
+  // be stored then (the transaction has failed, as the load it belongs to).
+  void flush() {
+    if (batch.empty()) return;
     PGresult* r = PQexec(pg, copySql.constData());
     if (PQresultStatus(r) != PGRES_COPY_IN) {
+      const DbError e = error(r, QString::fromUtf8(copySql));
       PQclear(r);
-      undo();
-      return false;
+      throw e;
     }
     PQclear(r);
     for (const QVariantList& row : batch) {
@@ -266,23 +277,21 @@ struct BulkInsert::PostgresBackend : BulkInsert::Backend {
     }
     send();
     PQputCopyEnd(pg, nullptr);
-    bool ok = true;
+    std::optional<DbError> failure;
+    qsizetype line = 0;
     while ((r = PQgetResult(pg)) != nullptr) {
-      if (PQresultStatus(r) != PGRES_COMMAND_OK) ok = false;
+      if (PQresultStatus(r) != PGRES_COMMAND_OK && !failure) {
+        failure = copyError(r);
+        line = failedLine(r);
+      }
       PQclear(r);
     }
-    if (ok) {
-      if (nested) exec("RELEASE SAVEPOINT q7305_lote");
-      return true;
-    }
-    undo();
-    return false;
-  }
-
-  void flush() {
-    if (batch.empty()) return;
-    if (!copyBatch()) {
-      // Row by row, so that the failure is the refused row's own.
+    if (failure) {
+      if (line >= 1 && line <= qsizetype(batch.size()))
+        throw BulkInsertFailure(*failure, first + line - 1, batch[size_t(line - 1)]);
+      if (cn.inTransaction()) throw BulkInsertFailure(*failure, -1, QVariantList());
+      // Outside a transaction the COPY stored nothing: row by row, so that the failure is
+      // the refused row's own.
       for (size_t k = 0; k < batch.size(); ++k) {
         try {
           cn.execute(insertSql, batch[k], source);

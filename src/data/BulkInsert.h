@@ -4,8 +4,7 @@
 //
 // Database file: one statement prepared on SQLite's own handle and run once per row.
 // Database server: COPY ... FROM STDIN, kBatchRows rows at a time, one round trip per
-// batch; each batch runs under a savepoint, and a batch the server refuses is rolled back
-// to it and stored again row by row, so that the failure names the row that caused it.
+// batch; a row the server refuses is the one its failure names by line.
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +17,8 @@
 namespace q7305 {
 
 // A row the database refused: the database's failure (its number, source and reason),
-// the row's place among the rows given (from 0) and its values.
+// the row's place among the rows given (from 0) and its values; -1 and no values when the
+// server did not say which row it refused.
 class BulkInsertFailure : public DbError {
  public:
   BulkInsertFailure(const DbError& error, qsizetype row, QVariantList values)
