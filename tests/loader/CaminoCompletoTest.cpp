@@ -1,6 +1,6 @@
 // The whole road: a taxpayer installation stores a request with a row in every table its
-// catalog exports (every VAT annex and ANEXO 8B, 9B and 10B among them), writes the request
-// file; an office installation validates and loads it, and every row is the taxpayer's.
+// catalog exports (every VAT annex and ANEXO 8B, 8C, 9B, 9C and 10B among them), writes the
+// request file; an office installation validates and loads it, and every row is the taxpayer's.
 #include <QDate>
 #include <QDir>
 
@@ -95,23 +95,24 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
                                         CatalogStatementKind::Select);
   }
   for (const QString& t :
-       {QStringLiteral("T_ANEXO_HTIVA1"),      QStringLiteral("T_ANEXO_HTIVA"),
-        QStringLiteral("T_ANEXO_HTIVAA"),      QStringLiteral("T_ANEXO_HTIVAB"),
-        QStringLiteral("T_ANEXO_HTIVAC"),      QStringLiteral("T_ANEXO_HTIVAD"),
-        QStringLiteral("T_ANEXO_HTIA2"),       QStringLiteral("T_ANEXO_HTIA2_DETALLE"),
-        QStringLiteral("T_ANEXO_HTIA2BIS"),    QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE"),
-        QStringLiteral("T_ANEXO_HTRADIV"),     QStringLiteral("T_ANEXO_HTRADIV_PP"),
-        QStringLiteral("T_ANEXO_HTRRC1"),      QStringLiteral("T_ANEXO_HTRRC1_PP"),
-        QStringLiteral("T_ANEXO_HTISR9BIS"),   QStringLiteral("T_ANEXO_HTISR9BIS_PP"),
-        QStringLiteral("T_ANEXO_HTIRC1"),      QStringLiteral("T_ANEXO_HTIRC1_RETENCIONES"),
-        QStringLiteral("T_ANEXO_HTRAC"),       QStringLiteral("T_ANEXO_HTRAC_PP"),
-        QStringLiteral("T_ANEXO_HTISR10BIS"),  QStringLiteral("T_ANEXO_HTISR10BIS_PP"),
-        QStringLiteral("T_ANEXO_HTRC"),        QStringLiteral("T_ANEXO_HTRC_SOCIEDADES"),
-        QStringLiteral("T_ANEXO_HTIRC"),       QStringLiteral("T_ANEXO_HTIRC_RETENCIONES"),
-        QStringLiteral("T_ANEXO_HTAC"),        QStringLiteral("T_ANEXO_HTAC_SOCIEDADES"),
-        QStringLiteral("T_ANEXO_HTISR8B"),     QStringLiteral("T_ANEXO_HTISR9B"),
-        QStringLiteral("T_ANEXO_HTISR10B"),    QStringLiteral("T_ANEXO_HTISR8BIS"),
-        QStringLiteral("T_ANEXO_HTISR8BIS_PP")})
+       {QStringLiteral("T_ANEXO_HTIVA1"),       QStringLiteral("T_ANEXO_HTIVA"),
+        QStringLiteral("T_ANEXO_HTIVAA"),       QStringLiteral("T_ANEXO_HTIVAB"),
+        QStringLiteral("T_ANEXO_HTIVAC"),       QStringLiteral("T_ANEXO_HTIVAD"),
+        QStringLiteral("T_ANEXO_HTIA2"),        QStringLiteral("T_ANEXO_HTIA2_DETALLE"),
+        QStringLiteral("T_ANEXO_HTIA2BIS"),     QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE"),
+        QStringLiteral("T_ANEXO_HTRADIV"),      QStringLiteral("T_ANEXO_HTRADIV_PP"),
+        QStringLiteral("T_ANEXO_HTRRC1"),       QStringLiteral("T_ANEXO_HTRRC1_PP"),
+        QStringLiteral("T_ANEXO_HTISR9BIS"),    QStringLiteral("T_ANEXO_HTISR9BIS_PP"),
+        QStringLiteral("T_ANEXO_HTIRC1"),       QStringLiteral("T_ANEXO_HTIRC1_RETENCIONES"),
+        QStringLiteral("T_ANEXO_HTRAC"),        QStringLiteral("T_ANEXO_HTRAC_PP"),
+        QStringLiteral("T_ANEXO_HTISR10BIS"),   QStringLiteral("T_ANEXO_HTISR10BIS_PP"),
+        QStringLiteral("T_ANEXO_HTRC"),         QStringLiteral("T_ANEXO_HTRC_SOCIEDADES"),
+        QStringLiteral("T_ANEXO_HTIRC"),        QStringLiteral("T_ANEXO_HTIRC_RETENCIONES"),
+        QStringLiteral("T_ANEXO_HTAC"),         QStringLiteral("T_ANEXO_HTAC_SOCIEDADES"),
+        QStringLiteral("T_ANEXO_HTISR8B"),      QStringLiteral("T_ANEXO_HTISR9B"),
+        QStringLiteral("T_ANEXO_HTISR10B"),     QStringLiteral("T_ANEXO_HTISR8BIS"),
+        QStringLiteral("T_ANEXO_HTISR8BIS_PP"), QStringLiteral("T_ANEXO_HTISR8C"),
+        QStringLiteral("T_ANEXO_HTISR9C")})
     EXPECT_TRUE(tables.contains(t)) << t.toStdString();
   insertRow(cn(), tables[0], 0);
   for (const QString& t : tables.mid(1)) {

@@ -89,6 +89,9 @@ struct GridColumnDef {
   QColor foreColor;
   QColor backColor;
   Qt::Alignment alignment = {};  // {}: by kind (numbers to the right)
+  // Caption of the heading band over this column: neighbouring columns with the same group
+  // share one band; "" a band without caption. No column with a group: one-level headings.
+  QString group;
 };
 
 // The width of a column that gives none.

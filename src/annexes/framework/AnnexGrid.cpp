@@ -1,8 +1,11 @@
 #include "annexes/framework/AnnexGrid.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "base/Clock.h"
@@ -96,6 +99,7 @@ void AnnexGrid::open(bool editable) {
     c.foreColor = d.foreColor;
     c.backColor = d.backColor;
     c.alignment = d.alignment;
+    c.group = d.group;
     columns.push_back(c);
   }
   grid_->setColumns(std::move(columns));
@@ -125,6 +129,40 @@ void AnnexGrid::computeTotals() {
           {gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
   for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i)
     totals_[i]->setAmount(rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(i)));
+}
+
+void AnnexGrid::fitHeadings() {
+  QTableView* view = grid_->view();
+  QHeaderView* heading = view->horizontalHeader();
+  QFont bold = heading->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  const auto textHeight = [&fm](int width, const QString& text) {
+    return fm
+        .boundingRect(QRect(0, 0, qMax(width, 1), 10000), Qt::AlignCenter | Qt::TextWordWrap, text)
+        .height();
+  };
+  int captions = 0;
+  int bands = 0;
+  bool grouped = false;
+  for (int c = 0; c < grid_->columnCount(); ++c) {
+    if (view->isColumnHidden(c)) continue;
+    const GridColumn& col = grid_->column(c);
+    captions = qMax(captions, textHeight(view->columnWidth(c) - 8, col.caption));
+    if (col.group.isEmpty()) continue;
+    grouped = true;
+    // The band's width: this column and its visible neighbours of the same group.
+    int width = 0;
+    for (int n = c; n < grid_->columnCount(); ++n) {
+      if (view->isColumnHidden(n)) continue;
+      if (grid_->column(n).group != col.group) break;
+      width += view->columnWidth(n);
+    }
+    bands = qMax(bands, textHeight(width - 4, col.group));
+  }
+  // With bands the captions take the lower two thirds of the heading, the band the upper one.
+  const int height = grouped ? qMax((captions + 10) * 3 / 2 + 1, (bands + 4) * 3) : captions + 10;
+  heading->setMinimumHeight(qMax(height, heading->sizeHint().height()));
 }
 
 bool AnnexGrid::deleteAll() {

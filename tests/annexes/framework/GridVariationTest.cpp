@@ -1,15 +1,19 @@
 // What a pure grid annex may declare beyond the standard: the colours and alignment of a
-// column, the wording of a failed store's other-error box, one tab around its grid, and the
-// not-in-the-future check on the program's clock.
+// column, the band of headings over neighbouring columns, the wording of a failed store's
+// other-error box, one tab around its grid, and the not-in-the-future check on the program's
+// clock.
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QTabWidget>
+#include <QTableView>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
+#include "controls/GroupHeaderView.h"
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 #include "session/Session.h"
@@ -80,6 +84,41 @@ TEST_P(GridVariationTest, ColumnColoursAndAlignmentReachTheCells) {
   EXPECT_FALSE(m->index(0, CLAVE).data(Qt::BackgroundRole).isValid());  // the grid's own
   EXPECT_EQ(m->index(0, FECHA).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
   EXPECT_FALSE(m->flags(m->index(0, DOBLE)) & Qt::ItemIsEditable);
+}
+
+TEST_P(GridVariationTest, BandCaptionShowsOverItsColumns) {
+  const QString band = QStringLiteral("EN CASO DE REMANENTE EN APLICACIÓN DEL ESTÍMULO");
+  {
+    wAnexoVariado w;
+    ASSERT_TRUE(w.load());
+    auto* header = qobject_cast<GroupHeaderView*>(w.grid()->grid()->view()->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->twoLevels());  // no column declares a band
+  }
+  AnnexDef d = variedDef(QString());
+  d.grids[0].columns[FECHA].group = band;
+  d.grids[0].columns[DOBLE].group = band;
+  AnnexWindow w(d);
+  ASSERT_TRUE(w.load());
+  w.grid()->fitHeadings();
+  DataGrid* g = w.grid()->grid();
+  EXPECT_EQ(g->column(FECHA).group, band);
+  auto* header = qobject_cast<GroupHeaderView*>(g->view()->horizontalHeader());
+  ASSERT_NE(header, nullptr);
+  EXPECT_TRUE(header->twoLevels());
+  // One band over both neighbours; the column without a group stands alone.
+  EXPECT_EQ(header->bandOf(FECHA), std::make_pair(int(FECHA), int(DOBLE)));
+  EXPECT_EQ(header->bandOf(DOBLE), std::make_pair(int(FECHA), int(DOBLE)));
+  EXPECT_EQ(header->bandOf(CLAVE), std::make_pair(int(CLAVE), int(CLAVE)));
+  // The band's caption, wrapped over the two columns, fits the upper third of the heading.
+  QFont bold = header->font();
+  bold.setBold(true);
+  const int width = g->view()->columnWidth(FECHA) + g->view()->columnWidth(DOBLE) - 4;
+  const int needed =
+      QFontMetrics(bold)
+          .boundingRect(QRect(0, 0, width, 10000), Qt::AlignCenter | Qt::TextWordWrap, band)
+          .height();
+  EXPECT_LE(needed, header->minimumHeight() / 3);
 }
 
 TEST_P(GridVariationTest, OtherStoreFailuresUseTheGridsWording) {

@@ -1,0 +1,11 @@
+-- Catalogs of the carry-forward annexes. Rows marked "sample" are examples an office
+-- replaces with its own.
+
+-- Tax stimuli. The windows ask for the description of a stimulus whose description names
+-- "OTRO"; ANEXO 10F leaves the stimulus keyed "D" out of its partial sums.
+INSERT INTO "CAT_ESTIMULOS" ("CVE_ESTIMULO", "DESCRIPCION", "FORMATOS", "F_BAJA") VALUES ('D', 'ESTÍMULO FISCAL DIRECTO', '32,41', NULL);  -- sample
+INSERT INTO "CAT_ESTIMULOS" ("CVE_ESTIMULO", "DESCRIPCION", "FORMATOS", "F_BAJA") VALUES ('IDT', 'CRÉDITO FISCAL POR INVESTIGACIÓN Y DESARROLLO DE TECNOLOGÍA', '32,41', NULL);  -- sample
+INSERT INTO "CAT_ESTIMULOS" ("CVE_ESTIMULO", "DESCRIPCION", "FORMATOS", "F_BAJA") VALUES ('DIESEL', 'ACREDITAMIENTO DEL IEPS POR DIESEL', '32', NULL);  -- sample
+INSERT INTO "CAT_ESTIMULOS" ("CVE_ESTIMULO", "DESCRIPCION", "FORMATOS", "F_BAJA") VALUES ('CINE', 'PRODUCCIÓN CINEMATOGRÁFICA NACIONAL', '41', NULL);  -- sample
+INSERT INTO "CAT_ESTIMULOS" ("CVE_ESTIMULO", "DESCRIPCION", "FORMATOS", "F_BAJA") VALUES ('PEAJE', 'CUOTAS DE AUTOPISTAS DE PEAJE', '32,41', '2008-12-31');  -- sample of a withdrawn stimulus
+INSERT INTO "CAT_ESTIMULOS" ("CVE_ESTIMULO", "DESCRIPCION", "FORMATOS", "F_BAJA") VALUES ('OTRO', 'OTROS ESTÍMULOS FISCALES', '32,41', NULL);  -- sample
