@@ -61,7 +61,7 @@ const QString kRemanente = QStringLiteral("EN CASO DE REMANENTE EN APLICACIÓN D
 // An amount the user types (digits only).
 GridColumnDef importe(const char* field, const char* caption, int col, const QString& band) {
   return amountColumn(
-      {.field = field, .caption = caption, .width = 120, .help = kAyuda[col], .group = band});
+      {.field = field, .caption = caption, .width = 95, .help = kAyuda[col], .group = band});
 }
 
 // What tells the two annexes apart.
@@ -131,14 +131,14 @@ AnnexDef W::definition(Anexo anexo) {
       requestIdColumn(),
       {.field = "A_CVEESTIMULO",
        .caption = "CONCEPTO*",
-       .width = 220,
+       .width = 170,
        .rule = KeyRule::ListOnly,
        .help = kAyuda[A_CVEESTIMULO],
        .group = ninguna},
       {.field = "B_EJERCICIO",
        .caption = "EJERCICIO ORIGEN*",
        .kind = ColumnKind::Integer,
-       .width = 90,
+       .width = 75,
        .rule = KeyRule::Only,
        .chars = kDigits,
        .mask = "####",
@@ -147,13 +147,13 @@ AnnexDef W::definition(Anexo anexo) {
        .group = ninguna},
       {.field = "A_OTROESTIMULO",
        .caption = "DESCRIPCIÓN OTRO CONCEPTO",
-       .width = 200,
+       .width = 130,
        .rule = KeyRule::NoApostrophe,
        .help = kAyuda[A_OTROESTIMULO],
        .group = ninguna},
       {.field = "A_FUNDAMENTO",
        .caption = "FUNDAMENTO LEGAL QUE LO ORIGINA",
-       .width = 220,
+       .width = 145,
        .rule = KeyRule::NoApostrophe,
        .help = kAyuda[A_FUNDAMENTO],
        .group = ninguna},
@@ -161,7 +161,7 @@ AnnexDef W::definition(Anexo anexo) {
       importe("D_IMPORTEA", "IMPORTE QUE SE APLICA", D_IMPORTEA, ninguna),
       {.field = "E_RPERIODOA",
        .caption = "PERÍODO DE LA APLICACIÓN ANTERIOR",
-       .width = 120,
+       .width = 95,
        .rule = KeyRule::Only,
        .chars = kDigits,
        .mask = "####-####",
@@ -170,7 +170,7 @@ AnnexDef W::definition(Anexo anexo) {
        .group = kRemanente},
       {.field = "F_RNOPERACION",
        .caption = "# DE OPERACIÓN**",
-       .width = 120,
+       .width = 95,
        .rule = KeyRule::Only,
        .chars = kDigits,
        .help = kAyuda[F_RNOPERACION],
@@ -180,7 +180,7 @@ AnnexDef W::definition(Anexo anexo) {
       // Computed by the row check: locked, on the information background.
       amountColumn({.field = "I_ESTIMULOA",
                     .caption = "ESTÍMULO APLICADO",
-                    .width = 130,
+                    .width = 105,
                     .locked = true,
                     .help = kAyuda[I_ESTIMULOA],
                     .backColor = infoBackground(),

@@ -145,13 +145,17 @@ void AnnexGrid::fitHeadings() {
   int captions = 0;
   int bands = 0;
   bool grouped = false;
+  QString previous;  // the group of the previous visible column
   for (int c = 0; c < grid_->columnCount(); ++c) {
     if (view->isColumnHidden(c)) continue;
     const GridColumn& col = grid_->column(c);
     captions = qMax(captions, textHeight(view->columnWidth(c) - 8, col.caption));
+    const bool first = col.group != previous;
+    previous = col.group;
     if (col.group.isEmpty()) continue;
     grouped = true;
-    // The band's width: this column and its visible neighbours of the same group.
+    if (!first) continue;
+    // The band's width: its first column and the visible neighbours of the same group.
     int width = 0;
     for (int n = c; n < grid_->columnCount(); ++n) {
       if (view->isColumnHidden(n)) continue;
@@ -162,7 +166,8 @@ void AnnexGrid::fitHeadings() {
   }
   // With bands the captions take the lower two thirds of the heading, the band the upper one.
   const int height = grouped ? qMax((captions + 10) * 3 / 2 + 1, (bands + 4) * 3) : captions + 10;
-  heading->setMinimumHeight(qMax(height, heading->sizeHint().height()));
+  // Fixed: the heading view's own size would double every caption's height for the bands.
+  heading->setFixedHeight(height);
 }
 
 bool AnnexGrid::deleteAll() {

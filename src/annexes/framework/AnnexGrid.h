@@ -41,8 +41,8 @@ class AnnexGrid : public QObject {
   int rows() const;
   // ps_CamposCalculados of a grid: every total control becomes its column's sum.
   void computeTotals();
-  // Headings tall enough for every caption wrapped in its column's width, drawn bold as the
-  // current column's is, and for the band captions over them (after open()).
+  // Headings just tall enough for every caption wrapped in its column's width, drawn bold as
+  // the current column's is, and for the band captions over them (after open()).
   void fitHeadings();
   // ps_EliminarRegistros: asks, deletes every row of the request, reports; true when
   // rows were deleted.

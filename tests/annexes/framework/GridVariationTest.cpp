@@ -119,6 +119,13 @@ TEST_P(GridVariationTest, BandCaptionShowsOverItsColumns) {
           .boundingRect(QRect(0, 0, width, 10000), Qt::AlignCenter | Qt::TextWordWrap, band)
           .height();
   EXPECT_LE(needed, header->minimumHeight() / 3);
+  // ... and is measured over the whole band, not over its last column alone.
+  const int narrow = QFontMetrics(bold)
+                         .boundingRect(QRect(0, 0, g->view()->columnWidth(DOBLE) - 4, 10000),
+                                       Qt::AlignCenter | Qt::TextWordWrap, band)
+                         .height();
+  ASSERT_GT(narrow, needed);
+  EXPECT_LT(header->minimumHeight() / 3, narrow);
 }
 
 TEST_P(GridVariationTest, OtherStoreFailuresUseTheGridsWording) {
