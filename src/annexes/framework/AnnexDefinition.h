@@ -176,6 +176,11 @@ struct AnnexDef {
   // The calculation's own error box ("Error: n" + two line breaks + description, no
   // icon, no title) instead of the standard box.
   bool calculationOwnErrorBox = false;
+  // The delete command's own error box (the same box as calculationOwnErrorBox).
+  bool deleteOwnErrorBox = false;
+  // The closing warnings (pending changes, grids without rows) go to every editing
+  // profile, not only to the capturing one.
+  bool closeWarningsForEditors = false;
 };
 
 }  // namespace q7305::annex

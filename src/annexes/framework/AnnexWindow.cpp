@@ -7,18 +7,19 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
-#include "grid/DataGrid.h"
 #include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
-#include "session/Generales.h"
 #include "controls/MaskedEdit.h"
-#include "reports/OrbeCrViewer.h"
-#include "session/ProfileGate.h"
-#include "base/Runtime.h"
-#include "session/Session.h"
 #include "controls/Validators.h"
+#include "data/DbError.h"
+#include "grid/DataGrid.h"
+#include "reports/OrbeCrViewer.h"
+#include "session/Generales.h"
+#include "session/ProfileGate.h"
+#include "session/Session.h"
 
 namespace q7305::annex {
 
@@ -309,14 +310,10 @@ void AnnexWindow::ps_CamposCalculados() {
     calculate();
   } catch (const RuntimeError& e) {
     showing_ = wasShowing;
-    if (def_.calculationOwnErrorBox) {
-      ui().resetCursor();
-      ui().message(
-          QStringLiteral("Error: ") + QString::number(e.number()) + kCrLf + kCrLf + e.description(),
-          QString());
-    } else {
+    if (def_.calculationOwnErrorBox)
+      ownErrorBox(e.number(), e.description());
+    else
       sg_MostrarError(def_.labels.calculate, e);
-    }
     return;
   } catch (const std::exception& e) {
     showing_ = wasShowing;
@@ -500,9 +497,21 @@ void AnnexWindow::btnEliminar_Click() {
     btnGuardar->setEnabled(true);
     ps_MostrarDatos();
     if (!def_.texts.deleted.text.isEmpty()) showMessage(def_.texts.deleted);
+  } catch (const DbError& e) {
+    if (!def_.deleteOwnErrorBox) return sg_MostrarError(def_.labels.remove, e);
+    ownErrorBox(e.number(), e.description());
+  } catch (const RuntimeError& e) {
+    if (!def_.deleteOwnErrorBox) return sg_MostrarError(def_.labels.remove, e);
+    ownErrorBox(e.number(), e.description());
   } catch (...) {
     sg_MostrarError(def_.labels.remove);
   }
+}
+
+void AnnexWindow::ownErrorBox(long number, const QString& description) {
+  ui().resetCursor();
+  ui().message(QStringLiteral("Error: ") + QString::number(number) + kCrLf + kCrLf + description,
+               QString());
 }
 
 void AnnexWindow::btnImprimir_Click() {
@@ -524,7 +533,9 @@ bool AnnexWindow::closeRule() {
     if (gridCount() > 0 && grid(0)->rows() == 0) return yes(showMessage(def_.texts.emptyGrid));
     return yes(showMessage(def_.texts.closeQuestion));
   }
-  if (gsPerfil != QStringLiteral("REGISTRO")) return yes(showMessage(def_.texts.closeQuestion));
+  const bool warned =
+      def_.closeWarningsForEditors ? canEdit() : gsPerfil == QStringLiteral("REGISTRO");
+  if (!warned) return yes(showMessage(def_.texts.closeQuestion));
   if (hasPendingChanges())
     return yes(
         showMessage(def_.texts.pendingChanges, pendingPrefix() + def_.texts.pendingChanges.text));

@@ -146,6 +146,8 @@ class AnnexWindow : public QDialog {
   void showButtonsForRow(bool stored);
   void setEditButtonsVisible(bool visible);
   bool confirmClose();
+  // "Error: " + number + two line breaks + description: OK only, no icon, no title.
+  void ownErrorBox(long number, const QString& description);
   // The fields as the header step sees them (AnnexHeaderStep.cpp).
   QString storedText(int index) const;
   void setStoredText(int index, const QString& text);

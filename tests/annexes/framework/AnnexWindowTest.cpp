@@ -51,6 +51,18 @@ class wAnexoPrueba : public AnnexWindow {
   }
 };
 
+// The same annex with its own delete error box and closing warnings for every editor.
+class wAnexoPruebaEditores : public AnnexWindow {
+ public:
+  wAnexoPruebaEditores() : AnnexWindow(def()) {}
+  static AnnexDef def() {
+    AnnexDef d = headerDef();
+    d.deleteOwnErrorBox = true;
+    d.closeWarningsForEditors = true;
+    return d;
+  }
+};
+
 AnnexDef gridDef() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoMalla");
@@ -410,6 +422,43 @@ TEST_P(AnnexWindowTest, DeleteAllAsksAndEmptiesTheRequestsRowsOnly) {
   EXPECT_FALSE(w.btnEliminar->isEnabled());
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_MALLA")).toInt(), 1);
   EXPECT_EQ(ui().busyDepth, 0);
+}
+
+TEST_P(AnnexWindowTest, DeleteErrorBoxAndClosingWarningsMayBeTheAnnexsOwn) {
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_PRUEBA (ID_SOLICITUD, IMPORTE) VALUES (?, ?)"),
+               {gsIdSolicitud, Currency::fromUnits(3).toVariant()});
+  gsPerfil = QStringLiteral("ADMINISTRACION");
+  wAnexoPrueba standard;
+  wAnexoPruebaEditores own;
+  ASSERT_TRUE(standard.load());
+  ASSERT_TRUE(own.load());
+  // A pending edit: only the capturing profile is warned, unless the annex warns every editor.
+  type(standard.field(1), QStringLiteral("7"));
+  type(own.field(1), QStringLiteral("7"));
+  ui().reset();
+  ui().answers = {MsgAnswer::No, MsgAnswer::No};
+  EXPECT_FALSE(standard.Form_Unload());
+  EXPECT_FALSE(own.Form_Unload());
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿Realmente desea cerrar el módulo?"),
+                                  QStringLiteral("Existen cambios que están pendientes de guardar, "
+                                                 "si no los guarda se perderán.\r\n¿Realmente "
+                                                 "desea cerrar el módulo?")}));
+  // A delete the database refuses: the standard box names the label, the own box does not.
+  cn().execute(QStringLiteral("DROP TABLE \"T_ANEXO_PRUEBA\""));
+  cn().invalidateSchemaCache();
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+  standard.btnEliminar_Click();
+  own.btnEliminar_Click();
+  ASSERT_EQ(ui().messages.size(), 4u);
+  EXPECT_EQ(ui().messages[1].title, QStringLiteral("ps_EliminarDatos......"));
+  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Critical);
+  EXPECT_TRUE(ui().messages[3].text.startsWith(QStringLiteral("Error: ")))
+      << texts()[3].toStdString();
+  EXPECT_TRUE(ui().messages[3].text.contains(QStringLiteral("\r\n\r\n")));
+  EXPECT_EQ(ui().messages[3].title, QString());
+  EXPECT_EQ(ui().messages[3].icon, MsgIcon::None);
+  EXPECT_TRUE(own.btnEliminar->isEnabled());  // nothing was deleted
 }
 
 Q7305_DB_ENGINES(AnnexWindowTest);
