@@ -1,0 +1,13 @@
+// The folder's registrar: the build calls registrarAnexos_<folder>() of every annex folder
+// once, before the annex list opens a window.
+
+#include "annexes/consolidation9/wAnexoHTISR9BIS.h"
+#include "annexes/framework/AnnexRegistry.h"
+
+namespace q7305 {
+
+void registrarAnexos_consolidation9() {
+  registrarAnexo(QStringLiteral("wAnexoHTISR9BIS"), &annex::openAnnexWindow<wAnexoHTISR9BIS>);
+}
+
+}  // namespace q7305
