@@ -77,7 +77,7 @@ PaymentsDef paymentsDef() {
                 "IDE APLICADO INDIVIDUALMENTE",
                 "COMPENSACIÓN",
                 "REFERENCIA DE LA COMPENSACIÓN"};
-  p.widths = {90, 120, 120, 100, 100, 100, 130, 170, 110, 200};
+  p.widths = {90, 120, 120, 100, 100, 100, 130, 150, 110, 180};
   p.required = 8;
   p.recalcOnFocus = true;
   p.sums = {QStringLiteral("MONTO_ISR")};

@@ -137,6 +137,8 @@ TEST_P(Anexo9BisPagos, DuplicateGetsTheWindowsTextAndNothingElse) {
   ASSERT_TRUE(w.load());
   DataGrid* g = w.grid()->grid();
   ASSERT_TRUE(addRow(g, row()));
+  // A stored row leaves Guardar as the silent store of the header left it.
+  EXPECT_FALSE(w.btnGuardar->isEnabled());
   // The header as stored now; a duplicate must not store it again.
   setStored({{QStringLiteral("SUMA_PAGOS_PROV"), 777}});
   ui().reset();

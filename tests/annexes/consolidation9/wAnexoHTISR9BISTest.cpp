@@ -427,11 +427,17 @@ TEST_P(Anexo9BisHeader, StoreDeleteRestoreAndClose) {
   ui().answers = {MsgAnswer::No};
   EXPECT_FALSE(w.Form_Unload());
   EXPECT_EQ(last(), QStringLiteral("¿Realmente desea cerrar el módulo?"));
-  // Restore shows the stored row again.
+  // Restore shows the stored row again and drops a pending grid row.
   w.setAmount(34, Currency::fromUnits(999));
+  DataGrid* g = w.grid()->grid();
+  g->setRow(g->rows());
+  g->setCellValue(wAnexoHTISR9BIS::Col::NUMERO, QStringLiteral("1"));
+  ASSERT_TRUE(g->isEditing());
   w.btnRestaurar_Click();
+  EXPECT_FALSE(g->isEditing());
   EXPECT_EQ(w.amount(34), Currency::fromUnits(101));
   EXPECT_FALSE(w.btnRestaurar->isEnabled());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR9BIS_PP")).toInt(), 1);
   // Delete: the question, the header and its payments go in one step, the empty state.
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
