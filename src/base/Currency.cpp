@@ -104,6 +104,11 @@ Currency Currency::fromText(QStringView text) {
   return *c;
 }
 
+bool Currency::beyondRange(QStringView text) {
+  const auto n = detail::parseNumberGrammar(text);
+  return n && !fromDecimal(*n);
+}
+
 bool Currency::holds(const QVariant& value) {
   return value.metaType() == QMetaType::fromType<Currency>();
 }

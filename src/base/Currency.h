@@ -60,6 +60,8 @@ class Currency {
   // As fromVariant, but Null, an invalid variant and an empty text count as 0 (the rule
   // for sums that the database returns as Null).
   static Currency fromVariantOrZero(const QVariant& value);
+  // True when the text is a number (as parse reads it) beyond the range of money.
+  static bool beyondRange(QStringView text);
   // True when the variant holds a Currency.
   static bool holds(const QVariant& value);
 

@@ -7,6 +7,7 @@ namespace q7305 {
 CurrencyEdit::CurrencyEdit(QWidget* parent) : FilteredLineEdit(parent), format_(kMoneyFormat) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setMaxLength(24);
+  setAmountLimit(true);
   connect(this, &QLineEdit::textEdited, this, [this] { readTyped(); });
 }
 
@@ -19,10 +20,19 @@ void CurrencyEdit::setDecimals(int decimals) { decimals_ = qBound(0, decimals, 4
 
 void CurrencyEdit::setAmount(std::optional<Currency> amount) {
   amount_ = amount;
+  tooLarge_.clear();
   showAmount();
 }
 
-QVariant CurrencyEdit::value() const { return amount_ ? amount_->toVariant() : QVariant(); }
+std::optional<Currency> CurrencyEdit::amount() const {
+  if (isTooLarge()) throw RuntimeError::overflow();
+  return amount_;
+}
+
+QVariant CurrencyEdit::value() const {
+  const auto a = amount();
+  return a ? a->toVariant() : QVariant();
+}
 
 void CurrencyEdit::setValue(const QVariant& value) {
   if (value.isNull() || !value.isValid()) {
@@ -40,7 +50,10 @@ void CurrencyEdit::setValue(const QVariant& value) {
   }
 }
 
-QString CurrencyEdit::text() const { return amount_ ? amount_->toString() : QString(); }
+QString CurrencyEdit::text() const {
+  if (isTooLarge()) return tooLarge_;
+  return amount_ ? amount_->toString() : QString();
+}
 
 void CurrencyEdit::setText(const QString& text) {
   if (text.trimmed().isEmpty()) {
@@ -48,9 +61,14 @@ void CurrencyEdit::setText(const QString& text) {
     return;
   }
   setAmount(Currency::parse(text));
+  if (!amount_ && Currency::beyondRange(text.trimmed())) {
+    tooLarge_ = text.trimmed();
+    showAmount();
+  }
 }
 
 QString CurrencyEdit::formattedText() const {
+  if (isTooLarge()) return tooLarge_;
   return amount_ ? formatNumber(*amount_, format_) : QString();
 }
 
@@ -58,12 +76,14 @@ void CurrencyEdit::showAmount() { QLineEdit::setText(editing_ ? text() : formatt
 
 void CurrencyEdit::readTyped() {
   const QString t = QLineEdit::text().trimmed();
+  tooLarge_.clear();
   if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") ||
       t == QLatin1String("-.")) {
     amount_.reset();
     return;
   }
   amount_ = Currency::parse(t);
+  if (!amount_ && Currency::beyondRange(t)) tooLarge_ = t;
 }
 
 QString CurrencyEdit::acceptText(const QString& text) {

@@ -2,7 +2,9 @@
 // Currency edit: an amount of money, exact to four decimals, or nothing. Empty is
 // not zero: value() is then Null, which is what the windows store. Away from the
 // focus the amount shows in the display format ("$##,##0.00" unless set); while
-// the user edits it shows the plain number.
+// the user edits it shows the plain number. Typing and pasting stop at the range of
+// money; a number beyond it put in by the program (setText) stays as its text, is
+// isTooLarge(), and reading its amount is an overflow, never a silent Null or zero.
 
 #include <QVariant>
 #include <optional>
@@ -26,8 +28,11 @@ class CurrencyEdit : public FilteredLineEdit {
   void setAllowNegative(bool on) { allowNegative_ = on; }
   bool allowNegative() const { return allowNegative_; }
 
-  bool isEmpty() const { return !amount_.has_value(); }
-  std::optional<Currency> amount() const { return amount_; }
+  bool isEmpty() const { return !amount_.has_value() && tooLarge_.isEmpty(); }
+  // The amount, or nothing when empty; raises RuntimeError::overflow() when isTooLarge().
+  std::optional<Currency> amount() const;
+  // The text is a number beyond the range of money.
+  bool isTooLarge() const { return !tooLarge_.isEmpty(); }
   void setAmount(std::optional<Currency> amount);
   // Null when empty, otherwise the amount (Currency).
   QVariant value() const;
@@ -51,6 +56,7 @@ class CurrencyEdit : public FilteredLineEdit {
   void readTyped();
 
   std::optional<Currency> amount_;
+  QString tooLarge_;  // the text of a number beyond the range; empty otherwise
   QString format_;
   int decimals_ = 2;
   bool allowNegative_ = true;

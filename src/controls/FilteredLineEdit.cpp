@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "base/Currency.h"
+#include "base/UiServices.h"
+
 namespace q7305 {
 
 FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent) {
@@ -17,8 +20,23 @@ FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent) {
 
 void FilteredLineEdit::insertFiltered(const QString& text) {
   QString filtered = acceptText(filterText(keyPress, text));
-  if (filtered.isEmpty()) return;
+  if (filtered.isEmpty() || !withinAmountLimit(filtered)) return;
   insert(filtered);  // reports textEdited itself, hence changed()
+}
+
+bool FilteredLineEdit::withinAmountLimit(const QString& text) const {
+  if (!amountLimit_) return true;
+  QString next = QLineEdit::text();
+  int at = cursorPosition();
+  if (hasSelectedText()) {
+    next.remove(selectionStart(), selectedText().size());
+    at = selectionStart();
+  }
+  next.insert(at, text);
+  if (maxLength() > 0 && next.size() > maxLength()) next.truncate(maxLength());
+  if (!Currency::beyondRange(next.trimmed())) return true;
+  ui().beep();
+  return false;
 }
 
 void FilteredLineEdit::pasteFiltered() {
@@ -52,7 +70,7 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString text = acceptText(QString(QChar(key)));
-  if (text.isEmpty()) {
+  if (text.isEmpty() || !withinAmountLimit(text)) {
     event->accept();
     return;
   }

@@ -21,6 +21,12 @@ class FilteredLineEdit : public QLineEdit {
   void setSelectAllOnFocus(bool on) { selectAllOnFocus_ = on; }
   bool selectAllOnFocus() const { return selectAllOnFocus_; }
 
+  // An amount box: typed or pasted input that would make the text a number beyond the
+  // range of money is refused whole, with a beep, so the box never holds more digits
+  // than an amount can (currency edits and the grids' amount cells).
+  void setAmountLimit(bool on) { amountLimit_ = on; }
+  bool amountLimit() const { return amountLimit_; }
+
   // Pastes the clipboard through the key filter (also Ctrl+V, Shift+Insert, the
   // context menu and the middle button).
   void pasteFiltered();
@@ -45,7 +51,10 @@ class FilteredLineEdit : public QLineEdit {
   virtual bool handleKey(int /*key*/) { return false; }
 
  private:
+  // False (after a beep) when inserting `text` at the cursor breaks the amount limit.
+  bool withinAmountLimit(const QString& text) const;
   bool selectAllOnFocus_ = false;
+  bool amountLimit_ = false;
 };
 
 }  // namespace q7305

@@ -82,6 +82,8 @@ class Recordset {
 
   // The table an editable recordset works on ("" for a query).
   const QString& table() const { return table_; }
+  // The connection it was opened on (null before open).
+  Connection* connection() const { return cn_; }
 
   // Converts `value` to what a column of `info` stores; throws DbError when it cannot.
   static QVariant coerce(const ColumnInfo& info, const QVariant& value, const QString& source);

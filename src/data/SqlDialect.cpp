@@ -42,6 +42,10 @@ QString deleteWhere(Connection& cn, const QString& table, const QString& column)
   return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(cn.quoted(name), cn.quoted(col->name));
 }
 
+QString keepRowsRead(Engine engine) {
+  return engine == Engine::Postgres ? QStringLiteral(" FOR KEY SHARE") : QString();
+}
+
 void makeSerializable(Connection& cn, const QString& source) {
   if (cn.engine() == Engine::Postgres)
     cn.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"), {}, source);

@@ -23,6 +23,12 @@ QString monthOf(Engine engine, const QString& expression);
 // an unknown one throws DbError.
 QString deleteWhere(Connection& cn, const QString& table, const QString& column);
 
+// The clause after a SELECT that keeps the rows it reads inside a transaction from being
+// deleted or re-keyed by another connection until the transaction ends (" FOR KEY SHARE"
+// on the server). The database file's transactions hold its write lock from their start:
+// nothing is added there.
+QString keepRowsRead(Engine engine);
+
 // Makes the transaction just begun on `cn` serializable, so that two offices writing the
 // same rows cannot interleave. The database file serializes its writers already: nothing
 // is run there.

@@ -9,14 +9,15 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "base/UiServices.h"
+#include "base/Windows1252.h"
+#include "controls/GroupHeaderView.h"
+#include "data/Recordset.h"
 #include "grid/GridDelegate.h"
 #include "grid/GridModel.h"
 #include "grid/GridPrinter.h"
 #include "grid/GridView.h"
-#include "controls/GroupHeaderView.h"
-#include "data/Recordset.h"
-#include "base/UiServices.h"
-#include "base/Windows1252.h"
+#include "session/Generales.h"
 
 namespace q7305 {
 
@@ -53,15 +54,32 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent) {
   });
 
   model_->onStartNew = [this] { return gateNewRow(); };
-  model_->onChange = [this] {
-    if (change) change();
-  };
+  model_->onChange = [this] { raiseChange(); };
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
     const bool wasIn = from && (from == this || isAncestorOf(from));
     const bool isIn = to && (to == this || isAncestorOf(to));
-    if (!wasIn && isIn && gotFocus) gotFocus();
-    if (wasIn && !isIn && to && lostFocus) lostFocus();
+    if (!wasIn && isIn && gotFocus) guarded("GotFocus", gotFocus);
+    if (wasIn && !isIn && to && lostFocus) guarded("LostFocus", lostFocus);
   });
+}
+
+bool DataGrid::guarded(const char* event, const std::function<void()>& hook) {
+  try {
+    hook();
+    return true;
+  } catch (...) {
+    const QString name = objectName().isEmpty() ? QStringLiteral("DataGrid") : objectName();
+    sg_MostrarError(name + QLatin1Char('_') + QLatin1String(event));
+    return false;
+  }
+}
+
+void DataGrid::raiseKeyPress(int& key) {
+  if (keyPress && !guarded("KeyPress", [&] { keyPress(key); })) key = 0;
+}
+
+void DataGrid::raiseChange() {
+  if (change) guarded("Change", change);
 }
 
 DataGrid::~DataGrid() {
@@ -246,7 +264,7 @@ bool DataGrid::isCellChanged(int column) const { return model_->isTouched(column
 
 bool DataGrid::gateNewRow() {
   bool cancel = false;
-  if (beforeInsert) beforeInsert(cancel);
+  if (beforeInsert && !guarded("BeforeInsert", [&] { beforeInsert(cancel); })) cancel = true;
   return !cancel;
 }
 
@@ -270,16 +288,29 @@ bool DataGrid::storeRow() {
     ~Reset() { flag = false; }
   } reset{storing_};
   bool cancel = false;
-  if (beforeUpdate) beforeUpdate(cancel);
+  // A check that fails at run time refuses the store; the row and its edits stay.
+  if (beforeUpdate && !guarded("BeforeUpdate", [&] { beforeUpdate(cancel); })) cancel = true;
   if (cancel) return false;
   try {
-    model_->storePending();
+    Recordset* rs = recordset();
+    if (storing && rs && rs->connection()) {
+      TransactionGuard tx(*rs->connection());
+      bool allowed = false;
+      if (!guarded("BeforeUpdate", [&] { allowed = storing(); }) || !allowed) {
+        tx.rollback();
+        return false;
+      }
+      model_->storePending();
+      tx.commit();
+    } else {
+      model_->storePending();
+    }
   } catch (const DbError& e) {
     showError(e);
     return false;
   }
   storing_ = false;  // after-update sees the grid as the user left it
-  if (afterUpdate) afterUpdate();
+  if (afterUpdate) guarded("AfterUpdate", afterUpdate);
   return true;
 }
 
@@ -291,7 +322,7 @@ void DataGrid::showError(const DbError& e) {
                  : QString();
   err.number = e.number();
   err.description = e.description();
-  if (error) error(err);
+  if (error) guarded("Error", [&] { error(err); });
   if (err.showMessage) {
     const QString text = err.number == DbError::kDuplicateKey
                              ? QStringLiteral("Registro duplicado.")
@@ -320,7 +351,8 @@ bool DataGrid::deleteSelected() {
   }
   bool cancel = false;
   bool displayPrompt = true;
-  if (beforeDelete) beforeDelete(cancel, displayPrompt);
+  if (beforeDelete && !guarded("BeforeDelete", [&] { beforeDelete(cancel, displayPrompt); }))
+    cancel = true;
   if (cancel) return false;
   if (displayPrompt) {
     const MsgAnswer a = ui().message(
@@ -342,7 +374,7 @@ bool DataGrid::deleteSelected() {
   view_->selectionModel()->clearSelection();
   if (model_->rowCount() > 0)
     view_->setCurrentIndex(model_->index(qMin(first, model_->rowCount() - 1), keepCol));
-  if (any && afterDelete) afterDelete();
+  if (any && afterDelete) guarded("AfterDelete", afterDelete);
   return any;
 }
 

@@ -30,6 +30,12 @@
 //                        afterDelete()  once, after the rows are gone
 //   Escape (no editor) . cancelUpdate(): the pending row's changes are dropped
 //
+// A hook that fails at run time (an overflow, a failed read) never leaves the window:
+// the grid shows the standard error box, titled with its name and the event
+// ("SSOleDBGrid_BeforeUpdate..."), and takes the failure as a refusal where the event can
+// refuse (the row stays unstored and in edit, the new row or the deletion is refused, the
+// key is dropped); after an event that cannot refuse it goes on.
+//
 // Cells: cellValue() is typed by the column's kind (QString, qlonglong, double,
 // Currency, QDate, bool) or Null when empty; cellText() is the plain text a user
 // edits ("1234.5", "01/02/2020"); the drawn text follows numberFormat.
@@ -40,9 +46,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/KeyFilter.h"
 #include "grid/GridColumn.h"
 #include "grid/GridSource.h"
-#include "base/KeyFilter.h"
 
 class QLabel;
 class QTableView;
@@ -162,7 +168,8 @@ class DataGrid : public QFrame {
   bool isAddingNew() const;  // ... and it is a new row
 
   // Stores the pending row now, through the row protocol. True when it was
-  // stored or nothing was pending.
+  // stored or nothing was pending. With `storing` set, the check and the store run in
+  // one transaction of the recordset's connection.
   bool update();
   // Drops the pending row's changes (the grid's cancel of the row edit).
   void cancelUpdate();
@@ -177,6 +184,10 @@ class DataGrid : public QFrame {
   KeyFilter keyPress;
   std::function<void(bool& cancel)> beforeInsert;
   std::function<void(bool& cancel)> beforeUpdate;
+  // Runs inside the store's transaction, after beforeUpdate: false refuses the store (the
+  // hook has told the user why), nothing is written and the row stays in edit. For what
+  // must still hold when the row is written (the request it belongs to exists).
+  std::function<bool()> storing;
   std::function<void()> afterUpdate;
   std::function<void(GridError& error)> error;
   std::function<void(bool& cancel, bool& displayPrompt)> beforeDelete;
@@ -203,8 +214,15 @@ class DataGrid : public QFrame {
   QTableView* view() const;
   GridModel* model() const { return model_; }
 
+  // The key filter and the Change event as the cell editors and the view raise them.
+  void raiseKeyPress(int& key);
+  void raiseChange();
+
  private:
   friend class GridView;
+  // Runs a hook of the window; false when it failed at run time (the error box has been
+  // shown, labelled with the grid's name and `event`).
+  bool guarded(const char* event, const std::function<void()>& hook);
   int activeRow() const;
   bool storeRow();
   bool gateNewRow();

@@ -38,9 +38,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
       for (const QString& v : col.valueList) combo->addRow({v});
       combo->setColumnWidth(0, qMax(col.width, 80));
     }
-    combo->keyPress = [g = grid_](int& key) {
-      if (g->keyPress) g->keyPress(key);
-    };
+    combo->keyPress = [g = grid_](int& key) { g->raiseKeyPress(key); };
     connect(combo, &CatalogCombo::chosen, this,
             [this, combo] { emit const_cast<GridDelegate*>(this)->commitData(combo); });
     return combo;
@@ -53,14 +51,12 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (col.maxLength > 0) edit->setMaxLength(col.maxLength);
   }
   edit->setFrame(false);
-  edit->keyPress = [g = grid_](int& key) {
-    if (g->keyPress) g->keyPress(key);
-  };
+  // An amount cell takes no more than money holds.
+  edit->setAmountLimit(col.kind == ColumnKind::Currency);
+  edit->keyPress = [g = grid_](int& key) { g->raiseKeyPress(key); };
   const QVariant align = index.data(Qt::TextAlignmentRole);
   if (align.isValid()) edit->setAlignment(Qt::Alignment(align.toInt()));
-  connect(edit, &FilteredLineEdit::changed, this, [g = grid_] {
-    if (g->change) g->change();
-  });
+  connect(edit, &FilteredLineEdit::changed, this, [g = grid_] { g->raiseChange(); });
   return edit;
 }
 

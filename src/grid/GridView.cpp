@@ -81,7 +81,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex cur = currentIndex();
     if (key > 0 && cur.isValid() && !(grid_->model()->flags(cur) & Qt::ItemIsEditable)) {
       int k = key;
-      if (grid_->keyPress) grid_->keyPress(k);
+      grid_->raiseKeyPress(k);
       event->accept();
       return;
     }
@@ -91,7 +91,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
-  if (grid_->dblClick) grid_->dblClick();
+  if (grid_->dblClick) grid_->guarded("DblClick", grid_->dblClick);
 }
 
 }  // namespace q7305

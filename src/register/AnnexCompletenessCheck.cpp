@@ -73,8 +73,12 @@ const QStringList& annexMarkLabels() {
 }
 
 bool isGridCheckedAnnex(const QString& label) {
+  // The grid list, with the labels that occur inside its text kept as items of their own
+  // ("A", "7", "11" and "2A": ANEXO 2A has a grid that must not go out empty).
   static const QStringList items =
-      QStringLiteral("1,10,10 BIS,10C,10D,10E,11A,12,12A,13,13A,7B,8,8 BIS,8A,8A BIS,9,9 BIS,9A")
+      QStringLiteral(
+          "1,10,10 BIS,10C,10D,10E,11A,12,12A,13,13A,7B,8,8 BIS,8A,8A BIS,9,9 BIS,9A,"
+          "A,7,11,2A")
           .split(QLatin1Char(','));
   return items.contains(label, Qt::CaseSensitive);
 }

@@ -18,7 +18,8 @@ namespace q7305 {
 const QStringList& annexMarkLabels();
 
 // Whether an annex's detail grid is checked for rows: the label is one whole item of
-// "1,10,10 BIS,10C,10D,10E,11A,12,12A,13,13A,7B,8,8 BIS,8A,8A BIS,9,9 BIS,9A".
+// "1,10,10 BIS,10C,10D,10E,11A,12,12A,13,13A,7B,8,8 BIS,8A,8A BIS,9,9 BIS,9A" or one of the
+// labels found inside that text ("A", "7", "11", "2A"); "2A BIS", "10A", "14" are not.
 bool isGridCheckedAnnex(const QString& label);
 
 // Steps of the check up to the confirmation: reads the request's marks, asks or tells

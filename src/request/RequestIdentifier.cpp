@@ -5,6 +5,7 @@
 #include "base/UiServices.h"
 #include "data/CatalogStatement.h"
 #include "data/Recordset.h"
+#include "data/SqlDialect.h"
 #include "session/Generales.h"
 #include "session/Session.h"
 
@@ -89,6 +90,22 @@ QStringList requestDependentTables(Connection& cn) {
   return out;
 }
 
+bool requestStillStored(Connection& cn, const QString& id) {
+  const QString format = id.right(2);
+  if (knownFormat(format) &&
+      cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?")
+                        .arg(format) +
+                    dialect::keepRowsRead(cn.engine()),
+                {id}, QStringLiteral("requestStillStored"))
+          .isValid())
+    return true;
+  ui().message(QStringLiteral("No es posible guardar los datos, porque la solicitud ") + id +
+                   QStringLiteral(" ya no existe en la base de datos.") +
+                   QStringLiteral("\r\n\r\nPor favor cierre la ventana."),
+               QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
+  return false;
+}
+
 QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, const QString& sFormato,
                          bool bRenombrar) {
   try {
@@ -158,7 +175,8 @@ bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo) {
     TransactionGuard tx(cn);
     const QString del = QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?");
     cn.execute(del.arg(requestTable), {id}, source);
-    // The request's control-number row goes with the request row (cascade trigger).
+    // The request's control-number row goes with the request row (cascade trigger) on
+    // both engines: one kept for a deleted request would block loading its file again.
     for (const QString& table : tables) cn.execute(del.arg(table), {id}, source);
     tx.commit();
     return true;

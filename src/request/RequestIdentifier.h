@@ -23,10 +23,18 @@ QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, cons
                          bool bRenombrar);
 
 // Deletes the current request gsIdSolicitud of format sFormato ("32" or "41") with the
-// rows of every table SQL_ELIMINAR_SOLICITUDES lists (and, on the database server, its
-// control-number row). Nothing happens for an empty format or for the loader's code 107,
-// nor when the request has no row. False after a failure, which has been shown and undone.
+// rows of every table SQL_ELIMINAR_SOLICITUDES lists and its control-number row in
+// T_DATOS_KOR, on the database file as on the server: the request table's cascade takes
+// it, because a row left behind for a deleted request would refuse loading its request
+// file again. Nothing happens for an empty format or for the loader's code 107, nor when
+// the request has no row. False after a failure, which has been shown and undone.
 bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo);
+
+// Inside the caller's transaction on `cn`: true when the request `id` still has its row
+// in the request table of its format, which then stays until the transaction ends (another
+// user cannot delete it in between); otherwise tells the user that the request no longer
+// exists and returns false. Rows of a request are stored only after it: none outlives it.
+bool requestStillStored(Connection& cn, const QString& id);
 
 // The main table of every annex, in the order they are re-keyed.
 const QStringList& annexMainTables();

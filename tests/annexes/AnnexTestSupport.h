@@ -23,6 +23,16 @@ class AnnexTest : public DbTest {
     gsRFC = QStringLiteral("AAA010101AAA");
     gsDenominacion = QStringLiteral("CONTRIBUYENTE DE PRUEBA");
     gsPeriodo = QStringLiteral("012009 - 122009");
+    storeRequest(gsIdSolicitud);
+  }
+  // The request row an annex's rows belong to (nothing when it is there already).
+  void storeRequest(const QString& id) {
+    const QString table = QStringLiteral("T_SOLICITUD_") + id.right(2);
+    if (!cn().scalar(
+                 QStringLiteral("SELECT ID_SOLICITUD FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
+                 {id})
+             .isValid())
+      cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(table), {id});
   }
   // Every message text shown so far, and the last one.
   static QStringList texts() {

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "base/UiServices.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -16,7 +17,6 @@
 #include "controls/NumericEdit.h"
 #include "controls/Panel.h"
 #include "controls/TabControl.h"
-#include "base/UiServices.h"
 #include "support/TestEnvironment.h"
 
 using namespace q7305;
@@ -310,6 +310,48 @@ TEST_F(EditControlsTest, CurrencyEditKeepsEmptyApartFromZeroAndShowsTheFormat) {
   EXPECT_EQ(m.text(), QStringLiteral("1000.5"));
   m.setText(QStringLiteral("abc"));
   EXPECT_TRUE(m.isEmpty());
+}
+
+TEST_F(EditControlsTest, CurrencyEditStopsAtTheRangeOfMoney) {
+  CurrencyEdit m;
+  m.setDecimals(4);
+  // Typing: each key that would take the amount beyond the range is refused with a beep.
+  QTest::keyClicks(&m, QStringLiteral("12345678901234567890"));
+  EXPECT_EQ(m.text(), QStringLiteral("123456789012345"));
+  EXPECT_EQ(ui().beeps, 5);
+  m.clear();
+  QTest::keyClicks(&m, QStringLiteral("922337203685477.5807"));  // the largest amount
+  EXPECT_EQ(m.amount(), Currency::max());
+  m.clear();
+  QTest::keyClicks(&m, QStringLiteral("-922337203685477.58089"));
+  EXPECT_EQ(m.amount(), Currency::min());
+  // Inserting in front of a full amount is refused too.
+  m.setText(QStringLiteral("922337203685477"));
+  m.setFocus();
+  m.home(false);
+  ui().beeps = 0;
+  QTest::keyClicks(&m, QStringLiteral("1"));
+  EXPECT_EQ(m.amount(), Currency::fromUnits(922337203685477LL));
+  EXPECT_EQ(ui().beeps, 1);
+  // A paste beyond the range is refused whole, not cut to what fits.
+  m.setAmount(std::nullopt);
+  QApplication::clipboard()->setText(QStringLiteral("12345678901234567890"));
+  m.pasteFiltered();
+  EXPECT_TRUE(m.isEmpty());
+  EXPECT_EQ(ui().beeps, 2);
+
+  // A number beyond the range put in by the program stays what it is: not empty, its text
+  // kept, and reading its amount is an overflow (never a silent Null or zero).
+  m.setText(QStringLiteral("12345678901234567890"));
+  EXPECT_TRUE(m.isTooLarge());
+  EXPECT_FALSE(m.isEmpty());
+  EXPECT_EQ(m.text(), QStringLiteral("12345678901234567890"));
+  EXPECT_EQ(m.formattedText(), QStringLiteral("12345678901234567890"));
+  EXPECT_THROW(m.amount(), RuntimeError);
+  EXPECT_THROW(m.value(), RuntimeError);
+  m.setAmount(Currency::fromUnits(5));
+  EXPECT_FALSE(m.isTooLarge());
+  EXPECT_EQ(m.text(), QStringLiteral("5"));
 }
 
 TEST_F(EditControlsTest, CurrencyEditRunsTheWindowFilterFirst) {

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "base/Currency.h"
+#include "base/RuntimeError.h"
 #include "base/UiServices.h"
 #include "controls/CatalogCombo.h"
 #include "controls/GroupHeaderView.h"
@@ -185,6 +186,62 @@ TEST_F(DataGridTest, RefusedBeforeUpdateKeepsTheRowUnstoredAndInEdit) {
   EXPECT_FALSE(grid->isEditing());
   EXPECT_EQ(grid->row(), 0);
   EXPECT_EQ(source->rows()[1][kRfc].toString(), QStringLiteral("OTRO"));
+}
+
+TEST_F(DataGridTest, AHookThatFailsAtRunTimeShowsTheErrorBoxAndRefuses) {
+  grid->setObjectName(QStringLiteral("grdPrueba"));
+  bool failCheck = true;
+  int stored = 0;
+  grid->beforeUpdate = [&](bool&) {
+    if (failCheck) throw RuntimeError::overflow();
+  };
+  grid->afterUpdate = [&] {
+    ++stored;
+    throw RuntimeError::divisionByZero();
+  };
+  moveTo(1, kRfc);
+  type(QStringLiteral("otro"));
+  moveTo(0, kRfc);
+  // The failed check refuses the store: the row stays in edit with what was typed.
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("grdPrueba_BeforeUpdate..."));
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("Error: 6\r\nQ7305\r\nDesbordamiento"));
+  EXPECT_TRUE(grid->isEditing());
+  EXPECT_EQ(grid->row(), 1);
+  EXPECT_EQ(grid->cellText(1, kRfc), QStringLiteral("OTRO"));
+  EXPECT_EQ(source->rows()[1][kRfc].toString(), QStringLiteral("RFC1"));
+  // A failure after the store is shown; the row stays stored.
+  failCheck = false;
+  ui().messages.clear();
+  EXPECT_TRUE(grid->update());
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(source->rows()[1][kRfc].toString(), QStringLiteral("OTRO"));
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("grdPrueba_AfterUpdate..."));
+
+  // A failed new-row guard or delete question refuses; a failed key filter drops the key.
+  grid->beforeInsert = [](bool&) { throw RuntimeError::typeMismatch(); };
+  EXPECT_FALSE(grid->model()->startEdit(addRow()));
+  grid->beforeDelete = [](bool&, bool&) { throw RuntimeError::typeMismatch(); };
+  grid->selectRow(0, false);
+  EXPECT_FALSE(grid->deleteSelected());
+  EXPECT_EQ(source->rowCount(), 2);
+  grid->keyPress = [](int&) { throw RuntimeError::typeMismatch(); };
+  int key = 'a';
+  grid->raiseKeyPress(key);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(ui().messages.back().title, QStringLiteral("grdPrueba_KeyPress..."));
+}
+
+TEST_F(DataGridTest, AnAmountCellTakesNoMoreThanMoneyHolds) {
+  moveTo(0, kImporte);
+  QTest::keyClick(grid->view(), Qt::Key_F2);
+  QLineEdit* editor = openEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("12345678901234567890"));
+  EXPECT_EQ(editor->text(), QStringLiteral("123456789012345"));
+  EXPECT_EQ(ui().beeps, 5);
 }
 
 TEST_F(DataGridTest, ANewRowWritesOnlyWhatWasEnteredAndTypedValuesByKind) {

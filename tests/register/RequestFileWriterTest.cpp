@@ -412,31 +412,39 @@ TEST_P(RequestFileDbTest, CheckMessagesInOrder) {
   addAnnexRow(QStringLiteral("T_ANEXO_HTIVAA"));
   addAnnexRow(QStringLiteral("T_ANEXO_HTIA2"));
   addAnnexRow(QStringLiteral("T_ANEXO_HIDE17A"));
-  // ANEXO 1 only asks; "2A" is no item of the grid list, so its empty grid passes;
-  // "12A" is one, so its empty grid is questioned; then the confirmation.
+  // ANEXO 1 only asks; the empty grids of "12A" and of "2A" (found inside "12A" of the
+  // grid list, and ANEXO 2A has a grid) are questioned; then the confirmation.
   ui().reset();
-  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
   EXPECT_TRUE(verificarAnexosCompletos(cn(), kId));
-  EXPECT_EQ(texts(ui()), (QStringList{emptyGrid(QStringLiteral("12A")), kAnexo1, kConfirm}));
+  EXPECT_EQ(texts(ui()), (QStringList{emptyGrid(QStringLiteral("12A")), kAnexo1,
+                                      emptyGrid(QStringLiteral("2A")), kConfirm}));
   for (const auto& m : ui().messages) {
     EXPECT_EQ(m.buttons, MsgButtons::YesNo);
     EXPECT_EQ(m.icon, MsgIcon::Question);
     EXPECT_EQ(m.defaultButton, MsgDefault::Second);
   }
-  EXPECT_EQ(ui().messages[2].title, QStringLiteral("Confirmar..."));
+  EXPECT_EQ(ui().messages[3].title, QStringLiteral("Confirmar..."));
 
   // No to any question ends the check; the default answer is No.
-  for (int no = 0; no < 3; ++no) {
+  for (int no = 0; no < 4; ++no) {
     ui().reset();
-    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
     ui().answers[no] = MsgAnswer::No;
     EXPECT_FALSE(verificarAnexosCompletos(cn(), kId));
     EXPECT_EQ(ui().messages.size(), size_t(no + 1));
   }
 
-  // ANEXO 1 with rows in its main table and none in its grid: the grid question.
+  // ANEXO 1 with rows in its main table and none in its grid: the grid question; a
+  // filled 2A grid passes silently.
   addAnnexRow(QStringLiteral("T_ANEXO_HTIVA1"));
   addRow(QStringLiteral("T_PRUEBA_MALLA_12A"));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+  EXPECT_TRUE(verificarAnexosCompletos(cn(), kId));
+  EXPECT_EQ(texts(ui()), (QStringList{emptyGrid(QStringLiteral("1")),
+                                      emptyGrid(QStringLiteral("2A")), kConfirm}));
+  addRow(QStringLiteral("T_PRUEBA_MALLA_2A"));
   ui().reset();
   ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
   EXPECT_TRUE(verificarAnexosCompletos(cn(), kId));
@@ -444,9 +452,10 @@ TEST_P(RequestFileDbTest, CheckMessagesInOrder) {
 }
 
 TEST(AnnexGridList, WholeItemsOnly) {
-  for (const char* in : {"1", "10", "10 BIS", "12A", "8A BIS", "9A", "7B"})
+  // Labels that occur inside the list's text count too (2A inside 12A), as whole items.
+  for (const char* in : {"1", "10", "10 BIS", "12A", "8A BIS", "9A", "7B", "2A", "7", "A", "11"})
     EXPECT_TRUE(isGridCheckedAnnex(QString::fromUtf8(in))) << in;
-  for (const char* out : {"2A", "7", "A", "11", "2A BIS", "10A", "10F", "14", "14A", "12a", ""})
+  for (const char* out : {"2A BIS", "7A", "10A", "10B", "10F", "14", "14A", "12a", "2", "BIS", ""})
     EXPECT_FALSE(isGridCheckedAnnex(QString::fromUtf8(out))) << out;
   EXPECT_EQ(annexMarkLabels().size(), 35);
   EXPECT_EQ(annexMarkLabels()[31], QStringLiteral("1"));

@@ -15,6 +15,7 @@
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "grid/GridColumn.h"
+#include "request/RequestIdentifier.h"
 #include "session/Generales.h"
 #include "session/Session.h"
 
@@ -54,6 +55,8 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
 
   grid_->keyPress = [this](int& key) { keyPress(key); };
   grid_->beforeUpdate = [this](bool& cancel) { beforeUpdate(cancel); };
+  // In the store's transaction: the request still exists (another user may have deleted it).
+  grid_->storing = [] { return requestStillStored(gcnConexion, gsIdSolicitud); };
   grid_->afterUpdate = [this] { afterUpdate(); };
   grid_->beforeDelete = [this](bool& cancel, bool& prompt) { beforeDelete(cancel, prompt); };
   grid_->afterDelete = [this] { afterDelete(); };

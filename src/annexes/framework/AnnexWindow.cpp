@@ -17,6 +17,7 @@
 #include "data/DbError.h"
 #include "grid/DataGrid.h"
 #include "reports/OrbeCrViewer.h"
+#include "request/RequestIdentifier.h"
 #include "session/Generales.h"
 #include "session/ProfileGate.h"
 #include "session/Session.h"
@@ -357,6 +358,13 @@ bool AnnexWindow::pf_ValidarDatos() {
   try {
     for (const FieldDef& f : def_.fields) {
       if (f.index < 1 || f.index >= miUltimoCampo) continue;
+      // An amount beyond the range of money is named as such, never stored as nothing.
+      if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index)); e && e->isTooLarge())
+        return failField(f.index,
+                         Message{QStringLiteral("El importe del campo ") + messageCaption(f.index) +
+                                     QStringLiteral(" es demasiado grande, por favor "
+                                                    "corrija el dato."),
+                                 16, kAviso});
       if (!validateField(f.index)) return false;
     }
     if (def_.declarations && !checkDeclarationChain()) return false;
@@ -403,6 +411,13 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
   Recordset& rs = header();
   try {
     if (def_.calculateOnStore) ps_CamposCalculados();
+    // The request is checked and the row stored in one transaction: another user may
+    // have deleted the request meanwhile, and no annex row outlives its request.
+    TransactionGuard tx(rs.connection() ? *rs.connection() : gcnConexion);
+    if (!requestStillStored(rs.connection() ? *rs.connection() : gcnConexion, gsIdSolicitud)) {
+      tx.rollback();
+      return false;
+    }
     if (!hasHeaderRow()) {
       rs.addNew();
       rs.setField(0, gsIdSolicitud);
@@ -414,6 +429,7 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
       rs.setField(f.index, storedValue(f.index));
     }
     rs.update();
+    tx.commit();
   } catch (...) {
     if (rs.editing()) rs.cancelUpdate();
     sg_MostrarError(def_.labels.save);

@@ -143,17 +143,30 @@ QWidget* RequestFormBase::buildButtons(QWidget* parent) {
   return bar;
 }
 
+bool RequestFormBase::guarded(const QString& label, const std::function<void()>& hook) {
+  try {
+    hook();
+    return true;
+  } catch (...) {
+    sg_MostrarError(label);
+    return false;
+  }
+}
+
 void RequestFormBase::wireText(int i, FilteredLineEdit* box) {
   box->keyPress = [this, i](int& key) {
     bool refused = false;
-    requestFormKey(key, keepsCase(i), keyClass(i), refused);
+    if (!guarded(QStringLiteral("txtCampos_KeyPress"),
+                 [&] { requestFormKey(key, keepsCase(i), keyClass(i), refused); }))
+      key = 0;
     if (refused) ui().beep();
   };
   connect(box, &QLineEdit::textChanged, this, [this, i] {
-    textChanged(i);
+    guarded(QStringLiteral("txtCampos_Change"), [&] { textChanged(i); });
     markChanged();
   });
-  connect(box, &FilteredLineEdit::lostFocus, this, [this, i] { textLeft(i); });
+  connect(box, &FilteredLineEdit::lostFocus, this,
+          [this, i] { guarded(QStringLiteral("txtCampos_LostFocus"), [&] { textLeft(i); }); });
 }
 
 QLabel* RequestFormBase::placeLabel(QLabel* label, const Cell& c) {
@@ -250,16 +263,24 @@ void RequestFormBase::finishLayout() {
   for (auto& [i, box] : txtCampos) wireText(i, box);
   for (auto& [i, edit] : mskCampos) {
     connect(edit, &QLineEdit::textChanged, this, [this] { markChanged(); });
-    connect(edit, &FilteredLineEdit::gotFocus, this, [this, i] { amountEnteredOrLeft(i); });
-    connect(edit, &FilteredLineEdit::lostFocus, this, [this, i] { amountEnteredOrLeft(i); });
+    connect(edit, &FilteredLineEdit::gotFocus, this, [this, i] {
+      guarded(QStringLiteral("mskCampos_GotFocus"), [&] { amountEnteredOrLeft(i); });
+    });
+    connect(edit, &FilteredLineEdit::lostFocus, this, [this, i] {
+      guarded(QStringLiteral("mskCampos_LostFocus"), [&] { amountEnteredOrLeft(i); });
+    });
   }
   for (auto& [i, date] : SSCalendario) {
     connect(date, &DateCombo::changed, this, [this] { markChanged(); });
     connect(date->lineEdit(), &QLineEdit::textChanged, this, [this] { markChanged(); });
   }
   for (auto& [i, combo] : SSDBCatalogos) {
-    connect(combo, &CatalogCombo::changed, this, [this, i] { configureFields(i); });
-    connect(combo, &CatalogCombo::chosen, this, [this, i] { configureFields(i); });
+    connect(combo, &CatalogCombo::changed, this, [this, i] {
+      guarded(QStringLiteral("ps_ConfigurarCampos"), [&] { configureFields(i); });
+    });
+    connect(combo, &CatalogCombo::chosen, this, [this, i] {
+      guarded(QStringLiteral("ps_ConfigurarCampos"), [&] { configureFields(i); });
+    });
   }
   // Tab order by column index.
   std::vector<std::pair<int, QWidget*>> order;

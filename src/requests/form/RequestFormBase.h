@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -244,6 +245,9 @@ class RequestFormBase : public QDialog {
   std::map<int, QString> shownKeys_;
 
  private:
+  // Runs a field event's hook; a failure at run time shows the standard error box with
+  // `label` instead of leaving the window. False when it failed.
+  bool guarded(const QString& label, const std::function<void()>& hook);
   void wireText(int i, FilteredLineEdit* box);
   QString designCaption_;
   bool readOnly_ = false;

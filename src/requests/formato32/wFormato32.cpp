@@ -123,9 +123,29 @@ void wFormato32::textLeft(int i) {
 void wFormato32::amountEnteredOrLeft(int) { ps_CalcularImporteSolicitado(); }
 
 void wFormato32::ps_CalcularImporteSolicitado() {
-  const Currency i = mskCampos[f32::kMontoI]->amount().value_or(Currency());
-  const Currency j = mskCampos[f32::kMontoJ]->amount().value_or(Currency());
-  mskCampos[f32::kMontoK]->setAmount(i - j);
+  CurrencyEdit* mi = mskCampos[f32::kMontoI];
+  CurrencyEdit* mj = mskCampos[f32::kMontoJ];
+  // An amount beyond the range is named by the validation; K waits for it.
+  if (mi->isTooLarge() || mj->isTooLarge()) return;
+  const Currency i = mi->amount().value_or(Currency());
+  const Currency j = mj->amount().value_or(Currency());
+  CurrencyEdit* k = mskCampos[f32::kMontoK];
+  const __int128 d = static_cast<__int128>(i.raw()) - j.raw();
+  if (d >= INT64_MIN && d <= INT64_MAX) {
+    k->setAmount(Currency::fromRaw(static_cast<qint64>(d)));
+    return;
+  }
+  // A difference beyond the range of money shows as the number it is, too large to store.
+  const bool negative = d < 0;
+  const unsigned __int128 m =
+      negative ? static_cast<unsigned __int128>(-d) : static_cast<unsigned __int128>(d);
+  QString text = QString::number(static_cast<qulonglong>(m / Currency::kScale));
+  if (const auto frac = static_cast<qulonglong>(m % Currency::kScale); frac != 0) {
+    QString f = QString::number(frac).rightJustified(4, u'0');
+    while (f.endsWith(u'0')) f.chop(1);
+    text += u'.' + f;
+  }
+  k->setText(negative ? u'-' + text : text);
 }
 
 }  // namespace q7305

@@ -31,6 +31,11 @@ QString notAfterToday(const QString& c) {
          QStringLiteral(" debe ser menor o igual a la fecha actual.");
 }
 bool afterToday(const QString& text) { return DateCombo::parse(text) > today(); }
+// An amount beyond the range of money: said so, rather than that it is missing.
+QString tooLarge(const QString& c) {
+  return QStringLiteral("El importe del campo ") + c +
+         QStringLiteral(" es demasiado grande, por favor corrija el dato.");
+}
 
 }  // namespace
 
@@ -237,6 +242,8 @@ bool wFormato32::validateField(int i) {
         return refuse(f32::kOperacionNormal, requiredDatum(caption(f32::kOperacionNormal)));
       return true;
     case f32::kMontoNormal:
+      if (mskCampos[f32::kMontoNormal]->isTooLarge())
+        return refuse(f32::kMontoNormal, tooLarge(caption(f32::kMontoNormal)));
       if ((!txt(f32::kOperacionNormal).trimmed().isEmpty() || complementaria ||
            isDateText(dateText(f32::kFechaNormal))) &&
           amountText(f32::kMontoNormal).isEmpty())
@@ -247,6 +254,7 @@ bool wFormato32::validateField(int i) {
     case f32::kMontoI:
     case f32::kMontoJ:
     case f32::kMontoK:
+      if (mskCampos[i]->isTooLarge()) return refuse(i, tooLarge(caption(i)), i != f32::kMontoK);
       if (amountText(i).isEmpty())
         return refuse(i, QStringLiteral("El importe del campo ") + caption(i) +
                              QStringLiteral(" es requerido, por favor registre el dato.") + kCrLf);

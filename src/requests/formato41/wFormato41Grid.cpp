@@ -5,15 +5,16 @@
 #include <QPushButton>
 
 #include "base/Currency.h"
-#include "grid/DataGrid.h"
-#include "session/Generales.h"
-#include "grid/GridDropDown.h"
-#include "grid/GridModel.h"
 #include "base/Runtime.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
 #include "controls/Validators.h"
+#include "grid/DataGrid.h"
+#include "grid/GridDropDown.h"
+#include "grid/GridModel.h"
+#include "request/RequestIdentifier.h"
 #include "requests/formato41/wFormato41.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -115,6 +116,8 @@ void wFormato41::setupGrid() {
   g->keyPress = [this](int& key) { gridKey(key); };
   g->beforeInsert = [this](bool& cancel) { gridBeforeInsert(cancel); };
   g->beforeUpdate = [this](bool& cancel) { rowChecks(cancel); };
+  // In the store's transaction: the notice still exists (another user may have deleted it).
+  g->storing = [] { return requestStillStored(gcnConexion, gsIdSolicitud); };
   g->afterUpdate = [this] { gridAfterUpdate(); };
   g->beforeDelete = [this](bool& cancel, bool& prompt) { gridBeforeDelete(cancel, prompt); };
   g->afterDelete = [this] { gridAfterDelete(); };

@@ -107,6 +107,7 @@ class AnnexWindowTest : public test::AnnexTest {
         "(\"ID_SOLICITUD\", \"CLAVE\"))"));
     cn().invalidateSchemaCache();
     gsIdSolicitud = QStringLiteral("PRU0000000132");
+    storeRequest(gsIdSolicitud);
   }
   struct Buttons {
     bool guardar, restaurar, eliminar, imprimir;
@@ -399,6 +400,56 @@ TEST_P(AnnexWindowTest, ACheckThatFailsAtRunTimeRefusesTheStore) {
   EXPECT_TRUE(g->isEditing());  // the row stays in edit with its values
   EXPECT_EQ(g->cellText(1), QStringLiteral("A"));
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_MALLA")).toInt(), 0);
+}
+
+TEST_P(AnnexWindowTest, NoRowIsStoredForARequestDeletedMeanwhile) {
+  wAnexoPrueba header;
+  ASSERT_TRUE(header.load());
+  wAnexoMalla grid;
+  ASSERT_TRUE(grid.load());
+  DataGrid* g = grid.grid()->grid();
+  ASSERT_TRUE(addRow(g, {{1, QStringLiteral("A")}, {2, QStringLiteral("5")}}));
+  // Another user deletes the request while both windows are open.
+  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+               {gsIdSolicitud});
+  const QString gone = QStringLiteral("No es posible guardar los datos, porque la solicitud ") +
+                       gsIdSolicitud +
+                       QStringLiteral(
+                           " ya no existe en la base de datos.\r\n\r\nPor favor "
+                           "cierre la ventana.");
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g->setRow(g->rows());
+  g->setCellValue(1, QStringLiteral("B"));
+  g->setCellValue(2, QStringLiteral("7"));
+  EXPECT_FALSE(g->update());
+  EXPECT_EQ(last(), gone);
+  EXPECT_EQ(ui().messages.back().icon, MsgIcon::Critical);
+  EXPECT_TRUE(g->isEditing());
+  EXPECT_EQ(
+      cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_MALLA WHERE CLAVE = 'B'")).toInt(),
+      0);
+  EXPECT_FALSE(cn().inTransaction());
+
+  header.setAmount(1, Currency::fromUnits(4));
+  ui().reset();
+  EXPECT_FALSE(header.ps_GuardarDatos(true));
+  EXPECT_EQ(last(), gone);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_PRUEBA")).toInt(), 0);
+  EXPECT_FALSE(cn().inTransaction());
+}
+
+TEST_P(AnnexWindowTest, AnAmountBeyondTheRangeIsNamedAndNotStored) {
+  wAnexoPrueba w;
+  ASSERT_TRUE(w.load());
+  w.setFieldText(1, QStringLiteral("12345678901234567890"));
+  w.setFieldText(2, QStringLiteral("X"));
+  ui().reset();
+  EXPECT_FALSE(w.pf_ValidarDatos());
+  EXPECT_EQ(last(), QStringLiteral("El importe del campo A. IMPORTE es demasiado grande, por "
+                                   "favor corrija el dato."));
+  EXPECT_EQ(w.fieldText(1), QStringLiteral("12345678901234567890"));  // not dropped
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_PRUEBA")).toInt(), 0);
 }
 
 TEST_P(AnnexWindowTest, DeleteAllAsksAndEmptiesTheRequestsRowsOnly) {

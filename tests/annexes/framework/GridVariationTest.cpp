@@ -65,6 +65,7 @@ class GridVariationTest : public test::AnnexTest {
         "KEY (\"ID_SOLICITUD\", \"CLAVE\"))"));
     cn().invalidateSchemaCache();
     gsIdSolicitud = QStringLiteral("VAR0000000132");
+    storeRequest(gsIdSolicitud);
   }
   // A new row with its key and date, stored as leaving the row does.
   static bool add(AnnexWindow& w, const QString& clave, const QString& fecha) {

@@ -19,6 +19,9 @@ class AnexoHTIVA1Test : public test::AnnexTest {
     AnnexTest::SetUp();
     gsPeriodo = QStringLiteral("122010 - 122010");
     gdImporteSaldo = 15000.5;
+    // The request row with the taxpayer's data ANEXO 1 takes over.
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                 {gsIdSolicitud});
     cn().execute(
         QStringLiteral(
             "INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC, NOMBRE, CURP, CALLE, NO_EXTERIOR, "

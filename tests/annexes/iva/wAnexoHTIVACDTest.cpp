@@ -95,6 +95,7 @@ TEST_P(AnexoHTIVACDTest, AnexoSieteCChecksTotalsAndClose) {
 
 TEST_P(AnexoHTIVACDTest, AnexoSieteDChecksDuplicateAndEmptyCatalog) {
   gsIdSolicitud = QStringLiteral("AAA0101010001200941");
+  storeRequest(gsIdSolicitud);
   gsEjercicioCompensado = QStringLiteral("2009");
   wAnexoHTIVAD w;
   ASSERT_TRUE(w.load());

@@ -96,6 +96,20 @@ TEST_P(F32Rules, ValidationStopsAtTheFirstFailingFieldWithItsPageAndFocus) {
        "por favor registre el dato." +
            kCrLf,
        1, 38},
+      // An amount beyond the range of money is named as too large, never as missing.
+      {"amount I beyond the range",
+       [](auto& t) { t.amount(38, QStringLiteral("12345678901234567890")); },
+       "El importe del campo I. IMPORTE MANIFESTADO EN LA DECLARACIÓN DEL CAMPO D es demasiado "
+       "grande, por favor corrija el dato.",
+       1, 38},
+      {"K beyond the range",
+       [](auto& t) {
+         t.amount(38, QStringLiteral("900000000000000"));
+         t.amount(39, QStringLiteral("-900000000000000"));
+       },
+       "El importe del campo K. IMPORTE POR EL QUE SOLICITA DEVOLUCIÓN (I-J) es demasiado grande, "
+       "por favor corrija el dato.",
+       1, -1},
       {"K zero", [](auto& t) { t.amount(39, QStringLiteral("500.50")); },
        "El importe del campo K. IMPORTE POR EL QUE SOLICITA DEVOLUCIÓN (I-J) debe ser mayor a "
        "cero." +

@@ -407,6 +407,69 @@ TEST_P(f41s, RowChecksOneMessageEach) {
   EXPECT_TRUE(f.btnGuardar->isEnabled());
 }
 
+TEST_P(f41s, ARowCheckThatFailsAtRunTimeRefusesTheRowAndKeepsTheWindow) {
+  using namespace f41::grid;
+  auto& f = open();
+  fillValid();
+  save();
+  f.show();
+  DataGrid* g = f.SSOleDBGrid;
+  const int row = g->rows();
+  ASSERT_TRUE(g->model()->startEdit(row));
+  const QString huge = QStringLiteral("12345678901234567890");
+  const std::vector<std::pair<int, QString>> cells{{kTipoDec, "1"},
+                                                   {kEjercicioDel, "01/01/2011"},
+                                                   {kEjercicioAl, "31/12/2011"},
+                                                   {kFPresenta, "01/02/2012"},
+                                                   {kNoFolio, "1"},
+                                                   {kHistorico, "1000"},
+                                                   {kActualizado, huge},
+                                                   {kCantidadCompensa, "700"}};
+  for (auto& [col, v] : cells) g->setCellValue(row, col, v);
+  ui().messages.clear();
+  // The amount is beyond what money holds: the standard error box, nothing stored, the row
+  // still in edit with what the user typed, the window still open.
+  EXPECT_FALSE(g->update());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("SSOleDBGrid_BeforeUpdate..."));
+  EXPECT_TRUE(ui().messages[0].text.startsWith(QStringLiteral("Error: 6\r\n")))
+      << ui().messages[0].text.toStdString();
+  EXPECT_TRUE(ui().messages[0].text.endsWith(QStringLiteral("Desbordamiento")));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  EXPECT_EQ(countRows(gsIdSolicitud), 0);
+  EXPECT_TRUE(g->isEditing());
+  EXPECT_EQ(g->cellText(kActualizado), huge);
+  EXPECT_EQ(g->cellText(kNoFolio), QStringLiteral("1"));
+  EXPECT_TRUE(f.isVisible());
+
+  // Corrected, the same row is stored.
+  g->setCellValue(row, kActualizado, QStringLiteral("1200"));
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(g->update());
+  EXPECT_EQ(countRows(gsIdSolicitud), 1);
+}
+
+TEST_P(f41s, NoAmountIsStoredForANoticeDeletedMeanwhile) {
+  using namespace f41::grid;
+  auto& f = open();
+  fillValid(QStringLiteral("2"));
+  save();
+  ASSERT_TRUE(addRow("01/01/2020", "31/12/2020", "15/02/2021"));
+  // Another user deletes the notice while the window is open.
+  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"),
+               {gsIdSolicitud});
+  ui().messages.clear();
+  EXPECT_FALSE(addRow("01/01/2021", "31/12/2021", "15/02/2022"));
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("No es posible guardar los datos, porque la solicitud ") +
+                gsIdSolicitud +
+                QStringLiteral(" ya no existe en la base de datos.\r\n\r\nPor favor cierre la "
+                               "ventana."));
+  EXPECT_EQ(countRows(gsIdSolicitud), 0);
+  EXPECT_TRUE(f.SSOleDBGrid->isEditing());
+  EXPECT_FALSE(cn().inTransaction());
+}
+
 TEST_P(f41s, AmountsKeepTheirCents) {
   using namespace f41::grid;
   auto& f = open();
