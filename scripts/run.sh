@@ -6,9 +6,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 prog="$build/programa"
-# A fresh database file the first time; an existing one is kept with its data.
-if [ -x "$build/src/q7305db" ] && [ ! -f "$prog/BDQ73.MDB" ]; then
-  "$build/src/q7305db" create-file --kind contribuyente "$prog/BDQ73.MDB"
+# A fresh database file the first time; an existing one keeps its data and is brought to
+# this build's schema (a refused upgrade says why and the program does not start).
+if [ -x "$build/src/q7305db" ]; then
+  if [ ! -f "$prog/BDQ73.MDB" ]; then
+    "$build/src/q7305db" create-file --kind contribuyente "$prog/BDQ73.MDB"
+  else
+    "$build/src/q7305db" upgrade "$prog/BDQ73.MDB"
+  fi
 fi
 # Q7305.INI holds passwords and pass phrases: its owner's only (also when an older build laid it out).
 chmod go-rwx "$prog/Q7305.INI"

@@ -3,3 +3,9 @@
 CREATE TABLE "CAT_VERSION" (
   "VERSION" VARCHAR(20) NOT NULL PRIMARY KEY
 );
+
+-- The schema fingerprint of the program that built or last upgraded this database (one row):
+-- the start-up compares it with its own and names the upgrade command when they differ.
+CREATE TABLE "CAT_ESQUEMA" (
+  "HUELLA" VARCHAR(20) NOT NULL PRIMARY KEY
+);

@@ -20,8 +20,7 @@ constexpr long kBuildError = -2147467259;
 
 // The request tables whose identifier changes and deletions reach every other table.
 const QStringList& requestTables() {
-  static const QStringList t = {QStringLiteral("T_SOLICITUD_32"),
-                                QStringLiteral("T_SOLICITUD_41")};
+  static const QStringList t = {QStringLiteral("T_SOLICITUD_32"), QStringLiteral("T_SOLICITUD_41")};
   return t;
 }
 
@@ -60,14 +59,18 @@ QList<QPair<QString, QString>> requestOwnedTables(Connection& cn) {
 
 bool isView(Connection& cn, const QString& name) {
   const QString sql = cn.engine() == Engine::Sqlite
-                          ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' "
-                                           "AND name = ?")
-                          : QStringLiteral("SELECT COUNT(*) FROM pg_views WHERE viewname = ? "
-                                           "AND schemaname = current_schema()");
+                          ? QStringLiteral(
+                                "SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' "
+                                "AND name = ?")
+                          : QStringLiteral(
+                                "SELECT COUNT(*) FROM pg_views WHERE viewname = ? "
+                                "AND schemaname = current_schema()");
   return cn.scalar(sql, {name}).toInt() > 0;
 }
 
-void createCascadeTriggers(Connection& cn) {
+}  // namespace
+
+void DatabaseBuilder::createCascadeTriggers(Connection& cn) {
   QList<QPair<QString, QString>> owned;
   for (const auto& t : requestOwnedTables(cn))
     if (!isView(cn, t.first)) owned.append(t);
@@ -76,8 +79,9 @@ void createCascadeTriggers(Connection& cn) {
     QString upd;
     QString del;
     for (const auto& [table, col] : owned) {
-      upd += QStringLiteral("  UPDATE \"%1\" SET \"%2\" = NEW.\"ID_SOLICITUD\" WHERE \"%2\" = "
-                            "OLD.\"ID_SOLICITUD\";\n")
+      upd += QStringLiteral(
+                 "  UPDATE \"%1\" SET \"%2\" = NEW.\"ID_SOLICITUD\" WHERE \"%2\" = "
+                 "OLD.\"ID_SOLICITUD\";\n")
                  .arg(table, col);
       del += QStringLiteral("  DELETE FROM \"%1\" WHERE \"%2\" = OLD.\"ID_SOLICITUD\";\n")
                  .arg(table, col);
@@ -104,8 +108,6 @@ void createCascadeTriggers(Connection& cn) {
   }
 }
 
-}  // namespace
-
 QStringList DatabaseBuilder::officeAccounts() {
   return {QStringLiteral("DBA"), QStringLiteral("ANALISTA"), QStringLiteral("CAPTURISTA"),
           QStringLiteral("RECEPCIONISTA"), QStringLiteral("SUPERVISOR")};
@@ -120,8 +122,8 @@ QString DatabaseBuilder::programVersion() {
 
 QStringList DatabaseBuilder::scriptPaths(Engine engine) {
   QStringList paths;
-  const QString other = engine == Engine::Sqlite ? QStringLiteral("/postgres/")
-                                                 : QStringLiteral("/sqlite/");
+  const QString other =
+      engine == Engine::Sqlite ? QStringLiteral("/postgres/") : QStringLiteral("/sqlite/");
   QDirIterator it(QStringLiteral(":/db"), {QStringLiteral("*.sql")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -141,8 +143,7 @@ QString DatabaseBuilder::scriptText(const QString& path, Engine engine) {
   if (engine == Engine::Sqlite) {
     text.replace(QLatin1String("@AHORA@"), QLatin1String("(datetime('now','localtime'))"));
     text.replace(QLatin1String("@HOY@"), QLatin1String("(date('now','localtime'))"));
-    text.replace(QLatin1String("@AUTONUMERO@"),
-                 QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    text.replace(QLatin1String("@AUTONUMERO@"), QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
   } else {
     text.replace(QLatin1String("@AHORA@"), QLatin1String("LOCALTIMESTAMP(0)"));
     text.replace(QLatin1String("@HOY@"), QLatin1String("CURRENT_DATE"));
@@ -170,8 +171,7 @@ QString DatabaseBuilder::hashPassword(const QString& password) {
                   QStringLiteral("No se pudo iniciar la biblioteca de cifrado."));
   const QByteArray pw = password.toUtf8();
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()),
-                        crypto_pwhash_OPSLIMIT_INTERACTIVE,
+  if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw DbError(kBuildError, QStringLiteral("libsodium"),
                   QStringLiteral("No hay memoria suficiente para cifrar la contraseña."));
@@ -191,6 +191,7 @@ void DatabaseBuilder::loadSchema(Connection& cn, DatabaseKind kind,
   cn.invalidateSchemaCache();
   createCascadeTriggers(cn);
   cn.execute(QStringLiteral("INSERT INTO CAT_VERSION (VERSION) VALUES (?)"), {programVersion()});
+  cn.execute(QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA) VALUES (?)"), {fingerprint()});
   if (kind == DatabaseKind::Oficina) {
     for (const FirstPassword& p : passwords) {
       const int n = cn.execute(QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ?"),
@@ -214,8 +215,8 @@ void DatabaseBuilder::createFile(const QString& path, DatabaseKind kind,
                   QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(path));
   QDir().mkpath(fi.absolutePath());
   // Build under a temporary name and move it in place only when complete.
-  const QString tmp = fi.absoluteFilePath() + QStringLiteral(".tmp-%1.MDB").arg(qint64(
-                          QCoreApplication::applicationPid()));
+  const QString tmp = fi.absoluteFilePath() +
+                      QStringLiteral(".tmp-%1.MDB").arg(qint64(QCoreApplication::applicationPid()));
   QFile::remove(tmp);
   {
     QFile f(tmp);
@@ -248,16 +249,15 @@ void DatabaseBuilder::createPostgres(const ConnectionSpec& server, const QString
                   QStringLiteral("Nombre de base de datos no válido: %1").arg(database));
   {
     Connection admin;
-    admin.open(serverConnectionString(server.host, server.port,
-                                      server.database.isEmpty() ? QStringLiteral("postgres")
-                                                                : server.database,
-                                      server.user, server.password));
-    admin.execute(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
-                      .arg(database));
+    admin.open(serverConnectionString(
+        server.host, server.port,
+        server.database.isEmpty() ? QStringLiteral("postgres") : server.database, server.user,
+        server.password));
+    admin.execute(
+        QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(database));
   }
   Connection cn;
-  cn.open(serverConnectionString(server.host, server.port, database, server.user,
-                                 server.password));
+  cn.open(serverConnectionString(server.host, server.port, database, server.user, server.password));
   loadSchema(cn, kind, passwords);
 }
 
@@ -271,8 +271,9 @@ QString DatabaseBuilder::fileConnectionString(const QString& path) {
 QString DatabaseBuilder::serverConnectionString(const QString& host, int port,
                                                 const QString& database, const QString& user,
                                                 const QString& password) {
-  return QStringLiteral("Provider=SQLOLEDB;Data Source=%1:%2;Initial Catalog=%3;User Id=%4;"
-                        "Password=%5;")
+  return QStringLiteral(
+             "Provider=SQLOLEDB;Data Source=%1:%2;Initial Catalog=%3;User Id=%4;"
+             "Password=%5;")
       .arg(host)
       .arg(port)
       .arg(database, user, password);

@@ -12,7 +12,8 @@
 //   @AUTONUMERO@  a whole-number key numbered by the database
 // After the files, every table holding ID_SOLICITUD (and T_ARCHIVOS.ID_ARCHIVO) gets
 // triggers that carry a change or deletion of a request's identifier from the request
-// tables on to its rows, so a new table needs nothing more than that column.
+// tables on to its rows, so a new table needs nothing more than that column. The database
+// records the fingerprint of the scripts it was built with (CAT_ESQUEMA).
 
 #include <QList>
 #include <QString>
@@ -52,6 +53,10 @@ class DatabaseBuilder {
   static QString fileConnectionString(const QString& path);
   static QString serverConnectionString(const QString& host, int port, const QString& database,
                                         const QString& user, const QString& password);
+
+  // Gives the request tables the triggers that carry a change or deletion of a request's
+  // identifier on to every table holding its rows (again after a table was added).
+  static void createCascadeTriggers(Connection& cn);
 
   // A short digest of every script: changes whenever the schema or catalog changes.
   static QString fingerprint();

@@ -3,15 +3,17 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "data/Connection.h"
-#include "data/DbError.h"
-#include "session/Generales.h"
 #include "base/IniFile.h"
-#include "session/PassPhrases.h"
+#include "base/UiServices.h"
+#include "data/Connection.h"
+#include "data/DatabaseBuilder.h"
+#include "data/DatabaseUpgrade.h"
+#include "data/DbError.h"
 #include "data/Recordset.h"
+#include "session/Generales.h"
+#include "session/PassPhrases.h"
 #include "session/Session.h"
 #include "session/Settings.h"
-#include "base/UiServices.h"
 
 namespace q7305 {
 
@@ -30,6 +32,25 @@ QString joinPath(const QString& folder, const QString& file) {
 }
 
 }  // namespace
+
+QString upgradeCommand(const QString& connectionString) {
+  const ConnectionSpec s = parseConnectionString(connectionString);
+  if (s.engine == Engine::Sqlite)
+    return QStringLiteral("q7305db upgrade \"%1\"").arg(QDir::toNativeSeparators(s.file));
+  return QStringLiteral("q7305db upgrade --host %1:%2 --user %3 --database %4")
+      .arg(s.host)
+      .arg(s.port)
+      .arg(s.user, s.database);
+}
+
+QString outdatedDatabaseMessage(const QString& connectionString) {
+  return QStringLiteral(
+             "La base de datos no corresponde a esta versión del programa: le pueden "
+             "faltar tablas, columnas o catálogos que el programa usa.\r\n\r\n"
+             "Actualícela con la orden\r\n\r\n") +
+         upgradeCommand(connectionString) +
+         QStringLiteral("\r\n\r\ny vuelva a iniciar el programa.");
+}
 
 QString programVersion() {
   return QStringLiteral("%1.%2.%3")
@@ -135,6 +156,13 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
     }
 
     gcnConexion.open(gsConexion);
+    // A database built by another version of the program is named here, before a window
+    // fails on a table or column it lacks.
+    if (DatabaseUpgrade::recordedFingerprint(gcnConexion) != DatabaseBuilder::fingerprint()) {
+      if (closeSplash) closeSplash();
+      critical(outdatedDatabaseMessage(gsConexion), kAviso);
+      return StartupOutcome::Ended;
+    }
     if (gsConexion.contains(QStringLiteral("BDQ73.MDB"))) correctAnnexCatalog(gcnConexion);
 
     if (closeSplash) closeSplash();

@@ -26,6 +26,11 @@ QString databaseServerConnectionString(const QString& server, const QString& use
 // The fixed corrections of the annex-rule catalog; running them again changes nothing.
 void correctAnnexCatalog(Connection& cn);
 
+// The command that upgrades the database of `connectionString` to this program's schema, and
+// the start-up's message when the database records another schema fingerprint.
+QString upgradeCommand(const QString& connectionString);
+QString outdatedDatabaseMessage(const QString& connectionString);
+
 enum class StartupOutcome {
   Taxpayer,  // gsUsuario/gsPerfil set; the taxpayer register opens
   Login,     // the login window opens
@@ -34,7 +39,8 @@ enum class StartupOutcome {
 };
 
 // Steps of the start-up after the second-instance check: reads Q7305.INI, fills the
-// session, opens gcnConexion, corrects the catalog on a database file, calls
+// session, opens gcnConexion, ends with a message naming the upgrade command when the
+// database records another schema fingerprint, corrects the catalog on a database file, calls
 // `closeSplash`, checks the registered version in an office installation. Shows
 // the messages; the caller opens the first window or ends the program.
 StartupOutcome runStartup(const std::function<void()>& closeSplash = {});

@@ -3,7 +3,12 @@
 //
 //   q7305db create-file --kind contribuyente|oficina PATH
 //   q7305db create-server --kind oficina --host HOST[:PORT] --user USER --database NAME
+//   q7305db upgrade PATH
+//   q7305db upgrade --host HOST[:PORT] --user USER --database NAME
 //   q7305db fingerprint
+//
+// upgrade brings a database built by an earlier program to this program's schema, keeping
+// its rows (see DatabaseUpgrade); nothing is done when it records this program's fingerprint.
 //
 // Office accounts' first passwords are read from standard input (one line per account, in
 // the order the prompt names them) or typed at the prompt without echo; the server
@@ -14,12 +19,14 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "data/DatabaseBuilder.h"
+#include "data/DatabaseUpgrade.h"
 
 using namespace q7305;
 
@@ -30,6 +37,8 @@ int usage() {
                "  q7305db create-file --kind contribuyente|oficina RUTA\n"
                "  q7305db create-server --kind contribuyente|oficina --host HOST[:PUERTO] "
                "--user USUARIO --database NOMBRE\n"
+               "  q7305db upgrade RUTA\n"
+               "  q7305db upgrade --host HOST[:PUERTO] --user USUARIO --database NOMBRE\n"
                "  q7305db fingerprint\n";
   return 2;
 }
@@ -68,6 +77,35 @@ QList<FirstPassword> readPasswords() {
   return out;
 }
 
+QString serverHost(const QString& host) {
+  return parseConnectionString(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(host)).host;
+}
+int serverPort(const QString& host) {
+  return parseConnectionString(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(host)).port;
+}
+
+int upgrade(const QString& connectionString, const QString& target, bool file) {
+  if (file && !QFileInfo(target).isFile()) {
+    std::cerr << "Error: no existe el archivo " << target.toStdString() << "\n";
+    return 1;
+  }
+  Connection cn;
+  cn.open(connectionString);
+  if (DatabaseUpgrade::recordedFingerprint(cn) == DatabaseBuilder::fingerprint()) {
+    std::cout << "La base de datos " << target.toStdString() << " ya está al día.\n";
+    return 0;
+  }
+  const UpgradeReport r = DatabaseUpgrade::upgrade(cn);
+  const auto list = [](const QStringList& l) {
+    return l.isEmpty() ? std::string("ninguna") : l.join(QStringLiteral(", ")).toStdString();
+  };
+  std::cout << "Base de datos actualizada: " << target.toStdString() << "\n"
+            << "  tablas creadas: " << list(r.created) << "\n"
+            << "  tablas rehechas con sus filas: " << list(r.rebuilt) << "\n"
+            << "  catálogos del programa al día: " << list(r.catalogs) << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +137,21 @@ int main(int argc, char** argv) {
       std::cout << DatabaseBuilder::fingerprint().toStdString() << "\n";
       return 0;
     }
+    if (command == u"upgrade") {
+      QString target;
+      if (!rest.isEmpty() || !host.isEmpty()) {
+        if (rest.size() == 1 && host.isEmpty() && user.isEmpty() && database.isEmpty())
+          target = rest.front();
+        else if (rest.isEmpty() && !host.isEmpty() && !user.isEmpty() && !database.isEmpty())
+          target = database;
+      }
+      if (target.isEmpty()) return usage();
+      return upgrade(host.isEmpty() ? DatabaseBuilder::fileConnectionString(target)
+                                    : DatabaseBuilder::serverConnectionString(
+                                          serverHost(host), serverPort(host), database, user,
+                                          qEnvironmentVariable("PGPASSWORD")),
+                     target, host.isEmpty());
+    }
     DatabaseKind kind;
     if (kindText == u"contribuyente")
       kind = DatabaseKind::Contribuyente;
@@ -115,11 +168,10 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == u"create-server") {
-      if (host.isEmpty() || user.isEmpty() || database.isEmpty() || !rest.isEmpty())
-        return usage();
+      if (host.isEmpty() || user.isEmpty() || database.isEmpty() || !rest.isEmpty()) return usage();
       QString password = qEnvironmentVariable("PGPASSWORD");
-      ConnectionSpec server = parseConnectionString(
-          QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(host));
+      ConnectionSpec server =
+          parseConnectionString(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(host));
       server.user = user;
       server.password = password;
       server.database = QStringLiteral("postgres");

@@ -5,8 +5,9 @@
 
 #include "ShellTestSupport.h"
 #include "base/ORBECriptoAPI.h"
-#include "session/PassPhrases.h"
+#include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
+#include "session/PassPhrases.h"
 #include "shell/Passwords.h"
 #include "shell/Startup.h"
 #include "shell/wAcceso.h"
@@ -277,6 +278,29 @@ TEST_P(StartupDbTest, RegisteredVersionIsChecked) {
   officeIni("AB");
   EXPECT_EQ(start(), StartupOutcome::NoWindow);
   EXPECT_TRUE(ui().messages.empty());
+}
+
+// A database left by an earlier program is named before any window opens on it, with the
+// command that upgrades it; once upgraded, the start-up goes on.
+TEST_P(StartupDbTest, ADatabaseOfAnotherSchemaNamesTheUpgradeCommand) {
+  officeIni();
+  for (const char* step : {"DELETE FROM CAT_ESQUEMA", "DROP TABLE CAT_ESQUEMA"}) {
+    ui().reset();
+    cn().execute(QString::fromLatin1(step));
+    cn().close();
+    bool closed = false;
+    EXPECT_EQ(runStartup([&] { closed = true; }), StartupOutcome::Ended) << step;
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(ui().messages.size(), 1u) << step;
+    EXPECT_EQ(ui().messages[0].text, outdatedDatabaseMessage(gsConexion));
+    EXPECT_TRUE(ui().messages[0].text.contains(QStringLiteral("q7305db upgrade \"") + programDir() +
+                                               QStringLiteral("/BDQ73.MDB\"")));
+    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+    EXPECT_EQ(ui().busyDepth, 0);
+  }
+  DatabaseUpgrade::upgrade(cn());
+  ui().reset();
+  EXPECT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
 }
 
 TEST_P(StartupDbTest, NullRegisteredVersionCountsAsEqual) {

@@ -51,6 +51,15 @@ TEST_F(StartupTest, ConnectionStringsKeepTheirFormWithPasswordsFromTheIni) {
                            "Id=sa;Password=clave2;"));
 }
 
+TEST_F(StartupTest, UpgradeCommandNamesTheDatabase) {
+  EXPECT_EQ(upgradeCommand(QStringLiteral("Provider=SQLOLEDB;Data Source=db1:5433;Initial "
+                                          "Catalog=ROZ7305;User Id=sa;Password=x;")),
+            QStringLiteral("q7305db upgrade --host db1:5433 --user sa --database ROZ7305"));
+  EXPECT_FALSE(outdatedDatabaseMessage(QStringLiteral("Provider=SQLOLEDB;Data Source=db1;User "
+                                                      "Id=sa;Password=secreta;"))
+                   .contains(QStringLiteral("secreta")));
+}
+
 // Configuration faults found before any connection is tried.
 TEST_F(StartupTest, ConfigurationFaultsEndWithTheirMessage) {
   struct Case {

@@ -1,0 +1,374 @@
+#include "data/DatabaseUpgrade.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <map>
+
+#include "data/DatabaseBuilder.h"
+#include "data/Recordset.h"
+#include "data/SqlText.h"
+
+namespace q7305 {
+
+namespace {
+
+constexpr long kUpgradeError = -2147467259;
+const QString kSource = QStringLiteral("q7305db upgrade");
+const QString kFingerprintTable = QStringLiteral("CAT_ESQUEMA");
+
+// The catalogs whose rows are the program's own: they follow db/ on every upgrade.
+const QStringList& programCatalogs() {
+  static const QStringList t = {QStringLiteral("CAT_SQL_ANEXOS"),
+                                QStringLiteral("CAT_ELIMINAR_SOLICITUDES"),
+                                QStringLiteral("CAT_CONCEPTOS_VS_ANEXOS")};
+  return t;
+}
+
+const QStringList& requestTables() {
+  static const QStringList t = {QStringLiteral("T_SOLICITUD_32"), QStringLiteral("T_SOLICITUD_41")};
+  return t;
+}
+
+[[noreturn]] void refuse(const QString& text) {
+  throw DbError(kUpgradeError, kSource,
+                text + QStringLiteral(" La base de datos no se actualizó; no se cambió nada."));
+}
+
+int orderOf(const QString& path) {
+  static const QRegularExpression num(QStringLiteral("^(\\d+)"));
+  const auto m = num.match(QFileInfo(path).fileName());
+  return m.hasMatch() ? m.captured(1).toInt() : 999;
+}
+
+QStringList viewNames(Connection& cn) {
+  const QString sql =
+      cn.engine() == Engine::Sqlite
+          ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")
+          : QStringLiteral("SELECT viewname FROM pg_views WHERE schemaname = current_schema()");
+  Recordset rs;
+  rs.open(cn, sql, {}, kSource);
+  QStringList out;
+  for (; !rs.eof(); rs.moveNext()) out << rs.field(0).toString().toUpper();
+  return out;
+}
+
+// What decides whether a table must be rebuilt: its columns in order, its keys, its indexes.
+struct Shape {
+  std::vector<ColumnInfo> columns;
+  QStringList primaryKey;
+  QStringList uniques;  // each unique key's columns, "A,B", sorted
+  QStringList indexes;  // names of the plain indexes, upper case, sorted
+};
+
+Shape shapeOf(Connection& cn, const QString& table) {
+  Shape s;
+  s.columns = cn.columns(table);
+  s.primaryKey = cn.primaryKey(table);
+  for (ColumnInfo& c : s.columns)
+    if (c.primaryKey) c.nullable = false;  // SQLite reports a rowid key as nullable
+  // One row per index column: index name, unique, part of the primary key, column.
+  const QString sql =
+      cn.engine() == Engine::Sqlite
+          ? QStringLiteral(
+                "SELECT il.name, il.\"unique\", CASE WHEN il.origin = 'pk' THEN 1 "
+                "ELSE 0 END, ii.name FROM pragma_index_list(?) il "
+                "JOIN pragma_index_info(il.name) ii ORDER BY il.name, ii.seqno")
+          : QStringLiteral(
+                "SELECT ic.relname, CASE WHEN i.indisunique THEN 1 ELSE 0 END, "
+                "CASE WHEN i.indisprimary THEN 1 ELSE 0 END, "
+                "pg_get_indexdef(i.indexrelid, k.ord, true) FROM pg_index i "
+                "JOIN pg_class t ON t.oid = i.indrelid "
+                "JOIN pg_namespace n ON n.oid = t.relnamespace "
+                "JOIN pg_class ic ON ic.oid = i.indexrelid "
+                "CROSS JOIN LATERAL generate_series(1, i.indnatts) AS k(ord) "
+                "WHERE n.nspname = current_schema() AND t.relname = ? ORDER BY ic.relname, k.ord");
+  Recordset rs;
+  rs.open(cn, sql, {cn.tableName(table)}, kSource);
+  std::map<QString, std::pair<bool, QStringList>> byIndex;  // unique indexes but the key
+  for (; !rs.eof(); rs.moveNext()) {
+    if (rs.field(2).toInt() != 0) continue;
+    auto& entry = byIndex[rs.field(0).toString().toUpper()];
+    entry.first = rs.field(1).toInt() != 0;
+    entry.second << rs.field(3).toString().remove(u'"').toUpper();
+  }
+  for (const auto& [name, entry] : byIndex) {
+    if (entry.first)
+      s.uniques << entry.second.join(u',');
+    else
+      s.indexes << name;
+  }
+  s.uniques.sort();
+  s.indexes.sort();
+  return s;
+}
+
+bool sameColumn(const ColumnInfo& a, const ColumnInfo& b) {
+  return a.name.compare(b.name, Qt::CaseInsensitive) == 0 && a.kind == b.kind && a.size == b.size &&
+         a.nullable == b.nullable;
+}
+
+bool sameShape(const Shape& a, const Shape& b) {
+  if (a.columns.size() != b.columns.size()) return false;
+  for (size_t i = 0; i < a.columns.size(); ++i)
+    if (!sameColumn(a.columns[i], b.columns[i])) return false;
+  auto upper = [](QStringList l) {
+    for (QString& s : l) s = s.toUpper();
+    return l;
+  };
+  return upper(a.primaryKey) == upper(b.primaryKey) && a.uniques == b.uniques &&
+         a.indexes == b.indexes;
+}
+
+const ColumnInfo* findColumn(const std::vector<ColumnInfo>& cols, const QString& name) {
+  for (const ColumnInfo& c : cols)
+    if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+  return nullptr;
+}
+
+// db/'s statements that build each table (CREATE TABLE and its indexes), for one engine.
+QHash<QString, QStringList> tableStatements(Engine engine) {
+  static const QRegularExpression createTable(
+      QStringLiteral("^CREATE\\s+TABLE\\s+\"?([A-Za-z0-9_]+)\"?"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression createIndex(
+      QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+\"?[A-Za-z0-9_]+\"?\\s+ON\\s+\"?"
+                     "([A-Za-z0-9_]+)\"?"),
+      QRegularExpression::CaseInsensitiveOption);
+  QHash<QString, QStringList> out;
+  for (const QString& path : DatabaseBuilder::scriptPaths(engine)) {
+    const int order = orderOf(path);
+    if (order < 10 || order >= 500) continue;
+    const QString text = DatabaseBuilder::scriptText(path, engine);
+    for (const QString& s : sqltext::splitScript(text, engine == Engine::Sqlite)) {
+      if (auto m = createTable.match(s); m.hasMatch())
+        out[m.captured(1).toUpper()] << s;
+      else if (auto i = createIndex.match(s); i.hasMatch())
+        out[i.captured(2).toUpper()] << s;
+    }
+  }
+  return out;
+}
+
+QStringList viewScripts(Engine engine) {
+  QStringList out;
+  for (const QString& path : DatabaseBuilder::scriptPaths(engine))
+    if (const int order = orderOf(path); order >= 500 && order < 700) out << path;
+  return out;
+}
+
+QString columnList(Connection& cn, const QStringList& names) {
+  QStringList q;
+  for (const QString& n : names) q << cn.quoted(n);
+  return q.join(QStringLiteral(", "));
+}
+
+// Copies every row of `table` in the reference database into the same table of `cn`.
+void copyRows(Connection& ref, Connection& cn, const QString& table) {
+  const QString name = cn.tableName(table);
+  Recordset rs;
+  rs.open(ref, QStringLiteral("SELECT * FROM ") + ref.quoted(ref.tableName(table)), {}, kSource);
+  QStringList cols;
+  for (const ColumnInfo& c : ref.columns(table))
+    if (cn.column(name, c.name)) cols << c.name;
+  QStringList marks;
+  for (qsizetype i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+  const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(cn.quoted(name), columnList(cn, cols), marks.join(u','));
+  const QStringList fields = rs.fieldNames();
+  for (; !rs.eof(); rs.moveNext()) {
+    QVariantList values;
+    for (const QString& c : cols) values << rs.field(int(fields.indexOf(c)));
+    cn.execute(insert, values, kSource);
+  }
+}
+
+void dropCascadeTriggers(Connection& cn) {
+  for (const QString& req : requestTables()) {
+    if (cn.engine() == Engine::Sqlite) {
+      cn.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"TR_%1_CAMBIA_ID\"").arg(req));
+      cn.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"TR_%1_BORRA\"").arg(req));
+    } else {
+      if (cn.hasTable(req))
+        cn.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"TR_%1_CASCADA\" ON \"%1\"").arg(req));
+      cn.execute(QStringLiteral("DROP FUNCTION IF EXISTS \"FN_%1_CASCADA\"()").arg(req));
+    }
+  }
+}
+
+// Refuses when a key of the rebuilt table `table` would be broken by the rows kept in
+// `copy`: names the table, the key and the first repeated value.
+void checkKeys(Connection& cn, const QString& table, const QString& copy,
+               const QStringList& copied) {
+  QList<QStringList> keys;
+  if (const QStringList pk = cn.primaryKey(table); !pk.isEmpty()) keys << pk;
+  for (const QString& u : shapeOf(cn, table).uniques) keys << u.split(u',');
+  for (const QStringList& key : keys) {
+    bool inCopy = true;
+    for (const QString& k : key) inCopy = inCopy && copied.contains(k, Qt::CaseInsensitive);
+    if (!inCopy) continue;
+    const QString cols = columnList(cn, key);
+    Recordset rs;
+    rs.open(cn, QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1").arg(cols, copy),
+            {}, kSource);
+    if (rs.eof()) continue;
+    QStringList values;
+    for (int i = 0; i < key.size(); ++i)
+      values << key[i] + QStringLiteral(" = '") + rs.field(i).toString() + u'\'';
+    refuse(QStringLiteral("La tabla %1 tiene más de una fila con %2, y su nueva clave (%3) no "
+                          "lo admite: corrija esas filas y vuelva a actualizar.")
+               .arg(table, values.join(QStringLiteral(", ")), key.join(QStringLiteral(", "))));
+  }
+}
+
+// Rebuilds `table` of `cn` from db/'s statements, keeping its rows.
+void rebuild(Connection& cn, const QString& table, const QStringList& statements) {
+  const QString name = cn.tableName(table);
+  const QString copy = cn.quoted(QStringLiteral("Q7305_COPIA_") + name);
+  QStringList kept;
+  for (const ColumnInfo& c : cn.columns(name)) kept << c.name;
+  cn.execute(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM %2").arg(copy, cn.quoted(name)),
+             {}, kSource);
+  cn.execute(QStringLiteral("DROP TABLE %1").arg(cn.quoted(name)), {}, kSource);
+  for (const QString& s : statements) cn.executeScript(s, kSource);
+  cn.invalidateSchemaCache();
+  QStringList common;
+  for (const ColumnInfo& c : cn.columns(table))
+    if (kept.contains(c.name, Qt::CaseInsensitive)) common << c.name;
+  checkKeys(cn, table, copy, common);
+  const QString cols = columnList(cn, common);
+  try {
+    cn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                   .arg(cn.quoted(cn.tableName(table)), cols, copy),
+               {}, kSource);
+  } catch (const DbError& e) {
+    refuse(QStringLiteral("Las filas de la tabla %1 no caben en su nueva forma (%2).")
+               .arg(table, e.description()));
+  }
+  cn.execute(QStringLiteral("DROP TABLE %1").arg(copy), {}, kSource);
+  // A server-numbered key goes on after the highest number kept.
+  if (cn.engine() == Engine::Postgres) {
+    for (const QString& c : common) {
+      const QVariant seq = cn.scalar(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"),
+                                     {cn.quoted(cn.tableName(table)), c}, kSource);
+      if (seq.isNull() || !seq.isValid()) continue;
+      cn.scalar(QStringLiteral("SELECT setval(CAST(? AS regclass), COALESCE((SELECT MAX(%1) "
+                               "FROM %2), 0) + 1, false)")
+                    .arg(cn.quoted(c), cn.quoted(cn.tableName(table))),
+                {seq}, kSource);
+    }
+  }
+}
+
+}  // namespace
+
+QString DatabaseUpgrade::recordedFingerprint(Connection& cn) {
+  if (!cn.hasTable(kFingerprintTable)) return QString();
+  return cn.scalar(QStringLiteral("SELECT HUELLA FROM CAT_ESQUEMA"), {}, kSource).toString();
+}
+
+void DatabaseUpgrade::recordFingerprint(Connection& cn, const QString& fingerprint) {
+  cn.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"), {}, kSource);
+  cn.execute(QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA) VALUES (?)"), {fingerprint}, kSource);
+}
+
+UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
+  // The schema db/ describes, built aside as a database file to read it from.
+  QTemporaryDir dir;
+  if (!dir.isValid())
+    throw DbError(kUpgradeError, kSource,
+                  QStringLiteral("No se pudo crear una carpeta temporal para la actualización."));
+  const QString refPath = dir.filePath(QStringLiteral("REFERENCIA.MDB"));
+  DatabaseBuilder::createFile(refPath, DatabaseKind::Contribuyente);
+  Connection ref;
+  ref.open(DatabaseBuilder::fileConnectionString(refPath));
+
+  UpgradeReport report;
+  const QStringList refViews = viewNames(ref);
+  QStringList refTables;
+  for (const QString& t : ref.tables())
+    if (!refViews.contains(t.toUpper())) refTables << t;
+  const QHash<QString, QStringList> statements = tableStatements(cn.engine());
+
+  cn.invalidateSchemaCache();
+  TransactionGuard tx(cn);
+  const QStringList views = viewNames(cn);
+
+  // What each table needs, refusing before anything changes what cannot be kept.
+  QStringList create;
+  QStringList rebuildList;
+  for (const QString& t : refTables) {
+    const QString key = t.toUpper();
+    if (!statements.contains(key))
+      throw DbError(kUpgradeError, kSource,
+                    QStringLiteral("El programa no tiene con qué crear la tabla %1.").arg(t));
+    if (!cn.hasTable(t)) {
+      create << t;
+      continue;
+    }
+    if (views.contains(key))
+      refuse(QStringLiteral("%1 es una consulta en la base de datos y una tabla en el programa.")
+                 .arg(t));
+    const Shape want = shapeOf(ref, t);
+    const Shape have = shapeOf(cn, t);
+    if (sameShape(want, have)) continue;
+    for (const ColumnInfo& c : have.columns) {
+      const ColumnInfo* w = findColumn(want.columns, c.name);
+      if (!w)
+        refuse(QStringLiteral("La columna %1 de la tabla %2 no existe en esta versión del "
+                              "programa; sus datos se perderían.")
+                   .arg(c.name, t));
+      if (w->kind != c.kind)
+        refuse(QStringLiteral("La columna %1 de la tabla %2 es de otro tipo en esta versión del "
+                              "programa; sus datos se perderían.")
+                   .arg(c.name, t));
+    }
+    rebuildList << t;
+  }
+
+  // Views and triggers name the tables: they go first and come back last.
+  QStringList dropViews;
+  for (const QString& path : viewScripts(cn.engine()))
+    for (const QString& s :
+         sqltext::splitScript(DatabaseBuilder::scriptText(path, cn.engine()), false)) {
+      static const QRegularExpression createView(
+          QStringLiteral("^CREATE\\s+VIEW\\s+\"?([A-Za-z0-9_]+)\"?"),
+          QRegularExpression::CaseInsensitiveOption);
+      if (auto m = createView.match(s); m.hasMatch()) dropViews.prepend(m.captured(1));
+    }
+  for (const QString& v : dropViews)
+    if (views.contains(v.toUpper()))
+      cn.execute(QStringLiteral("DROP VIEW %1").arg(cn.quoted(cn.tableName(v))), {}, kSource);
+  cn.invalidateSchemaCache();
+  dropCascadeTriggers(cn);
+
+  for (const QString& t : create) {
+    for (const QString& s : statements.value(t.toUpper())) cn.executeScript(s, kSource);
+    cn.invalidateSchemaCache();
+    copyRows(ref, cn, t);
+    report.created << t;
+  }
+  for (const QString& t : rebuildList) {
+    rebuild(cn, t, statements.value(t.toUpper()));
+    report.rebuilt << t;
+  }
+  for (const QString& path : viewScripts(cn.engine()))
+    cn.executeScript(DatabaseBuilder::scriptText(path, cn.engine()), QFileInfo(path).fileName());
+  cn.invalidateSchemaCache();
+  DatabaseBuilder::createCascadeTriggers(cn);
+
+  for (const QString& t : programCatalogs()) {
+    if (!ref.hasTable(t) || report.created.contains(t)) continue;
+    cn.execute(QStringLiteral("DELETE FROM %1").arg(cn.quoted(cn.tableName(t))), {}, kSource);
+    copyRows(ref, cn, t);
+    report.catalogs << t;
+  }
+  recordFingerprint(cn, DatabaseBuilder::fingerprint());
+  tx.commit();
+  cn.invalidateSchemaCache();
+  return report;
+}
+
+}  // namespace q7305

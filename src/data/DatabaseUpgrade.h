@@ -1,0 +1,44 @@
+#pragma once
+// Brings an existing database (file or server) to the schema of db/ built into the program,
+// keeping every row it holds. Used by `q7305db upgrade`; the start-up compares the schema
+// fingerprint the database records with the program's own.
+//
+// In one transaction, nothing changed when any step fails:
+//   - tables db/ has and the database lacks are created with db/'s rows;
+//   - a table whose columns, keys or indexes differ from db/'s is rebuilt in db/'s shape with
+//     its rows (columns db/ adds start empty). A row that breaks a new key, a column of
+//     another kind and a column db/ no longer has refuse the upgrade, naming the object;
+//   - db/'s views are dropped and created again, and the request tables' cascade triggers
+//     rebuilt for every request-keyed table;
+//   - the program's own catalogs (the annex tables' lists, the deletion list, the annex
+//     rules) are set to db/'s rows; every other row (users, accounts, catalogs an office
+//     has edited) stays as it is;
+//   - the fingerprint of the program is recorded.
+// Tables that db/ does not know are left alone.
+
+#include <QString>
+#include <QStringList>
+
+#include "data/Connection.h"
+
+namespace q7305 {
+
+struct UpgradeReport {
+  QStringList created;   // tables created
+  QStringList rebuilt;   // tables rebuilt in db/'s shape
+  QStringList catalogs;  // program catalogs set to db/'s rows
+};
+
+class DatabaseUpgrade {
+ public:
+  // Upgrades the database open on `cn`; throws DbError (nothing changed) when it cannot.
+  static UpgradeReport upgrade(Connection& cn);
+
+  // The schema fingerprint the database records; empty when it records none (a database
+  // built before fingerprints were kept).
+  static QString recordedFingerprint(Connection& cn);
+  // Records `fingerprint` as the database's (inside the caller's transaction, if any).
+  static void recordFingerprint(Connection& cn, const QString& fingerprint);
+};
+
+}  // namespace q7305

@@ -1,0 +1,212 @@
+// Upgrading a database built by an earlier program: every row kept, every object of db/
+// present afterwards, the program's catalogs brought to db/'s rows and the office's own left
+// alone; what cannot be kept refuses the whole upgrade.
+
+#include "base/Currency.h"
+#include "data/DatabaseUpgrade.h"
+#include "data/Recordset.h"
+#include "support/DbFixture.h"
+
+namespace q7305 {
+namespace {
+
+const QString kIdA = QStringLiteral("ABC010101AAA-0001-32");
+const QString kIdB = QStringLiteral("ABC010101AAA-0002-32");
+
+class DatabaseUpgradeTest : public test::DbTest {
+ protected:
+  // Makes the fresh database look like one built before ANEXO 2A and ANEXO 2A BIS had their
+  // windows, and before fingerprints were kept: the header table is the old placeholder (no
+  // key, an index), the detail table lacks a column, a table is missing, the program's
+  // catalogs lack their rows; rows of requests and of the office are stored meanwhile.
+  void makeOld() {
+    Connection& c = cn();
+    for (const char* t :
+         {"T_ANEXO_HTIA2", "T_ANEXO_HTIA2_DETALLE", "T_ANEXO_HTIA2BIS_DETALLE", "CAT_ESQUEMA"})
+      c.execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(t));
+    c.execute(
+        QStringLiteral("CREATE TABLE \"T_ANEXO_HTIA2\" (\"ID_SOLICITUD\" VARCHAR(50) NOT "
+                       "NULL, \"F_CAPTURA\" DATETIME)"));
+    c.execute(
+        QStringLiteral("CREATE INDEX \"IX_T_ANEXO_HTIA2_SOLICITUD\" ON \"T_ANEXO_HTIA2\" "
+                       "(\"ID_SOLICITUD\")"));
+    c.execute(QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_HTIA2_DETALLE\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, "
+        "\"A_EJERCICIO\" INTEGER, \"B_CVEDEC\" VARCHAR(5), \"D_MONTOH\" CURRENCY, "
+        "\"E_MONTOA\" CURRENCY, \"F_CAPTURA\" DATETIME, UNIQUE (\"ID_SOLICITUD\", "
+        "\"A_EJERCICIO\"))"));
+    c.execute(QStringLiteral("DELETE FROM CAT_SQL_ANEXOS WHERE ID_ANEXO = ?"),
+              {QStringLiteral("HTIA2")});
+    c.execute(QStringLiteral("DELETE FROM CAT_ELIMINAR_SOLICITUDES WHERE ORDEN >= ?"), {1599});
+    c.execute(QStringLiteral("UPDATE CAT_ELIMINAR_SOLICITUDES SET SENTENCIA = ? WHERE ORDEN = ?"),
+              {QStringLiteral("DELETE FROM T_OTRA WHERE ID_SOLICITUD ="), minOrden()});
+
+    for (const QString& id : {kIdA, kIdB}) {
+      c.execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC) VALUES (?, ?)"),
+                {id, QStringLiteral("ABC010101AAA")});
+      c.execute(QStringLiteral("INSERT INTO T_ANEXO_HTIA2 (ID_SOLICITUD, F_CAPTURA) VALUES (?, ?)"),
+                {id, QDateTime(QDate(2020, 2, 29), QTime(10, 11, 12))});
+    }
+    c.execute(QStringLiteral("INSERT INTO T_ANEXO_HTIA2_DETALLE (ID_SOLICITUD, A_EJERCICIO, "
+                             "B_CVEDEC, D_MONTOH) VALUES (?, ?, ?, ?)"),
+              {kIdA, 2005, QStringLiteral("1"),
+               Currency::parse(QStringLiteral("12345.6789"))->toVariant()});
+    c.execute(QStringLiteral("INSERT INTO T_ANEXO_HTIA2_DETALLE (ID_SOLICITUD, A_EJERCICIO) "
+                             "VALUES (?, ?)"),
+              {kIdA, 2006});
+    // The office's own catalog edits.
+    c.execute(QStringLiteral("UPDATE CAT_ALS SET DESCRIPCION = ? WHERE CVE_AL = ?"),
+              {QStringLiteral("OFICINA RENOMBRADA"), 5});
+    c.execute(QStringLiteral("DELETE FROM CAT_ALS WHERE CVE_AL = ?"), {15});
+    c.invalidateSchemaCache();
+  }
+
+  QVariant minOrden() {
+    return cn().scalar(QStringLiteral("SELECT MIN(ORDEN) FROM CAT_ELIMINAR_SOLICITUDES"));
+  }
+  QStringList rows(const QString& sql) {
+    Recordset rs;
+    rs.open(cn(), sql);
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext()) {
+      QStringList f;
+      for (int i = 0; i < rs.fieldCount(); ++i) {
+        const QVariant v = rs.field(i);
+        if (v.isNull() || !v.isValid())
+          f << QStringLiteral("~");
+        else if (Currency::holds(v))
+          f << Currency::fromVariant(v).toString();
+        else if (v.metaType().id() == QMetaType::QDateTime)
+          f << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else
+          f << v.toString();
+      }
+      out << f.join(u'|');
+    }
+    return out;
+  }
+  QStringList catalogRows() {
+    return rows(QStringLiteral("SELECT * FROM CAT_SQL_ANEXOS ORDER BY ID_ANEXO")) +
+           rows(QStringLiteral("SELECT * FROM CAT_ELIMINAR_SOLICITUDES ORDER BY ORDEN")) +
+           rows(QStringLiteral("SELECT * FROM CAT_CONCEPTOS_VS_ANEXOS ORDER BY ID_REGLA"));
+  }
+};
+
+TEST_P(DatabaseUpgradeTest, AFreshDatabaseIsAlreadyInShape) {
+  EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(cn()), DatabaseBuilder::fingerprint());
+  const QStringList before = catalogRows();
+  const UpgradeReport r = DatabaseUpgrade::upgrade(cn());
+  EXPECT_EQ(r.created, QStringList());
+  EXPECT_EQ(r.rebuilt, QStringList());
+  EXPECT_EQ(catalogRows(), before);
+}
+
+TEST_P(DatabaseUpgradeTest, AnOldDatabaseKeepsEveryRowAndGainsEveryObject) {
+  const QStringList catalogs = catalogRows();
+  const QStringList offices = rows(QStringLiteral("SELECT * FROM CAT_ALS ORDER BY CVE_AL"));
+  makeOld();
+  EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(cn()), QString());
+  const QStringList editedOffices = rows(QStringLiteral("SELECT * FROM CAT_ALS ORDER BY CVE_AL"));
+  ASSERT_NE(editedOffices, offices);
+
+  const UpgradeReport r = DatabaseUpgrade::upgrade(cn());
+  EXPECT_TRUE(r.created.contains(QStringLiteral("CAT_ESQUEMA")));
+  EXPECT_TRUE(r.created.contains(QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE")));
+  EXPECT_TRUE(r.rebuilt.contains(QStringLiteral("T_ANEXO_HTIA2")));
+  EXPECT_TRUE(r.rebuilt.contains(QStringLiteral("T_ANEXO_HTIA2_DETALLE")));
+  EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(cn()), DatabaseBuilder::fingerprint());
+
+  // Every object of db/ in db/'s shape: a second upgrade finds nothing to build.
+  const UpgradeReport again = DatabaseUpgrade::upgrade(cn());
+  EXPECT_EQ(again.created, QStringList());
+  EXPECT_EQ(again.rebuilt, QStringList());
+  ASSERT_TRUE(cn().column(QStringLiteral("T_ANEXO_HTIA2"), QStringLiteral("ART3_D_EJERCICIO")));
+  EXPECT_EQ(cn().primaryKey(QStringLiteral("T_ANEXO_HTIA2")),
+            QStringList{QStringLiteral("ID_SOLICITUD")});
+  EXPECT_EQ(cn().columns(QStringLiteral("T_ANEXO_HTIA2_DETALLE")).at(3).name,
+            QStringLiteral("C_FECHAPRE"));
+
+  // The old rows, their values exact; the new columns empty.
+  EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD, A_PERIODO_INICIAL, F_CAPTURA FROM "
+                                "T_ANEXO_HTIA2 ORDER BY ID_SOLICITUD")),
+            (QStringList{kIdA + QStringLiteral("|~|2020-02-29 10:11:12"),
+                         kIdB + QStringLiteral("|~|2020-02-29 10:11:12")}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT A_EJERCICIO, B_CVEDEC, C_FECHAPRE, D_MONTOH FROM "
+                                "T_ANEXO_HTIA2_DETALLE ORDER BY A_EJERCICIO")),
+            (QStringList{QStringLiteral("2005|1|~|12345.6789"), QStringLiteral("2006|~|~|~")}));
+  EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_32 ORDER BY 1")),
+            (QStringList{kIdA, kIdB}));
+  // The program's catalogs are db/'s again; the office's edits stay.
+  EXPECT_EQ(catalogRows(), catalogs);
+  EXPECT_EQ(rows(QStringLiteral("SELECT * FROM CAT_ALS ORDER BY CVE_AL")), editedOffices);
+
+  // The new key holds, the views answer, and the cascade reaches the rebuilt tables.
+  EXPECT_THROW(
+      cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIA2 (ID_SOLICITUD) VALUES (?)"), {kIdA}),
+      DbError);
+  EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM SQL_ANEXOS_32 ORDER BY 1")).size(), 2);
+  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {kIdA});
+  EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM T_ANEXO_HTIA2")), QStringList{kIdB});
+  EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM T_ANEXO_HTIA2_DETALLE")), QStringList());
+}
+
+// What would lose data refuses the upgrade, naming the object, and changes nothing. The
+// cases run in turn on one old database (each refusal is found before the next one's).
+TEST_P(DatabaseUpgradeTest, WhatCannotBeKeptRefusesTheWholeUpgrade) {
+  struct Step {
+    QString sql;
+    QVariantList params;
+  };
+  struct Case {
+    const char* name;
+    QList<Step> apply;
+    QList<Step> undo;
+    QStringList named;  // words the refusal names
+  };
+  const Step dup{QStringLiteral("INSERT INTO T_ANEXO_HTIA2 (ID_SOLICITUD) VALUES (?)"), {kIdB}};
+  const Case cases[] = {
+      {"row breaking the new key",
+       {dup},
+       {{QStringLiteral("DELETE FROM T_ANEXO_HTIA2 WHERE ID_SOLICITUD = ?"), {kIdB}}, dup},
+       {QStringLiteral("T_ANEXO_HTIA2"), kIdB, QStringLiteral("ID_SOLICITUD")}},
+      {"column the program no longer has",
+       {{QStringLiteral("ALTER TABLE \"T_ANEXO_HTIVA\" ADD COLUMN \"OBSERVACION\" VARCHAR(10)"),
+         {}}},
+       {},
+       {QStringLiteral("T_ANEXO_HTIVA"), QStringLiteral("OBSERVACION")}},
+      {"column of another kind",
+       {{QStringLiteral("DROP TABLE \"T_ANEXO_HTIA2BIS\""), {}},
+        {QStringLiteral("CREATE TABLE \"T_ANEXO_HTIA2BIS\" (\"ID_SOLICITUD\" VARCHAR(50) NOT "
+                        "NULL PRIMARY KEY, \"A_PERIODO_INICIAL\" INTEGER)"),
+         {}}},
+       {},
+       {QStringLiteral("T_ANEXO_HTIA2BIS"), QStringLiteral("A_PERIODO_INICIAL")}},
+  };
+  makeOld();
+  const QStringList catalogs = catalogRows();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Step& st : c.apply) cn().execute(st.sql, st.params);
+    cn().invalidateSchemaCache();
+    try {
+      DatabaseUpgrade::upgrade(cn());
+      ADD_FAILURE() << "upgraded";
+    } catch (const DbError& e) {
+      for (const QString& w : c.named)
+        EXPECT_TRUE(e.description().contains(w)) << e.description().toStdString();
+    }
+    cn().invalidateSchemaCache();
+    EXPECT_FALSE(cn().hasTable(QStringLiteral("CAT_ESQUEMA")));
+    EXPECT_FALSE(cn().hasTable(QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE")));
+    EXPECT_FALSE(cn().column(QStringLiteral("T_ANEXO_HTIA2"), QStringLiteral("ART3_D_EJERCICIO")));
+    EXPECT_EQ(catalogRows(), catalogs);
+    for (const Step& st : c.undo) cn().execute(st.sql, st.params);
+  }
+  EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM T_ANEXO_HTIA2 ORDER BY 1")),
+            (QStringList{kIdA, kIdB}));
+}
+
+Q7305_DB_ENGINES(DatabaseUpgradeTest);
+
+}  // namespace
+}  // namespace q7305
