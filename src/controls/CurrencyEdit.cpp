@@ -120,7 +120,8 @@ QString CurrencyEdit::acceptText(const QString& text) {
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent* event) {
-  editing_ = true;
+  // An amount the user cannot change keeps its display format.
+  editing_ = !isReadOnly();
   showAmount();
   FilteredLineEdit::focusInEvent(event);
 }

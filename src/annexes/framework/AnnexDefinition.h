@@ -40,6 +40,8 @@ struct FieldDef {
   QString caption;  // the caption label of the same index ("" for none of its own)
   int page = 0;     // page of the page control holding the field (kOutsidePages: none)
   bool required = true;
+  // Calculated and read-only fields take no typing and no Tab stop; they show on the
+  // information background.
   bool calculated = false;  // drawn bold; filled by the calculation
   // Follows the grids: a grid's sum, or calculated from one. The header step after a grid
   // row recomputes these fields from the stored header row and stores only them.

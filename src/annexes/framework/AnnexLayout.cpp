@@ -19,6 +19,7 @@
 #include "controls/FilteredLineEdit.h"
 #include "controls/MaskedEdit.h"
 #include "controls/NumericEdit.h"
+#include "controls/ReadOnlyLook.h"
 
 namespace q7305::annex {
 
@@ -40,6 +41,8 @@ void AnnexWindow::build() {
     txtId_ = new QLineEdit(this);
     txtId_->setObjectName(QStringLiteral("txtCampos0"));
     txtId_->setReadOnly(true);
+    txtId_->setFocusPolicy(Qt::ClickFocus);  // it only shows the request: no Tab stop
+    paintReadOnly(txtId_);
     txtId_->setMaximumWidth(260);
     outer->addWidget(txtId_);
   }
@@ -251,11 +254,18 @@ QWidget* AnnexWindow::makeControl(const FieldDef& f) {
     }
   }
   if (!f.toolTip.isEmpty()) w->setToolTip(f.toolTip);
-  if (f.readOnly) {
-    if (auto* le = qobject_cast<QLineEdit*>(w)) le->setReadOnly(true);
-    w->setEnabled(f.kind == FieldKind::Text || f.kind == FieldKind::Currency);
-    w->setBackgroundRole(QPalette::ToolTipBase);
-    w->setAutoFillBackground(true);
+  // A profile that only consults disables the pages: the values stay readable.
+  keepTextReadable(w);
+  if (f.readOnly || f.calculated) {
+    // Filled by the program: nothing can be typed here, and Tab passes over the field so
+    // that typed values land in the fields meant for them (a click still reaches it).
+    if (auto* le = qobject_cast<QLineEdit*>(w)) {
+      le->setReadOnly(true);
+      le->setFocusPolicy(Qt::ClickFocus);
+    } else {
+      w->setEnabled(false);
+    }
+    setFieldBackground(w, informationBackground(w));
   }
   if (f.calculated) {
     QFont bold = w->font();

@@ -13,6 +13,7 @@
 
 #include "base/Currency.h"
 #include "base/UiServices.h"
+#include "controls/ReadOnlyLook.h"
 #include "data/Recordset.h"
 #include "reports/OrbeCrViewer.h"
 #include "request/RequestIdentifier.h"
@@ -282,6 +283,12 @@ void RequestFormBase::finishLayout() {
       guarded(QStringLiteral("ps_ConfigurarCampos"), [&] { configureFields(i); });
     });
   }
+  // Disabled fields (the annex marks, fields a rule locks, a consulted request) keep their
+  // values readable.
+  for (auto& [i, w] : txtCampos) keepTextReadable(w);
+  for (auto& [i, w] : mskCampos) keepTextReadable(w);
+  for (auto& [i, w] : SSCalendario) keepTextReadable(w);
+  for (auto& [i, w] : SSDBCatalogos) keepTextReadable(w);
   // Tab order by column index.
   std::vector<std::pair<int, QWidget*>> order;
   for (auto& [i, box] : txtCampos)

@@ -93,6 +93,31 @@ class wAnexoMalla : public AnnexWindow {
   QStringList order;
 };
 
+// Fields the program fills: one taken from the request, one calculated, between two that
+// the user types.
+AnnexDef filledDef() {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoLlenado");
+  d.designCaption = QStringLiteral("Anexo Llenado");
+  d.table = QStringLiteral("T_ANEXO_LLENADO");
+  d.fields = {
+      {.index = 1, .caption = "A. IMPORTE:"},
+      {.index = 2, .kind = FieldKind::Text, .caption = "B. DEL FORMATO:", .readOnly = true},
+      {.index = 3, .caption = "C. DOBLE (A x 2)", .calculated = true},
+      {.index = 4, .caption = "D. OTRO IMPORTE:"},
+  };
+  return d;
+}
+
+class wAnexoLlenado : public AnnexWindow {
+ public:
+  explicit wAnexoLlenado(QWidget* parent = nullptr) : AnnexWindow(filledDef(), parent) {}
+
+ protected:
+  void fillWithoutRow() override { setFieldText(2, QStringLiteral("DEL FORMATO 32")); }
+  void calculate() override { setAmount(3, amount(1).multiply(2)); }
+};
+
 class AnnexWindowTest : public test::AnnexTest {
  protected:
   void SetUp() override {
@@ -105,6 +130,9 @@ class AnnexWindowTest : public test::AnnexTest {
         "CREATE TABLE \"T_ANEXO_MALLA\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, \"CLAVE\" "
         "VARCHAR(10) NOT NULL, \"IMPORTE\" CURRENCY, \"F_CAPTURA\" DATE, PRIMARY KEY "
         "(\"ID_SOLICITUD\", \"CLAVE\"))"));
+    cn().execute(QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_LLENADO\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL PRIMARY KEY, "
+        "\"A\" CURRENCY, \"B\" VARCHAR(20), \"C\" CURRENCY, \"D\" CURRENCY, \"F_CAPTURA\" DATE)"));
     cn().invalidateSchemaCache();
     gsIdSolicitud = QStringLiteral("PRU0000000132");
     storeRequest(gsIdSolicitud);
@@ -510,6 +538,42 @@ TEST_P(AnnexWindowTest, DeleteErrorBoxAndClosingWarningsMayBeTheAnnexsOwn) {
   EXPECT_EQ(ui().messages[3].title, QString());
   EXPECT_EQ(ui().messages[3].icon, MsgIcon::None);
   EXPECT_TRUE(own.btnEliminar->isEnabled());  // nothing was deleted
+}
+
+// A field the program fills (from the request or by a formula) takes no typing and no Tab
+// stop, so typed values land in the fields meant for them; it shows on the information
+// background with its text readable, and a calculated amount keeps its display format.
+TEST_P(AnnexWindowTest, FilledFieldsTakeNoTypingNoTabStopAndShowAsFilled) {
+  wAnexoLlenado w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  type(w.field(1), QStringLiteral("5"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w.field(4));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), w.field(1));
+  EXPECT_EQ(w.fieldText(4), QStringLiteral("7"));
+  w.ps_CamposCalculados();
+  for (int i : {2, 3}) {
+    SCOPED_TRACE(i);
+    QWidget* f = w.field(i);
+    const QString before = w.fieldText(i);
+    f->setFocus();
+    QTest::keyClicks(f, QStringLiteral("9"));
+    EXPECT_EQ(w.fieldText(i), before);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(f)->isReadOnly());
+    EXPECT_EQ(f->palette().color(QPalette::Base), f->palette().color(QPalette::ToolTipBase));
+    EXPECT_EQ(f->palette().color(QPalette::Disabled, QPalette::Text),
+              f->palette().color(QPalette::Active, QPalette::Text));
+  }
+  EXPECT_EQ(w.fieldText(2), QStringLiteral("DEL FORMATO 32"));
+  // With the focus on it, the calculated amount still shows formatted.
+  EXPECT_EQ(static_cast<QLineEdit*>(w.field(3))->QLineEdit::text(), QStringLiteral("$10.00"));
+  // The editable fields keep the look of a field to type in.
+  EXPECT_NE(w.field(1)->palette().color(QPalette::Base),
+            w.field(1)->palette().color(QPalette::ToolTipBase));
 }
 
 Q7305_DB_ENGINES(AnnexWindowTest);
