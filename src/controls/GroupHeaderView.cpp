@@ -1,6 +1,7 @@
 #include "controls/GroupHeaderView.h"
 
 #include <QPainter>
+#include <QStyle>
 
 namespace q7305 {
 
@@ -8,6 +9,24 @@ GroupHeaderView::GroupHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, 
   setSectionsClickable(true);
   setHighlightSections(true);
   setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+  // A caption wraps at its column's width: a narrower or wider column may need another
+  // height (the table view lays itself out again on this signal).
+  connect(this, &QHeaderView::sectionResized, this, [this] { emit geometriesChanged(); });
+  connect(this, &QHeaderView::sectionCountChanged, this, [this] { emit geometriesChanged(); });
+}
+
+int GroupHeaderView::bandHeight() const { return fontMetrics().height() + 8; }
+
+int GroupHeaderView::captionHeight(int logicalIndex) const {
+  const QString text =
+      model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
+              : QString();
+  const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+  const int width = qMax(sectionSize(logicalIndex) - 2 * margin - 2, 8);
+  const QRect r = fontMetrics().boundingRect(QRect(0, 0, width, 100000),
+                                             Qt::AlignCenter | Qt::TextWordWrap, text);
+  // Room above the first line for the accents of capitals ("Ñ", "Ó").
+  return r.height() + 2 * margin + fontMetrics().descent();
 }
 
 void GroupHeaderView::setGroups(const QStringList& groups) {
@@ -16,6 +35,7 @@ void GroupHeaderView::setGroups(const QStringList& groups) {
   for (const QString& g : groups_)
     if (!g.isEmpty()) twoLevels_ = true;
   updateGeometry();
+  emit geometriesChanged();  // the captions came with the groups: the height may change
   viewport()->update();
 }
 
@@ -42,14 +62,19 @@ std::pair<int, int> GroupHeaderView::bandOf(int logical) const {
 
 QSize GroupHeaderView::sectionSizeFromContents(int logicalIndex) const {
   QSize s = QHeaderView::sectionSizeFromContents(logicalIndex);
-  if (twoLevels_) s.setHeight(s.height() * 2);
+  s.setHeight(qMax(s.height(), captionHeight(logicalIndex)));
+  if (twoLevels_) s.setHeight(s.height() + bandHeight());
   return s;
 }
 
 QSize GroupHeaderView::sizeHint() const {
   QSize s = QHeaderView::sizeHint();
   const int line = fontMetrics().height() + 8;
-  s.setHeight(qMax(s.height(), line * (twoLevels_ ? 3 : 2)));
+  int height = line * 2;
+  for (int i = 0; i < count(); ++i)
+    if (!isSectionHidden(i)) height = qMax(height, sectionSizeFromContents(i).height());
+  if (twoLevels_) height = qMax(height, line * 3);
+  s.setHeight(height);
   return s;
 }
 
@@ -58,7 +83,7 @@ void GroupHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     QHeaderView::paintSection(painter, rect, logicalIndex);
     return;
   }
-  const int bandHeight = rect.height() / 3;
+  const int bandHeight = this->bandHeight();
   // Lower part: the column's own caption.
   QRect lower(rect.left(), rect.top() + bandHeight, rect.width(), rect.height() - bandHeight);
   painter->save();

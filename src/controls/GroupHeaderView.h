@@ -20,6 +20,7 @@ class GroupHeaderView : public QHeaderView {
   // First and last logical column of the band that holds `logical`.
   std::pair<int, int> bandOf(int logical) const;
 
+  // Tall enough for every visible caption wrapped at its column's width, accents included.
   QSize sizeHint() const override;
 
  protected:
@@ -27,6 +28,10 @@ class GroupHeaderView : public QHeaderView {
   QSize sectionSizeFromContents(int logicalIndex) const override;
 
  private:
+  // Height of a column's own caption wrapped at its width, and of the group band.
+  int captionHeight(int logicalIndex) const;
+  int bandHeight() const;
+
   QStringList groups_;
   bool twoLevels_ = false;
 };

@@ -8,16 +8,16 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "base/Runtime.h"
+#include "base/UiServices.h"
+#include "controls/TabControl.h"
 #include "grid/DataGrid.h"
+#include "register/CatalogosIniciales.h"
+#include "register/RequestListSource.h"
 #include "session/Generales.h"
 #include "session/ProfileGate.h"
 #include "session/ProgramEnd.h"
-#include "base/Runtime.h"
 #include "session/Session.h"
-#include "controls/TabControl.h"
-#include "base/UiServices.h"
-#include "register/CatalogosIniciales.h"
-#include "register/RequestListSource.h"
 
 namespace q7305 {
 
@@ -76,7 +76,8 @@ wSolicitudBase::wSolicitudBase(Registro registro, QWidget* parent)
   // Form_Initialize: the record of the stored Null.
   sg_CrearRecordsetFecha();
   setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-  setFixedSize(px(13500), px(7665));
+  setMinimumSize(px(13500), px(7665));
+  resize(px(13500), px(7665));
 
   SSTab = new TabControl(this);
   SSTab->setObjectName(QStringLiteral("SSTab"));
@@ -255,10 +256,24 @@ void wSolicitudBase::aplicarPerfil() {
 }
 
 void wSolicitudBase::colocarComandos() {
+  // What the window has grown beyond its design size goes to the lists; the buttons right
+  // of the lists move with the right edge, those under them with the bottom edge.
+  const int dw = qMax(0, width() - px(13500));
+  const int dh = qMax(0, height() - px(7665));
+  SSTab->setGeometry(px(120), px(120), px(11655) + dw, px(6495) + dh);
+  for (DataGrid* g : grdDataGrid)
+    if (g) g->setGeometry(px(60), px(60), px(11535) - 8 + dw, px(6075) - 8 + dh);
   for (int i = 0; i < kComandos; ++i) {
     const QRectF& r = twips_[size_t(i)];
-    SSComando[size_t(i)]->setGeometry(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
+    const int x = px(r.left()) + (r.left() >= kDiseno[kCerrar].left ? dw : 0);
+    const int y = px(r.top()) + (r.top() >= kDiseno[kAgregar].top ? dh : 0);
+    SSComando[size_t(i)]->setGeometry(x, y, px(r.width()), px(r.height()));
   }
+}
+
+void wSolicitudBase::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  colocarComandos();
 }
 
 QString wSolicitudBase::formato() const {
@@ -302,11 +317,39 @@ void wSolicitudBase::abrirLista(const QString& sql, const QVariantList& params) 
   grdDataGrid[size_t(SSTab->tab())]->bind(lista);
 }
 
+namespace {
+// The heading of a list column: its name read as words (the export keeps the names).
+QString encabezadoColumna(const QString& campo) {
+  static const QHash<QString, QString> encabezados = {
+      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("ID DE LA SOLICITUD")},
+      {QStringLiteral("KOR_NOCONTROL"), QStringLiteral("NO. DE CONTROL DEL KOR")},
+      {QStringLiteral("AL"), QStringLiteral("ADMÓN.")},
+      {QStringLiteral("TIPO_DEVOLUCION"), QStringLiteral("TIPO DE DEVOLUCIÓN")},
+      {QStringLiteral("TIPO DECLARACION"), QStringLiteral("TIPO DE DECLARACIÓN")},
+      {QStringLiteral("TIPO_DECLARACION"), QStringLiteral("TIPO DE DECLARACIÓN")},
+      {QStringLiteral("F_PRESENTACION"), QStringLiteral("FECHA DE PRESENTACIÓN")},
+      {QStringLiteral("UID_VALIDADOR_VENTANILLA"), QStringLiteral("VALIDÓ EN VENTANILLA")},
+      {QStringLiteral("F_CAPTURA"), QStringLiteral("FECHA DE CAPTURA")},
+      {QStringLiteral("TIPO_COMPENSACION"), QStringLiteral("TIPO DE COMPENSACIÓN")},
+      {QStringLiteral("TIPO_AVISO"), QStringLiteral("TIPO DE AVISO")},
+      {QStringLiteral("PROVIENE_DE"), QStringLiteral("PROVIENE DE")},
+      {QStringLiteral("COMPENSO_CONTRA"), QStringLiteral("SE COMPENSÓ CONTRA")},
+      {QStringLiteral("DESCRIPCION"), QStringLiteral("DESCRIPCIÓN")},
+      {QStringLiteral("IMMEX_REG"), QStringLiteral("REGISTRO IMMEX")},
+      {QStringLiteral("CVE_TIPODEV"), QStringLiteral("CLAVE DEL TIPO")},
+      {QStringLiteral("CVE_CONCEPTO"), QStringLiteral("CLAVE DEL CONCEPTO")},
+  };
+  QString words = campo;
+  words.replace(QLatin1Char('_'), QLatin1Char(' '));
+  return encabezados.value(campo, words);
+}
+}  // namespace
+
 void wSolicitudBase::InitColumns(int page) {
   // Widths that show the lists' usual contents whole.
   static const QHash<QString, int> anchos = {{QStringLiteral("ID_SOLICITUD"), 235},
                                              {QStringLiteral("KOR_NOCONTROL"), 120},
-                                             {QStringLiteral("AL"), 35},
+                                             {QStringLiteral("AL"), 60},
                                              {QStringLiteral("RFC"), 115},
                                              {QStringLiteral("NOMBRE"), 240},
                                              {QStringLiteral("EJERCICIO FISCAL O PERIODO"), 140},
@@ -324,7 +367,14 @@ void wSolicitudBase::InitColumns(int page) {
     const QString campo = c.dataField.toUpper();
     if (ocultas.contains(campo)) c.hidden = true;
     c.width = anchos.value(campo, 130);
+    c.caption = encabezadoColumna(campo);
   }
+  // An identifier shows whole: an RFC, fourteen digits of date and time and the format.
+  GridColumn* id = grid->columnCount() > 0 ? &grid->column(0) : nullptr;
+  if (id && id->dataField.toUpper() == QLatin1String("ID_SOLICITUD"))
+    id->width = qMax(id->width, grid->fontMetrics().horizontalAdvance(
+                                    QStringLiteral("GODE561231GR81231202023595932")) +
+                                    16);
   grid->setRowHeight(px(226) + 1);
 }
 

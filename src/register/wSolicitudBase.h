@@ -81,6 +81,9 @@ class wSolicitudBase : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The window can be enlarged: the lists grow with it, the right column of buttons keeps
+  // to the right edge and the bottom row to the bottom.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ps_CargarFormulario();

@@ -2,13 +2,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "register/ExportarSolicitudes.h"
-#include "grid/DataGrid.h"
-#include "grid/GridSource.h"
-#include "request/RequestFileReader.h"
 #include "base/Runtime.h"
 #include "controls/TabControl.h"
+#include "grid/DataGrid.h"
+#include "grid/GridSource.h"
+#include "register/ExportarSolicitudes.h"
 #include "register/RegisterFixture.h"
+#include "request/RequestFileReader.h"
 
 namespace q7305::test {
 namespace {
@@ -294,6 +294,10 @@ TEST_P(RegisterDbTest, ExportWritesTheListedRowsInTheFixedColumns) {
       "|0512000001|5|BBB010101BBB|NOMBRE B|1-2012 AL 12-2012|1234.50|IVA SALDO A "
       "FAVOR|Normal|15/03/2013|X|01/02/2024 10:00:00\r\n";
   EXPECT_EQ(f.readAll(), expected);
+  // The list's headings read as words; the file keeps the column names.
+  const DataGrid* g = w->grdDataGrid[0];
+  EXPECT_EQ(g->column(0).caption, QStringLiteral("ID DE LA SOLICITUD"));
+  EXPECT_EQ(g->column(9).caption, QStringLiteral("FECHA DE PRESENTACIÓN"));
 }
 
 TEST_P(RegisterDbTest, ExportOfAListThatEmptiedMeanwhileFails) {

@@ -3,10 +3,11 @@
 
 #include <QPushButton>
 
+#include "controls/TabControl.h"
+#include "grid/DataGrid.h"
+#include "register/wSolicitudBase.h"
 #include "session/ProgramEnd.h"
 #include "session/Session.h"
-#include "controls/TabControl.h"
-#include "register/wSolicitudBase.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -101,6 +102,24 @@ TEST_F(RegisterLayoutTest, ButtonsByRegisterAndProfile) {
     EXPECT_EQ(w->SSTab->tabText(1), QStringLiteral("Formato 41"));
     EXPECT_FALSE(w->cargado());
   }
+}
+
+// Enlarged, the register gives the room to its lists; the buttons keep to the right edge
+// and to the bottom edge.
+TEST_F(RegisterLayoutTest, EnlargingTheWindowGrowsTheLists) {
+  gsPerfil = QStringLiteral("REGISTRO");
+  wSolicitudA w;
+  w.show();
+  const QSize design = w.size();
+  const QRect list = w.grdDataGrid[0]->geometry();
+  const QRect cerrar = w.SSComando[wSolicitudBase::kCerrar]->geometry();
+  const QRect agregar = w.SSComando[wSolicitudBase::kAgregar]->geometry();
+  w.resize(design + QSize(200, 100));
+  EXPECT_EQ(w.grdDataGrid[0]->size(), list.size() + QSize(200, 100));
+  EXPECT_EQ(w.SSComando[wSolicitudBase::kCerrar]->geometry(), cerrar.translated(200, 0));
+  EXPECT_EQ(w.SSComando[wSolicitudBase::kAgregar]->geometry(), agregar.translated(0, 100));
+  // Never smaller than designed.
+  EXPECT_EQ(w.minimumSize(), design);
 }
 
 TEST_F(RegisterLayoutTest, CaptionsAndTooltipsKeepTheirBlanks) {
