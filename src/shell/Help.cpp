@@ -5,13 +5,14 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "session/Session.h"
 #include "base/UiServices.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -37,6 +38,22 @@ class HelpKeyFilter : public QObject {
     return QObject::eventFilter(obj, event);
   }
 };
+
+// Centred over the window that asked for it, and wholly on that window's screen.
+void placeOnScreen(QWidget* window, const QWidget* owner) {
+  const QScreen* screen =
+      owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  window->resize(window->size().boundedTo(area.size()));
+  QRect frame(QPoint(), window->size());
+  frame.moveCenter(owner ? owner->frameGeometry().center() : area.center());
+  if (frame.right() > area.right()) frame.moveRight(area.right());
+  if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+  if (frame.left() < area.left()) frame.moveLeft(area.left());
+  if (frame.top() < area.top()) frame.moveTop(area.top());
+  window->move(frame.topLeft());
+}
 
 }  // namespace
 
@@ -73,7 +90,8 @@ void showProgramHelp() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
     browser->setSource(QUrl::fromLocalFile(guide));
-    window->resize(720, 560);
+    window->resize(760, 600);
+    placeOnScreen(window, owner);
     helpWindow() = window;
   }
   helpWindow()->show();

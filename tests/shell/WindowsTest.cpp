@@ -1,5 +1,8 @@
 // The shell's windows driven without a database: counters, gates, questions.
+#include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QToolButton>
 
 #include "ShellTestSupport.h"
@@ -279,10 +282,31 @@ TEST_F(HelpTest, F1OpensTheGuideBesideTheConfiguredHelpFile) {
   auto* help = topLevel<QWidget>(QStringLiteral("wAyuda"));
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(ui().messages.empty());
+  // Wholly on the screen.
+  ASSERT_NE(help->screen(), nullptr);
+  EXPECT_TRUE(help->screen()->availableGeometry().contains(help->geometry()))
+      << help->geometry().x() << "," << help->geometry().y();
   help->close();
   QFile::remove(helpGuidePath());
   showProgramHelp();
   ASSERT_EQ(ui().messages.size(), 1u);
+}
+
+// The guide the program folder receives: every link of its contents reaches a section.
+TEST_F(HelpTest, ShippedGuideLinksReachTheirSections) {
+  QFile file(QStringLiteral(Q7305_SOURCE_DIR "/config/Q7305.html"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(file.readAll());
+  QStringList anchors;
+  for (const auto& m : QRegularExpression(QStringLiteral("name=\"([a-z0-9]+)\"")).globalMatch(html))
+    anchors << m.captured(1);
+  int links = 0;
+  for (const auto& m :
+       QRegularExpression(QStringLiteral("href=\"#([a-z0-9]+)\"")).globalMatch(html)) {
+    ++links;
+    EXPECT_TRUE(anchors.contains(m.captured(1))) << m.captured(1).toStdString();
+  }
+  EXPECT_GT(links, 0);
 }
 
 }  // namespace
