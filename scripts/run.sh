@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only the program and its tools: a first start does not wait for the tests and benchmarks.
+"$root/scripts/build.sh" -DQ7305_BUILD_TESTS=OFF -DQ7305_BUILD_BENCH=OFF
 build=${BUILD_DIR:-$root/build}
 prog="$build/programa"
 # A fresh database file the first time; an existing one keeps its data and is brought to

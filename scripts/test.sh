@@ -5,7 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 export BUILD_DIR=${BUILD_DIR:-$root/build}
-"$root/scripts/build.sh"
+# Everything, also after run.sh built the same folder without tests and benchmarks.
+"$root/scripts/build.sh" -DQ7305_BUILD_TESTS=ON -DQ7305_BUILD_BENCH=ON
 
 # Fuzz targets, before the tests so that the test summary closes the output: a second
 # build with clang and libFuzzer; each target of fuzz/ runs for Q7305_FUZZ_SECONDS
