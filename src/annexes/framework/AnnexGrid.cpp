@@ -39,6 +39,7 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
       auto* edit = new CurrencyEdit(box_);
       edit->setObjectName(QStringLiteral("mskCampos%1").arg(i));
       edit->setReadOnly(true);
+      edit->setFocusPolicy(Qt::ClickFocus);  // it only displays: Tab passes over it
       edit->setAmount(Currency());
       totals_.push_back(edit);
       row->addWidget(edit, 1, i + 1);

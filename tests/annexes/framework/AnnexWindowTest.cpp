@@ -574,6 +574,13 @@ TEST_P(AnnexWindowTest, FilledFieldsTakeNoTypingNoTabStopAndShowAsFilled) {
   // The editable fields keep the look of a field to type in.
   EXPECT_NE(w.field(1)->palette().color(QPalette::Base),
             w.field(1)->palette().color(QPalette::ToolTipBase));
+  // The totals under a grid only display: no typing, no Tab stop either.
+  wAnexoMalla m;
+  ASSERT_TRUE(m.load());
+  for (CurrencyEdit* total : m.grid()->totals()) {
+    EXPECT_TRUE(total->isReadOnly());
+    EXPECT_FALSE(total->focusPolicy() & Qt::TabFocus);
+  }
 }
 
 Q7305_DB_ENGINES(AnnexWindowTest);
