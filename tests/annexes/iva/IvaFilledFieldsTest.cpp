@@ -24,9 +24,10 @@ class IvaFilledFieldsTest : public test::AnnexTest {
   void SetUp() override {
     AnnexTest::SetUp();
     // ANEXO 1 takes its first fields from the request.
-    cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC, NOMBRE) VALUES "
-                                "(?, 'AAA010101AAA', 'EMPRESA')"),
-                 {gsIdSolicitud});
+    cn().execute(
+        QStringLiteral("UPDATE T_SOLICITUD_32 SET RFC = 'AAA010101AAA', NOMBRE = 'EMPRESA' "
+                       "WHERE ID_SOLICITUD = ?"),
+        {gsIdSolicitud});
   }
 };
 
