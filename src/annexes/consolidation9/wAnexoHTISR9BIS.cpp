@@ -128,14 +128,7 @@ AnnexDef definition() {
   d.pages = {QStringLiteral("Determinación de Impuestos Causados"),
              QStringLiteral("Pagos Provisionales No Consolidados"),
              QStringLiteral("Determinación del Saldo a Favor")};
-  d.headerLabels = 7;
-  d.headerCaptions = {QStringLiteral("RFC:"),
-                      QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO:"),
-                      QStringLiteral("IMPUESTO SOLICITADO:"),
-                      QStringLiteral("IMPORTE DEL SALDO SOLICITADO:"),
-                      QStringLiteral("TIPO DE DECLARACIÓN:"),
-                      QStringLiteral("FECHA DE PRESENTACIÓN:")};
+  d.showDeclarationLabels();
   // Guardar recalculates before it checks, so that D and C are judged as they will be stored.
   d.calculateFirst = true;
   d.calculateOnStore = true;

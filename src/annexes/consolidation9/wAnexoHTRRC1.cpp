@@ -149,14 +149,7 @@ AnnexDef definition() {
   d.pages = {QStringLiteral("Pagos Provisionales No Consolidados"),
              QStringLiteral("Determinación de Impuestos Causados"),
              QStringLiteral("Determinación del Saldo a Favor")};
-  d.headerLabels = 7;
-  d.headerCaptions = {QStringLiteral("RFC:"),
-                      QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO:"),
-                      QStringLiteral("IMPUESTO SOLICITADO:"),
-                      QStringLiteral("IMPORTE DEL SALDO SOLICITADO:"),
-                      QStringLiteral("TIPO DE DECLARACIÓN:"),
-                      QStringLiteral("FECHA DE PRESENTACIÓN:")};
+  d.showDeclarationLabels();
   d.calculateFirst = true;
   d.calculateOnStore = true;
   d.recalcOnLeave = false;  // only the text boxes recalculate on leaving (constructor)

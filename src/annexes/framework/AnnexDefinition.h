@@ -148,6 +148,18 @@ struct AnnexDef {
   int headerLabels = 3;
   QStringList headerCaptions{QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                              QStringLiteral("PERÍODO:")};
+  // The seven labels of the balance annexes: the request's RFC, name, year, tax and amount,
+  // then the type and date of its declaration.
+  void showDeclarationLabels() {
+    headerLabels = 7;
+    headerCaptions = {QStringLiteral("RFC:"),
+                      QStringLiteral("DENOMINACIÓN SOCIAL:"),
+                      QStringLiteral("EJERCICIO:"),
+                      QStringLiteral("IMPUESTO SOLICITADO:"),
+                      QStringLiteral("IMPORTE DEL SALDO SOLICITADO:"),
+                      QStringLiteral("TIPO DE DECLARACIÓN:"),
+                      QStringLiteral("FECHA DE PRESENTACIÓN:")};
+  }
   // The period label shows gsEjercicioCompensado for a Formato 41 request.
   bool periodByFormat = false;
   std::vector<GridDef> grids;

@@ -92,14 +92,7 @@ AnnexDef definition() {
   d.pages = {QStringLiteral("Determinación de Impuestos Causados"),
              QStringLiteral("Pagos Provisionales Efectuados en el Ejercicio"),
              QStringLiteral("Determinación del Saldo a Favor")};
-  d.headerLabels = 7;
-  d.headerCaptions = {QStringLiteral("RFC:"),
-                      QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO:"),
-                      QStringLiteral("IMPUESTO SOLICITADO:"),
-                      QStringLiteral("IMPORTE DEL SALDO SOLICITADO:"),
-                      QStringLiteral("TIPO DE DECLARACIÓN:"),
-                      QStringLiteral("FECHA DE PRESENTACIÓN:")};
+  d.showDeclarationLabels();
   d.calculateFirst = true;
   d.calculateOnStore = true;
   d.subreports = true;
