@@ -119,6 +119,9 @@ struct GridDef {
   // Handles the failed store itself (duplicate and other codes); false leaves the grid's
   // own message.
   bool handlesErrors = true;
+  // The key filter drops ";" (false: it passes, and the row check cleans it out of the
+  // text before it is counted or stored).
+  bool dropsSemicolon = true;
   // Label of the error box when a row check fails at run time (the store is refused).
   QString rowCheckLabel = QStringLiteral("ps_ValidacionDatos...");
   int page = 0;               // page of the window holding the grid

@@ -289,7 +289,7 @@ bool AnnexGrid::rfc(int col) {
 
 void AnnexGrid::keyPress(int& key) {
   if (key == keys::kBackspace || key == keys::kEscape) return;
-  if (key == keys::kEnter || key == ';') {
+  if (key == keys::kEnter || (key == ';' && def_.dropsSemicolon)) {
     key = 0;
     return;
   }

@@ -64,6 +64,7 @@ AnnexDef pagosDef(bool strict) {
               {.index = 2, .caption = QStringLiteral("b. IMPUESTO ANUAL")}};
   GridDef g = paymentsGridDef(paymentsDef(strict));
   g.aboveFields = true;
+  g.dropsSemicolon = strict;
   g.handlesErrors = true;
   g.texts.duplicateRule = QStringLiteral(
       "La combinación de datos: MES + TIPO DEVOLUCIÓN + NO. OPERACION, no debe duplicarse.");
@@ -178,6 +179,15 @@ TEST_P(PaymentsGridTest, ColumnsListsAndKeys) {
     EXPECT_EQ(key, k.result) << k.col << " " << k.key;
     if (k.col == C::MES) EXPECT_EQ(last(), QStringLiteral("Seleccione una opción de la lista."));
   }
+  // A grid that lets ";" through: typed into the notice, refused by the number columns.
+  wAnexoPagos loose(false);
+  ASSERT_TRUE(loose.load());
+  for (const auto& [col, result] : {std::pair{int(C::AVISO), int(';')}, {int(C::NUMERO), 0}}) {
+    loose.grid()->grid()->setCol(col);
+    int key = ';';
+    loose.grid()->keyPress(key);
+    EXPECT_EQ(key, result) << col;
+  }
 }
 
 TEST_P(PaymentsGridTest, RowCheckInItsOrder) {
@@ -230,8 +240,10 @@ TEST_P(PaymentsGridTest, RowCheckInItsOrder) {
       {true,
        {{C::MONTO2, QStringLiteral("600")}, {C::MONTO3, QStringLiteral("500")}},
        QStringLiteral("El campo ISR no puede ser menor a la suma.")},
-      // The rules a grid leaves out: a zero compensation, a short notice.
-      {false, {{C::COMPENSADO, QStringLiteral("0")}, {C::AVISO, QStringLiteral("ABC")}}, QString()},
+      // The rules a grid leaves out: a zero compensation, a short notice (its ";" cleaned out).
+      {false,
+       {{C::COMPENSADO, QStringLiteral("0")}, {C::AVISO, QStringLiteral("AB;C")}},
+       QString()},
       {true,
        {{C::FECHA, dateText(today())},
         {C::COMPENSADO, QStringLiteral("500")},

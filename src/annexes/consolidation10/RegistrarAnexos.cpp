@@ -1,0 +1,13 @@
+// The folder's registrar: the build calls registrarAnexos_<folder>() of every annex folder
+// once, before the annex list opens a window.
+
+#include "annexes/consolidation10/wAnexoHTRAC.h"
+#include "annexes/framework/AnnexRegistry.h"
+
+namespace q7305 {
+
+void registrarAnexos_consolidation10() {
+  registrarAnexo(QStringLiteral("wAnexoHTRAC"), &annex::openAnnexWindow<wAnexoHTRAC>);
+}
+
+}  // namespace q7305
