@@ -11,19 +11,23 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "base/UiServices.h"
+#include "controls/FilteredLineEdit.h"
 #include "data/Connection.h"
 #include "data/DatabaseBuilder.h"
-#include "controls/FilteredLineEdit.h"
-#include "session/Session.h"
-#include "base/UiServices.h"
 #include "register/wBusquedas.h"
 #include "register/wSolicitudBase.h"
+#include "session/Session.h"
 
 using namespace q7305;
 
 namespace {
 
 constexpr int kRows = 100000;
+
+// The server and database the run made, dropped when it ends.
+ConnectionSpec gServer;
+QString gServerDatabase;
 
 void run(Connection& cn, const QString& sql) {
   QSqlQuery q(cn.database());
@@ -50,6 +54,8 @@ std::optional<QString> database(Engine engine) {
     const QString name =
         QStringLiteral("q7305_registros_%1").arg(QCoreApplication::applicationPid());
     DatabaseBuilder::createPostgres(server, name, DatabaseKind::Oficina);
+    gServer = server;
+    gServerDatabase = name;
     cs = DatabaseBuilder::serverConnectionString(server.host, server.port, name, server.user,
                                                  server.password);
   }
@@ -156,5 +162,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!gServerDatabase.isEmpty()) {
+    gsConexion.clear();
+    gcnConexion.close();
+    Connection admin;
+    admin.open(DatabaseBuilder::serverConnectionString(
+        gServer.host, gServer.port, QStringLiteral("postgres"), gServer.user, gServer.password));
+    admin.execute(
+        QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(gServerDatabase));
+  }
   return 0;
 }

@@ -165,6 +165,7 @@ MsgAnswer ScriptedUiServices::message(const QString& text, const QString& title,
     answers.erase(answers.begin());
   }
   messages.push_back(call);
+  if (onMessage) onMessage(call);
   return call.answer;
 }
 

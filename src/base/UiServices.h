@@ -105,7 +105,9 @@ class ScriptedUiServices : public UiServices {
 
   std::vector<MessageCall> messages;
   std::vector<MsgAnswer> answers;  // consumed front first
-  QStringList fileNames;           // consumed front first, for open and save
+  // Run as each message is shown, before it is answered (what the user does meanwhile).
+  std::function<void(const MessageCall&)> onMessage;
+  QStringList fileNames;  // consumed front first, for open and save
   // A queued file name that accepts what the save dialog proposes, as a user who
   // presses Guardar without touching the name.
   static inline const QString kAcceptProposal = QStringLiteral("<propuesta>");

@@ -130,6 +130,7 @@ wValidarArchivo::wValidarArchivo(QWidget* parent) : QDialog(parent) {
 void wValidarArchivo::ps_LimpiarFormulario() {
   for (QLabel* l : lblDatos) l->clear();
   txtArchivo->clear();
+  kept_.reset();
   btnComandos[2]->setEnabled(true);
 }
 
@@ -188,7 +189,15 @@ wValidarArchivo::Gate wValidarArchivo::readFile(const QString& path, Reading& re
             .arg(lines)
             .arg(kMaxRequestFileLines));
   if (read.problem != RequestFileProblem::None) throw RuntimeError::pathFileAccess();
-  reading.file = decipherRequestFile(reading.bytes, passPhrasesFromSettings());
+  const PassPhraseFor passPhrase = passPhrasesFromSettings();
+  const auto keptPhrase = [&](const DecipheredRequestFile& f) {
+    return f.version ? passPhrase(*f.version) : QString();
+  };
+  if (kept_ && kept_->bytes == reading.bytes && keptPhrase(kept_->file) == kept_->passPhrase)
+    reading.file = std::move(kept_->file);
+  else
+    reading.file = decipherRequestFile(reading.bytes, passPhrase);
+  kept_.reset();
   const DecipheredRequestFile& c = reading.file;
   const RequestFileVersion* version = c.version;
   gsLlaveArchivo = requestFilePassPhrase(version ? version->number : QString());
@@ -256,9 +265,9 @@ void wValidarArchivo::ps_ValidarArchivo() {
   }
   LoaderFailure failure;
   ValidatedFile file;
+  Reading reading;
   bool failed = false;
   try {
-    Reading reading;
     if (readFile(path, reading, failure, false) != Gate::Go) {
       failed = true;
     } else {
@@ -280,6 +289,10 @@ void wValidarArchivo::ps_ValidarArchivo() {
     return;
   }
 
+  const QString phrase =
+      reading.file.version ? passPhrasesFromSettings()(*reading.file.version) : QString();
+  kept_ = Kept{std::move(reading.bytes), phrase, std::move(reading.file)};
+
   const bool f32 = lblDatos[0]->text().right(2) == u"32";
   const QString summary =
       QStringLiteral("El contenido del archivo es valido.") + kCrLf + kCrLf +
@@ -292,6 +305,7 @@ void wValidarArchivo::ps_ValidarArchivo() {
       lblDatos[6]->text() + kCrLf + kCrLf +
       QStringLiteral("¿Desea que el contenido del archivo se guarde en la Base de Datos?");
   if (ask(summary, MsgIcon::Question, MsgDefault::Second) == MsgAnswer::Yes) ps_CargarArchivo();
+  kept_.reset();
 }
 
 void wValidarArchivo::ps_CargarArchivo() {

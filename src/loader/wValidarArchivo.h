@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <optional>
 
 #include "loader/ErroresCarga.h"
 #include "loader/ValidacionArchivo.h"
@@ -50,6 +51,14 @@ class wValidarArchivo : public QDialog {
     DecipheredRequestFile file;
     bool olderVersion = false;
   };
+  // The file the validation just deciphered, kept until the user answers: the load reads
+  // the file again and deciphers it only when its bytes or its pass phrase changed.
+  struct Kept {
+    QByteArray bytes;
+    QString passPhrase;
+    DecipheredRequestFile file;
+  };
+  std::optional<Kept> kept_;
   enum class Gate { Go, Refused, FirstVersion };
   Gate readFile(const QString& path, Reading& reading, LoaderFailure& failure, bool asLoad);
   void showLabels(const RequestLabels& labels);

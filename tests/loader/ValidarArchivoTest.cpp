@@ -467,6 +467,29 @@ TEST_P(ValidarArchivoTest, ValidFileIsStoredInOneTransactionWithItsTextAndContro
   EXPECT_EQ(count("T_REMANENTES"), 3);
 }
 
+TEST_P(ValidarArchivoTest, FileReplacedWhileTheQuestionIsOpenIsLoadedAsItNowStands) {
+  // The load reuses what the validation deciphered only while the file is the same.
+  const QString path =
+      writeRequestFile("Cambia.ZPK", requestSection() + amountsSection({amountsRow()}));
+  const QByteArray replaced = fileBytes(
+      requestSection() + amountsSection({amountsRow(), amountsRow(QStringLiteral("$7.00"))}));
+  ui().answers = {MsgAnswer::Yes};
+  ui().onMessage = [&](const MessageCall& m) {
+    if (m.text.startsWith(QStringLiteral("El contenido del archivo es valido."))) {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(replaced);
+    }
+  };
+  wValidarArchivo w;
+  w.txtArchivo->setText(path);
+  w.ps_ValidarArchivo();
+  EXPECT_TRUE(loggedErrors().isEmpty());
+  EXPECT_EQ(count("T_REMANENTES"), 2);
+  EXPECT_EQ(cn().scalar("SELECT CONTENIDO FROM T_ARCHIVOS").toString(),
+            QString::fromLatin1(replaced));
+}
+
 TEST_P(ValidarArchivoTest, StoredRequestIsFoundByItsExactIdentifier) {
   // A stored request whose identifier differs only in case or by a trailing blank is
   // another request on both engines.
