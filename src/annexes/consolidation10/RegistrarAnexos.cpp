@@ -1,6 +1,7 @@
 // The folder's registrar: the build calls registrarAnexos_<folder>() of every annex folder
 // once, before the annex list opens a window.
 
+#include "annexes/consolidation10/wAnexoHTISR10BIS.h"
 #include "annexes/consolidation10/wAnexoHTRAC.h"
 #include "annexes/framework/AnnexRegistry.h"
 
@@ -8,6 +9,7 @@ namespace q7305 {
 
 void registrarAnexos_consolidation10() {
   registrarAnexo(QStringLiteral("wAnexoHTRAC"), &annex::openAnnexWindow<wAnexoHTRAC>);
+  registrarAnexo(QStringLiteral("wAnexoHTISR10BIS"), &annex::openAnnexWindow<wAnexoHTISR10BIS>);
 }
 
 }  // namespace q7305

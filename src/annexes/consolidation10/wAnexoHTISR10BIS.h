@@ -1,0 +1,42 @@
+#pragma once
+// ANEXO 10 bis: the balance in favour of consolidated ISR. Header fields 1 to 39: the
+// declarations frame, the taxes caused (ISR, with D and E locked while C is not positive,
+// and IETU), the taxes paid with the sum of the consolidated provisional payments, and the
+// balance split into the part to refund (R) and the part to compensate (T); the grid of
+// payments, whose ISR sum feeds the header.
+
+#include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/PaymentsGrid.h"
+
+namespace q7305 {
+
+class wAnexoHTISR10BIS : public annex::AnnexWindow {
+  Q_OBJECT
+ public:
+  using Col = annex::PaymentsGrid::Col;
+  static inline const QString kPagos =
+      QStringLiteral("PAGOS PROVISIONALES EFECTUADOS CONSOLIDADOS");
+
+  explicit wAnexoHTISR10BIS(QWidget* parent = nullptr);
+
+  QWidget* paymentsPanel() const { return paymentsPanel_; }
+
+ protected:
+  void calculate() override;
+  bool validateField(int index) override;
+  void afterShow(bool stored) override;
+  void afterStore(bool bMensaje) override;
+  void afterHeaderStep() override;
+  void missingSectionsRefused() override;
+  void layoutPage(int page, QGridLayout* layout,
+                  const std::vector<const annex::FieldDef*>& fields) override;
+
+ private:
+  // ISR not below the other amounts of its row.
+  static bool isrCoversTheRest(annex::AnnexGrid& g);
+
+  annex::PaymentsGrid payments_;
+  QWidget* paymentsPanel_ = nullptr;  // the taxes paid, under the grid
+};
+
+}  // namespace q7305
