@@ -783,4 +783,9 @@ QString decimalCut(double value, int decimals) {
   return out;
 }
 
+QString percentageCut(const QString& text, int decimals) {
+  const qsizetype point = text.indexOf(u'.') + 1;  // characters up to the point; 0 without one
+  return text.left(point + std::max(decimals, 0));
+}
+
 }  // namespace q7305

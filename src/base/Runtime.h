@@ -135,5 +135,9 @@ QString weekdayName(int dayOfWeek);
 // exponent), then cut, not rounded, after `decimals` decimals. A whole value stays whole.
 // Not finite: numberText's form.
 QString decimalCut(double value, int decimals);
+// The decimal cut of a typed number (a participation percentage): the text up to its first
+// "." and at most `decimals` characters after it, cut, never rounded. A text without "."
+// keeps only its first `decimals` characters ("1234567" -> "123456"); a lone "." stays ".".
+QString percentageCut(const QString& text, int decimals = 6);
 
 }  // namespace q7305

@@ -303,5 +303,28 @@ TEST(RuntimeTest, DecimalCutTable) {
         << c.value << " " << c.decimals;
 }
 
+TEST(RuntimeTest, PercentageCutTable) {
+  struct Case {
+    const char* text;
+    int decimals;
+    const char* cut;
+  };
+  const Case cases[] = {
+      {"12.3456789", 6, "12.345678"},  // cut after the sixth decimal, never rounded up
+      {"0.9999999", 6, "0.999999"},
+      {"12.345", 6, "12.345"},  // fewer decimals: unchanged
+      {"100", 6, "100"},
+      {"1234567", 6, "123456"},  // without a point only the first six characters stay
+      {".", 6, "."},             // a lone point
+      {".12345678", 6, ".123456"},
+      {"5.", 6, "5."},
+      {"", 6, ""},
+      {"1.23456", 4, "1.2345"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(percentageCut(QString::fromLatin1(c.text), c.decimals), QString::fromLatin1(c.cut))
+        << c.text;
+}
+
 }  // namespace
 }  // namespace q7305

@@ -99,6 +99,42 @@ struct GridColumnDef {
 // The width of a column that gives none.
 inline constexpr int kColumnWidth = 110;
 
+// The RFC check of a grid (AnnexGrid::rfc): which validator it asks, how it reads the answer,
+// and its two texts ("%1" the column's caption, "%2" the validator's message).
+struct RfcCheckDef {
+  enum class Form {
+    // fg_ValidadorRFC: a message about the check character asks, any other refuses.
+    Verificador,
+    // fg_ValidarRFC: a message with "número" (a wrong length) refuses, any other asks.
+    Numero
+  };
+  Form form = Form::Verificador;
+  bool upperCaption = true;  // the caption in upper case
+  Message refused{
+      QStringLiteral("El campo %1 es incorrecto:") + kCrLf + kCrLf + QStringLiteral("%2"), 16,
+      QStringLiteral("Confirmar...")};
+  // Yes lets the row go on.
+  Message question{QStringLiteral("El campo %1 es incorrecto:") + kCrLf + kCrLf +
+                       QStringLiteral("%2") + kCrLf + kCrLf +
+                       QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"),
+                   20, QStringLiteral("Confirmar...")};
+
+  // The "número" form with the wording the grids that use it share; an annex changes what
+  // differs (a title, the caption's case).
+  static RfcCheckDef numero() {
+    RfcCheckDef r;
+    r.form = Form::Numero;
+    r.refused = {QStringLiteral("El campo %1 es incorrecto, por favor corrija el dato.") + kCrLf +
+                     kCrLf + QStringLiteral("%2"),
+                 16, kAviso};
+    r.question = {QStringLiteral("El campo %1 es incorrecto.") + kCrLf + kCrLf +
+                      QStringLiteral("%2") + kCrLf + kCrLf +
+                      QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"),
+                  20, kAviso};
+    return r;
+  }
+};
+
 struct GridDef {
   QString objectName = QStringLiteral("SSOleDBGrid");
   QString table;
@@ -112,6 +148,7 @@ struct GridDef {
   // Summed columns, each shown in a total control (mskCampos(i) in declaration order).
   QStringList totals;
   GridTexts texts;
+  RfcCheckDef rfcCheck;
   // Header-plus-grid annexes: the grid is usable only while the header row is stored,
   // and every stored or deleted row runs the window's header step (the fields that
   // follow the grids are recomputed and stored; pending edits stay unsaved).

@@ -274,15 +274,22 @@ bool AnnexGrid::notFuture(int col, bool upperCaption, const QString& rule) {
 }
 
 bool AnnexGrid::rfc(int col) {
+  const RfcCheckDef& check = def_.rfcCheck;
   QString message;
-  if (fg_ValidadorRFC(text(col), message)) return true;
-  const QString head = QStringLiteral("El campo ") + caption(col).toUpper() +
-                       QStringLiteral(" es incorrecto:") + kCrLf + kCrLf + message;
-  if (!message.contains(QStringLiteral("verificador")))
-    return refuseWith(head, 16, QStringLiteral("Confirmar..."));
-  return yes(showMessage(Message{
-      head + kCrLf + kCrLf + QStringLiteral("¿Desea continuar con el RFC pese a esa discrepancia?"),
-      20, QStringLiteral("Confirmar...")}));
+  bool refused = false;
+  if (check.form == RfcCheckDef::Form::Numero) {
+    message = fg_ValidarRFC(text(col));
+    if (message.isEmpty()) return true;
+    refused = message.contains(QStringLiteral("número"));
+  } else {
+    if (fg_ValidadorRFC(text(col), message)) return true;
+    refused = !message.contains(QStringLiteral("verificador"));
+  }
+  const QString cap = check.upperCaption ? caption(col).toUpper() : caption(col);
+  if (refused)
+    return refuseWith(check.refused.text.arg(cap, message), check.refused.buttons,
+                      check.refused.title);
+  return yes(showMessage(check.question, check.question.text.arg(cap, message)));
 }
 
 // ---- Protocol ----

@@ -93,7 +93,7 @@ class AnnexGrid : public QObject {
   bool notFuture(int col, bool upperCaption = true,
                  const QString& rule =
                      QStringLiteral(" es incorrecto, debe ser menor o igual a la fecha actual."));
-  // fg_ValidadorRFC: hard refusal, or the question on the check character (Yes goes on).
+  // The RFC check of GridDef::rfcCheck: hard refusal, or the question (Yes goes on).
   bool rfc(int col);
   // "El campo " + caption + rule + CRLF + CRLF + help (16, "Aviso!!!"); always false.
   bool refuse(int col, const QString& rule);
