@@ -147,6 +147,9 @@ struct GridDef {
   std::vector<GridColumnDef> columns;
   // Summed columns, each shown in a total control (mskCampos(i) in declaration order).
   QStringList totals;
+  // The sums are computed only for the editing profiles; the others see the controls as
+  // designed.
+  bool totalsForEditorsOnly = false;
   GridTexts texts;
   RfcCheckDef rfcCheck;
   // Header-plus-grid annexes: the grid is usable only while the header row is stored,

@@ -116,13 +116,14 @@ void AnnexGrid::open(bool editable) {
   }
   grid_->bindTable(gcnConexion, def_.table, def_.keyColumns, where, params, def_.orderBy);
   grid_->setAllowEdits(editable);
+  editable_ = editable;
   mbErrorMalla = false;
 }
 
 int AnnexGrid::rows() const { return grid_->rows(); }
 
 void AnnexGrid::computeTotals() {
-  if (def_.totals.isEmpty()) return;
+  if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) return;
   QStringList items;
   for (const QString& c : def_.totals)
     items << QStringLiteral("SUM(") + gcnConexion.quoted(c) + QStringLiteral(") AS SumaDe") + c;

@@ -39,7 +39,8 @@ class AnnexGrid : public QObject {
   // Binds the request's rows of the table; editing by profile.
   void open(bool editable);
   int rows() const;
-  // ps_CamposCalculados of a grid: every total control becomes its column's sum.
+  // ps_CamposCalculados of a grid: every total control becomes its column's sum (nothing for a
+  // grid opened read-only when the sums are for the editing profiles only).
   void computeTotals();
   // Headings just tall enough for every caption wrapped in its column's width, drawn bold as
   // the current column's is, and for the band captions over them (after open()).
@@ -116,6 +117,7 @@ class AnnexGrid : public QObject {
   QWidget* box_;
   DataGrid* grid_;
   std::vector<CurrencyEdit*> totals_;
+  bool editable_ = false;
 };
 
 }  // namespace q7305::annex

@@ -13,6 +13,7 @@
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
+#include "controls/CurrencyEdit.h"
 #include "controls/GroupHeaderView.h"
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
@@ -196,6 +197,38 @@ TEST_P(GridVariationTest, NotFutureReadsTheProgramsClock) {
   ui().reset();
   EXPECT_TRUE(add(w, QStringLiteral("A"), QStringLiteral("10/03/2005")));
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_VARIADO")).toInt(), 1);
+}
+
+TEST_P(GridVariationTest, SumsForTheEditingProfilesOnlyWhenDeclared) {
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_VARIADO (ID_SOLICITUD, CLAVE, DOBLE) VALUES "
+                              "(?, 'A', ?), (?, 'B', ?)"),
+               {gsIdSolicitud, Currency::fromUnits(5).toVariant(), gsIdSolicitud,
+                Currency::fromUnits(7).toVariant()});
+  struct Case {
+    const char* perfil;
+    bool editorsOnly;
+    qint64 shown;  // 0: the control as designed
+  };
+  const Case cases[] = {
+      {"REGISTRO", true, 12},
+      {"ADMINISTRACION", true, 12},
+      {"SUPERVISION", true, 0},
+      {"SUPERVISION", false, 12},  // the standard: every profile
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.perfil);
+    gsPerfil = QString::fromLatin1(c.perfil);
+    AnnexDef d = variedDef(QString());
+    d.grids[0].totals = {QStringLiteral("DOBLE")};
+    d.grids[0].totalsForEditorsOnly = c.editorsOnly;
+    AnnexWindow w(d);
+    ASSERT_TRUE(w.load());
+    ASSERT_EQ(w.grid()->totals().size(), 1u);
+    EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(c.shown));
+    // Asked again (the grid took the focus), the same.
+    w.grid()->computeTotals();
+    EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(c.shown));
+  }
 }
 
 Q7305_DB_ENGINES(GridVariationTest);
