@@ -262,31 +262,45 @@ QString requestFileValue(const QVariant& value, ColumnKind kind) {
 }
 
 std::optional<qint64> parseRequestFileMoney(const QString& text) {
-  QString t = text;
-  bool negative = false;
-  if (t.startsWith(QLatin1Char('-'))) {
-    negative = true;
-    t.remove(0, 1);
-  }
-  if (!t.startsWith(QLatin1Char('$'))) return std::nullopt;
-  t.remove(0, 1);
-  const int dot = t.indexOf(QLatin1Char('.'));
-  if (dot < 0) return std::nullopt;
-  const QString whole = t.left(dot);
-  const QString frac = t.mid(dot + 1);
-  if (frac.size() < 2 || frac.size() > 4) return std::nullopt;
+  // One pass without copies: the loader reads every amount of a file through here.
+  const QStringView t(text);
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  const bool negative = i < n && t[i] == u'-';
+  if (negative) ++i;
+  if (i >= n || t[i] != u'$') return std::nullopt;
+  ++i;
+  constexpr __int128 kLimit = __int128(1) << 63;
+  __int128 mag = 0;
   // Groups of three between commas, the first of one to three digits.
-  const QStringList groups = whole.split(QLatin1Char(','));
-  for (int i = 0; i < groups.size(); ++i) {
-    const QString& g = groups[i];
-    if (g.isEmpty() || g.size() > 3 || (i > 0 && g.size() != 3)) return std::nullopt;
-    for (QChar c : g)
-      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+  int group = 0;
+  bool firstGroup = true;
+  for (; i < n && t[i] != u'.'; ++i) {
+    const char16_t c = t[i].unicode();
+    if (c == u',') {
+      if (group == 0 || (!firstGroup && group != 3)) return std::nullopt;
+      firstGroup = false;
+      group = 0;
+      continue;
+    }
+    if (c < u'0' || c > u'9' || ++group > 3) return std::nullopt;
+    mag = mag * 10 + (c - u'0');
+    if (mag > kLimit) return std::nullopt;
   }
-  for (QChar c : frac)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-  return tenThousandthsOf((negative ? QStringLiteral("-") : QString()) + groups.join(QString()) +
-                          QLatin1Char('.') + frac);
+  if (group == 0 || (!firstGroup && group != 3) || i >= n) return std::nullopt;
+  ++i;  // the point
+  const qsizetype decimals = n - i;
+  if (decimals < 2 || decimals > 4) return std::nullopt;
+  for (; i < n; ++i) {
+    const char16_t c = t[i].unicode();
+    if (c < u'0' || c > u'9') return std::nullopt;
+    mag = mag * 10 + (c - u'0');
+  }
+  for (qsizetype k = decimals; k < 4; ++k) mag *= 10;
+  if (mag > kLimit) return std::nullopt;
+  if (negative) mag = -mag;
+  if (mag > std::numeric_limits<qint64>::max()) return std::nullopt;
+  return static_cast<qint64>(mag);
 }
 
 std::optional<QVariant> parseRequestFileValue(const QString& text, ColumnKind kind) {

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include "base/ORBECriptoAPI.h"
-#include "session/PassPhrases.h"
 #include "request/RequestFile.h"
 #include "request/RequestFileReader.h"
+#include "session/PassPhrases.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -70,8 +70,10 @@ TEST(RequestFileValueForms, MoneyTextsAndBack) {
     EXPECT_EQ(parseRequestFileMoney(QString::fromUtf8(c.text)), std::optional<qint64>(c.units))
         << c.text;
   }
-  for (const char* bad : {"1,234.50", "$1234,5.00", "$1,234", "$,123.00", "$1,23.00", "$1.5",
-                          "$1.23456", "$-1.00", "$1,234.5O", "€1.00"})
+  for (const char* bad :
+       {"1,234.50", "$1234,5.00", "$1,234", "$,123.00", "$1,23.00", "$1.5", "$1.23456", "$-1.00",
+        "$1,234.5O", "€1.00", "$922,337,203,685,477.5808", "$1,,234.00", "$1.2.3", "--$1.00",
+        "$1,234,56.00", "$", "-$.00", "$99999999999999999999999.00"})
     EXPECT_FALSE(parseRequestFileMoney(QString::fromUtf8(bad)).has_value()) << bad;
 }
 
