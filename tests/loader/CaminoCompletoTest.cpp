@@ -1,5 +1,5 @@
 // The whole road: a taxpayer installation stores a request with a row in every table its
-// catalog exports (every VAT annex and ANEXO 8B, 8C, 9B, 9C and 10B among them), writes the
+// catalog exports (every VAT annex and ANEXO 8B, 8C, 9B, 9C, 10A and 10B among them), writes the
 // request file; an office installation validates and loads it, and every row is the taxpayer's.
 #include <QDate>
 #include <QDir>
@@ -112,7 +112,7 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
         QStringLiteral("T_ANEXO_HTISR8B"),      QStringLiteral("T_ANEXO_HTISR9B"),
         QStringLiteral("T_ANEXO_HTISR10B"),     QStringLiteral("T_ANEXO_HTISR8BIS"),
         QStringLiteral("T_ANEXO_HTISR8BIS_PP"), QStringLiteral("T_ANEXO_HTISR8C"),
-        QStringLiteral("T_ANEXO_HTISR9C")})
+        QStringLiteral("T_ANEXO_HTISR9C"),      QStringLiteral("T_ANEXO_HTISR10A")})
     EXPECT_TRUE(tables.contains(t)) << t.toStdString();
   insertRow(cn(), tables[0], 0);
   for (const QString& t : tables.mid(1)) {

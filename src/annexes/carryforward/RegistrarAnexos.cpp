@@ -2,6 +2,7 @@
 // once, before the annex list opens a window.
 
 #include "annexes/carryforward/wAnexoEstimulos.h"
+#include "annexes/carryforward/wAnexoHTISR10A.h"
 #include "annexes/carryforward/wAnexoHTSS.h"
 #include "annexes/carryforward/wAnexoPerdidasINPC.h"
 #include "annexes/framework/AnnexRegistry.h"
@@ -30,6 +31,7 @@ AnnexOpener estimulos(wAnexoEstimulos::Anexo anexo) {
 
 void registrarAnexos_carryforward() {
   registrarAnexo(QStringLiteral("wAnexoHTSS"), &annex::openAnnexWindow<wAnexoHTSS>);
+  registrarAnexo(QStringLiteral("wAnexoHTISR10A"), &annex::openAnnexWindow<wAnexoHTISR10A>);
   using A = wAnexoPerdidasINPC::Anexo;
   registrarAnexo(QStringLiteral("wAnexoHTISR8B"), perdidas(A::HTISR8B));
   registrarAnexo(QStringLiteral("wAnexoHTISR9B"), perdidas(A::HTISR9B));
