@@ -3,12 +3,14 @@
 
 #include "annexes/consolidation10/wAnexoHTISR10BIS.h"
 #include "annexes/consolidation10/wAnexoHTRAC.h"
+#include "annexes/consolidation10/wAnexoHTRC.h"
 #include "annexes/framework/AnnexRegistry.h"
 
 namespace q7305 {
 
 void registrarAnexos_consolidation10() {
   registrarAnexo(QStringLiteral("wAnexoHTRAC"), &annex::openAnnexWindow<wAnexoHTRAC>);
+  registrarAnexo(QStringLiteral("wAnexoHTRC"), &annex::openAnnexWindow<wAnexoHTRC>);
   registrarAnexo(QStringLiteral("wAnexoHTISR10BIS"), &annex::openAnnexWindow<wAnexoHTISR10BIS>);
 }
 

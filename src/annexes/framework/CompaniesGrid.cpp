@@ -1,0 +1,102 @@
+#include "annexes/framework/CompaniesGrid.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "annexes/framework/AnnexGrid.h"
+#include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/Columns.h"
+#include "base/Runtime.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "session/Session.h"
+
+namespace q7305::annex {
+
+namespace {
+
+void leftOut(bool untouched, const char* helper, const char* member, const GridColumnDef& c) {
+  if (!untouched)
+    throw std::logic_error(std::string(helper) + " sets " + member + " itself (column " +
+                           c.field.toStdString() + "); write a column that differs out in full");
+}
+
+}  // namespace
+
+GridColumnDef companyTypeColumn(GridColumnDef c) {
+  leftOut(c.kind == ColumnKind::Text, "companyTypeColumn", "kind", c);
+  leftOut(c.rule == KeyRule::Any, "companyTypeColumn", "rule", c);
+  leftOut(c.valueList.isEmpty(), "companyTypeColumn", "valueList", c);
+  c.rule = KeyRule::ListOnly;
+  c.valueList = {kControlada, kControladora};
+  return c;
+}
+
+GridColumnDef percentageColumn(GridColumnDef c) {
+  leftOut(c.kind == ColumnKind::Text, "percentageColumn", "kind", c);
+  leftOut(c.rule == KeyRule::Any && c.chars.isEmpty(), "percentageColumn", "rule and chars", c);
+  c.kind = ColumnKind::Number;
+  c.rule = KeyRule::Only;
+  c.chars = kDigits + QStringLiteral(".");
+  if (c.width == 0) c.width = 100;
+  return c;
+}
+
+CompaniesGrid::CompaniesGrid(CompaniesDef def) : def_(std::move(def)) {}
+
+void CompaniesGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
+  AnnexWindow* w = &window;
+  AnnexGrid* g = &grid;
+  if (!def_.typedHelp.empty()) grid.grid()->cellEnter = [this, g](int, int) { followType(*g); };
+  grid.afterStore = [w, g] {
+    if (!g->def().texts.stored.text.isEmpty()) showMessage(g->def().texts.stored);
+    w->headerStep();
+  };
+  grid.insertRefused = [g] { g->grid()->setEnabled(false); };
+}
+
+void CompaniesGrid::followType(AnnexGrid& g) const {
+  DataGrid* grid = g.grid();
+  const bool controlada = grid->row() >= 0 && g.text(def_.typeColumn) == kControlada;
+  for (const TypedHelp& h : def_.typedHelp)
+    grid->column(h.column).helpText = controlada ? h.controlada : h.other;
+}
+
+bool CompaniesGrid::percentages(AnnexGrid& g) const {
+  for (int col : def_.percentages) {
+    QString t = g.text(col);
+    if (def_.joinPoints)
+      while (t.contains(QStringLiteral(".."))) t.replace(QStringLiteral(".."), QStringLiteral("."));
+    t = percentageCut(t);
+    if (t != g.text(col)) g.set(col, t.isEmpty() ? QVariant() : QVariant(t));
+  }
+  for (int col : def_.percentages) {
+    const QString cap = QStringLiteral("El campo ") + g.caption(col).toUpper();
+    const QString help = def_.rangeHelp ? kCrLf + kCrLf + g.help(col) : QString();
+    const auto value = parseNumber(g.text(col));
+    // Two points apart, or nothing but a point: no number the row could store.
+    if (!value) return g.refuseWith(cap + def_.notNumber);
+    if (*value > 100) return g.refuseWith(cap + def_.aboveHundred + help);
+    if (*value <= 0) return g.refuseWith(cap + def_.notAboveZero + help);
+  }
+  return true;
+}
+
+std::vector<Currency> CompaniesGrid::sumsByType(const QString& type) const {
+  std::vector<Currency> out;
+  if (def_.sums.isEmpty()) return out;
+  QStringList items;
+  for (const QString& c : def_.sums)
+    items << QStringLiteral("SUM(") + gcnConexion.quoted(c) + QStringLiteral(")");
+  Recordset rs;
+  rs.open(gcnConexion,
+          QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+              gcnConexion.quoted(def_.table) + QStringLiteral(" WHERE ") +
+              gcnConexion.quoted(def_.typeField) + QStringLiteral(" = ? AND ID_SOLICITUD = ?"),
+          {type, gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
+  for (int i = 0; i < def_.sums.size(); ++i)
+    out.push_back(rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(i)));
+  return out;
+}
+
+}  // namespace q7305::annex
