@@ -8,6 +8,7 @@
 
 #include "annexes/framework/Columns.h"
 #include "base/Runtime.h"
+#include "controls/FilteredLineEdit.h"
 #include "grid/DataGrid.h"
 
 namespace q7305 {
@@ -299,6 +300,9 @@ std::pair<Currency, Currency> wAnexoHTRC::consolidable(Currency c, Currency d, d
 // Show and store
 
 void wAnexoHTRC::afterShow(bool) {
+  // The authorisation number takes no more characters than its column holds.
+  if (auto* e = qobject_cast<FilteredLineEdit*>(field(1)); e && header().fieldCount() > 1)
+    if (const int size = header().fieldInfo(1).size; size > 0) e->setMaxLength(size);
   if (!canEdit()) headerPanel_->setEnabled(false);
 }
 
