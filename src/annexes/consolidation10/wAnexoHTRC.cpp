@@ -129,7 +129,7 @@ GridDef companiesGridDef() {
   g.columns = {
       requestIdColumn(),
       companyTypeColumn(
-          {.field = "CVE_TIPO_SOCIEDAD", .caption = "TIPO DE SOCIEDAD", .width = 105}),
+          {.field = "CVE_TIPO_SOCIEDAD", .caption = "TIPO DE SOCIEDAD", .width = 120}),
       rfcColumn({.field = "RFC_EMPRESA",
                  .caption = "RFC DE LA SOCIEDAD*",
                  .width = 115,
@@ -281,7 +281,7 @@ wAnexoHTRC::wAnexoHTRC(QWidget* parent)
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
   build();
   for (int i = 0; i < 3; ++i) headerValue(i)->setWordWrap(true);
-  resize(1240, 940);
+  resize(1240, 900);
 }
 
 std::pair<Currency, Currency> wAnexoHTRC::consolidable(Currency c, Currency d, double f) {

@@ -52,10 +52,11 @@ void wAnexoHTRC::layoutPage(int, QGridLayout* layout, const std::vector<const Fi
   }
   place(15, r++, 4);
   place(16, r++, 4);
-  g->setColumnStretch(0, 3);
+  // Long captions get the room; an amount needs less.
+  g->setColumnStretch(0, 5);
   g->setColumnStretch(1, 2);
   g->setColumnMinimumWidth(3, 16);
-  g->setColumnStretch(4, 3);
+  g->setColumnStretch(4, 5);
   g->setColumnStretch(5, 2);
   layout->addWidget(headerPanel_, 0, 0);
 }
