@@ -189,6 +189,17 @@ TEST_P(Anexo10C, RowChecksInOrderLeaveTheRowInEdit) {
                           "la declaración en que se determina el saldo a favor solicitado."),
        QStringLiteral("Error!!!"),
        false},
+      {"a controlled company's empty income ends with the controlled companies' help",
+       {{C::CVE_TIPO_SOCIEDAD, kControlada}, {C::ING_ACUMULABLES, QVariant()}},
+       {},
+       QStringLiteral("El campo A. INGRESOS ACUMULABLES es requerido, por favor registre el "
+                      "dato.") +
+           crlf2 +
+           QStringLiteral("El importe de los ingresos acumulables obtenidos y que deberá "
+                          "coincidir con el manifestado en la declaración  de cada sociedad "
+                          "controlada."),
+       QStringLiteral("Error!!!"),
+       false},
       {"blanks are no operation number",
        {{C::CVE_COMPUTO, QStringLiteral("  ")}},
        {},
@@ -315,6 +326,37 @@ TEST_P(Anexo10C, RowsFeedTheSumsByTypeAndPendingHeaderEditsStayUnsaved) {
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::Critical);
   EXPECT_EQ(amount(QStringLiteral("UTILIDAD_FISCAL_CONTROLADORA")), Currency());
   EXPECT_EQ(amount(QStringLiteral("UTILIDAD_PERDIDA_FISCAL")), Currency::fromUnits(1300));
+}
+
+TEST_P(Anexo10C, NamesKeepTheirApostrophesAndADuplicateGetsOnlyTheGridsMessage) {
+  storedHeader();
+  wAnexoHTRC w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  ASSERT_TRUE(addRow(g, {{C::CVE_TIPO_SOCIEDAD, kControlada},
+                         {C::RFC_EMPRESA, kRfc},
+                         {C::NOMBRE_EMPRESA, QStringLiteral("  O'HIGGINS; Y ASOCIADOS|  ")},
+                         {C::CVE_COMPUTO, QStringLiteral("9")},
+                         {C::PART_ACCIONES, QStringLiteral("100")},
+                         {C::ING_ACUMULABLES, QStringLiteral("10")},
+                         {C::DEDS_AUTORIZADAS, QStringLiteral("0")},
+                         {C::PERDIDAS_FISCALES_9904, QStringLiteral("0")},
+                         {C::PERDIDAS_FISCALES_2005, QStringLiteral("0")},
+                         {C::PART_CONSOLIDABLE, QStringLiteral("100")}}));
+  EXPECT_EQ(
+      cn().scalar(QStringLiteral("SELECT NOMBRE_EMPRESA FROM T_ANEXO_HTRC_SOCIEDADES")).toString(),
+      QStringLiteral("O'HIGGINS Y ASOCIADOS"));
+  const Currency sums = amount(QStringLiteral("UTILIDAD_FISCAL_CONTROLADAS"));
+  EXPECT_EQ(sums, Currency::fromUnits(10));
+  // The same RFC and operation number again: the grid's own message, nothing of the window's
+  // after it, no header step.
+  ui().reset();
+  EXPECT_FALSE(company(w, kControlada, QStringLiteral("9"), 500, 0));
+  ASSERT_FALSE(ui().messages.empty());
+  EXPECT_TRUE(texts().last().startsWith(QStringLiteral("Registro duplicado.")));
+  EXPECT_FALSE(texts().contains(QStringLiteral("Los datos se guardaron correctamente.")));
+  EXPECT_EQ(amount(QStringLiteral("UTILIDAD_FISCAL_CONTROLADAS")), sums);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTRC_SOCIEDADES")).toInt(), 1);
 }
 
 TEST_P(Anexo10C, ResultClampsAtZeroAndTheTaxIsXTimesTheRate) {
