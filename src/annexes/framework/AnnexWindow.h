@@ -85,7 +85,7 @@ class AnnexWindow : public QDialog {
   virtual void btnGuardar_Click();
   virtual void btnRestaurar_Click();
   virtual void btnEliminar_Click();
-  void btnImprimir_Click();
+  virtual void btnImprimir_Click();
   // Form_Unload: true when the window may close.
   bool Form_Unload();
 

@@ -1,0 +1,285 @@
+#include "annexes/framework/TotalsRowWindow.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <map>
+
+#include "base/Runtime.h"
+#include "controls/CurrencyEdit.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "reports/OrbeCrViewer.h"
+#include "request/RequestIdentifier.h"
+#include "session/Generales.h"
+#include "session/Session.h"
+
+namespace q7305::annex {
+
+namespace {
+const QString kRegistro = QStringLiteral("REGISTRO");
+
+// The boxes of the sums are the header fields 1..n of the totals table: amounts, digits and
+// "." only, never required (only the totals step writes them).
+AnnexDef withTotalBoxes(AnnexDef def, const TotalsRowDef& totals) {
+  def.fields.clear();
+  for (int i = 0; i < int(totals.sums.size()); ++i)
+    def.fields.push_back({.index = i + 1,
+                          .kind = FieldKind::Currency,
+                          .page = 0,
+                          .required = false,
+                          .allowed = QStringLiteral("0123456789.")});
+  // A reading profile may type into a box: it stays on screen only.
+  def.disableForReadOnly = false;
+  return def;
+}
+}  // namespace
+
+TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* parent)
+    : AnnexWindow(withTotalBoxes(std::move(def), totals), parent), totals_(std::move(totals)) {
+  AnnexGrid* g = grid();
+  // The totals step enables Eliminar; a stored row enables Imprimir (below).
+  g->stored = [] {};
+  g->afterStore = [this, g] {
+    totalsStep();
+    btnImprimir->setEnabled(true);
+    showMessage(g->def().texts.stored);
+  };
+  g->deleted = [this] { totalsStep(); };
+  g->changed = [this] { btnGuardar->setEnabled(true); };
+  build();
+  for (int i = 0; i < int(totals_.sums.size()); ++i)
+    if (auto* box = qobject_cast<CurrencyEdit*>(totalBox(i)))
+      // A typed total never survives: leaving the box sums the stored rows again.
+      connect(box, &CurrencyEdit::lostFocus, this, [this] { totalsStep(); });
+}
+
+void TotalsRowWindow::layoutPage(int, QGridLayout* layout,
+                                 const std::vector<const FieldDef*>& fields) {
+  auto* caption = new QLabel(totals_.sumsCaption);
+  caption->setObjectName(QStringLiteral("lblSumas"));
+  layout->addWidget(caption, 1, 0, Qt::AlignRight);
+  int c = 1;
+  for (const FieldDef* f : fields) {
+    const int i = f->index - 1;
+    if (i >= 0 && i < int(totals_.sums.size()) && !totals_.sums[i].heading.isEmpty()) {
+      auto* heading = new QLabel(totals_.sums[i].heading);
+      heading->setObjectName(QStringLiteral("lblEncabezado%1").arg(f->index));
+      heading->setAlignment(Qt::AlignCenter);
+      layout->addWidget(heading, 0, c);
+    }
+    layout->addWidget(field(f->index), 1, c);
+    layout->setColumnMinimumWidth(c, 140);
+    ++c;
+  }
+  layout->setColumnStretch(0, 1);
+}
+
+// ---- The totals row ----
+
+std::vector<QVariant> TotalsRowWindow::sums() const {
+  // One query per filter: the sums of the same rows are read together.
+  std::map<std::pair<QString, QString>, std::vector<int>> byFilter;
+  for (int i = 0; i < int(totals_.sums.size()); ++i)
+    byFilter[{totals_.sums[i].filterColumn, totals_.sums[i].filterValue.toString()}].push_back(i);
+  const QString detail = grid()->def().table;
+  std::vector<QVariant> out(totals_.sums.size());
+  for (const auto& [filter, items] : byFilter) {
+    QStringList columns;
+    for (int i : items)
+      columns << QStringLiteral("SUM(") + gcnConexion.quoted(totals_.sums[i].column) +
+                     QStringLiteral(") AS S%1").arg(i);
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM ") + gcnConexion.quoted(detail) +
+                  QStringLiteral(" WHERE ID_SOLICITUD = ?");
+    QVariantList params{gsIdSolicitud};
+    const TotalSumDef& first = totals_.sums[items.front()];
+    if (!first.filterColumn.isEmpty()) {
+      sql +=
+          QStringLiteral(" AND ") + gcnConexion.quoted(first.filterColumn) + QStringLiteral(" = ?");
+      params << first.filterValue;
+    }
+    Recordset rs;
+    rs.open(gcnConexion, sql, params, totals_.totalsLabel);
+    for (int k = 0; k < int(items.size()); ++k) {
+      const QVariant v = rs.eof() ? QVariant() : rs.field(k);
+      // No rows: no sum (stored as Null, shown empty).
+      if (v.isNull() || !v.isValid()) continue;
+      const int i = items[k];
+      out[i] = Currency::fromVariant(v).round(totals_.sums[i].decimals).toVariant();
+    }
+  }
+  return out;
+}
+
+void TotalsRowWindow::showSums(const std::vector<QVariant>& values) {
+  for (int i = 0; i < int(totals_.sums.size()); ++i)
+    if (auto* box = qobject_cast<CurrencyEdit*>(totalBox(i)))
+      box->setValue(i < int(values.size()) ? values[i] : QVariant());
+}
+
+bool TotalsRowWindow::totalsStep(bool emptyRow) {
+  Recordset& rs = header();
+  // A reading profile stores nothing; a load stopped before the totals row (no rate) neither.
+  if (!canEdit() || !rs.isOpen()) return false;
+  std::vector<QVariant> values(totals_.sums.size());
+  bool created = false;
+  try {
+    if (!emptyRow || hasHeaderRow()) values = sums();
+    // The request is checked and the row stored in one transaction: no totals row outlives
+    // its request.
+    TransactionGuard tx(gcnConexion);
+    if (!requestStillStored(gcnConexion, gsIdSolicitud)) {
+      tx.rollback();
+      return false;
+    }
+    created = !hasHeaderRow();
+    if (created) {
+      rs.addNew();
+      rs.setField(0, gsIdSolicitud);
+    } else {
+      rs.moveFirst();
+    }
+    for (int i = 0; i < int(values.size()); ++i) rs.setField(i + 1, values[i]);
+    rs.update();
+    tx.commit();
+  } catch (...) {
+    if (rs.editing()) rs.cancelUpdate();
+    sg_MostrarError(totals_.totalsLabel);
+    return false;
+  }
+  showSums(values);
+  if (created && emptyRow) {
+    btnGuardar->setEnabled(true);
+    btnImprimir->setEnabled(true);
+    btnEliminar->setEnabled(false);
+    btnRestaurar->setEnabled(false);
+    grid()->grid()->setEnabled(true);
+  } else {
+    btnGuardar->setEnabled(false);
+    btnRestaurar->setEnabled(false);
+    btnEliminar->setEnabled(true);
+    btnImprimir->setEnabled(true);
+  }
+  return true;
+}
+
+void TotalsRowWindow::ps_MostrarTotales() {
+  if (!hasHeaderRow()) return;
+  const bool save = btnGuardar->isEnabled();
+  const bool restore = btnRestaurar->isEnabled();
+  Recordset& rs = header();
+  rs.moveFirst();
+  std::vector<QVariant> values;
+  for (int i = 0; i < int(totals_.sums.size()); ++i) values.push_back(rs.field(i + 1));
+  showSums(values);
+  btnGuardar->setEnabled(save);
+  btnRestaurar->setEnabled(restore);
+}
+
+void TotalsRowWindow::afterShow(bool stored) {
+  // Only the load shows through here (Restaurar and Eliminar are this window's own).
+  btnEliminar->setEnabled(true);
+  btnImprimir->setEnabled(true);
+  if (!stored && gsPerfil == kRegistro) totalsStep(true);
+}
+
+bool TotalsRowWindow::clabe(AnnexGrid& g, int col, const Message& refusal) {
+  if (g.trimmed(col).size() >= totals_.clabeLength) return true;
+  return g.refuseWith(refusal.text.arg(g.caption(col).toUpper()) + kCrLf + kCrLf + g.help(col),
+                      refusal.buttons, refusal.title);
+}
+
+// ---- Commands ----
+
+void TotalsRowWindow::btnGuardar_Click() {
+  HourglassGuard busy;
+  try {
+    if (!yes(showMessage(totals_.saveQuestion))) return;
+    // The message only after a totals step that stored.
+    if (totalsStep()) showMessage(totals_.saved);
+  } catch (...) {
+    sg_MostrarError(def().labels.save);
+  }
+}
+
+void TotalsRowWindow::btnRestaurar_Click() {
+  HourglassGuard busy;
+  try {
+    ps_MostrarTotales();
+  } catch (...) {
+    sg_MostrarError(def().labels.restore);
+  }
+}
+
+void TotalsRowWindow::btnEliminar_Click() {
+  HourglassGuard busy;
+  AnnexGrid* g = grid();
+  try {
+    if (g->rows() == 0) {
+      btnEliminar->setEnabled(false);
+      return;
+    }
+    if (!yes(showMessage(g->def().texts.deleteAllQuestion))) return;
+    {
+      // Rows and totals row together, whether the totals row exists or not.
+      TransactionGuard tx(gcnConexion);
+      for (const QString& table : {g->def().table, def().table})
+        gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(table) +
+                                QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+                            {gsIdSolicitud}, def().labels.removeAll);
+      tx.commit();
+    }
+    header().requery();
+    g->grid()->setRedraw(false);
+    g->grid()->requery();
+    g->grid()->setRedraw(true);
+  } catch (...) {
+    g->grid()->setRedraw(true);
+    sg_MostrarError(def().labels.removeAll);
+    return;
+  }
+  totalsStep(true);
+  showMessage(totals_.deletedAll);
+}
+
+void TotalsRowWindow::btnImprimir_Click() {
+  if (grid()->rows() == 0) {
+    showMessage(def().texts.nothingToPrint);
+    return;
+  }
+  sg_AbrirReporte(annexReportPath(def().windowName, gsIdSolicitud),
+                  ReportSelection{QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, def().subreports);
+}
+
+bool TotalsRowWindow::closeRule() {
+  if (gsPerfil != kRegistro) return yes(showMessage(def().texts.closeQuestion));
+  bool close = false;
+  if (grid()->rows() == 0) {
+    const Message& m = totals_.emptyGridClose;
+    close = yes(showMessage(m, m.text.arg(grid()->def().caption)));
+    // An empty totals row is not left behind.
+    if (close && hasHeaderRow()) {
+      Recordset& rs = header();
+      rs.moveFirst();
+      rs.deleteCurrent();
+      rs.requery();
+    }
+  } else if (hasPendingChanges()) {
+    close = yes(showMessage(totals_.pendingClose));
+  } else {
+    close = yes(showMessage(def().texts.closeQuestion));
+  }
+  if (close && !totals_.dependentTable.isEmpty()) {
+    Recordset dependent;
+    dependent.open(gcnConexion,
+                   QStringLiteral("SELECT ID_SOLICITUD FROM ") +
+                       gcnConexion.quoted(totals_.dependentTable) +
+                       QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+                   {gsIdSolicitud}, def().labels.unload);
+    if (!dependent.eof()) showMessage(totals_.dependentReminder);
+  }
+  return close;
+}
+
+}  // namespace q7305::annex

@@ -1,0 +1,89 @@
+#pragma once
+// A grid annex whose sums live in a row of their own: the detail rows in the grid, one
+// totals row per request in the window's table (ANEXO 11A, 12A, 13A). The totals row is
+// written only by the totals step, which sums the stored detail rows; the boxes under the
+// grid show it. The annex declares its grid and its sums, and adds its own row checks and
+// load (a rate, for instance) as hooks of AnnexWindow and AnnexGrid.
+
+#include <QVariant>
+
+#include "annexes/framework/AnnexWindow.h"
+
+namespace q7305::annex {
+
+// One column of the totals row: the sum of a detail column, over every row of the request
+// or over the rows whose `filterColumn` holds `filterValue`.
+struct TotalSumDef {
+  QString column;  // the detail column summed
+  QString filterColumn;
+  QVariant filterValue;
+  int decimals = 4;  // the sum rounded half to even to these decimals (0: whole units)
+  QString heading;   // the heading over its box
+};
+
+struct TotalsRowDef {
+  // The totals row's columns 1..n in order; box i + 1 (mskFields) shows column i + 1.
+  std::vector<TotalSumDef> sums;
+  QString sumsCaption = QStringLiteral("SUMAS:");
+  // The header table of an annex whose calculated fields read these sums: when the request
+  // has a row there, the capturing profile is reminded on closing.
+  QString dependentTable;
+  Message dependentReminder;
+  // Digits of a CLABE (the check clabe()).
+  int clabeLength = 18;
+  QString totalsLabel = QStringLiteral("ps_GuardarDatos...");
+  Message saveQuestion{QStringLiteral("¿Realmente desea guardar los datos?"), 324,
+                       QStringLiteral("Confirmación de datos en malla...")};
+  Message saved{QStringLiteral("Los datos se guardaron satisfactoriamente."), 64, kAviso};
+  Message deletedAll{QStringLiteral("Registros eliminados."), 64, kAviso};
+  // "%1" the grid's caption.
+  Message emptyGridClose{QStringLiteral("No ha capturado la %1") + kCrLf + kCrLf +
+                             QStringLiteral("¿Realmente desea cerrar el módulo?"),
+                         292, QStringLiteral("Confirmar...")};
+  Message pendingClose{
+      QStringLiteral("Existen datos pendientes de guardar, se recomienda que los guarde.") + kCrLf +
+          QStringLiteral("¿Realmente desea cerrar el módulo?"),
+      292, QStringLiteral("Confirmar...")};
+};
+
+class TotalsRowWindow : public AnnexWindow {
+  Q_OBJECT
+ public:
+  // `def` names the totals table (`table`), one grid on the detail table and the page; the
+  // boxes of the sums are added here.
+  TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* parent = nullptr);
+
+  const TotalsRowDef& totalsDef() const { return totals_; }
+  QWidget* totalBox(int i) const { return field(i + 1); }
+
+  // The totals step. With a totals row: the sums of the stored detail rows are computed,
+  // shown and stored. Without one, `emptyRow` creates it holding only the request (the
+  // capturing profile's load, the delete of everything); otherwise it is created with the
+  // sums at once. Nothing for a reading profile. False when it stored nothing (the error box
+  // was shown on a failure).
+  bool totalsStep(bool emptyRow = false);
+  // The stored totals row in the boxes (nothing without one); the buttons stay.
+  void ps_MostrarTotales();
+  // A CLABE of totalsDef().clabeLength characters in the cell (the key filter lets only
+  // digits in); else `refusal` with the column's help text ("%1" the caption). Trims it.
+  bool clabe(AnnexGrid& g, int col, const Message& refusal);
+
+  void btnGuardar_Click() override;
+  void btnRestaurar_Click() override;
+  void btnEliminar_Click() override;
+  void btnImprimir_Click() override;
+
+ protected:
+  void afterShow(bool stored) override;
+  bool closeRule() override;
+  void layoutPage(int page, QGridLayout* layout,
+                  const std::vector<const FieldDef*>& fields) override;
+
+ private:
+  std::vector<QVariant> sums() const;
+  void showSums(const std::vector<QVariant>& values);
+
+  TotalsRowDef totals_;
+};
+
+}  // namespace q7305::annex

@@ -1,0 +1,13 @@
+// The folder's registrar: the build calls registrarAnexos_<folder>() of every annex folder
+// once, before the annex list opens a window.
+
+#include "annexes/framework/AnnexRegistry.h"
+#include "annexes/ide/wAnexoHIDE16A.h"
+
+namespace q7305 {
+
+void registrarAnexos_ide() {
+  registrarAnexo(QStringLiteral("wAnexoHIDE16A"), &annex::openAnnexWindow<wAnexoHIDE16A>);
+}
+
+}  // namespace q7305
