@@ -82,9 +82,6 @@ TEST_P(AnnexListTest, WindowsOpenByNameOrSayTheyAreMissing) {
 }
 
 TEST_P(AnnexListTest, PrerequisitesOfTheTaxpayer) {
-  cn().execute(
-      QStringLiteral("CREATE TABLE T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD VARCHAR(50), "
-                     "EXCEDENTE_GRABADO8 CURRENCY)"));
   gsPerfil = QStringLiteral("REGISTRO");
   gsIdSolicitud = QStringLiteral("A32");
   wListaAnexos w;
