@@ -185,7 +185,11 @@ void TotalsRowWindow::afterShow(bool stored) {
 }
 
 bool TotalsRowWindow::clabe(AnnexGrid& g, int col, const Message& refusal) {
-  if (g.trimmed(col).size() >= totals_.clabeLength) return true;
+  const QString clabe = g.trimmed(col);
+  // Only digits: a pasted text passes no key filter.
+  bool digits = clabe.size() >= totals_.clabeLength;
+  for (QChar c : clabe) digits = digits && c >= u'0' && c <= u'9';
+  if (digits) return true;
   return g.refuseWith(refusal.text.arg(g.caption(col).toUpper()) + kCrLf + kCrLf + g.help(col),
                       refusal.buttons, refusal.title);
 }

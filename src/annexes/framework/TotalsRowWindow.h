@@ -64,8 +64,8 @@ class TotalsRowWindow : public AnnexWindow {
   bool totalsStep(bool emptyRow = false);
   // The stored totals row in the boxes (nothing without one); the buttons stay.
   void ps_MostrarTotales();
-  // A CLABE of totalsDef().clabeLength characters in the cell (the key filter lets only
-  // digits in); else `refusal` with the column's help text ("%1" the caption). Trims it.
+  // A CLABE of at least totalsDef().clabeLength characters, digits 0-9 only (a pasted one
+  // too); else `refusal` with the column's help text ("%1" the caption). Trims it.
   bool clabe(AnnexGrid& g, int col, const Message& refusal);
 
   void btnGuardar_Click() override;

@@ -1,12 +1,13 @@
 #include <QLabel>
 #include <QPushButton>
+#include <iostream>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/ide/TasaIDE.h"
 #include "annexes/ide/wAnexoHIDE16A.h"
 #include "controls/CurrencyEdit.h"
-#include "data/Recordset.h"
 #include "controls/Validators.h"
+#include "data/Recordset.h"
 #include "session/Generales.h"
 
 using namespace q7305;
@@ -185,6 +186,81 @@ TEST_P(AnexoHIDE16ATest, GuardarAsksAndReportsOnlyAStoredTotal) {
   w.btnRestaurar_Click();
   EXPECT_EQ(box->amount(), Currency::fromUnits(10));
   EXPECT_TRUE(w.btnGuardar->isEnabled());
+}
+
+TEST_P(AnexoHIDE16ATest, PastedBadInputGetsAMessageAndNothingIsStored) {
+  W w;
+  ASSERT_TRUE(w.load());
+  const QString clabe = QStringLiteral("El campo CLABE BANCARIA* es incorrecto, por favor corrija");
+  const QString rfc = QStringLiteral("El campo RFC DE LA INSTITUCIÓN* es incorrecto.\r\n\r\n");
+  struct Case {
+    QString rfc, clabe, dep, exc, message;  // the start of the first message
+  };
+  const Case cases[] = {
+      // The key filter keeps blanks, commas and quotes out of a typed RFC; a pasted one is
+      // questioned and No refuses the row.
+      {QStringLiteral("BNM 40515VB1"), kClabe, QStringLiteral("10"), QStringLiteral("5"), rfc},
+      {QStringLiteral("BNM,40515VB1"), kClabe, QStringLiteral("10"), QStringLiteral("5"), rfc},
+      {QStringLiteral("BNM'40515VB1"), kClabe, QStringLiteral("10"), QStringLiteral("5"), rfc},
+      {kRfc, QStringLiteral("01234567890123456A"), QStringLiteral("10"), QStringLiteral("5"),
+       clabe},
+      {kRfc, QStringLiteral("0123456789 1234567"), QStringLiteral("10"), QStringLiteral("5"),
+       clabe},
+      {kRfc, kClabe, QStringLiteral("12ABC"), QStringLiteral("5"),
+       QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?")},
+      {kRfc, kClabe, QStringLiteral("10"), QStringLiteral("ABC"),
+       QStringLiteral("El campo EXCEDENTE GRAVADO debe ser mayor a cero")},
+  };
+  for (const Case& c : cases) {
+    ui().reset();
+    ui().answers = {MsgAnswer::No};
+    EXPECT_FALSE(add(w, c.rfc, QStringLiteral("B"), c.clabe, c.dep, c.exc))
+        << c.message.toStdString();
+    EXPECT_TRUE(texts().value(0).startsWith(c.message)) << texts().value(0).toStdString();
+  }
+  // Letters in an amount that passes the checks: the store refuses the type, nothing is kept.
+  ui().reset();
+  EXPECT_FALSE(
+      add(w, kRfc, QStringLiteral("B"), kClabe, QStringLiteral("12ABC"), QStringLiteral("5")));
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Campo: "))) << last().toStdString();
+  EXPECT_FALSE(
+      cn().scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_ANEXO_HIDE16A_DETALLE")).isValid());
+  EXPECT_EQ(stored("SUMA_DEPOSITOS"), QString());
+}
+
+TEST_P(AnexoHIDE16ATest, KeyFiltersByColumnAndPrintNeedsRows) {
+  W w;
+  ASSERT_TRUE(w.load());
+  struct Case {
+    int col;
+    char key;
+    int out;  // the key that reaches the cell, 0 when dropped
+  };
+  const Case cases[] = {
+      {W::RFC4, 'a', 'A'},
+      {W::RFC4, ',', 0},
+      {W::RFC4, '-', 0},
+      {W::RFC4, '\'', 0},
+      {W::RFC4, ' ', 0},
+      {W::NOMBRE_INSTITUCION6, '-', '-'},
+      {W::NOMBRE_INSTITUCION6, '\'', 0},
+      {W::CUENTA_CLABE5, '7', '7'},
+      {W::CUENTA_CLABE5, '.', 0},
+      {W::IMPORTE_DEPOSITOS7, '.', '.'},
+      {W::EXCEDENTE_GRABADO8, 'e', 0},
+      {W::RFC4, ';', 0},
+      {W::RFC4, '\r', 0},
+  };
+  for (const Case& c : cases) {
+    w.grid()->grid()->setCol(c.col);
+    int key = c.key;
+    w.grid()->keyPress(key);
+    EXPECT_EQ(key, c.out) << c.col << " " << c.key;
+  }
+  ui().reset();
+  w.btnImprimir_Click();
+  EXPECT_EQ(texts(),
+            QStringList{QStringLiteral("No hay datos que imprimir. Por favor registrelos.")});
 }
 
 Q7305_DB_ENGINES(AnexoHIDE16ATest);
