@@ -187,6 +187,13 @@ struct AnnexDef {
   QStringList pages;  // captions of the page control; one page when empty
   // Pure grid annexes: the caption of the one tab the grids stand on (empty: no tab).
   QString tabCaption;
+  // Pure grid annexes with one page per grid: the captions of an inner page control
+  // (gridPagesName), each grid on the page of its GridDef::page; empty: no inner pages.
+  QStringList gridPages;
+  QString gridPagesName = QStringLiteral("SSTabDatos");
+  // Once loaded, a page change re-reads the grids of the page now selected (drawing off
+  // meanwhile); a grid on a page of gridPages takes the page's caption again.
+  bool requeryOnPageChange = false;
   // Header value labels shown: 3 (RFC, name, period) or 7; 0 for none.
   int headerLabels = 3;
   QStringList headerCaptions{QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
@@ -235,6 +242,17 @@ struct AnnexDef {
   bool calculationOwnErrorBox = false;
   // The delete command's own error box (the same box as calculationOwnErrorBox).
   bool deleteOwnErrorBox = false;
+  // Pure grid annexes: Imprimir and Eliminar are enabled by the first grid's rows at load
+  // (false: both stay available whatever the grids hold).
+  bool buttonsByRows = true;
+  // Imprimir opens the report also when there is no data.
+  bool printWithoutData = false;
+  // Pure grid annexes: Eliminar deletes the rows of every grid after one question
+  // (texts.deleteAllQuestion, texts.deletedAll), then re-reads them, selects the first page
+  // and runs afterDeleteAll(); Eliminar stays as it is. False: the first grid's delete-all.
+  bool deleteAllGrids = false;
+  // ... asking also when no grid holds a row.
+  bool deleteAllWhenEmpty = false;
   // The closing warnings (pending changes, grids without rows) go to every editing
   // profile, not only to the capturing one.
   bool closeWarningsForEditors = false;

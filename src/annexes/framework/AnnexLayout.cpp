@@ -74,17 +74,37 @@ void AnnexWindow::build() {
   }
   outer->addLayout(top);
 
-  if (isPureGrid() && def_.tabCaption.isEmpty()) {
-    for (auto& g : grids_) outer->addWidget(g->widget(), 1);
-  } else if (isPureGrid()) {
-    // One tab around the grids; it stays enabled for every profile (the grids scroll).
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(def_.pagesName);
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    for (auto& g : grids_) pageLayout->addWidget(g->widget(), 1);
-    pages_->addTab(page, def_.tabCaption);
-    outer->addWidget(pages_, 1);
+  if (isPureGrid()) {
+    // One page per grid when declared; each grid on the page it names.
+    if (!def_.gridPages.isEmpty()) {
+      gridPages_ = new QTabWidget(this);
+      gridPages_->setObjectName(def_.gridPagesName);
+      for (int p = 0; p < def_.gridPages.size(); ++p) {
+        auto* page = new QWidget;
+        auto* pageLayout = new QVBoxLayout(page);
+        for (auto& g : grids_)
+          if (g->def().page == p) pageLayout->addWidget(g->widget(), 1);
+        gridPages_->addTab(page, def_.gridPages[p]);
+      }
+    }
+    const auto placeGrids = [this](QVBoxLayout* into) {
+      if (gridPages_)
+        into->addWidget(gridPages_, 1);
+      else
+        for (auto& g : grids_) into->addWidget(g->widget(), 1);
+    };
+    if (def_.tabCaption.isEmpty()) {
+      placeGrids(outer);
+    } else {
+      // One tab around the grids; it stays enabled for every profile (the grids scroll).
+      pages_ = new QTabWidget(this);
+      pages_->setObjectName(def_.pagesName);
+      auto* page = new QWidget;
+      auto* pageLayout = new QVBoxLayout(page);
+      placeGrids(pageLayout);
+      pages_->addTab(page, def_.tabCaption);
+      outer->addWidget(pages_, 1);
+    }
   } else {
     pages_ = new QTabWidget(this);
     pages_->setObjectName(def_.pagesName);
@@ -134,6 +154,11 @@ void AnnexWindow::build() {
       previous = control;
     }
   }
+
+  if (def_.requeryOnPageChange)
+    if (QTabWidget* control = gridPages_ ? gridPages_ : pages_)
+      connect(control, &QTabWidget::currentChanged, this,
+              [this, control](int page) { pageSelected(control, page); });
 
   auto* buttons = new QHBoxLayout;
   btnGuardar = makeButton(this, QStringLiteral("btnGuardar"), QStringLiteral("&Guardar"));

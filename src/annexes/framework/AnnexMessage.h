@@ -59,6 +59,12 @@ struct Texts {
                      "perderán.") +
           kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?"),
       292, QStringLiteral("Confirmar...")};
+  // The delete-all over every grid (AnnexDef::deleteAllGrids).
+  Message deleteAllQuestion{
+      QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?"), 36,
+      QStringLiteral("Confirmar...")};
+  Message deletedAll{QStringLiteral("Se eliminaron todos los registros correctamente."), 64,
+                     kAviso};
   Message emptyGrid{QStringLiteral("No ha registrado datos. ¿Realmente desea cerrar el módulo?"),
                     276, kAviso};
   // "%1" the captions of the grids without rows.

@@ -174,7 +174,9 @@ bool AnnexWindow::load() {
                               gsFechaPresentacion};
     for (int i = 0; i < int(headerValues_.size()) && i < 7; ++i)
       headerValues_[i]->setText(values[i]);
+    // The first page; the grids are not bound yet, so nothing is re-read.
     if (pages_) pages_->setCurrentIndex(0);
+    if (gridPages_) gridPages_->setCurrentIndex(0);
     // The session's connection is shared with the windows below: opened when closed, never
     // closed under them.
     if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
@@ -220,8 +222,8 @@ bool AnnexWindow::load() {
     } else {
       for (auto& g : grids_) g->computeTotals();
       const bool rows = gridCount() > 0 && grid(0)->rows() > 0;
-      btnImprimir->setEnabled(rows);
-      btnEliminar->setEnabled(rows);
+      btnImprimir->setEnabled(rows || !def_.buttonsByRows);
+      btnEliminar->setEnabled(rows || !def_.buttonsByRows);
       btnGuardar->setVisible(false);
       btnRestaurar->setVisible(false);
     }
@@ -474,6 +476,10 @@ void AnnexWindow::btnRestaurar_Click() {
 
 void AnnexWindow::btnEliminar_Click() {
   HourglassGuard busy;
+  if (isPureGrid() && def_.deleteAllGrids) {
+    deleteEveryGrid();
+    return;
+  }
   if (isPureGrid()) {
     try {
       if (gridCount() > 0 && grid(0)->rows() == 0) {
@@ -524,6 +530,61 @@ void AnnexWindow::btnEliminar_Click() {
   }
 }
 
+bool AnnexWindow::deleteEveryGrid() {
+  bool any = false;
+  for (auto& g : grids_) any = any || g->rows() > 0;
+  if (!any && !def_.deleteAllWhenEmpty) return false;
+  if (!yes(showMessage(def_.texts.deleteAllQuestion))) return false;
+  for (auto& g : grids_) g->grid()->setRedraw(false);
+  try {
+    {
+      // The rows of every grid go together (grids on one table: one statement).
+      TransactionGuard tx(gcnConexion);
+      QStringList done;
+      for (auto& g : grids_) {
+        const QString& table = g->def().table;
+        if (done.contains(table)) continue;
+        done << table;
+        gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(table) +
+                                QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+                            {gsIdSolicitud}, def_.labels.removeAll);
+      }
+      tx.commit();
+    }
+    showMessage(def_.texts.deletedAll);
+    for (auto& g : grids_) g->grid()->requery();
+  } catch (...) {
+    for (auto& g : grids_) g->grid()->setRedraw(true);
+    sg_MostrarError(def_.labels.removeAll);
+    return false;
+  }
+  for (auto& g : grids_) g->grid()->setRedraw(true);
+  if (QTabWidget* first = gridPages_ ? gridPages_ : pages_) first->setCurrentIndex(0);
+  afterDeleteAll();
+  return true;
+}
+
+void AnnexWindow::afterDeleteAll() {
+  for (auto& g : grids_) g->computeTotals();
+}
+
+void AnnexWindow::pageSelected(QTabWidget* control, int page) {
+  if (!loaded_ || page < 0) return;
+  for (auto& g : grids_) {
+    if (g->def().page != page || !g->grid()->source()) continue;
+    DataGrid* dg = g->grid();
+    dg->setRedraw(false);
+    if (control == gridPages_) dg->setCaption(gridPages_->tabText(page));
+    try {
+      dg->requery();
+    } catch (...) {
+      // No failure leaves a signal handler: the standard box names the page control.
+      sg_MostrarError(control->objectName() + QStringLiteral("_Click"));
+    }
+    dg->setRedraw(true);
+  }
+}
+
 void AnnexWindow::ownErrorBox(long number, const QString& description) {
   ui().resetCursor();
   ui().message(QStringLiteral("Error: ") + QString::number(number) + kCrLf + kCrLf + description,
@@ -532,7 +593,7 @@ void AnnexWindow::ownErrorBox(long number, const QString& description) {
 
 void AnnexWindow::btnImprimir_Click() {
   const bool nothing = isPureGrid() ? (gridCount() == 0 || grid(0)->rows() == 0) : !hasHeaderRow();
-  if (nothing) {
+  if (nothing && !def_.printWithoutData) {
     showMessage(def_.texts.nothingToPrint);
     return;
   }

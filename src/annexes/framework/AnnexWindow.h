@@ -42,6 +42,8 @@ class AnnexWindow : public QDialog {
   QLabel* label(int index) const;    // lblLabels(index), null when none
   QLabel* headerValue(int i) const;  // lblDatosPrincipales(i)
   QTabWidget* pages() const { return pages_; }
+  // The inner page control of a pure grid annex with one page per grid (null when none).
+  QTabWidget* gridPages() const { return gridPages_; }
   // The declarations frame (SSFrame), null when the annex has none.
   QWidget* declarationsFrame() const { return frame_; }
   QWidget* panel(int page) const;  // SSPanel(page + 1)
@@ -117,6 +119,8 @@ class AnnexWindow : public QDialog {
   virtual QString pendingPrefix() const { return QString(); }
   // Answer No to the missing-sections warning.
   virtual void missingSectionsRefused() {}
+  // After the delete-all over every grid; the default recomputes each grid's sums.
+  virtual void afterDeleteAll();
   // Lays out one page; the default puts caption and control in rows by index.
   virtual void layoutPage(int page, QGridLayout* layout,
                           const std::vector<const FieldDef*>& fields);
@@ -143,6 +147,9 @@ class AnnexWindow : public QDialog {
   // The control of a field, by its kind (AnnexLayout.cpp).
   QWidget* makeControl(const FieldDef& f);
   void markChanged();
+  // The page change of a page control holding grids (requeryOnPageChange).
+  void pageSelected(QTabWidget* control, int page);
+  bool deleteEveryGrid();
   void showButtonsForRow(bool stored);
   void setEditButtonsVisible(bool visible);
   bool confirmClose();
@@ -166,6 +173,7 @@ class AnnexWindow : public QDialog {
   std::vector<QWidget*> panels_;
   std::vector<std::unique_ptr<AnnexGrid>> grids_;
   QTabWidget* pages_ = nullptr;
+  QTabWidget* gridPages_ = nullptr;
   QWidget* frame_ = nullptr;
   QLineEdit* txtId_ = nullptr;
   Recordset ownHeader_;

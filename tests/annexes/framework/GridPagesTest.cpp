@@ -1,0 +1,186 @@
+// A pure grid annex with one page per grid (grids on one table told apart by a code): the
+// pages, a page change re-reading that page's grid, the delete-all over every grid with one
+// question, and the print without the data test.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/Columns.h"
+#include "grid/DataGrid.h"
+#include "session/Session.h"
+
+using namespace q7305;
+using namespace q7305::annex;
+
+namespace {
+
+enum Col { ID_SOLICITUD, GRUPO, CLAVE };
+
+const QStringList kPaginas{QStringLiteral("PRIMERA"), QStringLiteral("SEGUNDA")};
+
+AnnexDef pagesDef() {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoPaginas");
+  d.designCaption = QStringLiteral("Anexo Paginas");
+  d.tabCaption = QStringLiteral("ANEXO P - PÁGINAS");
+  d.gridPages = kPaginas;
+  d.requeryOnPageChange = true;
+  d.buttonsByRows = false;
+  d.printWithoutData = true;
+  d.deleteAllGrids = true;
+  d.deleteAllWhenEmpty = true;
+  d.texts.deletedAll.text = QStringLiteral("Todo borrado.");
+  for (int p = 0; p < 2; ++p) {
+    GridDef g;
+    g.objectName = QStringLiteral("SSOleDBGrid%1").arg(p);
+    g.table = QStringLiteral("T_ANEXO_PAGINAS");
+    g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("GRUPO"),
+                    QStringLiteral("CLAVE")};
+    g.fixedValues = {{QStringLiteral("GRUPO"), QString::number(p)}};
+    g.page = p;
+    g.caption = QStringLiteral("REJILLA %1").arg(p);
+    g.columns = {
+        requestIdColumn(),
+        {.field = "GRUPO", .caption = "GRUPO", .kind = ColumnKind::Integer, .hidden = true},
+        {.field = "CLAVE", .caption = "CLAVE"}};
+    d.grids.push_back(g);
+  }
+  return d;
+}
+
+class GridPagesTest : public test::AnnexTest {
+ protected:
+  void SetUp() override {
+    AnnexTest::SetUp();
+    cn().execute(QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_PAGINAS\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, \"GRUPO\" "
+        "SMALLINT NOT NULL, \"CLAVE\" VARCHAR(5) NOT NULL, PRIMARY KEY (\"ID_SOLICITUD\", "
+        "\"GRUPO\", \"CLAVE\"))"));
+    cn().invalidateSchemaCache();
+  }
+  void insert(const QString& id, int grupo, const QString& clave) {
+    cn().execute(
+        QStringLiteral("INSERT INTO T_ANEXO_PAGINAS (ID_SOLICITUD, GRUPO, CLAVE) VALUES (?, ?, ?)"),
+        {id, grupo, clave});
+  }
+  int count(const QString& id) {
+    return cn()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_PAGINAS WHERE ID_SOLICITUD = ?"), {id})
+        .toInt();
+  }
+};
+
+TEST_P(GridPagesTest, EachGridOnItsPageAndAPageChangeRereadsIt) {
+  insert(gsIdSolicitud, 1, QStringLiteral("A"));
+  AnnexWindow w(pagesDef());
+  ASSERT_TRUE(w.load());
+  ASSERT_NE(w.gridPages(), nullptr);
+  EXPECT_EQ(w.gridPages()->objectName(), QStringLiteral("SSTabDatos"));
+  ASSERT_EQ(w.gridPages()->count(), 2);
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(w.gridPages()->tabText(p), kPaginas[p]);
+    EXPECT_TRUE(w.gridPages()->widget(p)->isAncestorOf(w.grid(p)->grid()));
+  }
+  // Inside the one outer tab; the first page selected; each grid reads its own group.
+  ASSERT_NE(w.pages(), nullptr);
+  EXPECT_TRUE(w.pages()->widget(0)->isAncestorOf(w.gridPages()));
+  EXPECT_EQ(w.gridPages()->currentIndex(), 0);
+  EXPECT_EQ(w.grid(0)->rows(), 0);
+  EXPECT_EQ(w.grid(1)->rows(), 1);
+  // The buttons do not follow the rows.
+  EXPECT_TRUE(w.btnEliminar->isEnabled());
+  EXPECT_TRUE(w.btnImprimir->isEnabled());
+
+  // Rows written elsewhere show when their page is selected, with the page's caption; the
+  // grid of the other page is not re-read.
+  insert(gsIdSolicitud, 1, QStringLiteral("B"));
+  insert(gsIdSolicitud, 0, QStringLiteral("C"));
+  w.grid(1)->grid()->setCaption(QStringLiteral("OTRO"));
+  w.gridPages()->setCurrentIndex(1);
+  EXPECT_EQ(w.grid(1)->rows(), 2);
+  EXPECT_EQ(w.grid(1)->grid()->caption(), QStringLiteral("SEGUNDA"));
+  EXPECT_EQ(w.grid(0)->rows(), 0);
+  w.gridPages()->setCurrentIndex(0);
+  EXPECT_EQ(w.grid(0)->rows(), 1);
+  EXPECT_EQ(w.grid(0)->grid()->caption(), QStringLiteral("PRIMERA"));
+  EXPECT_TRUE(ui().messages.empty());
+
+  // Without the switch a page change re-reads nothing.
+  AnnexDef plain = pagesDef();
+  plain.requeryOnPageChange = false;
+  AnnexWindow v(plain);
+  ASSERT_TRUE(v.load());
+  insert(gsIdSolicitud, 1, QStringLiteral("D"));
+  v.gridPages()->setCurrentIndex(1);
+  EXPECT_EQ(v.grid(1)->rows(), 2);
+}
+
+TEST_P(GridPagesTest, DeleteAllEmptiesEveryGridAfterOneQuestion) {
+  const QString otra = QStringLiteral("OTRA0101010001200932");
+  storeRequest(otra);
+  insert(gsIdSolicitud, 0, QStringLiteral("A"));
+  insert(gsIdSolicitud, 1, QStringLiteral("B"));
+  insert(otra, 1, QStringLiteral("B"));
+  AnnexWindow w(pagesDef());
+  ASSERT_TRUE(w.load());
+  w.gridPages()->setCurrentIndex(1);
+  // No keeps every row.
+  ui().reset();
+  ui().answers = {MsgAnswer::No};
+  w.btnEliminar_Click();
+  EXPECT_EQ(
+      texts(),
+      QStringList{QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?")});
+  EXPECT_EQ(count(gsIdSolicitud), 2);
+  // Yes: both groups of this request go, the first page comes to the front, the buttons stay.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnEliminar_Click();
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Question);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
+  EXPECT_EQ(texts()[1], QStringLiteral("Todo borrado."));
+  EXPECT_EQ(count(gsIdSolicitud), 0);
+  EXPECT_EQ(count(otra), 1);
+  EXPECT_EQ(w.grid(0)->rows(), 0);
+  EXPECT_EQ(w.grid(1)->rows(), 0);
+  EXPECT_EQ(w.gridPages()->currentIndex(), 0);
+  EXPECT_TRUE(w.btnEliminar->isEnabled());
+  // Asked again on the empty annex when declared so; without it nothing is asked.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnEliminar_Click();
+  EXPECT_EQ(texts().size(), 2);
+  AnnexDef quiet = pagesDef();
+  quiet.deleteAllWhenEmpty = false;
+  AnnexWindow v(quiet);
+  ASSERT_TRUE(v.load());
+  ui().reset();
+  v.btnEliminar_Click();
+  EXPECT_TRUE(ui().messages.empty());
+}
+
+TEST_P(GridPagesTest, PrintWithoutTheDataTestWhenDeclared) {
+  for (bool without : {true, false}) {
+    SCOPED_TRACE(without);
+    AnnexDef d = pagesDef();
+    d.printWithoutData = without;
+    AnnexWindow w(d);
+    ASSERT_TRUE(w.load());
+    ui().reset();
+    w.btnImprimir_Click();  // no template in the test's program folder
+    ASSERT_EQ(ui().messages.size(), 1u);
+    if (without)
+      EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("No existe el reporte: ")));
+    else
+      EXPECT_EQ(texts()[0], QStringLiteral("No hay datos que imprimir. Por favor registrelos."));
+  }
+}
+
+Q7305_DB_ENGINES(GridPagesTest);
+
+}  // namespace
