@@ -3,6 +3,7 @@
 
 #include "annexes/carryforward/wAnexoEstimulos.h"
 #include "annexes/carryforward/wAnexoHTISR10A.h"
+#include "annexes/carryforward/wAnexoHTISR10F.h"
 #include "annexes/carryforward/wAnexoHTSS.h"
 #include "annexes/carryforward/wAnexoPerdidasINPC.h"
 #include "annexes/framework/AnnexRegistry.h"
@@ -39,6 +40,7 @@ void registrarAnexos_carryforward() {
   using E = wAnexoEstimulos::Anexo;
   registrarAnexo(QStringLiteral("wAnexoHTISR8C"), estimulos(E::HTISR8C));
   registrarAnexo(QStringLiteral("wAnexoHTISR9C"), estimulos(E::HTISR9C));
+  registrarAnexo(QStringLiteral("wAnexoHTISR10F"), &annex::openAnnexWindow<wAnexoHTISR10F>);
 }
 
 }  // namespace q7305
