@@ -3,9 +3,12 @@
 // IDT, DIESEL for 32, CINE for 41, PEAJE withdrawn, OTRO); "today" is 15/06/2010 and the
 // request's period ends in 2009.
 
+#include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/carryforward/wAnexoHTISR10F.h"
@@ -457,6 +460,40 @@ TEST_P(AnexoHTISR10FTest, WithoutStimuliInForceTheGridsStayUnbound) {
   EXPECT_TRUE(w.btnEliminar->isHidden());
   EXPECT_TRUE(w.btnImprimir->isHidden());
   EXPECT_EQ(ui().busyDepth, 0);
+}
+
+// The window drawn as a user sees it: every total field of each page inside the window. With
+// Q7305_SHOT_DIR set (under xvfb-run with QT_QPA_PLATFORM=xcb), each page is also written as a
+// picture.
+TEST_P(AnexoHTISR10FTest, DrawnLayout) {
+  gsIdSolicitud = QStringLiteral("AAA0101010001200941");
+  storeRequest(gsIdSolicitud);
+  insert(W::RESUMEN, QStringLiteral("IDT"), 2009, "B_ESTIMULOD", 1500);
+  insert(W::CONTROLADORA, QStringLiteral("OTRO"), 2008, "B_IMPORTET", 2500);
+  insert(W::CONTROLADAS, QStringLiteral("D"), 2008, "J_IMPORTEAC", 700);
+  W w;
+  ASSERT_TRUE(w.load());
+  w.resize(1200, 640);
+  w.show();
+  QApplication::processEvents();
+  const QString dir = qEnvironmentVariable("Q7305_SHOT_DIR");
+  for (int p = 0; p < 3; ++p) {
+    w.gridPages()->setCurrentIndex(p);
+    QApplication::processEvents();
+    for (int i = 0; i < W::kTotales; ++i) {
+      CurrencyEdit* e = w.total(i);
+      if (!e->isVisible()) continue;
+      const QRect r(e->mapTo(&w, QPoint(0, 0)), e->size());
+      EXPECT_TRUE(w.rect().contains(r)) << "total " << i << " outside the window";
+    }
+    if (!dir.isEmpty()) {
+      w.grab().save(dir + QStringLiteral("/wAnexoHTISR10F_%1.png").arg(p));
+      QTest::qWait(400);  // let the X server draw the window before the root is read
+      QProcess::execute(QStringLiteral("import"),
+                        {QStringLiteral("-window"), QStringLiteral("root"),
+                         dir + QStringLiteral("/root10F_%1.png").arg(p)});
+    }
+  }
 }
 
 Q7305_DB_ENGINES(AnexoHTISR10FTest);
