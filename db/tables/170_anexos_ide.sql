@@ -5,12 +5,53 @@
 -- the request file use) and keeps its CAT_SQL_ANEXOS and CAT_ELIMINAR_SOLICITUDES rows
 -- in step with them.
 
--- ANEXO 11
+-- ANEXO 11: the request's one row; column i holds field i of the window (names frozen: they
+-- travel in request files). Lists store the chosen text, the declaration types their key.
 CREATE TABLE "T_ANEXO_HIDE16" (
-  "ID_SOLICITUD"  VARCHAR(50) NOT NULL,
-  "F_CAPTURA"     DATETIME DEFAULT @AHORA@
+  "ID_SOLICITUD"                 VARCHAR(50) NOT NULL PRIMARY KEY,
+  "A_MONTO_GRAVADO"              CURRENCY,       -- 1
+  "B_IDE_DETERMINADO"            CURRENCY,       -- 2
+  "C_TASA"                       FLOAT,          -- 3
+  "A_INICIO_PERIODO"             DATE,           -- 4  II. a. periodo de la declaración
+  "A_FIN_PERIODO"                DATE,           -- 5
+  "B_RECAUDACION_ESTIMADA"       CURRENCY,       -- 6
+  "C_RECAUDACION_REAL"           CURRENCY,       -- 7
+  "D_IDE_A_FAVOR"                CURRENCY,       -- 8
+  "E_DECLARACION"                VARCHAR(20),    -- 9
+  "F_INICIO_PERIODO"             DATE,           -- 10
+  "F_FIN_PERIODO"                DATE,           -- 11
+  "G_TIPO_DECLARACION"           VARCHAR(20),    -- 12 key of CAT_TIPO_DECLARACION
+  "H_FECHA_DECLARACION"          DATE,           -- 13
+  "I_NUM_OPERACION"              VARCHAR(30),    -- 14
+  "J1_ISR"                       CURRENCY,       -- 15
+  "J2_RETENCIONES"               CURRENCY,       -- 16
+  "J_SUMA_IMPUESTO_CARGO"        CURRENCY,       -- 17
+  "K1_ISR"                       CURRENCY,       -- 18
+  "K2_RETENCIONES"               CURRENCY,       -- 19
+  "K_SUMA_ACREDITADO"            CURRENCY,       -- 20
+  "L_REMANENTE_IDE"              CURRENCY,       -- 21
+  "M_DECLARACION"                VARCHAR(20),    -- 22
+  "N_INICIO_PERIODO"             DATE,           -- 23
+  "N_FIN_PERIODO"                DATE,           -- 24
+  "O_TIPO_DECLARACION"           VARCHAR(20),    -- 25 key of CAT_TIPO_DECLARACION
+  "P_NUM_OPERACION"              VARCHAR(30),    -- 26
+  "Q_FECHA_DECLARACION"          DATE,           -- 27
+  "R_TIPO_CONTRIBUCION"          VARCHAR(20),    -- 28
+  "OTRO_TIPO_CONTRIBUCION"       VARCHAR(100),   -- 29
+  "S_FOLIO_AVISO"                VARCHAR(30),    -- 30
+  "T_IDE_A_COMPENSAR"            CURRENCY,       -- 31
+  "U_IDE_ACTUALIZADO"            CURRENCY,       -- 32
+  "V_FACTOR_ACTUALIZACION"       FLOAT,          -- 33
+  "W_IMPORTE_COMPENSADO"         CURRENCY,       -- 34
+  "X_IMPORTE_SUJETO_DEVOLUCION"  CURRENCY,       -- 35
+  "E_MOTIVOS_NO_COMPENSO"        VARCHAR(1000),  -- 36
+  "F_DECLARATORIA_DICTAMEN"      VARCHAR(20),    -- 37
+  "G_NOMBRE_CPR"                 VARCHAR(150),   -- 38
+  "H_NUM_CPR"                    VARCHAR(20),    -- 39
+  "I_DEPOSITOS"                  CURRENCY,       -- 40
+  "J_DEPOSITOS_PRESTAMOS"        CURRENCY,       -- 41
+  "F_CAPTURA"                    DATETIME DEFAULT @AHORA@
 );
-CREATE INDEX "IX_T_ANEXO_HIDE16_SOLICITUD" ON "T_ANEXO_HIDE16" ("ID_SOLICITUD");
 INSERT INTO "CAT_SQL_ANEXOS" ("ID_ANEXO", "SQL_1", "N_TABLAS") VALUES ('HIDE16', 'SELECT * FROM T_ANEXO_HIDE16', 1);
 INSERT INTO "CAT_ELIMINAR_SOLICITUDES" ("ORDEN", "SENTENCIA") VALUES (1700, 'DELETE FROM T_ANEXO_HIDE16 WHERE ID_SOLICITUD =');
 

@@ -2,11 +2,13 @@
 // once, before the annex list opens a window.
 
 #include "annexes/framework/AnnexRegistry.h"
+#include "annexes/ide/wAnexoHIDE16.h"
 #include "annexes/ide/wAnexoHIDE16A.h"
 
 namespace q7305 {
 
 void registrarAnexos_ide() {
+  registrarAnexo(QStringLiteral("wAnexoHIDE16"), &annex::openAnnexWindow<wAnexoHIDE16>);
   registrarAnexo(QStringLiteral("wAnexoHIDE16A"), &annex::openAnnexWindow<wAnexoHIDE16A>);
 }
 
