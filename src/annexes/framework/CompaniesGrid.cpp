@@ -23,11 +23,11 @@ void leftOut(bool untouched, const char* helper, const char* member, const GridC
 
 }  // namespace
 
-GridColumnDef companyTypeColumn(GridColumnDef c) {
+GridColumnDef companyTypeColumn(GridColumnDef c, bool refusesTyping) {
   leftOut(c.kind == ColumnKind::Text, "companyTypeColumn", "kind", c);
   leftOut(c.rule == KeyRule::Any, "companyTypeColumn", "rule", c);
   leftOut(c.valueList.isEmpty(), "companyTypeColumn", "valueList", c);
-  c.rule = KeyRule::ListOnly;
+  c.rule = refusesTyping ? KeyRule::ListOnly : KeyRule::Any;
   c.valueList = {kControlada, kControladora};
   return c;
 }

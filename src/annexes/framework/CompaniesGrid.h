@@ -22,8 +22,9 @@ inline const QString kControlada = QStringLiteral("CONTROLADA");
 inline const QString kControladora = QStringLiteral("CONTROLADORA");
 
 // The company type: text picked from the list "CONTROLADA", "CONTROLADORA"; a typed key is
-// refused with the list message (kind, rule, valueList); kColumnWidth.
-GridColumnDef companyTypeColumn(GridColumnDef c);
+// refused with the list message (kind, rule, valueList); kColumnWidth. With
+// `refusesTyping` off every key goes into the cell, raised to upper case (ANEXO 13A).
+GridColumnDef companyTypeColumn(GridColumnDef c, bool refusesTyping = true);
 // A participation in percent: a number typed with digits and "." (kind, rule, chars); 100.
 GridColumnDef percentageColumn(GridColumnDef c);
 

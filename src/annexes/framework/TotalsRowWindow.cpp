@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <map>
 
 #include "base/Runtime.h"
@@ -48,6 +49,8 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
   g->deleted = [this] { totalsStep(); };
   g->changed = [this] { btnGuardar->setEnabled(true); };
   build();
+  if (!totals_.saveCommands)
+    for (QPushButton* b : {btnGuardar, btnRestaurar}) b->setVisible(false);
   for (int i = 0; i < int(totals_.sums.size()); ++i)
     if (auto* box = qobject_cast<CurrencyEdit*>(totalBox(i)))
       // A typed total never survives: leaving the box sums the stored rows again.
@@ -56,21 +59,27 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
 
 void TotalsRowWindow::layoutPage(int, QGridLayout* layout,
                                  const std::vector<const FieldDef*>& fields) {
-  auto* caption = new QLabel(totals_.sumsCaption);
-  caption->setObjectName(QStringLiteral("lblSumas"));
-  layout->addWidget(caption, 1, 0, Qt::AlignRight);
-  int c = 1;
+  const int rows = std::max(1, int(totals_.rowCaptions.size()));
+  const int perRow = std::max(1, (int(totals_.sums.size()) + rows - 1) / rows);
+  for (int r = 0; r < rows; ++r) {
+    auto* caption =
+        new QLabel(totals_.rowCaptions.isEmpty() ? totals_.sumsCaption : totals_.rowCaptions[r]);
+    caption->setObjectName(r == 0 ? QStringLiteral("lblSumas")
+                                  : QStringLiteral("lblSumas%1").arg(r));
+    layout->addWidget(caption, 1 + r, 0, Qt::AlignRight);
+  }
   for (const FieldDef* f : fields) {
     const int i = f->index - 1;
-    if (i >= 0 && i < int(totals_.sums.size()) && !totals_.sums[i].heading.isEmpty()) {
+    const int r = std::max(0, i) / perRow;
+    const int c = 1 + std::max(0, i) % perRow;
+    if (r == 0 && i >= 0 && i < int(totals_.sums.size()) && !totals_.sums[i].heading.isEmpty()) {
       auto* heading = new QLabel(totals_.sums[i].heading);
       heading->setObjectName(QStringLiteral("lblEncabezado%1").arg(f->index));
       heading->setAlignment(Qt::AlignCenter);
       layout->addWidget(heading, 0, c);
     }
-    layout->addWidget(field(f->index), 1, c);
+    layout->addWidget(field(f->index), 1 + r, c);
     layout->setColumnMinimumWidth(c, 140);
-    ++c;
   }
   layout->setColumnStretch(0, 1);
 }
@@ -150,8 +159,8 @@ bool TotalsRowWindow::totalsStep(bool emptyRow) {
   }
   showSums(values);
   if (created && emptyRow) {
-    btnGuardar->setEnabled(true);
-    btnImprimir->setEnabled(true);
+    btnGuardar->setEnabled(!totals_.emptyRowDisablesCommands);
+    btnImprimir->setEnabled(!totals_.emptyRowDisablesCommands);
     btnEliminar->setEnabled(false);
     btnRestaurar->setEnabled(false);
     grid()->grid()->setEnabled(true);
@@ -181,6 +190,10 @@ void TotalsRowWindow::afterShow(bool stored) {
   // Only the load shows through here (Restaurar and Eliminar are this window's own).
   btnEliminar->setEnabled(true);
   btnImprimir->setEnabled(true);
+  if (stored && totals_.emptyShowsZero)
+    for (int i = 0; i < int(totals_.sums.size()); ++i)
+      if (auto* box = qobject_cast<CurrencyEdit*>(totalBox(i)); box && box->isEmpty())
+        box->setAmount(Currency());
   if (!stored && gsPerfil == kRegistro) totalsStep(true);
 }
 
@@ -201,7 +214,7 @@ void TotalsRowWindow::btnGuardar_Click() {
   try {
     if (!yes(showMessage(totals_.saveQuestion))) return;
     // The message only after a totals step that stored.
-    if (totalsStep()) showMessage(totals_.saved);
+    if (totalsStep() && !totals_.saved.text.isEmpty()) showMessage(totals_.saved);
   } catch (...) {
     sg_MostrarError(def().labels.save);
   }
@@ -257,13 +270,15 @@ void TotalsRowWindow::btnImprimir_Click() {
 }
 
 bool TotalsRowWindow::closeRule() {
-  if (gsPerfil != kRegistro) return yes(showMessage(def().texts.closeQuestion));
+  const bool registro = gsPerfil == kRegistro;
+  if (!registro && !(totals_.emptyGridWarningForEditors && canEdit()))
+    return yes(showMessage(def().texts.closeQuestion));
   bool close = false;
   if (grid()->rows() == 0) {
     const Message& m = totals_.emptyGridClose;
     close = yes(showMessage(m, m.text.arg(grid()->def().caption)));
     // An empty totals row is not left behind.
-    if (close && hasHeaderRow()) {
+    if (close && registro && hasHeaderRow()) {
       Recordset& rs = header();
       rs.moveFirst();
       rs.deleteCurrent();
@@ -274,7 +289,7 @@ bool TotalsRowWindow::closeRule() {
   } else {
     close = yes(showMessage(def().texts.closeQuestion));
   }
-  if (close && !totals_.dependentTable.isEmpty()) {
+  if (close && registro && !totals_.dependentTable.isEmpty()) {
     Recordset dependent;
     dependent.open(gcnConexion,
                    QStringLiteral("SELECT ID_SOLICITUD FROM ") +

@@ -25,10 +25,25 @@ struct TotalsRowDef {
   // The totals row's columns 1..n in order; box i + 1 (mskFields) shows column i + 1.
   std::vector<TotalSumDef> sums;
   QString sumsCaption = QStringLiteral("SUMAS:");
+  // The boxes in as many rows as captions, each caption at its row's left and the headings
+  // over the first row (the sums by company type of ANEXO 13A); none: one row captioned
+  // sumsCaption.
+  QStringList rowCaptions;
   // The header table of an annex whose calculated fields read these sums: when the request
   // has a row there, the capturing profile is reminded on closing.
   QString dependentTable;
   Message dependentReminder;
+  // Guardar and Restaurar offered; off, the grid and the boxes are the only ways to store
+  // (ANEXO 12A).
+  bool saveCommands = true;
+  // A stored empty total shows 0 in its box when the window loads (it shows empty otherwise).
+  bool emptyShowsZero = false;
+  // Creating the empty totals row disables Guardar and Imprimir too (it enables them
+  // otherwise).
+  bool emptyRowDisablesCommands = false;
+  // The empty-grid question on closing is asked of every editing profile, not only of
+  // "REGISTRO" (the empty totals row is still deleted for "REGISTRO" only).
+  bool emptyGridWarningForEditors = false;
   // Digits of a CLABE (the check clabe()).
   int clabeLength = 18;
   QString totalsLabel = QStringLiteral("ps_GuardarDatos...");

@@ -4,12 +4,14 @@
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/ide/wAnexoHIDE16.h"
 #include "annexes/ide/wAnexoHIDE16A.h"
+#include "annexes/ide/wAnexoHIDE17A.h"
 
 namespace q7305 {
 
 void registrarAnexos_ide() {
   registrarAnexo(QStringLiteral("wAnexoHIDE16"), &annex::openAnnexWindow<wAnexoHIDE16>);
   registrarAnexo(QStringLiteral("wAnexoHIDE16A"), &annex::openAnnexWindow<wAnexoHIDE16A>);
+  registrarAnexo(QStringLiteral("wAnexoHIDE17A"), &annex::openAnnexWindow<wAnexoHIDE17A>);
 }
 
 }  // namespace q7305

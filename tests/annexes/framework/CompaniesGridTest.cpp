@@ -148,6 +148,26 @@ TEST_P(CompaniesGridTest, TypeFromTheListAndHelpTextsFollowTheRowsType) {
   w.grid()->keyPress(key);
   EXPECT_EQ(key, 0);
   EXPECT_EQ(last(), QStringLiteral("Seleccione una opción de la lista."));
+  {
+    // Switched off, every key goes in, raised to upper case, with no message; the list stays.
+    GridDef open = companiesGridDef();
+    open.columns[TIPO] =
+        companyTypeColumn({.field = "CVE_TIPO_SOCIEDAD", .caption = "Tipo"}, false);
+    AnnexDef d = groupDef();
+    d.grids = {open};
+    AnnexWindow typed(d);
+    ASSERT_TRUE(typed.load());
+    EXPECT_EQ(typed.grid()->grid()->column(TIPO).valueList, grid->column(TIPO).valueList);
+    typed.grid()->grid()->setRow(0);
+    typed.grid()->grid()->setCol(TIPO);
+    ui().reset();
+    for (const auto& [in, out] : {std::pair{int('c'), int('C')}, {int('\''), int('\'')}}) {
+      int k = in;
+      typed.grid()->keyPress(k);
+      EXPECT_EQ(k, out);
+    }
+    EXPECT_TRUE(ui().messages.empty());
+  }
   // The help text follows the type of the row holding the current cell; a new row without a
   // type gets the controlling company's.
   const int controlada = grid->cellText(0, TIPO) == QStringLiteral("CONTROLADA") ? 0 : 1;

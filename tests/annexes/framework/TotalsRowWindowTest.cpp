@@ -1,6 +1,7 @@
 // The grid with a stored totals row: sums (filtered, rounded), the totals row's life by
 // profile and action, the closing rule with the dependent annex's reminder.
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "annexes/AnnexTestSupport.h"
@@ -21,7 +22,7 @@ const QString kDetail = QStringLiteral("T_ANEXO_HIDE16A_DETALLE");
 // excess of one bank only, the IDE in whole units.
 class Ventana : public TotalsRowWindow {
  public:
-  Ventana() : TotalsRowWindow(def(), totals()) {}
+  explicit Ventana(TotalsRowDef t = totals()) : TotalsRowWindow(def(), std::move(t)) {}
   static AnnexDef def() {
     AnnexDef d;
     d.windowName = QStringLiteral("wPrueba");
@@ -216,6 +217,72 @@ TEST_P(TotalsRowWindowTest, ClosingRuleAndTheDependentAnnexReminder) {
   EXPECT_FALSE(w.Form_Unload());
   EXPECT_EQ(texts().value(0), QStringLiteral("No ha capturado la CUENTAS\r\n\r\n") + plain);
   EXPECT_NE(totalsRow(), QStringLiteral("-"));
+}
+
+TEST_P(TotalsRowWindowTest, AnnexWithoutSaveCommandsShowsZeroAndWarnsEveryEditor) {
+  TotalsRowDef t = Ventana::totals();
+  t.saveCommands = false;
+  t.emptyShowsZero = true;
+  t.emptyRowDisablesCommands = true;
+  t.emptyGridWarningForEditors = true;
+  {
+    // The capturing profile's empty row: print and delete disabled; no Guardar, no Restaurar.
+    Ventana w(t);
+    ASSERT_TRUE(w.load());
+    EXPECT_TRUE(w.btnGuardar->isHidden());
+    EXPECT_TRUE(w.btnRestaurar->isHidden());
+    EXPECT_FALSE(w.btnImprimir->isEnabled());
+    EXPECT_FALSE(w.btnEliminar->isEnabled());
+    EXPECT_EQ(totalsRow(), QStringLiteral("||"));
+  }
+  // Stored empty totals show 0 (the default shows them empty).
+  cn().execute(QStringLiteral("UPDATE T_ANEXO_HIDE16A SET SUMA_DEPOSITOS = ?"),
+               {Currency::fromUnits(5).toVariant()});
+  for (bool zero : {true, false}) {
+    TotalsRowDef u = t;
+    u.emptyShowsZero = zero;
+    Ventana w(u);
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(qobject_cast<CurrencyEdit*>(w.totalBox(0))->amount(), Currency::fromUnits(5));
+    EXPECT_EQ(qobject_cast<CurrencyEdit*>(w.totalBox(1))->isEmpty(), !zero);
+  }
+  // Another editing profile is warned of the empty grid too, but keeps the totals row and
+  // gets no reminder; a reading profile gets the plain question.
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIDE16 (ID_SOLICITUD) VALUES (?)"),
+               {gsIdSolicitud});
+  const QString plain = QStringLiteral("¿Realmente desea cerrar el módulo?");
+  const std::pair<const char*, QString> cases[] = {
+      {"ADMINISTRACION", QStringLiteral("No ha capturado la CUENTAS\r\n\r\n") + plain},
+      {"ANALISIS", plain}};
+  for (const auto& [perfil, text] : cases) {
+    gsPerfil = QString::fromLatin1(perfil);
+    Ventana w(t);
+    ASSERT_TRUE(w.load());
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(w.Form_Unload());
+    EXPECT_EQ(texts(), QStringList{text}) << perfil;
+    EXPECT_EQ(totalsRow(), QStringLiteral("5||"));
+  }
+}
+
+TEST_P(TotalsRowWindowTest, BoxesInCaptionedRowsWithTheHeadingsOverTheFirst) {
+  TotalsRowDef t = Ventana::totals();
+  t.sums.push_back({.column = QStringLiteral("IMPORTE_IDE9"), .heading = QStringLiteral("X")});
+  t.sums[0].heading = QStringLiteral("DEPÓSITOS");
+  t.sums[1].heading = QStringLiteral("EXCEDENTE");
+  t.rowCaptions = {QStringLiteral("PRIMERA:"), QStringLiteral("SEGUNDA:")};
+  Ventana w(t);
+  ASSERT_TRUE(w.load());
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblSumas"))->text(), QStringLiteral("PRIMERA:"));
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblSumas1"))->text(), QStringLiteral("SEGUNDA:"));
+  // Two boxes a row: the third and fourth stand under the first two, without headings.
+  EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblEncabezado2")));
+  EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("lblEncabezado4")));
+  w.show();
+  EXPECT_EQ(w.totalBox(2)->x(), w.totalBox(0)->x());
+  EXPECT_EQ(w.totalBox(3)->y(), w.totalBox(2)->y());
+  EXPECT_GT(w.totalBox(2)->y(), w.totalBox(0)->y());
 }
 
 Q7305_DB_ENGINES(TotalsRowWindowTest);
