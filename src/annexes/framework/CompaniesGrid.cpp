@@ -6,6 +6,7 @@
 #include "annexes/framework/AnnexGrid.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
+#include "base/Clock.h"
 #include "base/Runtime.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
@@ -79,6 +80,25 @@ bool CompaniesGrid::percentages(AnnexGrid& g) const {
     if (*value > 100) return g.refuseWith(cap + def_.aboveHundred + help);
     if (*value <= 0) return g.refuseWith(cap + def_.notAboveZero + help);
   }
+  return true;
+}
+
+bool CompaniesGrid::baseYear(AnnexGrid& g) const {
+  if (def_.baseYear < 0) return true;
+  const int col = def_.baseYear;
+  const QString t = g.text(col).trimmed();
+  // Letters or blanks among the digits make no year: the column holds four characters.
+  bool digits = !t.isEmpty();
+  for (QChar c : t) digits = digits && c >= u'0' && c <= u'9';
+  const double year = digits ? val(t) : 0;
+  const QString cap = QStringLiteral("El campo ") + g.caption(col).toUpper();
+  const QString help = kCrLf + kCrLf + g.help(col);
+  if (year < def_.firstYear)
+    return g.refuseWith(cap + QStringLiteral(" es incorrecto, por favor corrija el dato.") + help);
+  if (year > today().year())
+    return g.refuseWith(
+        cap + QStringLiteral(" no puede ser mayor al año actual, por favor corrija el dato.") +
+        help);
   return true;
 }
 

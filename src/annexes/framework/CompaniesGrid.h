@@ -53,6 +53,9 @@ struct CompaniesDef {
   bool joinPoints = true;
   // The columns the header sums by company type (sumsByType()).
   QStringList sums;
+  // The base-year column (-1: none) and the first year it takes; the last is today's year.
+  int baseYear = -1;
+  int firstYear = 1990;
 };
 
 class CompaniesGrid {
@@ -69,6 +72,12 @@ class CompaniesGrid {
   // Every percentage column cut to six decimals and written back, then each range-checked
   // (above 0, at most 100), in declaration order. False when refused (one message shown).
   bool percentages(AnnexGrid& g) const;
+  // The base year: its text read as a number of digits only (anything else reads 0), from
+  // def().firstYear to today's year. The two messages ("es incorrecto", "no puede ser mayor
+  // al año actual") end with two line breaks and the column's help. False when refused.
+  bool baseYear(AnnexGrid& g) const;
+  // A derived amount held at 0 when its formula gives less.
+  static Currency notBelowZero(Currency value) { return value < Currency() ? Currency() : value; }
   // The sums of def().sums over the request's stored rows of `type`, in that order, on the
   // session connection; 0 for a type without rows.
   std::vector<Currency> sumsByType(const QString& type) const;

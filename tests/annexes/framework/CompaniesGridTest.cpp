@@ -8,6 +8,7 @@
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
 #include "annexes/framework/CompaniesGrid.h"
+#include "base/Clock.h"
 #include "base/Currency.h"
 #include "data/Recordset.h"
 #include "session/Session.h"
@@ -17,19 +18,21 @@ using namespace q7305::annex;
 
 namespace {
 
-enum Col { ID_SOLICITUD, TIPO, RFC, PCT_A, PCT_B, MONTO, F_CAPTURA };
+enum Col { ID_SOLICITUD, TIPO, RFC, PCT_A, PCT_B, MONTO, EJERCICIO, F_CAPTURA };
 
 GridDef companiesGridDef() {
   GridDef g;
   g.table = QStringLiteral("T_ANEXO_GRUPO");
   g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC")};
-  g.columns = {requestIdColumn(),
-               companyTypeColumn({.field = "CVE_TIPO_SOCIEDAD", .caption = "Tipo"}),
-               rfcColumn({.field = "RFC", .caption = "RFC*", .help = "Ayuda del RFC."}),
-               percentageColumn({.field = "PCT_A", .caption = "% Part. a", .help = "Ayuda a."}),
-               percentageColumn({.field = "PCT_B", .caption = "% Part. b", .help = "Ayuda b."}),
-               amountColumn({.field = "MONTO", .caption = "Monto"}),
-               captureTimeColumn()};
+  g.columns = {
+      requestIdColumn(),
+      companyTypeColumn({.field = "CVE_TIPO_SOCIEDAD", .caption = "Tipo"}),
+      rfcColumn({.field = "RFC", .caption = "RFC*", .help = "Ayuda del RFC."}),
+      percentageColumn({.field = "PCT_A", .caption = "% Part. a", .help = "Ayuda a."}),
+      percentageColumn({.field = "PCT_B", .caption = "% Part. b", .help = "Ayuda b."}),
+      amountColumn({.field = "MONTO", .caption = "Monto"}),
+      yearColumn({.field = "EJERCICIO", .caption = "Ejercicio base", .help = "Ayuda año."}),
+      captureTimeColumn()};
   return g;
 }
 
@@ -58,7 +61,8 @@ class CompaniesGridTest : public test::AnnexTest {
     cn().execute(QStringLiteral(
         "CREATE TABLE \"T_ANEXO_GRUPO\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, "
         "\"CVE_TIPO_SOCIEDAD\" VARCHAR(12), \"RFC\" VARCHAR(13) NOT NULL, \"PCT_A\" FLOAT, "
-        "\"PCT_B\" FLOAT, \"MONTO\" CURRENCY, \"F_CAPTURA\" DATE, PRIMARY KEY (\"ID_SOLICITUD\", "
+        "\"PCT_B\" FLOAT, \"MONTO\" CURRENCY, \"EJERCICIO\" VARCHAR(4), \"F_CAPTURA\" DATE, "
+        "PRIMARY KEY (\"ID_SOLICITUD\", "
         "\"RFC\"))"));
     cn().invalidateSchemaCache();
   }
@@ -201,6 +205,44 @@ TEST_P(CompaniesGridTest, SumsByTypeIncludeNegativeAmountsAndGiveZeroWithoutRows
   // The type travels as a bound value: a quote in it finds nothing and breaks nothing.
   EXPECT_EQ(companies.sumsByType(QStringLiteral("X' OR '1'='1")),
             (std::vector<Currency>{Currency(), Currency()}));
+}
+
+TEST_P(CompaniesGridTest, BaseYearFromTheFirstYearToTodaysWithItsHelp) {
+  ScopedClock clock(wallClock(QDate(2009, 6, 30)));
+  CompaniesDef def = companiesDef();
+  def.baseYear = EJERCICIO;
+  const QString wrong = QStringLiteral(
+      "El campo EJERCICIO BASE es incorrecto, por favor corrija el dato.\r\n\r\nAyuda año.");
+  const QString later = QStringLiteral(
+      "El campo EJERCICIO BASE no puede ser mayor al año actual, por favor corrija el "
+      "dato.\r\n\r\nAyuda año.");
+  const struct {
+    const char* year;
+    QString refused;  // "" stores the row
+  } cases[] = {{"1990", {}},   {"2009", {}},    {"1989", wrong}, {"2010", later}, {"0000", wrong},
+               {"199", wrong}, {"20A9", wrong}, {"20 9", wrong}, {"ABCD", wrong}, {"9999", later}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.year);
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_GRUPO"));
+    AnnexWindow w(groupDef());
+    CompaniesGrid companies(def);
+    w.grid()->rowChecks = [&companies](AnnexGrid& g) { return companies.baseYear(g); };
+    ASSERT_TRUE(w.load());
+    ui().reset();
+    const bool stored = addRow(w.grid()->grid(), {{TIPO, QStringLiteral("CONTROLADA")},
+                                                  {RFC, QStringLiteral("AAA010101AAA")},
+                                                  {PCT_A, QStringLiteral("50")},
+                                                  {EJERCICIO, QString::fromLatin1(c.year)}});
+    EXPECT_EQ(stored, c.refused.isEmpty());
+    if (c.refused.isEmpty()) continue;
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text, c.refused);
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_GRUPO")).toInt(), 0);
+  }
+  // Derived amounts are held at zero, never below.
+  EXPECT_EQ(CompaniesGrid::notBelowZero(Currency::fromUnits(-1)), Currency());
+  EXPECT_EQ(CompaniesGrid::notBelowZero(Currency::fromUnits(3)), Currency::fromUnits(3));
 }
 
 Q7305_DB_ENGINES(CompaniesGridTest);
