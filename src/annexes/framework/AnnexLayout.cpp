@@ -274,6 +274,8 @@ QWidget* AnnexWindow::makeControl(const FieldDef& f) {
       e->setObjectName(QStringLiteral("SSDBCatalogos%1").arg(f.index));
       for (const QString& item : f.list) e->addItemText(item);
       track(e);
+      // A pick is a change as much as typing is: it can be saved and restored.
+      connect(e, &CatalogCombo::chosen, this, &AnnexWindow::markChanged);
       w = e;
       break;
     }
