@@ -5,6 +5,7 @@
 #include "annexes/ide/wAnexoHIDE16.h"
 #include "annexes/ide/wAnexoHIDE16A.h"
 #include "annexes/ide/wAnexoHIDE17A.h"
+#include "annexes/ide/wAnexoHIDE18A.h"
 
 namespace q7305 {
 
@@ -12,6 +13,7 @@ void registrarAnexos_ide() {
   registrarAnexo(QStringLiteral("wAnexoHIDE16"), &annex::openAnnexWindow<wAnexoHIDE16>);
   registrarAnexo(QStringLiteral("wAnexoHIDE16A"), &annex::openAnnexWindow<wAnexoHIDE16A>);
   registrarAnexo(QStringLiteral("wAnexoHIDE17A"), &annex::openAnnexWindow<wAnexoHIDE17A>);
+  registrarAnexo(QStringLiteral("wAnexoHIDE18A"), &annex::openAnnexWindow<wAnexoHIDE18A>);
 }
 
 }  // namespace q7305
