@@ -23,7 +23,7 @@ GridColumnDef currencyColumn(const char* field, const char* caption, QString cha
   return {.field = field,
           .caption = caption,
           .kind = ColumnKind::Currency,
-          .width = 130,
+          .width = 105,
           .locked = locked,
           .rule = KeyRule::Only,
           .chars = std::move(chars),
@@ -65,22 +65,23 @@ AnnexDef definition() {
                         false),
       rfcColumn({.field = "RFC_SOCIEDAD",
                  .caption = "RFC DE LA SOCIEDAD*",
+                 .width = 110,
                  .rule = KeyRule::Refuse,
                  .chars = ",-' ",
                  .help = "El RFC de la Sociedad a la que se le realizó la retención sobre los "
                          "depósitos efectuados."}),
       nameColumn({.field = "NOMBRE_SOCIEDAD",
                   .caption = "NOMBRE DE LA SOCIEDAD",
-                  .width = 200,
+                  .width = 145,
                   .help = "El nombre, la denominación o razón social registrada en el DGR de la "
                           "Sociedad."}),
       nameColumn({.field = "NOMBRE_BANCO",
                   .caption = "NOMBRE DEL BANCO",
-                  .width = 160,
+                  .width = 110,
                   .help = "El nombre de la Institución Bancaria que recaudó el IDE."}),
       {.field = "CUENTA_CLABE",
        .caption = "NO. DE CUENTA CLABE*",
-       .width = 150,
+       .width = 155,
        .rule = KeyRule::Only,
        .chars = kDigits,
        .help = "Referencia de la cuenta bancaria a 18 dígitos en la que se efectuaron los "
@@ -95,6 +96,7 @@ AnnexDef definition() {
                      "y cuando el PP de ISR sea igual o menor al IDE que le fue recaudado."),
       percentageColumn({.field = "PART_ACCIONARIA",
                         .caption = "PART. ACCIONARIA",
+                        .width = 90,
                         .help = "Porcentaje de participación accionaria sobre la que la sociedad "
                                 "tiene control en la sociedad controlada durante el período o "
                                 "ejercicio en que se determina la cantidad a devolver."}),
