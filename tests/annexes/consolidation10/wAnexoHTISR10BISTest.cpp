@@ -10,6 +10,7 @@
 #include <QTabWidget>
 
 #include "annexes/consolidation10/Anexo10BisSupport.h"
+#include "annexes/consolidation10/RefusalCases.h"
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -189,12 +190,7 @@ TEST_P(Anexo10BisHeader, ChecksInIndexOrderWithPageAndFocus) {
   w.show();
   QApplication::setActiveWindow(&w);
   const QString tomorrow = dateText(today().addDays(1));
-  struct Case {
-    std::function<void()> edit;
-    QString message;
-    int page;  // -1: the page shown stays (2)
-    int focus;
-  };
+  using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   auto without = [&](int k, int i) {
     return [&w, k, i] {
@@ -263,22 +259,7 @@ TEST_P(Anexo10BisHeader, ChecksInIndexOrderWithPageAndFocus) {
            "El número de operación de la Normal es requerido, por favor registre el dato."),
        -1, 1},
   };
-  for (const Case& c : cases) {
-    for (int i = 1; i <= 39; ++i) w.setFieldText(i, QString());
-    fillValid(w);
-    c.edit();
-    w.pages()->setCurrentIndex(2);
-    ui().reset();
-    w.btnGuardar_Click();
-    ASSERT_EQ(ui().messages.size(), 1u) << c.message.toStdString();
-    EXPECT_EQ(last(), c.message);
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(w.pages()->currentIndex(), c.page < 0 ? 2 : c.page) << c.message.toStdString();
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == w.field(c.focus) || w.field(c.focus)->isAncestorOf(focus))
-        << c.message.toStdString();
-  }
+  test::expectRefusals(w, cases, 39, 2, [](auto& window) { fillValid(window); });
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTISR10BIS")), 0);
   // What passes: the frame empty, B equal to A (D and E locked at 0), the five rows of today.
   const std::vector<std::function<void()>> passes = {

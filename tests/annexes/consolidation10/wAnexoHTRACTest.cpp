@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "annexes/consolidation10/Anexo10Support.h"
+#include "annexes/consolidation10/RefusalCases.h"
 #include "base/Clock.h"
 #include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
@@ -187,12 +188,7 @@ TEST_P(Anexo10Header, ChecksInIndexOrderWithPageAndFocus) {
   w.show();
   QApplication::setActiveWindow(&w);
   const QString tomorrow = dateText(today().addDays(1));
-  struct Case {
-    std::function<void()> edit;
-    QString message;
-    int page;  // -1: the page shown stays (1)
-    int focus;
-  };
+  using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   auto without = [&](int k, int i) {
     return [&w, k, i] {
@@ -268,22 +264,7 @@ TEST_P(Anexo10Header, ChecksInIndexOrderWithPageAndFocus) {
            "El número de operación de la Normal es requerido, por favor registre el dato."),
        -1, 43},
   };
-  for (const Case& c : cases) {
-    for (int i = 1; i <= 55; ++i) w.setFieldText(i, QString());
-    fillValid(w);
-    c.edit();
-    w.pages()->setCurrentIndex(1);
-    ui().reset();
-    w.btnGuardar_Click();
-    ASSERT_EQ(ui().messages.size(), 1u) << c.message.toStdString();
-    EXPECT_EQ(last(), c.message);
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(w.pages()->currentIndex(), c.page < 0 ? 1 : c.page) << c.message.toStdString();
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == w.field(c.focus) || w.field(c.focus)->isAncestorOf(focus))
-        << c.message.toStdString();
-  }
+  test::expectRefusals(w, cases, 55, 1, [](auto& window) { fillValid(window); });
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTRAC")), 0);
   // What passes: the frame empty, B equal to A and H equal to G, the five rows of today.
   const std::vector<std::function<void()>> passes = {
