@@ -116,7 +116,8 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
         QStringLiteral("T_ANEXO_HIDE16A"),      QStringLiteral("T_ANEXO_HIDE16A_DETALLE"),
         QStringLiteral("T_ANEXO_HTISR10F"),     QStringLiteral("T_ANEXO_HIDE16"),
         QStringLiteral("T_ANEXO_HIDE17A"),      QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS"),
-        QStringLiteral("T_ANEXO_HIDE18A"),      QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS")})
+        QStringLiteral("T_ANEXO_HIDE18A"),      QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
+        QStringLiteral("T_ANEXO_HIETU19A")})
     EXPECT_TRUE(tables.contains(t)) << t.toStdString();
   insertRow(cn(), tables[0], 0);
   for (const QString& t : tables.mid(1)) {
