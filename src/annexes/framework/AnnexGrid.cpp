@@ -108,12 +108,8 @@ void AnnexGrid::open(bool editable) {
   }
   grid_->setColumns(std::move(columns));
   grid_->initColumns = [this, editable] { grid_->setAllowEdits(editable); };
-  QString where = QStringLiteral("ID_SOLICITUD = ?");
-  QVariantList params{gsIdSolicitud};
-  for (const auto& [field, value] : def_.fixedValues) {
-    where += QStringLiteral(" AND ") + gcnConexion.quoted(field) + QStringLiteral(" = ?");
-    params << value;
-  }
+  QVariantList params;
+  const QString where = rowsCondition(params);
   grid_->bindTable(gcnConexion, def_.table, def_.keyColumns, where, params, def_.orderBy);
   grid_->setAllowEdits(editable);
   editable_ = editable;
@@ -122,16 +118,29 @@ void AnnexGrid::open(bool editable) {
 
 int AnnexGrid::rows() const { return grid_->rows(); }
 
+QString AnnexGrid::rowsCondition(QVariantList& params) const {
+  QString where = QStringLiteral("ID_SOLICITUD = ?");
+  params = {gsIdSolicitud};
+  for (const auto& [field, value] : def_.fixedValues) {
+    where += QStringLiteral(" AND ") + gcnConexion.quoted(field) + QStringLiteral(" = ?");
+    params << value;
+  }
+  return where;
+}
+
 void AnnexGrid::computeTotals() {
   if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) return;
   QStringList items;
   for (const QString& c : def_.totals)
     items << QStringLiteral("SUM(") + gcnConexion.quoted(c) + QStringLiteral(") AS SumaDe") + c;
+  // Only this grid's rows: grids sharing a table sum their own code's rows.
+  QVariantList params;
+  const QString where = rowsCondition(params);
   Recordset rs;
   rs.open(gcnConexion,
           QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
-              gcnConexion.quoted(def_.table) + QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-          {gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
+              gcnConexion.quoted(def_.table) + QStringLiteral(" WHERE ") + where,
+          params, QStringLiteral("ps_CamposCalculados"));
   for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i)
     totals_[i]->setAmount(rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(i)));
 }

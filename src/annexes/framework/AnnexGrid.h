@@ -113,6 +113,9 @@ class AnnexGrid : public QObject {
   bool mbErrorMalla = false;
 
  private:
+  // This grid's rows of the request: the request and the grid's fixed values, bound.
+  QString rowsCondition(QVariantList& params) const;
+
   GridDef def_;
   QWidget* box_;
   DataGrid* grid_;

@@ -10,6 +10,7 @@
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
+#include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
 
@@ -58,14 +59,15 @@ class GridPagesTest : public test::AnnexTest {
     AnnexTest::SetUp();
     cn().execute(QStringLiteral(
         "CREATE TABLE \"T_ANEXO_PAGINAS\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, \"GRUPO\" "
-        "SMALLINT NOT NULL, \"CLAVE\" VARCHAR(5) NOT NULL, PRIMARY KEY (\"ID_SOLICITUD\", "
+        "SMALLINT NOT NULL, \"CLAVE\" VARCHAR(5) NOT NULL, \"IMPORTE\" NUMERIC(19,4), PRIMARY KEY "
+        "(\"ID_SOLICITUD\", "
         "\"GRUPO\", \"CLAVE\"))"));
     cn().invalidateSchemaCache();
   }
-  void insert(const QString& id, int grupo, const QString& clave) {
-    cn().execute(
-        QStringLiteral("INSERT INTO T_ANEXO_PAGINAS (ID_SOLICITUD, GRUPO, CLAVE) VALUES (?, ?, ?)"),
-        {id, grupo, clave});
+  void insert(const QString& id, int grupo, const QString& clave, int importe = 0) {
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_PAGINAS (ID_SOLICITUD, GRUPO, CLAVE, "
+                                "IMPORTE) VALUES (?, ?, ?, ?)"),
+                 {id, grupo, clave, QVariant::fromValue(Currency::fromUnits(importe))});
   }
   int count(const QString& id) {
     return cn()
@@ -117,6 +119,22 @@ TEST_P(GridPagesTest, EachGridOnItsPageAndAPageChangeRereadsIt) {
   insert(gsIdSolicitud, 1, QStringLiteral("D"));
   v.gridPages()->setCurrentIndex(1);
   EXPECT_EQ(v.grid(1)->rows(), 2);
+}
+
+TEST_P(GridPagesTest, EachGridTotalsOnlyItsOwnGroup) {
+  const QString otra = QStringLiteral("OTRA0101010001200932");
+  storeRequest(otra);
+  insert(gsIdSolicitud, 0, QStringLiteral("A"), 5);
+  insert(gsIdSolicitud, 1, QStringLiteral("B"), 7);
+  insert(gsIdSolicitud, 1, QStringLiteral("C"), 11);
+  insert(otra, 1, QStringLiteral("B"), 100);
+  AnnexDef d = pagesDef();
+  for (GridDef& g : d.grids) g.totals = {QStringLiteral("IMPORTE")};
+  AnnexWindow w(d);
+  ASSERT_TRUE(w.load());
+  for (int p = 0; p < 2; ++p) w.grid(p)->computeTotals();
+  EXPECT_EQ(w.grid(0)->totals()[0]->amount(), Currency::fromUnits(5));
+  EXPECT_EQ(w.grid(1)->totals()[0]->amount(), Currency::fromUnits(18));
 }
 
 TEST_P(GridPagesTest, DeleteAllEmptiesEveryGridAfterOneQuestion) {
