@@ -150,6 +150,8 @@ struct GridDef {
   // The sums are computed only for the editing profiles; the others see the controls as
   // designed.
   bool totalsForEditorsOnly = false;
+  // A sum that is Null (no row, or no row with an amount) shows empty (false: 0).
+  bool emptyTotalWithoutRows = false;
   GridTexts texts;
   RfcCheckDef rfcCheck;
   // Header-plus-grid annexes: the grid is usable only while the header row is stored,
@@ -164,7 +166,10 @@ struct GridDef {
   bool dropsSemicolon = true;
   // Label of the error box when a row check fails at run time (the store is refused).
   QString rowCheckLabel = QStringLiteral("ps_ValidacionDatos...");
-  int page = 0;               // page of the window holding the grid
+  int page = 0;  // page of the window holding the grid
+  // With requeryOnPageChange, selecting the grid's page gives it the page's caption again
+  // (false: the grid keeps its own caption).
+  bool captionFromPage = true;
   bool aboveFields = false;   // the grid stands above the fields of its page
   QString totalsCaption;      // "TOTAL RETENIDO:"
   QStringList totalCaptions;  // headings over the total controls
@@ -253,6 +258,10 @@ struct AnnexDef {
   bool deleteAllGrids = false;
   // ... asking also when no grid holds a row.
   bool deleteAllWhenEmpty = false;
+  // Pure grid annexes: Restaurar stays for the editing profiles, disabled until a grid or a
+  // total is edited and again after a stored row; it drops the grids' pending edits,
+  // recomputes the sums and enables Eliminar and Imprimir.
+  bool restoreInPureGrid = false;
   // The closing warnings (pending changes, grids without rows) go to every editing
   // profile, not only to the capturing one.
   bool closeWarningsForEditors = false;

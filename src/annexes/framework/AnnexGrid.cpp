@@ -141,8 +141,14 @@ void AnnexGrid::computeTotals() {
           QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
               gcnConexion.quoted(def_.table) + QStringLiteral(" WHERE ") + where,
           params, QStringLiteral("ps_CamposCalculados"));
-  for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i)
-    totals_[i]->setAmount(rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(i)));
+  for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i) {
+    const QVariant sum = rs.eof() ? QVariant() : rs.field(i);
+    if (def_.emptyTotalWithoutRows && sum.isNull())
+      totals_[i]->setAmount(std::nullopt);
+    else
+      totals_[i]->setAmount(rs.eof() ? Currency() : Currency::fromVariantOrZero(sum));
+  }
+  if (totalsShown) totalsShown();
 }
 
 void AnnexGrid::fitHeadings() {

@@ -65,6 +65,8 @@ class AnnexGrid : public QObject {
   std::function<void()> afterStore;
   // After the header-first guard refused a new row (where the annex then puts the focus).
   std::function<void()> insertRefused;
+  // After computeTotals() has shown the sums (a total shown otherwise than as its sum).
+  std::function<void()> totalsShown;
 
   // ---- Cells of the row being stored ----
   int column(const QString& field) const;

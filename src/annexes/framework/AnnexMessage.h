@@ -103,6 +103,9 @@ struct GridTexts {
   Message deletedAll{QStringLiteral("Se eliminaron todos los registros correctamente."), 64,
                      kAviso};
   Message listOnly{QStringLiteral("Seleccione una opción de la lista."), 64, kAviso};
+  // A page change re-reading the grid while it holds a row in edit drops that edit; with a
+  // text, after this message (empty: silently).
+  Message pendingDropped{QString(), 16, QStringLiteral("Error!!!")};
   // The header-first guard (header-plus-grid annexes); empty: no guard.
   Message headerFirst{QString(), 64, kAviso};
 };
@@ -117,6 +120,8 @@ struct Labels {
   QString restore = QStringLiteral("ps_Restaurar...");
   QString remove = QStringLiteral("ps_EliminarDatos...");
   QString removeAll = QStringLiteral("ps_EliminarRegistros...");
+  // A page change re-reading its grids; empty: the page control's name and "_Click".
+  QString pageChange;
 };
 
 }  // namespace q7305::annex

@@ -202,7 +202,10 @@ bool AnnexWindow::load() {
         g->stored = [this] {
           btnImprimir->setEnabled(true);
           btnEliminar->setEnabled(true);
+          if (isPureGrid() && def_.restoreInPureGrid) btnRestaurar->setEnabled(false);
         };
+      if (isPureGrid() && def_.restoreInPureGrid && !g->changed)
+        g->changed = [this] { btnRestaurar->setEnabled(true); };
       if (g->def().followsHeader) {
         if (!g->headerStored) g->headerStored = [this] { return hasHeaderRow(); };
         if (!g->changed)
@@ -221,11 +224,9 @@ bool AnnexWindow::load() {
       btnRestaurar->setEnabled(false);
     } else {
       for (auto& g : grids_) g->computeTotals();
-      const bool rows = gridCount() > 0 && grid(0)->rows() > 0;
-      btnImprimir->setEnabled(rows || !def_.buttonsByRows);
-      btnEliminar->setEnabled(rows || !def_.buttonsByRows);
+      showPureGridButtons();
       btnGuardar->setVisible(false);
-      btnRestaurar->setVisible(false);
+      btnRestaurar->setVisible(def_.restoreInPureGrid);
     }
     if (!canEdit()) {
       setEditButtonsVisible(false);
@@ -247,8 +248,21 @@ bool AnnexWindow::load() {
 
 void AnnexWindow::setEditButtonsVisible(bool visible) {
   btnGuardar->setVisible(visible && !isPureGrid());
-  btnRestaurar->setVisible(visible && !isPureGrid());
+  btnRestaurar->setVisible(visible && (!isPureGrid() || def_.restoreInPureGrid));
   btnEliminar->setVisible(visible);
+}
+
+bool AnnexWindow::anyGridRows() const {
+  for (const auto& g : grids_)
+    if (g->rows() > 0) return true;
+  return false;
+}
+
+void AnnexWindow::showPureGridButtons() {
+  const bool rows = anyGridRows();
+  btnImprimir->setEnabled(rows || !def_.buttonsByRows);
+  btnEliminar->setEnabled(rows || !def_.buttonsByRows);
+  btnRestaurar->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -468,6 +482,12 @@ void AnnexWindow::btnRestaurar_Click() {
   HourglassGuard busy;
   try {
     for (auto& g : grids_) g->grid()->refresh();
+    if (isPureGrid()) {
+      for (auto& g : grids_) g->computeTotals();
+      ps_CamposCalculados();
+      showPureGridButtons();
+      return;
+    }
     ps_MostrarDatos();
   } catch (...) {
     sg_MostrarError(def_.labels.restore);
@@ -573,13 +593,21 @@ void AnnexWindow::pageSelected(QTabWidget* control, int page) {
   for (auto& g : grids_) {
     if (g->def().page != page || !g->grid()->source()) continue;
     DataGrid* dg = g->grid();
+    const Message& dropped = g->def().texts.pendingDropped;
+    if (dg->isEditing() && !dropped.text.isEmpty()) {
+      showMessage(dropped);
+      dg->cancelUpdate();
+    }
     dg->setRedraw(false);
-    if (control == gridPages_) dg->setCaption(gridPages_->tabText(page));
+    if (control == gridPages_ && g->def().captionFromPage)
+      dg->setCaption(gridPages_->tabText(page));
     try {
       dg->requery();
     } catch (...) {
       // No failure leaves a signal handler: the standard box names the page control.
-      sg_MostrarError(control->objectName() + QStringLiteral("_Click"));
+      sg_MostrarError(def_.labels.pageChange.isEmpty()
+                          ? control->objectName() + QStringLiteral("_Click")
+                          : def_.labels.pageChange);
     }
     dg->setRedraw(true);
   }
@@ -592,7 +620,7 @@ void AnnexWindow::ownErrorBox(long number, const QString& description) {
 }
 
 void AnnexWindow::btnImprimir_Click() {
-  const bool nothing = isPureGrid() ? (gridCount() == 0 || grid(0)->rows() == 0) : !hasHeaderRow();
+  const bool nothing = isPureGrid() ? !anyGridRows() : !hasHeaderRow();
   if (nothing && !def_.printWithoutData) {
     showMessage(def_.texts.nothingToPrint);
     return;

@@ -70,6 +70,8 @@ class AnnexWindow : public QDialog {
   bool hasHeaderRow() const;  // the request's header row is stored
   bool isPureGrid() const { return def_.table.isEmpty(); }
   bool hasPendingChanges() const;
+  // Some grid of the window shows a row.
+  bool anyGridRows() const;
   int miUltimoCampo = 0;
 
   // ---- Procedures ----
@@ -151,6 +153,8 @@ class AnnexWindow : public QDialog {
   void pageSelected(QTabWidget* control, int page);
   bool deleteEveryGrid();
   void showButtonsForRow(bool stored);
+  // Pure grid annexes: Imprimir and Eliminar by the rows of every grid, Restaurar disabled.
+  void showPureGridButtons();
   void setEditButtonsVisible(bool visible);
   bool confirmClose();
   // "Error: " + number + two line breaks + description: OK only, no icon, no title.

@@ -1,6 +1,7 @@
 // A pure grid annex with one page per grid (grids on one table told apart by a code): the
-// pages, a page change re-reading that page's grid, the delete-all over every grid with one
-// question, and the print without the data test.
+// pages, a page change re-reading that page's grid (and dropping a row left in edit), the
+// delete-all over every grid with one question, the print without the data test or with the
+// rows of any grid, and Restaurar kept.
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,101 @@ TEST_P(GridPagesTest, PrintWithoutTheDataTestWhenDeclared) {
     else
       EXPECT_EQ(texts()[0], QStringLiteral("No hay datos que imprimir. Por favor registrelos."));
   }
+}
+
+TEST_P(GridPagesTest, RowsOfAnyGridCountForPrintAndTheButtons) {
+  AnnexDef d = pagesDef();
+  d.buttonsByRows = true;
+  d.printWithoutData = false;
+  {
+    AnnexWindow w(d);
+    ASSERT_TRUE(w.load());
+    EXPECT_FALSE(w.btnImprimir->isEnabled());
+    EXPECT_FALSE(w.btnEliminar->isEnabled());
+    ui().reset();
+    w.btnImprimir_Click();
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("No hay datos que imprimir. Por favor registrelos.")});
+  }
+  // Rows of the second grid only.
+  insert(gsIdSolicitud, 1, QStringLiteral("B"));
+  AnnexWindow w(d);
+  ASSERT_TRUE(w.load());
+  EXPECT_TRUE(w.btnImprimir->isEnabled());
+  EXPECT_TRUE(w.btnEliminar->isEnabled());
+  ui().reset();
+  w.btnImprimir_Click();  // no template in the test's program folder
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("No existe el reporte: ")));
+}
+
+TEST_P(GridPagesTest, APageChangeDropsARowLeftInEdit) {
+  for (bool worded : {false, true}) {
+    SCOPED_TRACE(worded);
+    AnnexDef d = pagesDef();
+    if (worded) {
+      d.grids[1].texts.pendingDropped.text = QStringLiteral("Se canceló la fila.");
+      d.grids[1].captionFromPage = false;
+    }
+    AnnexWindow w(d);
+    w.grid(1)->rowChecks = [](AnnexGrid& g) { return g.refuseWith(QStringLiteral("No.")); };
+    ASSERT_TRUE(w.load());
+    w.gridPages()->setCurrentIndex(1);
+    DataGrid* g = w.grid(1)->grid();
+    g->setRow(g->rows());
+    g->setCellValue(CLAVE, QStringLiteral("Z"));
+    EXPECT_FALSE(g->update());
+    ASSERT_TRUE(g->isEditing());
+    w.gridPages()->setCurrentIndex(0);
+    ui().reset();
+    w.gridPages()->setCurrentIndex(1);
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(texts(), worded ? QStringList{QStringLiteral("Se canceló la fila.")} : QStringList());
+    if (worded) {
+      EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+      EXPECT_EQ(ui().messages[0].title, QStringLiteral("Error!!!"));
+    }
+    // The grid keeps its own caption when declared so.
+    EXPECT_EQ(g->caption(), worded ? QStringLiteral("REJILLA 1") : QStringLiteral("SEGUNDA"));
+    EXPECT_EQ(count(gsIdSolicitud), 0);
+  }
+}
+
+TEST_P(GridPagesTest, RestaurarKeptInAPureGridAnnexWhenDeclared) {
+  AnnexDef d = pagesDef();
+  d.restoreInPureGrid = true;
+  d.buttonsByRows = true;
+  insert(gsIdSolicitud, 0, QStringLiteral("A"));
+  AnnexWindow w(d);
+  ASSERT_TRUE(w.load());
+  EXPECT_FALSE(w.btnGuardar->isVisibleTo(&w));
+  EXPECT_TRUE(w.btnRestaurar->isVisibleTo(&w));
+  EXPECT_FALSE(w.btnRestaurar->isEnabled());
+  // An edit enables it; a click drops the pending row and disables it again.
+  DataGrid* g = w.grid(1)->grid();
+  g->setRow(g->rows());
+  g->setCellValue(CLAVE, QStringLiteral("B"));
+  g->change();
+  EXPECT_TRUE(w.btnRestaurar->isEnabled());
+  w.btnEliminar->setEnabled(false);
+  w.btnRestaurar_Click();
+  EXPECT_FALSE(g->isEditing());
+  EXPECT_FALSE(w.btnRestaurar->isEnabled());
+  EXPECT_TRUE(w.btnEliminar->isEnabled());
+  EXPECT_EQ(count(gsIdSolicitud), 1);
+  // A stored row disables it.
+  g->change();
+  ASSERT_TRUE(addRow(g, {{CLAVE, QStringLiteral("C")}}));
+  EXPECT_FALSE(w.btnRestaurar->isEnabled());
+  // Hidden for a reading profile; without the switch, hidden for all.
+  gsPerfil = QStringLiteral("CONSULTA");
+  AnnexWindow r(d);
+  ASSERT_TRUE(r.load());
+  EXPECT_FALSE(r.btnRestaurar->isVisibleTo(&r));
+  gsPerfil = QStringLiteral("REGISTRO");
+  AnnexWindow plain(pagesDef());
+  ASSERT_TRUE(plain.load());
+  EXPECT_FALSE(plain.btnRestaurar->isVisibleTo(&plain));
 }
 
 Q7305_DB_ENGINES(GridPagesTest);

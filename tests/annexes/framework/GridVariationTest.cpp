@@ -1,7 +1,7 @@
 // What a pure grid annex may declare beyond the standard: the colours and alignment of a
 // column, the band of headings over neighbouring columns, the wording of a failed store's
 // other-error box, one tab around its grid, and the not-in-the-future check on the program's
-// clock.
+// clock, and a sum over no row shown empty.
 
 #include <gtest/gtest.h>
 
@@ -228,6 +228,37 @@ TEST_P(GridVariationTest, SumsForTheEditingProfilesOnlyWhenDeclared) {
     // Asked again (the grid took the focus), the same.
     w.grid()->computeTotals();
     EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(c.shown));
+  }
+}
+
+TEST_P(GridVariationTest, ASumOverNoRowShowsEmptyWhenDeclaredAndTheAnnexMayReshapeIt) {
+  for (bool empty : {false, true}) {
+    SCOPED_TRACE(empty);
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_VARIADO"));
+    AnnexDef d = variedDef(QString());
+    d.grids[0].totals = {QStringLiteral("DOBLE")};
+    d.grids[0].emptyTotalWithoutRows = empty;
+    AnnexWindow w(d);
+    int shown = 0;
+    w.grid()->totalsShown = [&w, &shown] {
+      ++shown;
+      // The annex's own form of the sum: a whole number.
+      CurrencyEdit* e = w.grid()->totals()[0];
+      if (const auto a = e->amount()) e->setAmount(a->round(0));
+    };
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(w.grid()->totals()[0]->text(), empty ? QString() : QStringLiteral("0"));
+    // Rows without an amount add up to nothing as well.
+    cn().execute(
+        QStringLiteral("INSERT INTO T_ANEXO_VARIADO (ID_SOLICITUD, CLAVE) VALUES (?, 'A')"),
+        {gsIdSolicitud});
+    w.grid()->computeTotals();
+    EXPECT_EQ(w.grid()->totals()[0]->text(), empty ? QString() : QStringLiteral("0"));
+    cn().execute(QStringLiteral("UPDATE T_ANEXO_VARIADO SET DOBLE = ?"),
+                 {Currency::fromText(QStringLiteral("2.5")).toVariant()});
+    w.grid()->computeTotals();
+    EXPECT_EQ(w.grid()->totals()[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(shown, 3);
   }
 }
 
