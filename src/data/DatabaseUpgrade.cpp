@@ -60,6 +60,9 @@ struct Shape {
   std::vector<ColumnInfo> columns;
   QStringList primaryKey;
   QStringList uniques;  // each unique key's columns, "A,B", sorted
+  // Unique keys over part of the rows (a WHERE clause): their columns; rows outside the part
+  // may repeat them.
+  QStringList partialUniques;
   QStringList indexes;  // names of the plain indexes, upper case, sorted
 };
 
@@ -69,17 +72,18 @@ Shape shapeOf(Connection& cn, const QString& table) {
   s.primaryKey = cn.primaryKey(table);
   for (ColumnInfo& c : s.columns)
     if (c.primaryKey) c.nullable = false;  // SQLite reports a rowid key as nullable
-  // One row per index column: index name, unique, part of the primary key, column.
+  // One row per index column: index name, unique, part of the primary key, column, partial.
   const QString sql =
       cn.engine() == Engine::Sqlite
           ? QStringLiteral(
                 "SELECT il.name, il.\"unique\", CASE WHEN il.origin = 'pk' THEN 1 "
-                "ELSE 0 END, ii.name FROM pragma_index_list(?) il "
+                "ELSE 0 END, ii.name, il.partial FROM pragma_index_list(?) il "
                 "JOIN pragma_index_info(il.name) ii ORDER BY il.name, ii.seqno")
           : QStringLiteral(
                 "SELECT ic.relname, CASE WHEN i.indisunique THEN 1 ELSE 0 END, "
                 "CASE WHEN i.indisprimary THEN 1 ELSE 0 END, "
-                "pg_get_indexdef(i.indexrelid, k.ord, true) FROM pg_index i "
+                "pg_get_indexdef(i.indexrelid, k.ord, true), "
+                "CASE WHEN i.indpred IS NULL THEN 0 ELSE 1 END FROM pg_index i "
                 "JOIN pg_class t ON t.oid = i.indrelid "
                 "JOIN pg_namespace n ON n.oid = t.relnamespace "
                 "JOIN pg_class ic ON ic.oid = i.indexrelid "
@@ -87,20 +91,29 @@ Shape shapeOf(Connection& cn, const QString& table) {
                 "WHERE n.nspname = current_schema() AND t.relname = ? ORDER BY ic.relname, k.ord");
   Recordset rs;
   rs.open(cn, sql, {cn.tableName(table)}, kSource);
-  std::map<QString, std::pair<bool, QStringList>> byIndex;  // unique indexes but the key
+  struct Index {
+    bool unique = false;
+    bool partial = false;
+    QStringList columns;
+  };
+  std::map<QString, Index> byIndex;  // every index but the primary key
   for (; !rs.eof(); rs.moveNext()) {
     if (rs.field(2).toInt() != 0) continue;
-    auto& entry = byIndex[rs.field(0).toString().toUpper()];
-    entry.first = rs.field(1).toInt() != 0;
-    entry.second << rs.field(3).toString().remove(u'"').toUpper();
+    Index& entry = byIndex[rs.field(0).toString().toUpper()];
+    entry.unique = rs.field(1).toInt() != 0;
+    entry.partial = rs.field(4).toInt() != 0;
+    entry.columns << rs.field(3).toString().remove(u'"').toUpper();
   }
   for (const auto& [name, entry] : byIndex) {
-    if (entry.first)
-      s.uniques << entry.second.join(u',');
+    if (entry.unique && entry.partial)
+      s.partialUniques << entry.columns.join(u',');
+    else if (entry.unique)
+      s.uniques << entry.columns.join(u',');
     else
       s.indexes << name;
   }
   s.uniques.sort();
+  s.partialUniques.sort();
   s.indexes.sort();
   return s;
 }
@@ -119,7 +132,7 @@ bool sameShape(const Shape& a, const Shape& b) {
     return l;
   };
   return upper(a.primaryKey) == upper(b.primaryKey) && a.uniques == b.uniques &&
-         a.indexes == b.indexes;
+         a.partialUniques == b.partialUniques && a.indexes == b.indexes;
 }
 
 const ColumnInfo* findColumn(const std::vector<ColumnInfo>& cols, const QString& name) {
@@ -199,7 +212,8 @@ void dropCascadeTriggers(Connection& cn) {
 }
 
 // Refuses when a key of the rebuilt table `table` would be broken by the rows kept in
-// `copy`: names the table, the key and the first repeated value.
+// `copy`: names the table, the key and the first repeated value. A key over part of the rows
+// is left to the copy itself (its rows outside the part may repeat the columns).
 void checkKeys(Connection& cn, const QString& table, const QString& copy,
                const QStringList& copied) {
   QList<QStringList> keys;

@@ -150,6 +150,31 @@ TEST_P(DatabaseUpgradeTest, AnOldDatabaseKeepsEveryRowAndGainsEveryObject) {
   EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM T_ANEXO_HTIA2_DETALLE")), QStringList());
 }
 
+// A key over part of the rows (ANEXO 14A's month and operation for IA and IB rows) is rebuilt
+// with the table; rows outside the part that repeat its columns are kept.
+TEST_P(DatabaseUpgradeTest, AKeyOverPartOfTheRowsKeepsTheRowsOutsideIt) {
+  Connection& c = cn();
+  // An older shape of the table: without its plain index.
+  c.execute(QStringLiteral("DROP INDEX \"IX_T_ANEXO_HIETU19A_SOLICITUD\""));
+  const QString insert = QStringLiteral(
+      "INSERT INTO T_ANEXO_HIETU19A (ID_SOLICITUD, CVE_TIPO_RETENCION, MES, NO_OPERACION) "
+      "VALUES (?, ?, 'ENERO', ?)");
+  for (const char* tipo : {"IA", "IC", "IC"})
+    c.execute(insert, {kIdA, QString::fromLatin1(tipo), QStringLiteral("N/A_01012010120000")});
+  c.invalidateSchemaCache();
+  const UpgradeReport r = DatabaseUpgrade::upgrade(c);
+  EXPECT_TRUE(r.rebuilt.contains(QStringLiteral("T_ANEXO_HIETU19A")));
+  EXPECT_EQ(rows(QStringLiteral("SELECT CVE_TIPO_RETENCION FROM T_ANEXO_HIETU19A ORDER BY 1")),
+            (QStringList{"IA", "IC", "IC"}));
+  EXPECT_EQ(DatabaseUpgrade::upgrade(c).rebuilt, QStringList());
+  // The key holds again for the part it covers.
+  EXPECT_THROW(
+      c.execute(insert, {kIdA, QStringLiteral("IA"), QStringLiteral("N/A_01012010120000")}),
+      DbError);
+  EXPECT_NO_THROW(
+      c.execute(insert, {kIdA, QStringLiteral("IC"), QStringLiteral("N/A_01012010120000")}));
+}
+
 // What would lose data refuses the upgrade, naming the object, and changes nothing. The
 // cases run in turn on one old database (each refusal is found before the next one's).
 TEST_P(DatabaseUpgradeTest, WhatCannotBeKeptRefusesTheWholeUpgrade) {
