@@ -170,6 +170,8 @@ struct GridDef {
   // With requeryOnPageChange, selecting the grid's page gives it the page's caption again
   // (false: the grid keeps its own caption).
   bool captionFromPage = true;
+  // ... and a row left in edit there stays as typed: the grid is not re-read.
+  bool keepsEditOnPageChange = false;
   bool aboveFields = false;   // the grid stands above the fields of its page
   QString totalsCaption;      // "TOTAL RETENIDO:"
   QStringList totalCaptions;  // headings over the total controls
@@ -190,14 +192,16 @@ struct AnnexDef {
   bool sharedRecordset = false;  // header row kept in grsAnexos
   std::vector<FieldDef> fields;
   QStringList pages;  // captions of the page control; one page when empty
-  // Pure grid annexes: the caption of the one tab the grids stand on (empty: no tab).
+  // Pure grid annexes: the caption of the one tab the grids stand on (empty: no tab). Header
+  // annexes: the caption of one outer tab ("SSTab") around the page control.
   QString tabCaption;
   // Pure grid annexes with one page per grid: the captions of an inner page control
   // (gridPagesName), each grid on the page of its GridDef::page; empty: no inner pages.
   QStringList gridPages;
   QString gridPagesName = QStringLiteral("SSTabDatos");
   // Once loaded, a page change re-reads the grids of the page now selected (drawing off
-  // meanwhile); a grid on a page of gridPages takes the page's caption again.
+  // meanwhile; see GridDef::keepsEditOnPageChange); a grid on a page of gridPages, or on a
+  // page of a header annex, takes the page's caption again (GridDef::captionFromPage).
   bool requeryOnPageChange = false;
   // Header value labels shown: 3 (RFC, name, period) or 7; 0 for none.
   int headerLabels = 3;

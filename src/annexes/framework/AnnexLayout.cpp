@@ -146,7 +146,15 @@ void AnnexWindow::build() {
       pages_->addTab(scroll, captions[p]);
       panels_.push_back(panel);
     }
-    outer->addWidget(pages_, 1);
+    if (def_.tabCaption.isEmpty()) {
+      outer->addWidget(pages_, 1);
+    } else {
+      // The one outer tab around the pages, with the annex's title.
+      auto* tab = new QTabWidget(this);
+      tab->setObjectName(QStringLiteral("SSTab"));
+      tab->addTab(pages_, def_.tabCaption);
+      outer->addWidget(tab, 1);
+    }
     // Tab walks the fields in column order.
     QWidget* previous = nullptr;
     for (auto& [index, control] : fields_) {

@@ -593,14 +593,16 @@ void AnnexWindow::pageSelected(QTabWidget* control, int page) {
   for (auto& g : grids_) {
     if (g->def().page != page || !g->grid()->source()) continue;
     DataGrid* dg = g->grid();
+    // A grid that keeps a row left in edit is not re-read (that would drop the row).
+    if (dg->isEditing() && g->def().keepsEditOnPageChange) continue;
     const Message& dropped = g->def().texts.pendingDropped;
     if (dg->isEditing() && !dropped.text.isEmpty()) {
       showMessage(dropped);
       dg->cancelUpdate();
     }
     dg->setRedraw(false);
-    if (control == gridPages_ && g->def().captionFromPage)
-      dg->setCaption(gridPages_->tabText(page));
+    if (g->def().captionFromPage && (control == gridPages_ || !isPureGrid()))
+      dg->setCaption(control->tabText(page));
     try {
       dg->requery();
     } catch (...) {

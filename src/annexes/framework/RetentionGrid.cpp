@@ -1,0 +1,306 @@
+#include "annexes/framework/RetentionGrid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "annexes/framework/AnnexGrid.h"
+#include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/Columns.h"
+#include "base/Clock.h"
+#include "base/RuntimeError.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
+#include "session/Session.h"
+
+namespace q7305::annex {
+
+namespace {
+
+const QColor kNavy(0, 0, 128);  // the columns the row check requires
+const QString kTotalAno = QStringLiteral("TOTAL_AÑO");
+
+// A derived amount on the information background.
+GridColumnDef derived(const QString& field, const QString& caption, int width,
+                      const QString& group = QString()) {
+  GridColumnDef c = computedAmountColumn(field, caption);
+  c.width = width;
+  c.backColor = infoBackground();
+  c.group = group;
+  return c;
+}
+
+// The amount a cell holds: empty counts as 0, "." alone as 0; anything but digits with at
+// most one point is no amount (a run-time failure, as reading it as a number would be).
+Currency cellAmount(AnnexGrid& g, int col) {
+  const QString t = g.text(col).trimmed();
+  if (t.isEmpty()) {
+    // Blanks are no amount to store either.
+    if (g.grid()->cellValue(col).typeId() == QMetaType::QString) g.set(col, QVariant());
+    return Currency();
+  }
+  if (t == QStringLiteral(".")) {
+    g.set(col, Currency().toVariant());
+    return Currency();
+  }
+  int points = 0;
+  for (QChar c : t) {
+    if (c == u'.')
+      ++points;
+    else if (c < u'0' || c > u'9')
+      throw RuntimeError::typeMismatch();
+  }
+  if (points > 1) throw RuntimeError::typeMismatch();
+  const Currency value = Currency::fromText(t);
+  g.set(col, value.toVariant());
+  return value;
+}
+
+}  // namespace
+
+std::array<MonthCaptions, 12> RetentionDef::standardMonthCaptions() {
+  const MonthCaptions plain{QStringLiteral("RETENIDO"), QStringLiteral("TIPO DE CAMBIO"),
+                            QStringLiteral("TOTAL EN M.N.")};
+  std::array<MonthCaptions, 12> out;
+  out.fill(plain);
+  out[1] = {QStringLiteral("RETENIDO "), QStringLiteral("TIPO DE CAMBIO "),
+            QStringLiteral("TOTAL EN M.N.")};
+  out[2] = {QStringLiteral("RETENIDO  "), QStringLiteral("TIPO DE  CAMBIO  "),
+            QStringLiteral("TOTAL EN M.N.")};
+  out[9][2] = QStringLiteral("TOTAL_OCT");
+  return out;
+}
+
+const QStringList& retentionMonths() {
+  static const QStringList names{
+      QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
+      QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
+      QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
+      QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
+  return names;
+}
+
+const QStringList& retentionMonthSuffixes() {
+  static const QStringList suffixes{
+      QStringLiteral("ENE"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("ABR"),
+      QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AGO"),
+      QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DIC")};
+  return suffixes;
+}
+
+QString todayFiller() { return today().toString(QStringLiteral("dd/MM/yyyy")); }
+
+GridDef retentionGridDef(const RetentionDef& def, int kind) {
+  const RetentionKind& k = def.kinds.at(kind);
+  const bool foreign = k.layout == RetentionLayout::Foreign;
+  GridDef g;
+  g.objectName = QStringLiteral("grdDataGrid%1").arg(kind);
+  g.table = def.table;
+  // The table's unique key and the rows' identity.
+  g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_TIPO_RETENCION"),
+                  QStringLiteral("NOMBRE_BANCO"), QStringLiteral("NO_CUENTA")};
+  g.fixedValues = {{QStringLiteral("CVE_TIPO_RETENCION"), k.code}};
+  g.caption = k.caption;
+  g.page = k.page;
+  g.aboveFields = true;
+  g.keepsEditOnPageChange = true;
+  g.followsHeader = true;
+  g.handlesErrors = false;
+  g.rowCheckLabel = def.rowCheckLabel;
+  g.notes = k.notes;
+  g.texts.headerFirst = def.headerFirst;
+  g.texts.finalQuestion = def.finalQuestion;
+  g.texts.stored = def.stored;
+  g.texts.deletedRow = def.deletedRow;
+  g.texts.deleteQuestion = def.deleteQuestion;
+
+  const QString idGroup = foreign ? QStringLiteral("ID") : QString();
+  GridColumnDef id = requestIdColumn();
+  id.group = idGroup;
+  g.columns.push_back(id);
+  g.columns.push_back({.field = "CVE_TIPO_RETENCION",
+                       .caption = foreign ? "TIPO DE RENTENCION" : "CVE_TIPO_RETENCION",
+                       .hidden = true,
+                       .group = idGroup});
+  g.columns.push_back({.field = "NOMBRE_BANCO",
+                       .caption = k.nameCaption,
+                       .width = def.nameWidth,
+                       .foreColor = kNavy,
+                       .group = foreign ? k.nameGroup : QString()});
+  g.columns.push_back({.field = "NO_CUENTA",
+                       .caption = k.accountCaption,
+                       .width = def.accountWidth,
+                       .hidden = k.account == RetentionAccount::Filled,
+                       .foreColor = kNavy,
+                       .group = foreign ? k.nameGroup : QString()});
+  const QStringList& months = retentionMonths();
+  const QStringList& suffix = retentionMonthSuffixes();
+  for (int m = 0; m < 12; ++m) {
+    if (!foreign) {
+      g.columns.push_back(amountColumn({.field = QStringLiteral("MONTO_") + suffix[m],
+                                        .caption = months[m],
+                                        .width = def.amountWidth}));
+      continue;
+    }
+    const MonthCaptions& c = def.monthCaptions[m];
+    g.columns.push_back(amountColumn({.field = QStringLiteral("MONTO_") + suffix[m],
+                                      .caption = c[0],
+                                      .width = def.amountWidth,
+                                      .group = months[m]}));
+    g.columns.push_back({.field = QStringLiteral("TCAMBIO_") + suffix[m],
+                         .caption = c[1],
+                         .kind = ColumnKind::Currency,
+                         .width = def.rateWidth,
+                         .rule = KeyRule::Only,
+                         .chars = kDigits + QStringLiteral("."),
+                         .numberFormat = QStringLiteral("CURRENCY"),
+                         .group = months[m]});
+    g.columns.push_back(
+        derived(QStringLiteral("TOTAL_") + suffix[m], c[2], def.totalWidth, months[m]));
+  }
+  if (foreign) {
+    GridColumnDef captured = captureTimeColumn();
+    captured.group = QStringLiteral("TOTAL");
+    g.columns.push_back(captured);
+    g.columns.push_back(derived(kTotalAno, QString(), def.totalWidth, QStringLiteral("TOTAL")));
+  } else {
+    g.columns.push_back(derived(kTotalAno, QStringLiteral("TOTAL"), def.totalWidth));
+  }
+  return g;
+}
+
+int RetentionGrids::amountColumn(RetentionLayout layout, int month) {
+  return layout == RetentionLayout::National ? FIRST_MONTH + month : 3 * month + 4;
+}
+
+RetentionGrids::RetentionGrids(RetentionDef def) : def_(std::move(def)) {}
+
+AnnexGrid* RetentionGrids::gridOf(int kind) const { return window_->grid(firstGrid_ + kind); }
+
+void RetentionGrids::attach(AnnexWindow& window, int firstGrid) {
+  window_ = &window;
+  firstGrid_ = firstGrid;
+  AnnexWindow* w = &window;
+  for (int i = 0; i < int(def_.kinds.size()); ++i) {
+    AnnexGrid* g = gridOf(i);
+    const RetentionKind& k = def_.kinds[i];
+    g->rowChecks = [this, i](AnnexGrid& grid) { return rowChecks(grid, i); };
+    g->afterStore = [this, w] {
+      w->headerStep();
+      w->btnGuardar->setEnabled(true);
+      showMessage(def_.stored);
+    };
+    // The deleted message comes first (the row protocol's), then the header.
+    g->deleted = [this, w, g] {
+      w->headerStep();
+      if (def_.saveAfterDelete) w->btnGuardar->setEnabled(true);
+      g->grid()->refresh();
+    };
+    const int declared = k.declaredField;
+    g->insertRefused = [w, g, declared] {
+      g->grid()->setEnabled(false);
+      if (QWidget* f = w->field(declared)) f->setFocus();
+    };
+    if (k.layout != RetentionLayout::Foreign) continue;
+    // A rate takes one decimal point.
+    DataGrid* dg = g->grid();
+    KeyFilter base = dg->keyPress;
+    dg->keyPress = [base, dg](int& key) {
+      if (base) base(key);
+      if (key != '.') return;
+      const int c = dg->col();
+      if (c < FIRST_MONTH || c >= kForeignTotal || (c - FIRST_MONTH) % 3 != 1) return;
+      // The cell's open editor (closed ones linger hidden).
+      QLineEdit* e = nullptr;
+      for (QLineEdit* open : dg->view()->viewport()->findChildren<QLineEdit*>())
+        if (open->isVisible()) e = open;
+      if (!e) return;
+      QString rest = e->text();
+      if (e->hasSelectedText()) rest.remove(e->selectionStart(), e->selectedText().size());
+      if (rest.contains(u'.')) {
+        ui().beep();
+        key = 0;
+      }
+    };
+  }
+}
+
+Currency RetentionGrids::sum(int kind) const {
+  Recordset rs;
+  rs.open(gcnConexion,
+          QStringLiteral("SELECT SUM(") + gcnConexion.quoted(kTotalAno) +
+              QStringLiteral(") AS SumaTOTAL FROM ") + gcnConexion.quoted(def_.table) +
+              QStringLiteral(" WHERE CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
+          {def_.kinds.at(kind).code, gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
+  return rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(0));
+}
+
+std::vector<int> RetentionGrids::emptyKinds() const {
+  std::vector<int> out;
+  for (int i = 0; i < int(def_.kinds.size()); ++i)
+    if (gridOf(i)->rows() == 0) out.push_back(i);
+  return out;
+}
+
+QStringList RetentionGrids::emptyCaptions() const {
+  QStringList out;
+  for (int i : emptyKinds()) out << gridOf(i)->grid()->caption();
+  return out;
+}
+
+bool RetentionGrids::checkNameAndAccount(AnnexGrid& g, const RetentionKind& k) {
+  const auto required = [&](int col) {
+    return g.refuseWith(def_.requiredText.arg(g.caption(col).toUpper()));
+  };
+  // Two passes, the name and then the account: the name is tested again once cleaned, so a
+  // name of blanks or separators is refused; an account is cleaned after its test.
+  for (int i : {NOMBRE_BANCO, NO_CUENTA}) {
+    if (g.text(NOMBRE_BANCO).isEmpty()) return required(NOMBRE_BANCO);
+    switch (k.account) {
+      case RetentionAccount::Typed:
+        if (g.text(NO_CUENTA).isEmpty()) return required(NO_CUENTA);
+        break;
+      case RetentionAccount::TypedTrimmed:
+        if (g.text(i).trimmed().isEmpty()) return required(i);
+        break;
+      case RetentionAccount::Filled:
+        g.set(NO_CUENTA, k.accountFiller ? k.accountFiller() : QString());
+        break;
+    }
+    const QString t = g.text(i);
+    if (!t.isEmpty()) {
+      const QString clean = fg_LimpiarCadena(t);
+      g.set(i, clean.isEmpty() ? QVariant() : QVariant(clean));
+    }
+  }
+  // A typed account cleaned down to nothing is refused too: the rows are told apart by it, and
+  // a row without one could be neither changed nor deleted.
+  if (k.account != RetentionAccount::Filled && g.text(NO_CUENTA).isEmpty())
+    return required(NO_CUENTA);
+  return true;
+}
+
+bool RetentionGrids::rowChecks(AnnexGrid& g, int kind) {
+  const RetentionKind& k = def_.kinds.at(kind);
+  if (!checkNameAndAccount(g, k)) return false;
+  Currency total;
+  int totalColumn = kNationalTotal;
+  if (k.layout == RetentionLayout::National) {
+    for (int m = 0; m < 12; ++m) total += cellAmount(g, amountColumn(k.layout, m));
+  } else {
+    totalColumn = kForeignTotal;
+    for (int m = 0; m < 12; ++m) {
+      const Currency month =
+          cellAmount(g, amountColumn(k.layout, m)).multiply(cellAmount(g, rateColumn(m)));
+      g.set(monthTotalColumn(m), month.toVariant());
+      total += month;
+    }
+  }
+  if (k.roundedYearTotal) total = total.round(0, Rounding::HalfEven);
+  g.set(totalColumn, total.toVariant());
+  if (total <= Currency()) return g.refuseWith(def_.zeroTotalText);
+  return true;
+}
+
+}  // namespace q7305::annex

@@ -1,0 +1,136 @@
+#pragma once
+// The monthly retention grids of the withheld-tax annexes (ANEXO 8A, 8A bis, 9A, 10D):
+// several grids on one table, told apart by the kind code CVE_TIPO_RETENCION, one row per
+// withholder (and account) with twelve monthly amounts and the year total that the header
+// sums. A kind is laid out as a national grid (the twelve amounts, 17 columns) or a foreign
+// one (per month the amount withheld, the exchange rate and the amount in national
+// currency, under a band per month, 42 columns). The annex declares its kinds and texts
+// (RetentionDef); retentionGridDef() gives each kind's GridDef and RetentionGrids wires the
+// window's grids: the row check with its derived columns, the refused new row, the
+// messages after a row followed by the header step, and the sums the header reads.
+
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "annexes/framework/AnnexDefinition.h"
+#include "base/Currency.h"
+
+namespace q7305::annex {
+
+class AnnexGrid;
+class AnnexWindow;
+
+enum class RetentionLayout {
+  National,  // name, account, the twelve amounts, the year total
+  Foreign    // name, account, per month amount x rate = total, the year total
+};
+
+// How a kind's account column is filled.
+enum class RetentionAccount {
+  Typed,         // typed and required (the text as it stands)
+  TypedTrimmed,  // typed and required (the trimmed text)
+  Filled         // hidden; the row check writes the kind's filler in it on every store
+};
+
+struct RetentionKind {
+  QString code;  // "MN", "ME", "EA"
+  RetentionLayout layout = RetentionLayout::National;
+  QString caption;  // the grid's caption (its page's)
+  int page = 0;     // page of the window holding the grid
+  QString nameCaption;
+  QString accountCaption;
+  // Foreign layout: the band over name and account.
+  QString nameGroup;
+  RetentionAccount account = RetentionAccount::Typed;
+  std::function<QString()> accountFiller;  // RetentionAccount::Filled
+  // The header field that takes the focus when a new row is refused (the declared amount).
+  int declaredField = -1;
+  // The year total rounded to whole units, a half to the even unit.
+  bool roundedYearTotal = false;
+  QStringList notes;  // lines under the grid
+};
+
+// The captions of a foreign grid's three columns of one month.
+using MonthCaptions = std::array<QString, 3>;
+
+struct RetentionDef {
+  QString table;
+  std::vector<RetentionKind> kinds;
+  // Foreign layout: the captions of each month's amount, rate and total columns (the
+  // standard ones keep the spacing of February and March and October's "TOTAL_OCT").
+  std::array<MonthCaptions, 12> monthCaptions = standardMonthCaptions();
+  // "%1" the upper case of the column's caption.
+  QString requiredText = QStringLiteral("El campo %1 es requerido, por favor registre el dato.");
+  QString zeroTotalText =
+      QStringLiteral("El impuesto retenido debe ser mayor a cero, por favor corrija el dato.");
+  Message headerFirst;  // the refused new row
+  Message finalQuestion{
+      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
+      kAviso};
+  Message stored{QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
+  Message deletedRow{QStringLiteral("El registro seleccionado se eliminó correctamente."), 16,
+                     kAviso};
+  // "%1" the number of selected rows.
+  Message deleteQuestion{QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
+                         QStringLiteral("Confirmar...")};
+  QString rowCheckLabel = QStringLiteral("BeforeUpdate...");
+  // Guardar is enabled after a deleted row too (always after a stored one).
+  bool saveAfterDelete = false;
+  // Widths: name, account, amount, rate, month total, year total.
+  int nameWidth = 240, accountWidth = 130, amountWidth = 100, rateWidth = 90, totalWidth = 110;
+
+  static std::array<MonthCaptions, 12> standardMonthCaptions();
+};
+
+// The month names, January first, as the captions and bands show them.
+const QStringList& retentionMonths();
+// The table's month suffixes ("ENE" ... "DIC").
+const QStringList& retentionMonthSuffixes();
+
+// Kind `kind` of `def` as a grid: columns, key (request, kind, name, account), the kind's
+// code as its fixed value, header-following, no error handler (a refused store gets the
+// grid's own message), its texts.
+GridDef retentionGridDef(const RetentionDef& def, int kind);
+
+// Today's date as DD/MM/AAAA on the program's clock, whatever the locale.
+QString todayFiller();
+
+class RetentionGrids {
+ public:
+  // Columns of both layouts.
+  enum Col { ID_SOLICITUD, CVE_TIPO_RETENCION, NOMBRE_BANCO, NO_CUENTA, FIRST_MONTH };
+  static constexpr int kNationalTotal = 16;                    // TOTAL_AÑO of the national layout
+  static constexpr int kForeignTotal = 41;                     // TOTAL_AÑO of the foreign layout
+  static int amountColumn(RetentionLayout layout, int month);  // month 0 .. 11
+  static int rateColumn(int month) { return 3 * month + 5; }   // foreign layout
+  static int monthTotalColumn(int month) { return 3 * month + 6; }
+
+  explicit RetentionGrids(RetentionDef def);
+  const RetentionDef& def() const { return def_; }
+
+  // Wires the window's grids `firstGrid` .. `firstGrid` + kinds - 1: the row check, the
+  // one-point rule of the rate cells, the refused new row (grid disabled, focus on the
+  // kind's declared amount), the stored and deleted messages with the header step.
+  void attach(AnnexWindow& window, int firstGrid = 0);
+  // SUM(TOTAL_AÑO) over the request's rows of kind `kind`; 0 without rows.
+  Currency sum(int kind) const;
+  // The kinds whose grids hold no row, in order.
+  std::vector<int> emptyKinds() const;
+  // Their grids' captions as they stand.
+  QStringList emptyCaptions() const;
+  // The row check of kind `kind`; false when refused (one message shown). A cell that is not
+  // a number raises a run-time failure (the grid's error box; the store is refused).
+  bool rowChecks(AnnexGrid& g, int kind);
+
+ private:
+  bool checkNameAndAccount(AnnexGrid& g, const RetentionKind& k);
+  AnnexGrid* gridOf(int kind) const;
+
+  RetentionDef def_;
+  AnnexWindow* window_ = nullptr;
+  int firstGrid_ = 0;
+};
+
+}  // namespace q7305::annex

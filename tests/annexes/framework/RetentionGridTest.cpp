@@ -1,0 +1,253 @@
+// The monthly retention grids as a header annex declares them: the variations an annex
+// chooses (a trimmed account test, a generated account, an unrounded year total), the one
+// point of a rate cell, the header's sums per kind, the grids without rows; and a header
+// annex with its grids on its pages, re-read on a page change.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest/QTest>
+
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/RetentionGrid.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "grid/GridModel.h"
+#include "session/Session.h"
+
+using namespace q7305;
+using namespace q7305::annex;
+
+namespace {
+
+using R = RetentionGrids;
+using Cells = std::vector<std::pair<int, QVariant>>;
+
+const QStringList kPaginas{QStringLiteral("NACIONALES"), QStringLiteral("EXTRANJERAS")};
+
+RetentionDef retentionDef(int* stamps) {
+  RetentionDef r;
+  r.table = QStringLiteral("T_ANEXO_RET_DET");
+  r.kinds.push_back({.code = QStringLiteral("AA"),
+                     .caption = QStringLiteral("REJILLA NACIONAL"),
+                     .page = 0,
+                     .nameCaption = QStringLiteral("Retenedor*"),
+                     .accountCaption = QStringLiteral("Cuenta*"),
+                     .account = RetentionAccount::TypedTrimmed,
+                     .declaredField = 1});
+  r.kinds.push_back({.code = QStringLiteral("BB"),
+                     .layout = RetentionLayout::Foreign,
+                     .caption = QStringLiteral("REJILLA EXTRANJERA"),
+                     .page = 1,
+                     .nameCaption = QStringLiteral("PAÍS*"),
+                     .accountCaption = QStringLiteral("CUENTA"),
+                     .nameGroup = QStringLiteral("RETENEDOR"),
+                     .account = RetentionAccount::Filled,
+                     .accountFiller = [stamps] { return QStringLiteral("N/A-%1").arg(++*stamps); },
+                     .declaredField = 2});
+  r.headerFirst = {QStringLiteral("Primero los datos."), 64, kAviso};
+  r.saveAfterDelete = true;
+  return r;
+}
+
+AnnexDef retentionAnnex(int* stamps) {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoRetenciones");
+  d.designCaption = QStringLiteral("Anexo Ret");
+  d.table = QStringLiteral("T_ANEXO_RET");
+  d.pages = kPaginas;
+  d.tabCaption = QStringLiteral("ANEXO RET - RETENCIONES");
+  d.requeryOnPageChange = true;
+  d.fields = {
+      {.index = 1, .caption = QStringLiteral("SUMA A:"), .calculated = true, .followsGrids = true},
+      {.index = 2,
+       .caption = QStringLiteral("SUMA B:"),
+       .page = 1,
+       .calculated = true,
+       .followsGrids = true}};
+  const RetentionDef r = retentionDef(stamps);
+  for (int k = 0; k < 2; ++k) d.grids.push_back(retentionGridDef(r, k));
+  return d;
+}
+
+class wAnexoRetenciones : public AnnexWindow {
+ public:
+  wAnexoRetenciones() : AnnexWindow(retentionAnnex(&stamps)), grids(retentionDef(&stamps)) {
+    grids.attach(*this);
+  }
+  int stamps = 0;
+  RetentionGrids grids;
+
+ protected:
+  void calculate() override {
+    setAmount(1, grids.sum(0));
+    setAmount(2, grids.sum(1));
+  }
+};
+
+class RetentionGridTest : public test::AnnexTest {
+ protected:
+  void SetUp() override {
+    AnnexTest::SetUp();
+    cn().execute(QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_RET\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL PRIMARY KEY, "
+        "\"SUMA_A\" CURRENCY, \"SUMA_B\" CURRENCY, \"F_CAPTURA\" DATE)"));
+    QString ddl = QStringLiteral(
+        "CREATE TABLE \"T_ANEXO_RET_DET\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, "
+        "\"CVE_TIPO_RETENCION\" VARCHAR(2), \"NOMBRE_BANCO\" VARCHAR(40), \"NO_CUENTA\" "
+        "VARCHAR(20), ");
+    for (const QString& prefix : {"MONTO_", "TCAMBIO_", "TOTAL_"})
+      for (const QString& m : retentionMonthSuffixes())
+        ddl += QStringLiteral("\"%1%2\" CURRENCY, ").arg(prefix, m);
+    ddl += QStringLiteral(
+        "\"TOTAL_AÑO\" CURRENCY, \"F_CAPTURA\" DATETIME, UNIQUE (\"ID_SOLICITUD\", "
+        "\"CVE_TIPO_RETENCION\", \"NOMBRE_BANCO\", \"NO_CUENTA\"))");
+    cn().execute(ddl);
+    cn().invalidateSchemaCache();
+  }
+  void storeHeader() {
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_RET (ID_SOLICITUD) VALUES (?)"),
+                 {gsIdSolicitud});
+  }
+  void insert(const QString& kind, const QString& name, int total) {
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_RET_DET (ID_SOLICITUD, CVE_TIPO_RETENCION, "
+                                "NOMBRE_BANCO, NO_CUENTA, TOTAL_AÑO) VALUES (?, ?, ?, 'X', ?)"),
+                 {gsIdSolicitud, kind, name, Currency::fromUnits(total).toVariant()});
+  }
+  QStringList storedSums() {
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT SUMA_A, SUMA_B FROM T_ANEXO_RET"));
+    return {Currency::fromVariantOrZero(rs.field(0)).toString(),
+            Currency::fromVariantOrZero(rs.field(1)).toString()};
+  }
+};
+
+TEST_P(RetentionGridTest, TheVariationsAnAnnexChooses) {
+  storeHeader();
+  wAnexoRetenciones w;
+  ASSERT_TRUE(w.load());
+  DataGrid* aa = w.grid(0)->grid();
+  DataGrid* bb = w.grid(1)->grid();
+  EXPECT_EQ(bb->column(R::NO_CUENTA).group, QStringLiteral("RETENEDOR"));
+  EXPECT_TRUE(bb->column(R::NO_CUENTA).hidden);
+  EXPECT_EQ(w.grids.emptyCaptions(), (QStringList{QStringLiteral("REJILLA NACIONAL"),
+                                                  QStringLiteral("REJILLA EXTRANJERA")}));
+  const QString pide = QStringLiteral(" es requerido, por favor registre el dato.");
+  // The trimmed test refuses a name or an account of blanks, naming the column, upper case.
+  struct Case {
+    Cells cells;
+    QString message;
+  };
+  // An account of separators passes that test, and is refused once cleaned out: a row is
+  // told apart by its account.
+  const Case refused[] = {
+      {{{R::NOMBRE_BANCO, "  "}, {R::NO_CUENTA, "1"}, {4, "5"}}, "El campo RETENEDOR*" + pide},
+      {{{R::NOMBRE_BANCO, "B"}, {R::NO_CUENTA, "  "}, {4, "5"}}, "El campo CUENTA*" + pide},
+      {{{R::NOMBRE_BANCO, "B"}, {R::NO_CUENTA, "|"}, {4, "5"}}, "El campo CUENTA*" + pide},
+  };
+  for (const Case& c : refused) {
+    ui().reset();
+    EXPECT_FALSE(addRow(aa, c.cells));
+    EXPECT_EQ(texts(), QStringList{c.message});
+  }
+  ASSERT_TRUE(addRow(aa, {{R::NOMBRE_BANCO, "B"}, {R::NO_CUENTA, " 1|"}, {4, "5"}, {15, "2"}}));
+  EXPECT_EQ(aa->cellText(0, R::NO_CUENTA), QStringLiteral("1"));
+  EXPECT_EQ(aa->cellText(0, R::kNationalTotal), QStringLiteral("7"));
+
+  // The foreign year total kept unrounded; a fresh account on every store; Guardar enabled
+  // after a row and after a deletion.
+  w.btnGuardar->setEnabled(false);
+  ASSERT_TRUE(addRow(bb, {{R::NOMBRE_BANCO, "PAIS"},
+                          {R::amountColumn(RetentionLayout::Foreign, 0), "10"},
+                          {R::rateColumn(0), "20.5"},
+                          {R::amountColumn(RetentionLayout::Foreign, 1), "3"},
+                          {R::rateColumn(1), "19.75"}}));
+  EXPECT_EQ(bb->cellText(0, R::monthTotalColumn(1)), QStringLiteral("59.25"));
+  EXPECT_EQ(bb->cellText(0, R::kForeignTotal), QStringLiteral("264.25"));
+  EXPECT_EQ(bb->cellText(0, R::NO_CUENTA), QStringLiteral("N/A-2"));  // one per pass
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_EQ(storedSums(), (QStringList{QStringLiteral("7"), QStringLiteral("264.25")}));
+  bb->setRow(0);
+  bb->setCellValue(R::rateColumn(0), QStringLiteral("20"));
+  ASSERT_TRUE(bb->update());
+  EXPECT_EQ(bb->cellText(0, R::NO_CUENTA), QStringLiteral("N/A-4"));
+  EXPECT_EQ(w.grids.sum(1), Currency::parse(u"259.25").value());
+  EXPECT_TRUE(w.grids.emptyCaptions().isEmpty());
+  w.btnGuardar->setEnabled(false);
+  aa->clearSelection();
+  aa->selectRow(0);
+  ASSERT_TRUE(aa->deleteSelected());
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_EQ(storedSums(), (QStringList{QStringLiteral("0"), QStringLiteral("259.25")}));
+  EXPECT_EQ(w.grids.emptyKinds(), std::vector<int>{0});
+}
+
+TEST_P(RetentionGridTest, ARateTakesOnePoint) {
+  storeHeader();
+  wAnexoRetenciones w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  w.pages()->setCurrentIndex(1);
+  DataGrid* bb = w.grid(1)->grid();
+  for (int col : {R::rateColumn(0), R::amountColumn(RetentionLayout::Foreign, 0)}) {
+    bb->view()->setCurrentIndex(bb->model()->index(bb->rows(), col));
+    QTest::keyClicks(bb->view(), QStringLiteral("1"));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : bb->view()->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    ui().reset();
+    QTest::keyClicks(editor, QStringLiteral("9.5.2"));
+    EXPECT_EQ(editor->text(),
+              col == R::rateColumn(0) ? QStringLiteral("19.52") : QStringLiteral("1952"));
+    EXPECT_EQ(ui().beeps, col == R::rateColumn(0) ? 1 : 2);
+    // A point over the selection that held the only one is taken.
+    if (col == R::rateColumn(0)) {
+      editor->setSelection(2, 1);
+      QTest::keyClicks(editor, QStringLiteral("."));
+      EXPECT_EQ(editor->text(), QStringLiteral("19.52"));
+    }
+    bb->cancelUpdate();
+  }
+}
+
+TEST_P(RetentionGridTest, AHeaderAnnexRereadsTheGridOfThePageShown) {
+  storeHeader();
+  wAnexoRetenciones w;
+  ASSERT_TRUE(w.load());
+  auto* outer = w.findChild<QTabWidget*>(QStringLiteral("SSTab"));
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->tabText(0), QStringLiteral("ANEXO RET - RETENCIONES"));
+  EXPECT_TRUE(outer->isAncestorOf(w.pages()));
+  insert(QStringLiteral("BB"), QStringLiteral("PAIS"), 5);
+  insert(QStringLiteral("AA"), QStringLiteral("BANCO"), 6);
+  EXPECT_EQ(w.grid(1)->rows(), 0);
+  w.pages()->setCurrentIndex(1);
+  EXPECT_EQ(w.grid(1)->rows(), 1);
+  EXPECT_EQ(w.grid(0)->rows(), 0);  // the other page's grid is not re-read
+  // The grid takes its page's caption.
+  EXPECT_EQ(w.grid(1)->grid()->caption(), QStringLiteral("EXTRANJERAS"));
+  // A row in edit when its page comes back keeps what was typed.
+  DataGrid* bb = w.grid(1)->grid();
+  bb->setRow(0);
+  bb->setCellValue(R::NOMBRE_BANCO, QStringLiteral("OTRO"));
+  insert(QStringLiteral("BB"), QStringLiteral("SEGUNDO"), 1);
+  w.pages()->setCurrentIndex(0);
+  EXPECT_EQ(w.grid(0)->rows(), 1);
+  w.pages()->setCurrentIndex(1);
+  EXPECT_TRUE(bb->isEditing());
+  EXPECT_EQ(bb->cellText(R::NOMBRE_BANCO), QStringLiteral("OTRO"));
+  bb->cancelUpdate();
+  w.pages()->setCurrentIndex(0);
+  w.pages()->setCurrentIndex(1);
+  EXPECT_EQ(w.grid(1)->rows(), 2);
+  EXPECT_TRUE(ui().messages.empty());
+}
+
+Q7305_DB_ENGINES(RetentionGridTest);
+
+}  // namespace
