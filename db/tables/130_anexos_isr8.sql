@@ -85,7 +85,7 @@ CREATE TABLE "T_ANEXO_HTRADIV_PP" (
   "TIPO_DECLARACION"  VARCHAR(1),
   "CVE_COMPUTO"       VARCHAR(30),
   "F_PRESENTACION"    DATE,
-  "MONTO_ISR"         CURRENCY,
+  "MONTO_ISR"             CURRENCY,
   "MONTO_IMPAC"       CURRENCY,
   "MONTO_EFECTIVO"    CURRENCY,
   "MONTO_ESTIMULO"    CURRENCY,
@@ -163,10 +163,10 @@ CREATE TABLE "T_ANEXO_HTISR8BIS_PP" (
   "CVE_TIPODECLARACION"  VARCHAR(1),
   "N_OPERACION"          VARCHAR(30),
   "F_PRESENTACION"       DATE,
-  "MONTO_ISR"            CURRENCY,
+  "MONTO_ISR"             CURRENCY,
   "MONTO_EFECTIVO"       CURRENCY,
   "MONTO_ACREDITADO"     CURRENCY,
-  "MONTO_IDE"            CURRENCY,
+  "MONTO_IDE"             CURRENCY,
   "MONTO_COMPENSADO"     CURRENCY,
   "REF_COMPENSADO"       VARCHAR(250),
   "F_CAPTURA"            DATETIME DEFAULT @AHORA@,
@@ -177,13 +177,76 @@ INSERT INTO "CAT_SQL_ANEXOS" ("ID_ANEXO", "SQL_1", "SQL_2", "N_TABLAS") VALUES (
 INSERT INTO "CAT_ELIMINAR_SOLICITUDES" ("ORDEN", "SENTENCIA") VALUES (1298, 'DELETE FROM T_ANEXO_HTISR8BIS_PP WHERE ID_SOLICITUD =');
 INSERT INTO "CAT_ELIMINAR_SOLICITUDES" ("ORDEN", "SENTENCIA") VALUES (1301, 'DELETE FROM T_ANEXO_HTISR8BIS WHERE ID_SOLICITUD =');
 
--- ANEXO 8A
+-- ANEXO 8A: the withheld tax per kind, one row per request. The window binds the columns by
+-- position: column i is field i (1 to 9), three per kind in page order (MN withheld by banks
+-- in national currency, ME by banks in foreign currency, EA abroad): the sum of the kind's
+-- year totals, the amount declared, their difference. F_CAPTURA is filled by the database.
 CREATE TABLE "T_ANEXO_HTRDIV" (
-  "ID_SOLICITUD"  VARCHAR(50) NOT NULL,
-  "F_CAPTURA"     DATETIME DEFAULT @AHORA@
+  "ID_SOLICITUD"            VARCHAR(50) NOT NULL PRIMARY KEY,
+  "SUMA_RETENCIONES_MN"     CURRENCY,        --  1 SUMA DE RETENCIONES (moneda nacional)
+  "IMPORTE_DECLARACION_MN"  CURRENCY,        --  2 IMPORTE SEGÚN DECLARACIÓN (moneda nacional)
+  "DIFERENCIA_MN"           CURRENCY,        --  3 DIFERENCIA (moneda nacional)
+  "SUMA_RETENCIONES_ME"     CURRENCY,        --  4 SUMA DE RETENCIONES (moneda extranjera)
+  "IMPORTE_DECLARACION_ME"  CURRENCY,        --  5 IMPORTE SEGÚN DECLARACIÓN (moneda extranjera)
+  "DIFERENCIA_ME"           CURRENCY,        --  6 DIFERENCIA (moneda extranjera)
+  "SUMA_RETENCIONES_EA"     CURRENCY,        --  7 SUMA DE RETENCIONES (en el extranjero)
+  "IMPORTE_DECLARACION_EA"  CURRENCY,        --  8 IMPORTE SEGUN DECLARACIÓN (en el extranjero)
+  "DIFERENCIA_EA"           CURRENCY,        --  9 DIFERENCIA (en el extranjero)
+  "F_CAPTURA"               DATETIME DEFAULT @AHORA@
 );
-CREATE INDEX "IX_T_ANEXO_HTRDIV_SOLICITUD" ON "T_ANEXO_HTRDIV" ("ID_SOLICITUD");
-INSERT INTO "CAT_SQL_ANEXOS" ("ID_ANEXO", "SQL_1", "N_TABLAS") VALUES ('HTRDIV', 'SELECT * FROM T_ANEXO_HTRDIV', 1);
+
+-- ANEXO 8A: the withholdings of the three grids, told apart by CVE_TIPO_RETENCION ("MN",
+-- "ME", "EA"); a row is its institution and account within its kind (the grids' identity).
+-- The "ME" and "EA" grids write the day the row was stored (DD/MM/AAAA) as its account.
+-- Rates and month totals are exact amounts of four decimals, as the request file keeps them.
+CREATE TABLE "T_ANEXO_HTRDIV_RETENCIONES" (
+  "ID_SOLICITUD"          VARCHAR(50) NOT NULL,
+  "CVE_TIPO_RETENCION"    VARCHAR(2),
+  "NOMBRE_BANCO"          VARCHAR(150),
+  "NO_CUENTA"             VARCHAR(20),
+  "MONTO_ENE"             CURRENCY,
+  "MONTO_FEB"             CURRENCY,
+  "MONTO_MAR"             CURRENCY,
+  "MONTO_ABR"             CURRENCY,
+  "MONTO_MAY"             CURRENCY,
+  "MONTO_JUN"             CURRENCY,
+  "MONTO_JUL"             CURRENCY,
+  "MONTO_AGO"             CURRENCY,
+  "MONTO_SEP"             CURRENCY,
+  "MONTO_OCT"             CURRENCY,
+  "MONTO_NOV"             CURRENCY,
+  "MONTO_DIC"             CURRENCY,
+  "TCAMBIO_ENE"           CURRENCY,
+  "TCAMBIO_FEB"           CURRENCY,
+  "TCAMBIO_MAR"           CURRENCY,
+  "TCAMBIO_ABR"           CURRENCY,
+  "TCAMBIO_MAY"           CURRENCY,
+  "TCAMBIO_JUN"           CURRENCY,
+  "TCAMBIO_JUL"           CURRENCY,
+  "TCAMBIO_AGO"           CURRENCY,
+  "TCAMBIO_SEP"           CURRENCY,
+  "TCAMBIO_OCT"           CURRENCY,
+  "TCAMBIO_NOV"           CURRENCY,
+  "TCAMBIO_DIC"           CURRENCY,
+  "TOTAL_ENE"             CURRENCY,
+  "TOTAL_FEB"             CURRENCY,
+  "TOTAL_MAR"             CURRENCY,
+  "TOTAL_ABR"             CURRENCY,
+  "TOTAL_MAY"             CURRENCY,
+  "TOTAL_JUN"             CURRENCY,
+  "TOTAL_JUL"             CURRENCY,
+  "TOTAL_AGO"             CURRENCY,
+  "TOTAL_SEP"             CURRENCY,
+  "TOTAL_OCT"             CURRENCY,
+  "TOTAL_NOV"             CURRENCY,
+  "TOTAL_DIC"             CURRENCY,
+  "TOTAL_AÑO"             CURRENCY,
+  "F_CAPTURA"             DATETIME DEFAULT @AHORA@,
+  UNIQUE ("ID_SOLICITUD", "CVE_TIPO_RETENCION", "NOMBRE_BANCO", "NO_CUENTA")
+);
+CREATE INDEX "IX_T_ANEXO_HTRDIV_RETENCIONES_SOLICITUD" ON "T_ANEXO_HTRDIV_RETENCIONES" ("ID_SOLICITUD");
+INSERT INTO "CAT_SQL_ANEXOS" ("ID_ANEXO", "SQL_1", "SQL_2", "N_TABLAS") VALUES ('HTRDIV', 'SELECT * FROM T_ANEXO_HTRDIV', 'SELECT * FROM T_ANEXO_HTRDIV_RETENCIONES', 2);
+INSERT INTO "CAT_ELIMINAR_SOLICITUDES" ("ORDEN", "SENTENCIA") VALUES (1297, 'DELETE FROM T_ANEXO_HTRDIV_RETENCIONES WHERE ID_SOLICITUD =');
 INSERT INTO "CAT_ELIMINAR_SOLICITUDES" ("ORDEN", "SENTENCIA") VALUES (1302, 'DELETE FROM T_ANEXO_HTRDIV WHERE ID_SOLICITUD =');
 
 -- ANEXO 8A bis

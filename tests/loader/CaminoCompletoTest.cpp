@@ -106,6 +106,8 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
                            QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE"),
                            QStringLiteral("T_ANEXO_HTRADIV"),
                            QStringLiteral("T_ANEXO_HTRADIV_PP"),
+                           QStringLiteral("T_ANEXO_HTRDIV"),
+                           QStringLiteral("T_ANEXO_HTRDIV_RETENCIONES"),
                            QStringLiteral("T_ANEXO_HTRRC1"),
                            QStringLiteral("T_ANEXO_HTRRC1_PP"),
                            QStringLiteral("T_ANEXO_HTISR9BIS"),

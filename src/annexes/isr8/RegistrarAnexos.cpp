@@ -4,12 +4,14 @@
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/isr8/wAnexoHTISR8BIS.h"
 #include "annexes/isr8/wAnexoHTRADIV.h"
+#include "annexes/isr8/wAnexoHTRDIV.h"
 
 namespace q7305 {
 
 void registrarAnexos_isr8() {
   registrarAnexo(QStringLiteral("wAnexoHTRADIV"), &annex::openAnnexWindow<wAnexoHTRADIV>);
   registrarAnexo(QStringLiteral("wAnexoHTISR8BIS"), &annex::openAnnexWindow<wAnexoHTISR8BIS>);
+  registrarAnexo(QStringLiteral("wAnexoHTRDIV"), &annex::openAnnexWindow<wAnexoHTRDIV>);
 }
 
 }  // namespace q7305

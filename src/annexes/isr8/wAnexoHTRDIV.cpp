@@ -1,0 +1,240 @@
+#include "annexes/isr8/wAnexoHTRDIV.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "base/KeyFilter.h"
+#include "controls/CurrencyEdit.h"
+#include "grid/DataGrid.h"
+#include "session/Session.h"
+
+namespace q7305 {
+
+using namespace annex;
+
+namespace {
+
+const QString kNota = QStringLiteral(
+    "* Debe ser única la combinación: Nombre de la Institución Financiera  +  No. de Cuenta.");
+const QString kCerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
+
+// The message of a missing declared amount, by kind.
+const QString kRequerido[3] = {
+    QStringLiteral("En los datos de IMPUESTOS RETENIDOS POR BANCOS EN MONEDA NACIONAL, el campo "
+                   "IMPORTE SEGUN DECLARACIÓN es requerido."),
+    QStringLiteral("En los datos de IMPUESTOS RETENIDOS POR BANCOS EN MONEDA EXTRANJERA, el campo "
+                   "IMPORTE SEGUN DECLARACIÓN es requerido."),
+    QStringLiteral("En los datos de IMPUESTOS RETENIDOS EN EL EXTRANJERO ACREDITABLE (ART. 6 DE "
+                   "LA LISR), el campo IMPORTE SEGUN DECLARACIÓN es requerido.")};
+
+// Fields of a kind: its sum, the amount declared, the difference.
+int sumField(int kind) { return 1 + 3 * kind; }
+int declaredField(int kind) { return 2 + 3 * kind; }
+int differenceField(int kind) { return 3 + 3 * kind; }
+
+RetentionDef retentionDef() {
+  const QStringList& pages = wAnexoHTRDIV::pageCaptions();
+  RetentionDef r;
+  r.table = QStringLiteral("T_ANEXO_HTRDIV_RETENCIONES");
+  r.nameWidth = 270;
+  RetentionKind mn{.code = QStringLiteral("MN"),
+                   .caption = pages[0],
+                   .page = 0,
+                   .nameCaption = QStringLiteral("INSTITUCIÓN BANCARIA*"),
+                   .accountCaption = QStringLiteral("NO. DE CUENTA*"),
+                   .declaredField = declaredField(0)};
+  r.kinds.push_back(mn);
+  for (int k : {1, 2}) {
+    // The foreign grids keep their account hidden: it holds the day the row was stored.
+    RetentionKind f{.code = k == 1 ? QStringLiteral("ME") : QStringLiteral("EA"),
+                    .layout = RetentionLayout::Foreign,
+                    .caption = pages[k],
+                    .page = k,
+                    .nameCaption = QStringLiteral("NOMBRE*"),
+                    .accountCaption = QStringLiteral("NO. DE CUENTA*"),
+                    .nameGroup = QStringLiteral("INSTITUCIÓN BANCARIA O EMPRESA"),
+                    .account = RetentionAccount::Filled,
+                    .accountFiller = todayFiller,
+                    .declaredField = declaredField(k),
+                    .roundedYearTotal = true};
+    r.kinds.push_back(f);
+  }
+  r.headerFirst = {QStringLiteral("Para que pueda registrar los datos de las Sociedades es "
+                                  "necesario que capture el Monto Retenido que reportó en la "
+                                  "declaración ") +
+                       QStringLiteral(" y guarde los datos."),
+                   64, kAviso};
+  return r;
+}
+
+AnnexDef definition() {
+  AnnexDef d;
+  d.windowName = QStringLiteral("wAnexoHTRDIV");
+  d.designCaption = QStringLiteral("ANEXO 8A");
+  d.table = QStringLiteral("T_ANEXO_HTRDIV");
+  d.pages = wAnexoHTRDIV::pageCaptions();
+  d.pagesName = QStringLiteral("SSTabDatos");
+  d.tabCaption = QStringLiteral(
+      "ANEXO 8A  -   DETERMINACIÓN DEL IMPUESTO ACREDITABLE RETENIDO PARA EL SECTOR FINANCIERO "
+      "Y OTROS GRANDES CONTRIBUYENTES QUE NO CONSOLIDAN");
+  d.headerCaptions[2] = QStringLiteral("EJERCICIO:");
+  d.requeryOnPageChange = true;
+  d.calculateFirst = true;
+  d.calculateOnStore = true;
+  d.calculateForAllProfiles = true;
+  d.recalcOnEnter = true;
+  d.recalcOnLeave = true;
+  d.subreports = true;
+  d.disableForReadOnly = false;  // the totals panels go, the grids stay to be read (afterShow)
+  d.labels.load = QStringLiteral("ps_CargaAnexo8A...");
+  d.labels.unload = QStringLiteral("Form_Unload");
+  d.labels.save = QStringLiteral("ps_GuardarDatos...");
+  d.labels.remove = QStringLiteral("Eliminar");
+  d.labels.restore = QStringLiteral("Restaurar");
+  d.texts.saved.text = QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
+                       QStringLiteral(
+                           "Puede continuar con la captura de los datos de los otros "
+                           "anexos correspondientes.");
+  for (int k = 0; k < 3; ++k) {
+    d.fields.push_back({.index = sumField(k),
+                        .caption = QStringLiteral("SUMA DE RETENCIONES:"),
+                        .page = k,
+                        .required = false,
+                        .calculated = true,
+                        .followsGrids = true,
+                        .allowed = QStringLiteral("0123456789.")});
+    d.fields.push_back({.index = declaredField(k),
+                        .caption = k == 2 ? QStringLiteral("IMPORTE SEGUN DECLARACIÓN:")
+                                          : QStringLiteral("IMPORTE SEGÚN DECLARACIÓN:"),
+                        .page = k,
+                        .allowed = QStringLiteral("0123456789.")});
+    d.fields.push_back({.index = differenceField(k),
+                        .caption = QStringLiteral("DIFERENCIA:"),
+                        .page = k,
+                        .required = false,
+                        .calculated = true,
+                        .followsGrids = true,
+                        .allowed = QStringLiteral("0123456789.")});
+  }
+  const RetentionDef r = retentionDef();
+  for (int k = 0; k < 3; ++k) d.grids.push_back(retentionGridDef(r, k));
+  return d;
+}
+
+}  // namespace
+
+const QStringList& wAnexoHTRDIV::pageCaptions() {
+  static const QStringList captions{
+      QStringLiteral("IMPUESTOS RETENIDOS POR BANCOS EN MONEDA NACIONAL"),
+      QStringLiteral("IMPUESTOS RETENIDOS POR BANCOS EN MONEDA EXTRANJERA"),
+      QStringLiteral(
+          "IMPUESTOS RETENIDOS EN EL EXTRANJERO, ACREDITABLE (ART. 6 DE LA LEY DEL ISR)")};
+  return captions;
+}
+
+wAnexoHTRDIV::wAnexoHTRDIV(QWidget* parent)
+    : AnnexWindow(definition(), parent), retentions_(retentionDef()) {
+  retentions_.attach(*this);
+  build();
+  for (int k = 0; k < 3; ++k) {
+    label(declaredField(k))->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    // Any key in a field enables Guardar, also one the filter refused.
+    for (int i = sumField(k); i <= differenceField(k); ++i) {
+      auto* e = qobject_cast<CurrencyEdit*>(field(i));
+      KeyFilter filter = e->keyPress;
+      e->keyPress = [this, filter](int& key) {
+        if (filter) filter(key);
+        btnGuardar->setEnabled(true);
+      };
+    }
+  }
+  // Cerrar holds the focus when the window opens: the stored sums show until a field is
+  // entered.
+  btnCerrar->setFocus();
+  // The three page captions whole, side by side.
+  QFont small = pages()->tabBar()->font();
+  small.setPointSizeF(small.pointSizeF() - 1);
+  pages()->tabBar()->setFont(small);
+  pages()->tabBar()->setUsesScrollButtons(false);
+  resize(1240, 660);
+}
+
+// ---------------------------------------------------------------------------------------
+// Show, formulas, checks
+
+void wAnexoHTRDIV::afterShow(bool) {
+  if (canEdit()) return;
+  // Read-only profiles: the declared amounts cannot be typed; the grids stay to be read.
+  for (QWidget* p : totals_) p->setEnabled(false);
+}
+
+void wAnexoHTRDIV::calculate() {
+  for (int k = 0; k < 3; ++k) {
+    setAmount(sumField(k), retentions_.sum(k));
+    setAmount(differenceField(k), amount(sumField(k)) - amount(declaredField(k)));
+  }
+}
+
+bool wAnexoHTRDIV::validateField(int index) {
+  const FieldDef* f = fieldDef(index);
+  if (!f || !f->required || !isEmpty(index)) return true;
+  return failField(index, Message{kRequerido[(index - 1) / 3], 16, kAviso});
+}
+
+// ---------------------------------------------------------------------------------------
+// Store and close
+
+void wAnexoHTRDIV::afterStore(bool bMensaje) {
+  if (!bMensaje) return;
+  const std::vector<int> empty = retentions_.emptyKinds();
+  if (empty.empty()) return AnnexWindow::afterStore(bMensaje);
+  showMessage(Message{QStringLiteral("Datos registrados, puede continuar con la captura de datos "
+                                     "de: ") +
+                          kCrLf + retentions_.emptyCaptions().join(kCrLf),
+                      64, kAviso});
+  pages()->setCurrentIndex(retentions_.def().kinds[empty.front()].page);
+}
+
+bool wAnexoHTRDIV::closeRule() {
+  if (gsPerfil != QStringLiteral("REGISTRO")) return yes(showMessage(def().texts.closeQuestion));
+  // The reminders default to Yes; they are asked whatever is pending.
+  const QStringList empty = retentions_.emptyCaptions();
+  if (!empty.isEmpty())
+    return yes(showMessage(Message{QStringLiteral("No ha capturado datos de: ") + kCrLf +
+                                       empty.join(kCrLf) + kCrLf + kCrLf + kCerrar,
+                                   36, QStringLiteral("Confirmar")}));
+  if (!yes(showMessage(Message{QStringLiteral("Todos los cambios realizados se perderan si no los "
+                                              "ha guardado.") +
+                                   kCrLf + kCrLf + kCerrar,
+                               36, QStringLiteral("Confirmar")})))
+    return false;
+  return yes(showMessage(def().texts.closeQuestion));
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+void wAnexoHTRDIV::layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>&) {
+  // Under the grid: the sum, the amount declared and the difference, then the note.
+  auto* panel = new QWidget;
+  panel->setObjectName(QStringLiteral("SSPanelDatos%1").arg(page + 4));
+  auto* g = new QGridLayout(panel);
+  for (int r = 0; r < 3; ++r) {
+    const int i = sumField(page) + r;
+    label(i)->setWordWrap(false);
+    g->addWidget(label(i), r, 1, Qt::AlignRight);
+    g->addWidget(field(i), r, 2);
+  }
+  auto* note = new QLabel(kNota, panel);
+  note->setObjectName(QStringLiteral("lblNota%1").arg(page));
+  g->addWidget(note, 3, 0, 1, 3);
+  g->setColumnStretch(0, 3);
+  g->setColumnStretch(2, 1);
+  totals_[page] = panel;
+  layout->addWidget(panel, 0, 0);
+}
+
+}  // namespace q7305
