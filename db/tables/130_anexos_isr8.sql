@@ -249,11 +249,83 @@ INSERT INTO "CAT_SQL_ANEXOS" ("ID_ANEXO", "SQL_1", "SQL_2", "N_TABLAS") VALUES (
 INSERT INTO "CAT_ELIMINAR_SOLICITUDES" ("ORDEN", "SENTENCIA") VALUES (1297, 'DELETE FROM T_ANEXO_HTRDIV_RETENCIONES WHERE ID_SOLICITUD =');
 INSERT INTO "CAT_ELIMINAR_SOLICITUDES" ("ORDEN", "SENTENCIA") VALUES (1302, 'DELETE FROM T_ANEXO_HTRDIV WHERE ID_SOLICITUD =');
 
--- ANEXO 8A bis
+-- ANEXO 8A bis: the summary of the withheld tax, one row per request. The window binds the
+-- columns by position: column i is field i (1 to 17): per kind (MN in national currency, ME in
+-- foreign currency, EA paid abroad) the total of its rows, the amount declared and the
+-- difference; the creditable percentage (10, a number) and tax (11) of the tax paid abroad; the
+-- sums of the three kinds; the monthly sums under each grid. F_CAPTURA is filled by the database.
 CREATE TABLE "T_ANEXO_HTISR8ABIS" (
-  "ID_SOLICITUD"  VARCHAR(50) NOT NULL,
-  "F_CAPTURA"     DATETIME DEFAULT @AHORA@
+  "ID_SOLICITUD"              VARCHAR(50) NOT NULL PRIMARY KEY,
+  "IMPORTE_TOTAL_MN"          CURRENCY,        --  1 A. IMPORTE TOTAL
+  "IMPORTE_DECLARACION_MN"    CURRENCY,        --  2 A. IMPORTE SEGÚN DECLARACIÓN
+  "DIFERENCIA_MN"             CURRENCY,        --  3 A. DIFERENCIA
+  "IMPORTE_TOTAL_ME"          CURRENCY,        --  4 B. IMPORTE TOTAL
+  "IMPORTE_DECLARACION_ME"    CURRENCY,        --  5 B. IMPORTE SEGÚN DECLARACIÓN
+  "DIFERENCIA_ME"             CURRENCY,        --  6 B. DIFERENCIA
+  "IMPORTE_TOTAL_EA"          CURRENCY,        --  7 C. IMPORTE TOTAL
+  "IMPORTE_DECLARACION_EA"    CURRENCY,        --  8 C. IMPORTE SEGÚN DECLARACIÓN
+  "DIFERENCIA_EA"             CURRENCY,        --  9 C. DIFERENCIA (IMPUESTO ACREDITABLE - DECLARADO)
+  "PORCENTAJE_ACREDITABLE"    FLOAT,           -- 10 C. % ACREDITABLE
+  "IMPUESTO_ACREDITABLE"      CURRENCY,        -- 11 C. IMPUESTO ACREDITABLE
+  "SUMA_IMPORTE_TOTAL"        CURRENCY,        -- 12 SUMA: IMPORTE TOTAL
+  "SUMA_IMPORTE_DECLARACION"  CURRENCY,        -- 13 SUMA: IMPORTE SEGÚN DECLARACIÓN
+  "SUMA_DIFERENCIA"           CURRENCY,        -- 14 SUMA: DIFERENCIA
+  "SUMAS_MENSUALES_MN"        CURRENCY,        -- 15 SUMAS MENSUALES (moneda nacional)
+  "SUMAS_MENSUALES_ME"        CURRENCY,        -- 16 SUMAS MENSUALES (moneda extranjera)
+  "SUMAS_MENSUALES_EA"        CURRENCY,        -- 17 SUMAS MENSUALES (en el extranjero)
+  "F_CAPTURA"                 DATETIME DEFAULT @AHORA@
 );
-CREATE INDEX "IX_T_ANEXO_HTISR8ABIS_SOLICITUD" ON "T_ANEXO_HTISR8ABIS" ("ID_SOLICITUD");
-INSERT INTO "CAT_SQL_ANEXOS" ("ID_ANEXO", "SQL_1", "N_TABLAS") VALUES ('HTISR8ABIS', 'SELECT * FROM T_ANEXO_HTISR8ABIS', 1);
+
+-- ANEXO 8A bis: the withholdings of the three grids, told apart by CVE_TIPO_RETENCION ("MN",
+-- "ME", "EA"); a row is its withholder (or country) and account within its kind (the grids'
+-- identity). The "EA" grid writes its own account, "N/A-" and the date and time of the store
+-- (DDMMAAAAHHMMSS); name and account are unique within the kinds whose accounts are typed.
+CREATE TABLE "T_ANEXO_HTISR8ABIS_RETENCIONES" (
+  "ID_SOLICITUD"          VARCHAR(50) NOT NULL,
+  "CVE_TIPO_RETENCION"    VARCHAR(2),
+  "NOMBRE_BANCO"          VARCHAR(150),
+  "NO_CUENTA"             VARCHAR(20),
+  "MONTO_ENE"             CURRENCY,
+  "MONTO_FEB"             CURRENCY,
+  "MONTO_MAR"             CURRENCY,
+  "MONTO_ABR"             CURRENCY,
+  "MONTO_MAY"             CURRENCY,
+  "MONTO_JUN"             CURRENCY,
+  "MONTO_JUL"             CURRENCY,
+  "MONTO_AGO"             CURRENCY,
+  "MONTO_SEP"             CURRENCY,
+  "MONTO_OCT"             CURRENCY,
+  "MONTO_NOV"             CURRENCY,
+  "MONTO_DIC"             CURRENCY,
+  "TCAMBIO_ENE"           CURRENCY,
+  "TCAMBIO_FEB"           CURRENCY,
+  "TCAMBIO_MAR"           CURRENCY,
+  "TCAMBIO_ABR"           CURRENCY,
+  "TCAMBIO_MAY"           CURRENCY,
+  "TCAMBIO_JUN"           CURRENCY,
+  "TCAMBIO_JUL"           CURRENCY,
+  "TCAMBIO_AGO"           CURRENCY,
+  "TCAMBIO_SEP"           CURRENCY,
+  "TCAMBIO_OCT"           CURRENCY,
+  "TCAMBIO_NOV"           CURRENCY,
+  "TCAMBIO_DIC"           CURRENCY,
+  "TOTAL_ENE"             CURRENCY,
+  "TOTAL_FEB"             CURRENCY,
+  "TOTAL_MAR"             CURRENCY,
+  "TOTAL_ABR"             CURRENCY,
+  "TOTAL_MAY"             CURRENCY,
+  "TOTAL_JUN"             CURRENCY,
+  "TOTAL_JUL"             CURRENCY,
+  "TOTAL_AGO"             CURRENCY,
+  "TOTAL_SEP"             CURRENCY,
+  "TOTAL_OCT"             CURRENCY,
+  "TOTAL_NOV"             CURRENCY,
+  "TOTAL_DIC"             CURRENCY,
+  "TOTAL_AÑO"             CURRENCY,
+  "F_CAPTURA"             DATETIME DEFAULT @AHORA@
+);
+CREATE INDEX "IX_T_ANEXO_HTISR8ABIS_RETENCIONES_SOLICITUD" ON "T_ANEXO_HTISR8ABIS_RETENCIONES" ("ID_SOLICITUD");
+CREATE UNIQUE INDEX "UX_T_ANEXO_HTISR8ABIS_RETENCIONES" ON "T_ANEXO_HTISR8ABIS_RETENCIONES" ("ID_SOLICITUD", "CVE_TIPO_RETENCION", "NOMBRE_BANCO", "NO_CUENTA") WHERE "CVE_TIPO_RETENCION" IN ('MN', 'ME');
+INSERT INTO "CAT_SQL_ANEXOS" ("ID_ANEXO", "SQL_1", "SQL_2", "N_TABLAS") VALUES ('HTISR8ABIS', 'SELECT * FROM T_ANEXO_HTISR8ABIS', 'SELECT * FROM T_ANEXO_HTISR8ABIS_RETENCIONES', 2);
+INSERT INTO "CAT_ELIMINAR_SOLICITUDES" ("ORDEN", "SENTENCIA") VALUES (1296, 'DELETE FROM T_ANEXO_HTISR8ABIS_RETENCIONES WHERE ID_SOLICITUD =');
 INSERT INTO "CAT_ELIMINAR_SOLICITUDES" ("ORDEN", "SENTENCIA") VALUES (1303, 'DELETE FROM T_ANEXO_HTISR8ABIS WHERE ID_SOLICITUD =');

@@ -108,6 +108,8 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
                            QStringLiteral("T_ANEXO_HTRADIV_PP"),
                            QStringLiteral("T_ANEXO_HTRDIV"),
                            QStringLiteral("T_ANEXO_HTRDIV_RETENCIONES"),
+                           QStringLiteral("T_ANEXO_HTISR8ABIS"),
+                           QStringLiteral("T_ANEXO_HTISR8ABIS_RETENCIONES"),
                            QStringLiteral("T_ANEXO_HTRRC1"),
                            QStringLiteral("T_ANEXO_HTRRC1_PP"),
                            QStringLiteral("T_ANEXO_HTISR9BIS"),

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "annexes/isr8/RetentionMessages.h"
 #include "base/KeyFilter.h"
 #include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
@@ -19,7 +20,6 @@ namespace {
 
 const QString kNota = QStringLiteral(
     "* Debe ser única la combinación: Nombre de la Institución Financiera  +  No. de Cuenta.");
-const QString kCerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
 
 // The message of a missing declared amount, by kind.
 const QString kRequerido[3] = {
@@ -188,30 +188,13 @@ bool wAnexoHTRDIV::validateField(int index) {
 // Store and close
 
 void wAnexoHTRDIV::afterStore(bool bMensaje) {
-  if (!bMensaje) return;
-  const std::vector<int> empty = retentions_.emptyKinds();
-  if (empty.empty()) return AnnexWindow::afterStore(bMensaje);
-  showMessage(Message{QStringLiteral("Datos registrados, puede continuar con la captura de datos "
-                                     "de: ") +
-                          kCrLf + retentions_.emptyCaptions().join(kCrLf),
-                      64, kAviso});
-  pages()->setCurrentIndex(retentions_.def().kinds[empty.front()].page);
+  if (bMensaje) retentionStoredMessage(*this, retentions_);
 }
 
 bool wAnexoHTRDIV::closeRule() {
+  // Only the capturing profile gets the reminders.
   if (gsPerfil != QStringLiteral("REGISTRO")) return yes(showMessage(def().texts.closeQuestion));
-  // The reminders default to Yes; they are asked whatever is pending.
-  const QStringList empty = retentions_.emptyCaptions();
-  if (!empty.isEmpty())
-    return yes(showMessage(Message{QStringLiteral("No ha capturado datos de: ") + kCrLf +
-                                       empty.join(kCrLf) + kCrLf + kCrLf + kCerrar,
-                                   36, QStringLiteral("Confirmar")}));
-  if (!yes(showMessage(Message{QStringLiteral("Todos los cambios realizados se perderan si no los "
-                                              "ha guardado.") +
-                                   kCrLf + kCrLf + kCerrar,
-                               36, QStringLiteral("Confirmar")})))
-    return false;
-  return yes(showMessage(def().texts.closeQuestion));
+  return retentionCloseQuestions(*this, retentions_);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
-// The ANEXO 8A tests' fixture: stored header rows and retention rows, read back by column.
+// The fixture of the ANEXO 8A and 8A bis tests: stored header rows and retention rows, read
+// back by column (the tables are ANEXO 8A's unless a fixture names others).
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/isr8/wAnexoHTRDIV.h"
@@ -10,28 +11,32 @@ namespace q7305::test {
 
 class Anexo8ATest : public AnnexTest {
  protected:
+  QString headerTable = QStringLiteral("T_ANEXO_HTRDIV");
+  QString retentionTable = QStringLiteral("T_ANEXO_HTRDIV_RETENCIONES");
+  int fieldCount = 9;
+
   // A stored header row with the declared amounts (and any other column) given in units.
   void storedHeader(const std::vector<std::pair<QString, int>>& amounts = {}) {
-    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTRDIV (ID_SOLICITUD) VALUES (?)"),
+    cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(headerTable),
                  {gsIdSolicitud});
     for (const auto& [column, units] : amounts)
-      cn().execute(QStringLiteral("UPDATE T_ANEXO_HTRDIV SET ") + column + QStringLiteral(" = ?"),
+      cn().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(headerTable, column),
                    {Currency::fromUnits(units).toVariant()});
   }
   // A stored retention row of a kind with its year total.
   void retention(const QString& kind, const QString& name, const QString& account, int total) {
-    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTRDIV_RETENCIONES (ID_SOLICITUD, "
-                                "CVE_TIPO_RETENCION, NOMBRE_BANCO, NO_CUENTA, TOTAL_AÑO) VALUES "
-                                "(?, ?, ?, ?, ?)"),
+    cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD, CVE_TIPO_RETENCION, NOMBRE_BANCO, "
+                                "NO_CUENTA, TOTAL_AÑO) VALUES (?, ?, ?, ?, ?)")
+                     .arg(retentionTable),
                  {gsIdSolicitud, kind, name, account, Currency::fromUnits(total).toVariant()});
   }
-  // The stored header amounts of fields 1 to 9, as texts ("" for Null, "-" for no row).
+  // The stored header values of fields 1 to fieldCount, as texts ("" for Null, "-" for no row).
   QStringList storedFields() {
     Recordset rs;
-    rs.open(cn(), QStringLiteral("SELECT * FROM T_ANEXO_HTRDIV WHERE ID_SOLICITUD = ?"),
+    rs.open(cn(), QStringLiteral("SELECT * FROM %1 WHERE ID_SOLICITUD = ?").arg(headerTable),
             {gsIdSolicitud});
     QStringList out;
-    for (int i = 1; i <= 9; ++i)
+    for (int i = 1; i <= fieldCount; ++i)
       out << (rs.eof()               ? QStringLiteral("-")
               : rs.field(i).isNull() ? QString()
                                      : Currency::fromVariant(rs.field(i)).toString());
@@ -41,9 +46,9 @@ class Anexo8ATest : public AnnexTest {
   QStringList storedColumn(const QString& column, const QString& kind) {
     Recordset rs;
     rs.open(cn(),
-            QStringLiteral("SELECT ") + column +
-                QStringLiteral(" FROM T_ANEXO_HTRDIV_RETENCIONES WHERE ID_SOLICITUD = ? AND "
-                               "CVE_TIPO_RETENCION = ? ORDER BY NOMBRE_BANCO"),
+            QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ? AND CVE_TIPO_RETENCION = ? "
+                           "ORDER BY NOMBRE_BANCO")
+                .arg(column, retentionTable),
             {gsIdSolicitud, kind});
     QStringList out;
     for (; !rs.eof(); rs.moveNext()) {

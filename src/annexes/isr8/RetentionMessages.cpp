@@ -1,0 +1,43 @@
+#include "annexes/isr8/RetentionMessages.h"
+
+#include <QTabWidget>
+
+namespace q7305 {
+
+using namespace annex;
+
+namespace {
+const QString kCerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
+}
+
+void retentionStoredMessage(AnnexWindow& window, const RetentionGrids& grids) {
+  const std::vector<int> empty = grids.emptyKinds();
+  if (empty.empty()) {
+    showMessage(Message{QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
+                            QStringLiteral("Puede continuar con la captura de los datos de los "
+                                           "otros anexos correspondientes."),
+                        64, kAviso});
+    return;
+  }
+  showMessage(Message{QStringLiteral("Datos registrados, puede continuar con la captura de datos "
+                                     "de: ") +
+                          kCrLf + grids.emptyCaptions().join(kCrLf),
+                      64, kAviso});
+  window.pages()->setCurrentIndex(grids.def().kinds[empty.front()].page);
+}
+
+bool retentionCloseQuestions(const AnnexWindow& window, const RetentionGrids& grids) {
+  const QStringList empty = grids.emptyCaptions();
+  if (!empty.isEmpty())
+    return yes(showMessage(Message{QStringLiteral("No ha capturado datos de: ") + kCrLf +
+                                       empty.join(kCrLf) + kCrLf + kCrLf + kCerrar,
+                                   36, QStringLiteral("Confirmar")}));
+  if (!yes(showMessage(Message{QStringLiteral("Todos los cambios realizados se perderan si no los "
+                                              "ha guardado.") +
+                                   kCrLf + kCrLf + kCerrar,
+                               36, QStringLiteral("Confirmar")})))
+    return false;
+  return yes(showMessage(window.def().texts.closeQuestion));
+}
+
+}  // namespace q7305
