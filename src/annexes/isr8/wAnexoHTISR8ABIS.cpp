@@ -144,14 +144,16 @@ AnnexDef definition() {
   std::stable_sort(d.fields.begin(), d.fields.end(),
                    [](const FieldDef& a, const FieldDef& b) { return a.index < b.index; });
   const RetentionDef r = retentionDef();
-  for (int k = 0; k < 3; ++k) {
-    GridDef g = retentionGridDef(r, k);
-    g.notes = {k < 2 ? QStringLiteral("* Debe ser unica la combinación: Nombre del retenedor +  "
-                                      "No. de Cuenta o Contrato.")
-                     : QStringLiteral("* Debe ser unico el País en el que se pagó el importe.")};
-    d.grids.push_back(g);
-  }
+  for (int k = 0; k < 3; ++k) d.grids.push_back(retentionGridDef(r, k));
   return d;
+}
+
+// Each grid's footnote, shown under its page's monthly sums (the window lays it out there).
+QString footnote(int page) {
+  return page < 2 ? QStringLiteral(
+                        "* Debe ser unica la combinación: Nombre del retenedor +  "
+                        "No. de Cuenta o Contrato.")
+                  : QStringLiteral("* Debe ser unico el País en el que se pagó el importe.");
 }
 
 }  // namespace
@@ -271,6 +273,10 @@ void wAnexoHTISR8ABIS::layoutPage(int page, QGridLayout* layout,
     l->setWordWrap(false);
     row->addWidget(l, 0, 1, Qt::AlignRight);
     row->addWidget(field(monthlyField(page)), 0, 2);
+    auto* note = new QLabel(footnote(page));
+    note->setObjectName(QStringLiteral("lblNota%1").arg(page));
+    note->setWordWrap(true);
+    row->addWidget(note, 1, 0, 1, 3);
     row->setColumnStretch(0, 3);
     row->setColumnStretch(2, 1);
     layout->addLayout(row, 0, 0);

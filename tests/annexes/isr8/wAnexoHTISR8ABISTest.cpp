@@ -68,6 +68,21 @@ TEST_P(Anexo8ABis, OpensOnTheSummaryWithTheSumsOfTheRows) {
   EXPECT_FALSE(w.grid(1)->grid()->column(3).hidden);
   EXPECT_TRUE(w.grid(2)->grid()->column(3).hidden);
   EXPECT_EQ(w.grid(2)->grid()->caption(), kLegal);
+  // Each grid page: the monthly sums, then the footnote under them.
+  w.resize(1000, 700);
+  w.show();
+  for (int p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p);
+    w.pages()->setCurrentIndex(p);
+    QApplication::processEvents();
+    auto* note = w.findChild<QLabel*>(QStringLiteral("lblNota%1").arg(p));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(p < 2 ? QStringLiteral("* Debe ser unica la combinación")
+                                              : QStringLiteral("* Debe ser unico el País")));
+    QWidget* sum = w.field(15 + p);
+    EXPECT_GT(note->mapTo(&w, QPoint(0, 0)).y(), sum->mapTo(&w, QPoint(0, sum->height())).y() - 1);
+  }
+  w.pages()->setCurrentIndex(W::kResumen);
   // Read-only profiles: no Guardar, the summary still computed and typed into.
   gsPerfil = QStringLiteral("ANALISIS");
   wAnexoHTISR8ABIS v;
