@@ -30,7 +30,11 @@ QString reportPath(const QString& fileName) {
 }
 
 QString annexReportPath(const QString& windowName, const QString& idSolicitud) {
-  return reportPath(windowName + QStringLiteral("_") + idSolicitud.right(2) +
+  // The identifier may come from a loaded file: only the two formats reach the path, any
+  // other ending names no template (the missing-report message follows).
+  const QString format = idSolicitud.right(2);
+  const bool known = format == QStringLiteral("32") || format == QStringLiteral("41");
+  return reportPath(windowName + QStringLiteral("_") + (known ? format : QString()) +
                     QStringLiteral(".RPT"));
 }
 

@@ -22,7 +22,8 @@ class wReporteador;
 // Path of a template of the folder "Reportes" under the program folder.
 QString reportPath(const QString& fileName);
 // Template of an annex window: its name, "_", the last two characters of the request
-// identifier ("32" or "41") and ".RPT".
+// identifier when they are "32" or "41" (else nothing: a template that does not exist) and
+// ".RPT".
 QString annexReportPath(const QString& windowName, const QString& idSolicitud);
 
 // Opens and previews one report, modally. A missing file is reported by name and

@@ -384,6 +384,7 @@ bool AnnexWindow::pf_ValidarDatos() {
       if (!validateField(f.index)) return false;
     }
     if (def_.declarations && !checkDeclarationChain()) return false;
+    if (!validateRecord()) return false;
     ui().resetCursor();
     return true;
   } catch (...) {

@@ -105,6 +105,9 @@ class AnnexWindow : public QDialog {
   virtual void calculate() {}
   // The check of one field; the default is the required check.
   virtual bool validateField(int index);
+  // Checks between fields, after every field and the chain of operation numbers passed; the
+  // default passes.
+  virtual bool validateRecord() { return true; }
   // After the show (caption changes); `stored` tells whether a row is stored.
   virtual void afterShow(bool /*stored*/) {}
   // Fills the fields while no row is stored (values taken from the request).

@@ -323,6 +323,29 @@ TEST_P(AnnexWindowTest, PrintNamesTheReportAfterTheWindowAndTheFormat) {
       << texts().last().toStdString();
 }
 
+TEST_P(AnnexWindowTest, PrintOpensOnlyTheTemplatesOfTheTwoFormats) {
+  // An identifier from a loaded file never shapes the path: other endings name no template.
+  const std::pair<const char*, const char*> cases[] = {
+      {"PRU0000000132", "wAnexoPrueba_32.RPT"}, {"PRU0000000141", "wAnexoPrueba_41.RPT"},
+      {"PRU0000000199", "wAnexoPrueba_.RPT"},   {"PRU00000001/.", "wAnexoPrueba_.RPT"},
+      {"PRU000000013", "wAnexoPrueba_.RPT"},
+  };
+  for (const auto& [id, report] : cases) {
+    SCOPED_TRACE(id);
+    gsIdSolicitud = QString::fromLatin1(id);
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_PRUEBA (ID_SOLICITUD, IMPORTE) VALUES (?, ?)"),
+                 {gsIdSolicitud, Currency::fromUnits(3).toVariant()});
+    wAnexoPrueba w;
+    ASSERT_TRUE(w.load());
+    ui().reset();
+    w.btnImprimir_Click();  // no template in the test's program folder
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_TRUE(last().startsWith(QStringLiteral("No existe el reporte: ")));
+    EXPECT_TRUE(last().endsWith(QStringLiteral("/Reportes/") + QString::fromLatin1(report)))
+        << last().toStdString();
+  }
+}
+
 TEST_P(AnnexWindowTest, RowProtocolRunsInOrderWithTheStandardMessages) {
   wAnexoMalla w;
   ASSERT_TRUE(w.load());

@@ -59,6 +59,18 @@ class wAnexoMarco : public AnnexWindow {
   explicit wAnexoMarco(bool withRule = false) : AnnexWindow(frameDef(withRule)) {}
 };
 
+// The same frame with a check between fields: field 16 above 10 is refused.
+class wAnexoMarcoCruzado : public AnnexWindow {
+ public:
+  wAnexoMarcoCruzado() : AnnexWindow(frameDef(false)) {}
+
+ protected:
+  bool validateRecord() override {
+    if (amount(16) <= Currency::fromUnits(10)) return true;
+    return failField(16, Message{QStringLiteral("A. IMPORTE mayor a 10."), 16, kAviso});
+  }
+};
+
 class DeclarationsFrameTest : public test::AnnexTest {
  protected:
   void SetUp() override {
@@ -162,6 +174,31 @@ TEST_P(DeclarationsFrameTest, RowsAtTheirDatesThenTheChain) {
   clear(w);
   EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
   for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
+  EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
+}
+
+TEST_P(DeclarationsFrameTest, ChecksBetweenFieldsComeAfterTheChain) {
+  wAnexoMarcoCruzado w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  clear(w);
+  w.setAmount(16, Currency::fromUnits(11));
+  fillRow(w, 1);  // a first complementary without the Normal: the chain speaks first
+  ui().reset();
+  EXPECT_FALSE(w.pf_ValidarDatos());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(last(),
+            QStringLiteral("El número de operación de la Normal es requerido, por favor registre "
+                           "el dato."));
+  fillRow(w, 0);
+  ui().reset();
+  EXPECT_FALSE(w.pf_ValidarDatos());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(last(), QStringLiteral("A. IMPORTE mayor a 10."));
+  EXPECT_EQ(w.pages()->currentIndex(), 1);
+  EXPECT_TRUE(w.field(16)->hasFocus());
+  w.setAmount(16, Currency::fromUnits(10));
   EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
 }
 
