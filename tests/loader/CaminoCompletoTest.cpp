@@ -146,7 +146,8 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
                            QStringLiteral("T_ANEXO_HIDE17"),
                            QStringLiteral("T_ANEXO_HIDE17_IMPUESTOS"),
                            QStringLiteral("T_ANEXO_HIDE18"),
-                           QStringLiteral("T_ANEXO_HIDE18_IMPUESTOS")})
+                           QStringLiteral("T_ANEXO_HIDE18_IMPUESTOS"),
+                           QStringLiteral("T_ANEXO_HIETU19")})
     EXPECT_TRUE(tables.contains(t)) << t.toStdString();
   insertRow(cn(), tables[0], 0);
   for (const QString& t : tables.mid(1)) {
