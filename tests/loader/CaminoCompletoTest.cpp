@@ -159,6 +159,11 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
       EXPECT_TRUE(e.isDuplicateKey()) << e.description().toStdString();
     }
   }
+  // The credits and compensations of ANEXO 12 and 13 travel with their codes.
+  for (const char* t : {"T_ANEXO_HIDE17_IMPUESTOS", "T_ANEXO_HIDE18_IMPUESTOS"})
+    cn().execute(QStringLiteral("UPDATE %1 SET CVE_TIPO_RETENCION = CASE WHEN CVE_TIPO_RETENCION "
+                                "IS NULL THEN 'CD' ELSE 'AD' END")
+                     .arg(QLatin1String(t)));
   const QString path = programDir() + "/" + kId + ".ZPK";
   ASSERT_EQ(ps_GenerarArchivoEncriptado(path, "T_SOLICITUD_32", kId), RequestFileOutcome::Written);
   std::map<QString, std::vector<QVariantList>> expected;

@@ -79,7 +79,7 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
                     def_.texts.otherError.text.arg(QString::number(e.column), e.text,
                                                    QString::number(e.number), e.description));
       }
-      mbErrorMalla = true;
+      *errorFlag_ = true;
     };
 }
 
@@ -113,7 +113,7 @@ void AnnexGrid::open(bool editable) {
   grid_->bindTable(gcnConexion, def_.table, def_.keyColumns, where, params, def_.orderBy);
   grid_->setAllowEdits(editable);
   editable_ = editable;
-  mbErrorMalla = false;
+  *errorFlag_ = false;
 }
 
 int AnnexGrid::rows() const { return grid_->rows(); }
@@ -353,7 +353,7 @@ void AnnexGrid::beforeInsert(bool& cancel) {
 }
 
 void AnnexGrid::beforeUpdate(bool& cancel) {
-  mbErrorMalla = false;
+  *errorFlag_ = false;
   try {
     set(0, gsIdSolicitud);
     for (const auto& [field, value] : def_.fixedValues) set(column(field), value);
@@ -377,7 +377,7 @@ void AnnexGrid::beforeUpdate(bool& cancel) {
 }
 
 void AnnexGrid::afterUpdate() {
-  if (!mbErrorMalla) {
+  if (!*errorFlag_) {
     if (stored) stored();
     if (afterStore) {
       afterStore();
@@ -390,7 +390,7 @@ void AnnexGrid::afterUpdate() {
       sg_MostrarError(QStringLiteral("ps_CamposCalculados..."));
     }
   }
-  mbErrorMalla = false;
+  *errorFlag_ = false;
 }
 
 void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {

@@ -113,8 +113,13 @@ class AnnexGrid : public QObject {
 
   // Read by the after-update step; set by the error step (one store attempt).
   bool mbErrorMalla = false;
+  // Grids of one window that share the flag (the window's mbErrorMalla): an error in either
+  // silences the next after-update of either; each store attempt starts it clean.
+  void shareErrorFlag(bool* flag) { errorFlag_ = flag ? flag : &mbErrorMalla; }
+  bool& errorFlag() { return *errorFlag_; }
 
  private:
+  bool* errorFlag_ = &mbErrorMalla;
   // This grid's rows of the request: the request and the grid's fixed values, bound.
   QString rowsCondition(QVariantList& params) const;
 

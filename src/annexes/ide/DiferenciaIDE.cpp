@@ -97,6 +97,7 @@ DiferenciaIDE::DiferenciaIDE(DiferenciaDef def, QWidget* parent)
     SSDDConceptos[i].setObjectName(QStringLiteral("SSDDConceptos%1").arg(i));
     SSDDDeclaraciones[i].setObjectName(QStringLiteral("SSDDDeclaraciones%1").arg(i));
   }
+  prepararMallas();
   build();
   auto* lista = qobject_cast<CatalogCombo*>(field(1));
   lista->setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCION")});
@@ -277,7 +278,6 @@ void DiferenciaIDE::leerCatalogos() {
       stopLoad();
     }
     SSDDConceptos[k].clear();
-    SSDDConceptos[k].setColumns({QStringLiteral("Descripción")});
     for (; !rs.eof(); rs.moveNext()) SSDDConceptos[k].addRow({displayText(rs.field(0))});
   }
   rs.open(gcnConexion, QStringLiteral("SELECT * FROM CAT_TIPO_DECLARACION"), {}, def().labels.load);
@@ -286,10 +286,7 @@ void DiferenciaIDE::leerCatalogos() {
                 QStringLiteral("No se registraron los tipos de declaraciones.") + kNoOpera);
     stopLoad();
   }
-  for (GridDropDown& d : SSDDDeclaraciones) {
-    d.clear();
-    d.setColumns({QStringLiteral("Clave"), QStringLiteral("Descripción")});
-  }
+  for (GridDropDown& d : SSDDDeclaraciones) d.clear();
   for (; !rs.eof(); rs.moveNext())
     for (GridDropDown& d : SSDDDeclaraciones)
       d.addRow({displayText(rs.field(0)), displayText(rs.field(1))});
@@ -315,8 +312,6 @@ void DiferenciaIDE::afterShow(bool stored) {
   mostrarSumas();
   ps_HabilitarCriterio();
   ps_CompararCaratula32();
-  // Until the grids take rows they only show what is stored.
-  for (int i = 0; i < gridCount(); ++i) grid(i)->grid()->setAllowEdits(false);
 }
 
 QVariant DiferenciaIDE::storedValue(int index) const {

@@ -77,6 +77,8 @@ class DiferenciaIDE : public annex::AnnexWindow {
   QGroupBox* frame(int i) const { return frames_[i]; }
   QWidget* panelInterno(int i) const;  // SSPanel(3), (4), (5)
   QLabel* etiquetaComparacion(int i) const { return label(50 + i); }
+  // Shared by both grids: a failed store in either silences the next after-update of either.
+  bool mbErrorMalla = false;
   GridDropDown SSDDConceptos[2];
   GridDropDown SSDDDeclaraciones[2];
 
@@ -94,6 +96,8 @@ class DiferenciaIDE : public annex::AnnexWindow {
   virtual Currency importeComparado(int i) const = 0;
   // The A annex's sums shown in their fields (load and show).
   virtual void mostrarSumas() = 0;
+  // Grid A trims its operation number before its checks.
+  virtual bool recortaOperacionA() const { return false; }
   // Compare after every calculation (ANEXO 12), or only when the data are shown.
   virtual bool comparaAlCalcular() const = 0;
 
@@ -116,6 +120,9 @@ class DiferenciaIDE : public annex::AnnexWindow {
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
+  // The row check of grid A (false) or grid B (true), in column order.
+  bool revisarFila(annex::AnnexGrid& g, bool esB);
+  void prepararMallas();
   void leerSumasAnexoA();
   void leerCatalogos();
   void llenarCriterios();
@@ -126,6 +133,10 @@ class DiferenciaIDE : public annex::AnnexWindow {
   QGroupBox* frames_[2] = {nullptr, nullptr};
   QWidget* internos_[3] = {nullptr, nullptr, nullptr};
 };
+
+// Columns of grid A and of grid B, by position (the handlers address them so).
+enum ColumnaA { kConceptoA = 2, kImporteA, kDeclaracionA, kInicioA, kFinA, kOperacionA };
+enum ColumnaB { kConceptoB = 2, kOtroB, kImporteB, kDeclaracionB, kInicioB, kFinB, kOperacionB };
 
 // The two grids of a worksheet on its detail table: grid A ('AD', credits against income tax
 // withheld) and grid B ('CD', compensations), as ANEXO 12 and ANEXO 13 differ in them.

@@ -2,8 +2,14 @@
 // withheld from third parties (grid A, code 'AD') and its compensations (grid B, 'CD'), both
 // on the worksheet's detail table.
 
+#include <QPushButton>
+
 #include "annexes/framework/Columns.h"
 #include "annexes/ide/DiferenciaIDE.h"
+#include "base/Clock.h"
+#include "base/Runtime.h"
+#include "grid/DataGrid.h"
+#include "session/Generales.h"
 
 namespace q7305::ide {
 
@@ -20,6 +26,7 @@ const QString kAyudaDeclaracion = QStringLiteral(
     "Marcar si el acreditamiento, se manifiesta en una declaración normal, normal por corrección "
     "fiscal complementaria, complementaria por dictamen, complementaria por corrección fiscal.");
 const QString kFechas = QStringLiteral("0123456789/");
+const QString kTituloMalla = QStringLiteral("Verificación de datos de la malla!!!");
 
 GridColumnDef oculta(const char* field) {
   return {.field = QString::fromUtf8(field), .hidden = true};
@@ -89,6 +96,21 @@ std::vector<GridDef> mallasDiferencia(const MallasDef& m) {
   };
   a.followsHeader = true;
   a.page = kOutsidePages;
+  a.texts.finalQuestion = {
+      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 292,
+      QStringLiteral("Confirmar datos de la malla!!!")};
+  a.texts.stored = {QStringLiteral("El registro se guardó correctamente."), 64, kTituloMalla};
+  a.texts.duplicateRule = QStringLiteral(
+      "La combinación de campos CONCEPTO + TIPO DECLARACIÓN + PERÍODO + NO. DE OPERACIÓN no "
+      "puede duplicarse.");
+  a.texts.otherError.text = QStringLiteral("Campo: %1") + kCrLf + QStringLiteral("%2") + kCrLf +
+                            QStringLiteral("Código: %3") + kCrLf + QStringLiteral("%4");
+  a.texts.deleteQuestion = {
+      QStringLiteral("Se eliminará(n) %1 registro(s) de la malla. ¿ Esta seguro ?"), 36,
+      QStringLiteral("Confirmar...")};
+  a.texts.deletedRow = {
+      QStringLiteral("El registro seleccionado de la malla se eliminó correctamente."), 48, kAviso};
+  a.texts.listOnly = {QStringLiteral("Seleccione una opción de la lista."), 48, kAviso};
 
   GridDef b = a;
   b.objectName = QStringLiteral("grdDataGridB");
@@ -120,7 +142,99 @@ std::vector<GridDef> mallasDiferencia(const MallasDef& m) {
   };
   if (m.consecutivoEnB) b.columns.push_back(oculta("ID_CONSECUTIVO"));
   b.columns.push_back(captureTimeColumn());
+  b.texts.stored.title = QStringLiteral("Confirmación de datos de la malla!!!");
+  b.texts.listOnly.buttons = 64;
+  // Every column in navy, but grid A's optional operation number.
+  for (GridDef* g : {&a, &b})
+    for (GridColumnDef& c : g->columns) c.foreColor = QColor(0, 0, 128);
+  a.columns[kOperacionA].foreColor = Qt::black;
   return {a, b};
+}
+
+void DiferenciaIDE::prepararMallas() {
+  for (int k = 0; k < 2; ++k) {
+    AnnexGrid* g = grid(k);
+    SSDDConceptos[k].setColumns({QStringLiteral("Descripción")});
+    // The declaration type shows its key and description and stores the key.
+    SSDDDeclaraciones[k].setColumns({QStringLiteral("Clave"), QStringLiteral("Descripción")});
+    g->setDropDown(kConceptoA, &SSDDConceptos[k]);
+    g->setDropDown(k == 0 ? int(kDeclaracionA) : int(kDeclaracionB), &SSDDDeclaraciones[k]);
+    g->shareErrorFlag(&mbErrorMalla);
+    g->rowChecks = [this, k](AnnexGrid& fila) { return revisarFila(fila, k == 1); };
+    g->changed = [this] { btnGuardar->setEnabled(true); };
+    g->stored = [this] { btnImprimir->setEnabled(true); };
+  }
+  // Grid A reports before the header follows it, grid B after.
+  grid(0)->afterStore = [this] {
+    showMessage(grid(0)->def().texts.stored);
+    headerStep();
+  };
+  grid(1)->afterStore = [this] {
+    headerStep();
+    showMessage(grid(1)->def().texts.stored);
+  };
+  grid(0)->deleted = [this] {
+    grid(0)->grid()->requery();
+    grid(1)->grid()->requery();
+    headerStep();
+  };
+  grid(1)->deleted = [this] {
+    grid(1)->grid()->requery();
+    headerStep();
+  };
+}
+
+bool DiferenciaIDE::revisarFila(AnnexGrid& g, bool esB) {
+  auto falla = [](const QString& texto) {
+    showMessage(Message{texto, 16, kTituloMalla});
+    return false;
+  };
+  auto campo = [&g](int c) { return QStringLiteral("El campo ") + g.caption(c).toUpper(); };
+  auto ayuda = [&g](int c) { return kCrLf + kCrLf + g.help(c); };
+  const QString corrija = QStringLiteral("por favor registre correctamente el dato:");
+  if (!esB && recortaOperacionA()) g.trimmed(kOperacionA);
+  const int inicio = esB ? int(kInicioB) : int(kInicioA);
+  const int ultima = esB ? int(kOperacionB) : int(kFinA);
+  for (int c = kConceptoA; c <= ultima; ++c) {
+    const QString texto = g.text(c);
+    if (esB && c == kOtroB) {
+      // Named only for a concept of "OTROS" (as written, upper case); emptied otherwise.
+      if (!g.text(kConceptoB).contains(QStringLiteral("OTROS"))) {
+        g.set(c, QStringLiteral(""));
+        continue;
+      }
+      if (texto.isEmpty())
+        return falla(campo(c) + QStringLiteral(" es requerido, por favor registre el dato:") +
+                     ayuda(c));
+      g.set(c, fg_LimpiarCadena(texto));
+      continue;
+    }
+    if (texto.trimmed().isEmpty())
+      return falla(campo(c) + QStringLiteral(" es requerido, por favor registre el dato:") +
+                   ayuda(c));
+    const QString limpio = fg_LimpiarCadena(texto);
+    if (limpio != texto) g.set(c, limpio);
+    if (c != inicio && c != inicio + 1) continue;
+    const QString fecha = g.text(c);
+    if (!isDate(fecha))
+      return falla(campo(c) + QStringLiteral(" es incorrecto, ") + corrija + ayuda(c));
+    bool anio = fecha.size() >= 4;
+    for (QChar ch : fecha.right(4)) anio = anio && ch >= u'0' && ch <= u'9';
+    if (!anio)
+      return falla(campo(c) +
+                   QStringLiteral(" es incorrecto. El año debe ser de cuatro dígitos, ") + corrija +
+                   ayuda(c));
+    if (parseDate(fecha).value_or(QDate()) > today())
+      return falla(QStringLiteral("La fecha no puede ser mayor a la fecha actual, ") + corrija +
+                   ayuda(c));
+  }
+  const auto desde = parseDate(g.text(inicio));
+  const auto hasta = parseDate(g.text(inicio + 1));
+  if (desde && hasta && *hasta < *desde)
+    return falla(
+        QStringLiteral("La fecha inicial del periodo no puede ser mayor a la fecha final. "
+                       "Por favor registre correctamente el dato:"));
+  return true;
 }
 
 }  // namespace q7305::ide

@@ -20,6 +20,7 @@ class wAnexoHIDE18 : public ide::DiferenciaIDE {
   Currency importeComparado(int i) const override;
   void mostrarSumas() override;
   bool comparaAlCalcular() const override { return false; }
+  bool recortaOperacionA() const override { return true; }
 };
 
 }  // namespace q7305
