@@ -3,11 +3,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <cmath>
 
 #include "annexes/framework/AnnexGrid.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
+#include "base/Runtime.h"
 #include "base/RuntimeError.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
@@ -20,6 +22,7 @@ namespace {
 
 const QColor kNavy(0, 0, 128);  // the columns the row check requires
 const QString kTotalAno = QStringLiteral("TOTAL_AÑO");
+const QString kAcreditable = QStringLiteral("IMPUESTO_ACREDITABLE");
 
 // A derived amount on the information background.
 GridColumnDef derived(const QString& field, const QString& caption, int width,
@@ -90,6 +93,8 @@ const QStringList& retentionMonthSuffixes() {
 }
 
 QString todayFiller() { return today().toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString dateTimeStamp() { return now().toString(QStringLiteral("ddMMyyyyHHmmss")); }
 
 GridDef retentionGridDef(const RetentionDef& def, int kind) {
   const RetentionKind& k = def.kinds.at(kind);
@@ -165,7 +170,17 @@ GridDef retentionGridDef(const RetentionDef& def, int kind) {
     g.columns.push_back(captured);
     g.columns.push_back(derived(kTotalAno, QString(), def.totalWidth, QStringLiteral("TOTAL")));
   } else {
-    g.columns.push_back(derived(kTotalAno, QStringLiteral("TOTAL"), def.totalWidth));
+    g.columns.push_back(derived(kTotalAno, k.totalCaption, def.totalWidth));
+  }
+  if (k.participation) {
+    // Any key, upper-cased: the row check reads the number the text begins with.
+    g.columns.push_back({.field = QStringLiteral("PART_NOCONSOLIDABLE"),
+                         .caption = k.participationCaption,
+                         .kind = ColumnKind::Number,
+                         .width = def.amountWidth,
+                         .foreColor = kNavy});
+    g.columns.push_back(derived(kAcreditable, k.creditableCaption, def.totalWidth));
+    if (!foreign) g.columns.push_back(captureTimeColumn());
   }
   return g;
 }
@@ -226,10 +241,28 @@ void RetentionGrids::attach(AnnexWindow& window, int firstGrid) {
   }
 }
 
+Currency RetentionGrids::creditable(Currency total, const QString& participation) {
+  // At most six decimals after the cut and at most 100 by then: millionths exactly.
+  const __int128 millionths = std::llround(val(participation) * 1e6);
+  // Ten-thousandths x millionths / 100: units of 10^-12.
+  const __int128 product = __int128(total.raw()) * millionths;
+  const __int128 unit = __int128(1000000000000LL);
+  __int128 q = product / unit;
+  __int128 r = product % unit;
+  if (r < 0) {
+    r += unit;
+    q -= 1;
+  }
+  if (r * 2 > unit || (r * 2 == unit && q % 2 != 0)) q += 1;
+  if (q > INT64_MAX / 10000 || q < INT64_MIN / 10000) throw RuntimeError::overflow();
+  return Currency::fromUnits(static_cast<qint64>(q));
+}
+
 Currency RetentionGrids::sum(int kind) const {
+  const QString summed = def_.kinds.at(kind).participation ? kAcreditable : kTotalAno;
   Recordset rs;
   rs.open(gcnConexion,
-          QStringLiteral("SELECT SUM(") + gcnConexion.quoted(kTotalAno) +
+          QStringLiteral("SELECT SUM(") + gcnConexion.quoted(summed) +
               QStringLiteral(") AS SumaTOTAL FROM ") + gcnConexion.quoted(def_.table) +
               QStringLiteral(" WHERE CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
           {def_.kinds.at(kind).code, gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
@@ -247,6 +280,11 @@ QStringList RetentionGrids::emptyCaptions() const {
   QStringList out;
   for (int i : emptyKinds()) out << gridOf(i)->grid()->caption();
   return out;
+}
+
+int RetentionGrids::firstEmptyPage() const {
+  const std::vector<int> empty = emptyKinds();
+  return empty.empty() ? -1 : def_.kinds[empty.front()].page;
 }
 
 bool RetentionGrids::checkNameAndAccount(AnnexGrid& g, const RetentionKind& k) {
@@ -281,15 +319,30 @@ bool RetentionGrids::checkNameAndAccount(AnnexGrid& g, const RetentionKind& k) {
   return true;
 }
 
+bool RetentionGrids::participationChecks(AnnexGrid& g, const RetentionKind& k, QString& cut) {
+  const int col = participationColumn(k.layout);
+  const QString cap = g.caption(col).toUpper();
+  // The sum shows 0 until the participation has passed its first two tests.
+  g.set(totalColumn(k.layout), Currency().toVariant());
+  const QString typed = g.text(col);
+  if (typed.trimmed().isEmpty()) return g.refuseWith(def_.requiredText.arg(cap));
+  if (val(typed) == 0) return g.refuseWith(def_.participationZeroText.arg(cap));
+  // The row keeps the number the cut text begins with (a FLOAT column takes no other text).
+  cut = percentageCut(typed);
+  g.set(col, val(cut));
+  return true;
+}
+
 bool RetentionGrids::rowChecks(AnnexGrid& g, int kind) {
   const RetentionKind& k = def_.kinds.at(kind);
   if (!checkNameAndAccount(g, k)) return false;
+  QString cut;
+  if (k.participation && !participationChecks(g, k, cut)) return false;
   Currency total;
-  int totalColumn = kNationalTotal;
+  const int totalColumn = RetentionGrids::totalColumn(k.layout);
   if (k.layout == RetentionLayout::National) {
     for (int m = 0; m < 12; ++m) total += cellAmount(g, amountColumn(k.layout, m));
   } else {
-    totalColumn = kForeignTotal;
     for (int m = 0; m < 12; ++m) {
       const Currency month =
           cellAmount(g, amountColumn(k.layout, m)).multiply(cellAmount(g, rateColumn(m)));
@@ -299,7 +352,14 @@ bool RetentionGrids::rowChecks(AnnexGrid& g, int kind) {
   }
   if (k.roundedYearTotal) total = total.round(0, Rounding::HalfEven);
   g.set(totalColumn, total.toVariant());
-  if (total <= Currency()) return g.refuseWith(def_.zeroTotalText);
+  if (total <= Currency())
+    return g.refuseWith(k.zeroTotalText.isEmpty() ? def_.zeroTotalText : k.zeroTotalText);
+  if (!k.participation) return true;
+  const int col = participationColumn(k.layout);
+  const QString cap = g.caption(col).toUpper();
+  if (val(cut) > 100) return g.refuseWith(def_.participationAboveText.arg(cap));
+  if (val(cut) <= 0) return g.refuseWith(def_.participationBelowText.arg(cap));
+  g.set(creditableColumn(k.layout), creditable(total, cut).toVariant());
   return true;
 }
 

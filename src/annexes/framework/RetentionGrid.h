@@ -50,6 +50,17 @@ struct RetentionKind {
   // The year total rounded to whole units, a half to the even unit.
   bool roundedYearTotal = false;
   QStringList notes;  // lines under the grid
+  // The year total's caption in the national layout.
+  QString totalCaption = QStringLiteral("TOTAL");
+  // The zero-total refusal of this kind; empty: the definition's.
+  QString zeroTotalText;
+  // A participation kind: after the year total (A) the participation percentage (B, required,
+  // 0 < B <= 100, read as the number its text begins with, cut after six decimals) and the
+  // creditable tax A x B / 100, a half to the even unit; the national layout then ends with
+  // F_CAPTURA, hidden. The header sums the creditable tax instead of the year total.
+  bool participation = false;
+  QString participationCaption;
+  QString creditableCaption;
 };
 
 // The captions of a foreign grid's three columns of one month.
@@ -65,6 +76,14 @@ struct RetentionDef {
   QString requiredText = QStringLiteral("El campo %1 es requerido, por favor registre el dato.");
   QString zeroTotalText =
       QStringLiteral("El impuesto retenido debe ser mayor a cero, por favor corrija el dato.");
+  // The participation's refusals, "%1" the upper case of its caption: a number that is 0, one
+  // above 100, one not above 0 (the last two read after the cut and the sum).
+  QString participationZeroText =
+      QStringLiteral("El campo %1 debe ser mayor a cero, por favor corrija el dato.");
+  QString participationAboveText =
+      QStringLiteral("El campo %1 no puede ser mayor a 100, por favor corrijalo.");
+  QString participationBelowText =
+      QStringLiteral("El campo %1 debe ser mayor a cero, por favor corrijalo.");
   Message headerFirst;  // the refused new row
   Message finalQuestion{
       QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
@@ -96,6 +115,8 @@ GridDef retentionGridDef(const RetentionDef& def, int kind);
 
 // Today's date as DD/MM/AAAA on the program's clock, whatever the locale.
 QString todayFiller();
+// The date and time as DDMMAAAAHHMMSS (24-hour) on the program's clock, whatever the locale.
+QString dateTimeStamp();
 
 class RetentionGrids {
  public:
@@ -106,6 +127,14 @@ class RetentionGrids {
   static int amountColumn(RetentionLayout layout, int month);  // month 0 .. 11
   static int rateColumn(int month) { return 3 * month + 5; }   // foreign layout
   static int monthTotalColumn(int month) { return 3 * month + 6; }
+  static int totalColumn(RetentionLayout layout) {
+    return layout == RetentionLayout::National ? kNationalTotal : kForeignTotal;
+  }
+  // A participation kind's percentage and creditable tax follow its year total.
+  static int participationColumn(RetentionLayout layout) { return totalColumn(layout) + 1; }
+  static int creditableColumn(RetentionLayout layout) { return totalColumn(layout) + 2; }
+  // A x B / 100 with B as its text reads after the cut, exactly, a half to the even unit.
+  static Currency creditable(Currency total, const QString& participation);
 
   explicit RetentionGrids(RetentionDef def);
   const RetentionDef& def() const { return def_; }
@@ -114,18 +143,22 @@ class RetentionGrids {
   // one-point rule of the rate cells, the refused new row (grid disabled, focus on the
   // kind's declared amount), the stored and deleted messages with the header step.
   void attach(AnnexWindow& window, int firstGrid = 0);
-  // SUM(TOTAL_AÑO) over the request's rows of kind `kind`; 0 without rows.
+  // The sum of the kind's summed column (TOTAL_AÑO, IMPUESTO_ACREDITABLE for a participation
+  // kind) over the request's stored rows of kind `kind`; 0 without rows.
   Currency sum(int kind) const;
   // The kinds whose grids hold no row, in order.
   std::vector<int> emptyKinds() const;
   // Their grids' captions as they stand.
   QStringList emptyCaptions() const;
+  // The page of the first grid without rows; -1 when every grid has rows.
+  int firstEmptyPage() const;
   // The row check of kind `kind`; false when refused (one message shown). A cell that is not
   // a number raises a run-time failure (the grid's error box; the store is refused).
   bool rowChecks(AnnexGrid& g, int kind);
 
  private:
   bool checkNameAndAccount(AnnexGrid& g, const RetentionKind& k);
+  bool participationChecks(AnnexGrid& g, const RetentionKind& k, QString& cut);
   AnnexGrid* gridOf(int kind) const;
 
   RetentionDef def_;

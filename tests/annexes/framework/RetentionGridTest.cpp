@@ -14,6 +14,7 @@
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/RetentionGrid.h"
+#include "base/Clock.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
@@ -104,7 +105,8 @@ class RetentionGridTest : public test::AnnexTest {
       for (const QString& m : retentionMonthSuffixes())
         ddl += QStringLiteral("\"%1%2\" CURRENCY, ").arg(prefix, m);
     ddl += QStringLiteral(
-        "\"TOTAL_AÑO\" CURRENCY, \"F_CAPTURA\" DATETIME, UNIQUE (\"ID_SOLICITUD\", "
+        "\"TOTAL_AÑO\" CURRENCY, \"PART_NOCONSOLIDABLE\" FLOAT, \"IMPUESTO_ACREDITABLE\" "
+        "CURRENCY, \"F_CAPTURA\" DATETIME, UNIQUE (\"ID_SOLICITUD\", "
         "\"CVE_TIPO_RETENCION\", \"NOMBRE_BANCO\", \"NO_CUENTA\"))");
     cn().execute(ddl);
     cn().invalidateSchemaCache();
@@ -246,6 +248,137 @@ TEST_P(RetentionGridTest, AHeaderAnnexRereadsTheGridOfThePageShown) {
   w.pages()->setCurrentIndex(1);
   EXPECT_EQ(w.grid(1)->rows(), 2);
   EXPECT_TRUE(ui().messages.empty());
+}
+
+// One participation kind on one page: its grid's sum is the creditable tax.
+RetentionDef participationDef() {
+  RetentionDef r;
+  r.table = QStringLiteral("T_ANEXO_RET_DET");
+  r.kinds.push_back({.code = QStringLiteral("CC"),
+                     .caption = QStringLiteral("REJILLA PARTICIPACION"),
+                     .page = 0,
+                     .nameCaption = QStringLiteral("Retenedor*"),
+                     .accountCaption = QStringLiteral("Cuenta*"),
+                     .declaredField = 1,
+                     .totalCaption = QStringLiteral("A. Suma"),
+                     .zeroTotalText = QStringLiteral("Sin impuesto."),
+                     .participation = true,
+                     .participationCaption = QStringLiteral("B. % Part"),
+                     .creditableCaption = QStringLiteral("(A x B) Acreditable")});
+  return r;
+}
+
+class wAnexoParticipacion : public AnnexWindow {
+ public:
+  static AnnexDef definition() {
+    AnnexDef d;
+    d.windowName = QStringLiteral("wAnexoParticipacion");
+    d.designCaption = QStringLiteral("Anexo Part");
+    d.table = QStringLiteral("T_ANEXO_RET");
+    d.pages = {QStringLiteral("PARTICIPACION")};
+    d.fields = {{.index = 1,
+                 .caption = QStringLiteral("SUMA A:"),
+                 .calculated = true,
+                 .followsGrids = true}};
+    d.grids.push_back(retentionGridDef(participationDef(), 0));
+    return d;
+  }
+  wAnexoParticipacion() : AnnexWindow(definition()), grids(participationDef()) {
+    grids.attach(*this);
+  }
+  RetentionGrids grids;
+
+ protected:
+  void calculate() override { setAmount(1, grids.sum(0)); }
+};
+
+TEST_P(RetentionGridTest, AParticipationKindCutsTheNumberAndGivesTheCreditableTax) {
+  storeHeader();
+  wAnexoParticipacion w;
+  ASSERT_TRUE(w.load());
+  DataGrid* cc = w.grid(0)->grid();
+  const int part = R::participationColumn(RetentionLayout::National);
+  const int acred = R::creditableColumn(RetentionLayout::National);
+  EXPECT_EQ(cc->columnCount(), 20);
+  EXPECT_EQ(cc->column(R::kNationalTotal).caption, QStringLiteral("A. Suma"));
+  EXPECT_TRUE(cc->column(19).hidden);
+  EXPECT_EQ(cc->column(19).dataField, QStringLiteral("F_CAPTURA"));
+
+  // Refused rows stay in edit; the sum shows 0 until the participation passed its first two
+  // tests, and the sum already after them.
+  struct Refusal {
+    QString participation;
+    int january;
+    QString message;
+    QString sumShown;
+  };
+  const QString campo = QStringLiteral("El campo B. % PART");
+  const Refusal refused[] = {
+      {"  ", 10, campo + " es requerido, por favor registre el dato.", "0"},
+      {"ABC", 10, campo + " debe ser mayor a cero, por favor corrija el dato.", "0"},
+      {"0", 10, campo + " debe ser mayor a cero, por favor corrija el dato.", "0"},
+      {"100.5", 10, campo + " no puede ser mayor a 100, por favor corrijalo.", "10"},
+      {"-5", 10, campo + " debe ser mayor a cero, por favor corrijalo.", "10"},
+      // Cut after six decimals it is 0.
+      {"0.0000001", 10, campo + " debe ser mayor a cero, por favor corrijalo.", "10"},
+      {"10", 0, "Sin impuesto.", "0"},
+  };
+  for (const Refusal& c : refused) {
+    ui().reset();
+    cc->setRow(cc->rows());
+    cc->setCellValue(R::NOMBRE_BANCO, QStringLiteral("R"));
+    cc->setCellValue(R::NO_CUENTA, QStringLiteral("1"));
+    cc->setCellValue(R::FIRST_MONTH, c.january);
+    cc->setCellValue(part, c.participation);
+    EXPECT_FALSE(cc->update()) << c.participation.toStdString();
+    EXPECT_TRUE(cc->isEditing());
+    EXPECT_EQ(texts(), QStringList{c.message}) << c.participation.toStdString();
+    EXPECT_EQ(cc->cellText(R::kNationalTotal), c.sumShown) << c.participation.toStdString();
+    cc->cancelUpdate();
+  }
+
+  // A x B / 100 on the cut percentage, a half to the even unit.
+  struct Row {
+    QString account;
+    int january, march;
+    QString participation;
+    double stored;
+    QString creditable;
+  };
+  const Row rows[] = {
+      {"1", 400, 600, "12.3456789", 12.345678, "123"},
+      {"2", 5, 0, "50", 50, "2"},          // 2.5
+      {"3", 3, 4, "50", 50, "4"},          // 3.5
+      {"4", 1000, 0, "100", 100, "1000"},  // 100 passes
+      {"5", 1, 2, "1.2.3", 1.2, "0"},      // the number the text begins with
+  };
+  Currency expected;
+  for (const Row& r : rows) {
+    ui().reset();
+    ASSERT_TRUE(addRow(cc, {{R::NOMBRE_BANCO, "R"},
+                            {R::NO_CUENTA, r.account},
+                            {R::FIRST_MONTH, r.january},
+                            {R::FIRST_MONTH + 2, r.march},
+                            {part, r.participation}}))
+        << texts().join(u'|').toStdString();
+    const int row = cc->rows() - 1;
+    EXPECT_EQ(cc->cellText(row, R::kNationalTotal), QString::number(r.january + r.march));
+    EXPECT_EQ(cc->cellText(row, acred), r.creditable) << r.participation.toStdString();
+    expected += Currency::parse(r.creditable).value();
+    const QVariant stored = cn().scalar(
+        QStringLiteral("SELECT PART_NOCONSOLIDABLE FROM T_ANEXO_RET_DET WHERE NO_CUENTA = ?"),
+        {r.account});
+    EXPECT_DOUBLE_EQ(stored.toDouble(), r.stored);
+  }
+  // The header sums the creditable tax.
+  EXPECT_EQ(w.grids.sum(0), expected);
+  EXPECT_EQ(storedSums().front(), expected.toString());
+  EXPECT_EQ(w.grids.firstEmptyPage(), -1);
+}
+
+TEST(RetentionStampTest, DateAndTimeOnTheProgramsClock) {
+  ScopedClock clock(wallClock(QDate(2009, 3, 7), QTime(15, 4, 9)));
+  EXPECT_EQ(dateTimeStamp(), QStringLiteral("07032009150409"));
 }
 
 Q7305_DB_ENGINES(RetentionGridTest);

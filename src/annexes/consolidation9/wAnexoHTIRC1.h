@@ -1,0 +1,42 @@
+#pragma once
+// ANEXO 9A: the creditable income tax withheld from a controlled company, in three kinds
+// (withheld in national currency, in foreign currency, abroad). Each kind has its page: the
+// retention grid over its sum, the amount declared and their difference; the summary page
+// adds the three sums beside the declared fiscal result, the tax charged, the
+// non-consolidable participation and the creditable amounts in and outside consolidation.
+
+#include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/RetentionGrid.h"
+
+namespace q7305 {
+
+class wAnexoHTIRC1 : public annex::AnnexWindow {
+  Q_OBJECT
+ public:
+  enum Kind { MN, ME, CO };
+  static constexpr int kResumen = 3;  // the summary's page
+  static const QStringList& pageCaptions();
+  // The grids' captions, as the store and close messages name them.
+  static const QStringList& gridCaptions();
+
+  explicit wAnexoHTIRC1(QWidget* parent = nullptr);
+  const annex::RetentionGrids& retentions() const { return retentions_; }
+  // The panel of a kind's three fields (SSPanelDatos3 to 5).
+  QWidget* totalsPanel(int kind) const { return totals_[kind]; }
+
+  void btnEliminar_Click() override;
+
+ protected:
+  void calculate() override;
+  void afterShow(bool stored) override;
+  void afterStore(bool bMensaje) override;
+  bool closeRule() override;
+  void layoutPage(int page, QGridLayout* layout,
+                  const std::vector<const annex::FieldDef*>& fields) override;
+
+ private:
+  annex::RetentionGrids retentions_;
+  QWidget* totals_[3] = {};
+};
+
+}  // namespace q7305
