@@ -6,6 +6,7 @@
 #include "base/KeyFilter.h"
 #include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
+#include "session/Generales.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -233,6 +234,8 @@ wAnexoHTIRC1::wAnexoHTIRC1(QWidget* parent)
 // Show, formulas
 
 void wAnexoHTIRC1::afterShow(bool) {
+  // Every show ends with the current sums of the stored rows.
+  ps_CamposCalculados();
   if (canEdit()) return;
   // Read-only profiles: the panels of fields 1 to 9 go; the grids stay to be read.
   for (QWidget* p : totals_) p->setEnabled(false);
@@ -268,6 +271,15 @@ void wAnexoHTIRC1::btnEliminar_Click() {
   const bool had = hasHeaderRow();
   AnnexWindow::btnEliminar_Click();
   if (had && !hasHeaderRow()) pages()->setCurrentIndex(0);
+}
+
+void wAnexoHTIRC1::btnRestaurar_Click() {
+  // The held header row comes back; rows in edit in the grids stay as they are.
+  try {
+    ps_MostrarDatos();
+  } catch (...) {
+    sg_MostrarError(def().labels.restore);
+  }
 }
 
 bool wAnexoHTIRC1::closeRule() {

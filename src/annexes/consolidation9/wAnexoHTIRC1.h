@@ -25,6 +25,7 @@ class wAnexoHTIRC1 : public annex::AnnexWindow {
   QWidget* totalsPanel(int kind) const { return totals_[kind]; }
 
   void btnEliminar_Click() override;
+  void btnRestaurar_Click() override;
 
  protected:
   void calculate() override;
