@@ -84,6 +84,17 @@ TEST_P(Anexo9A, LoadsThePagesTheGridsAndZeroSums) {
   // A new annex shows every calculated field at zero.
   for (int i : {1, 3, 4, 6, 7, 9, 15, 16, 17, 18}) EXPECT_EQ(w.fieldText(i), "0") << i;
   EXPECT_FALSE(w.btnEliminar->isEnabled());
+  // A currency field takes digits only; every key enables Guardar, a refused one too.
+  w.show();
+  QApplication::setActiveWindow(&w);
+  w.btnGuardar->setEnabled(false);
+  w.field(2)->setFocus();
+  ui().reset();
+  QTest::keyClicks(w.field(2), QStringLiteral("."));
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  QTest::keyClicks(w.field(2), QStringLiteral("-5"));
+  EXPECT_EQ(w.amount(2), Currency::fromUnits(5));
+  EXPECT_EQ(ui().beeps, 2);
   EXPECT_EQ(w.field(12)->toolTip(),
             QStringLiteral("Porcentaje  de participación accionaria que detenta la controladora  "
                            "en el ejercicio menos la unidad."));
@@ -179,6 +190,25 @@ TEST_P(Anexo9A, RowsByKindTheirDerivationsAndTheHeaderAfterEach) {
       g->cancelUpdate();
     }
   }
+  // Pasted text in an amount is a run-time failure of the check; a duplicate within a kind
+  // gets the grid's own message only. Both leave the row in edit, unstored.
+  DataGrid* mnGrid = w.grid(W::MN)->grid();
+  const Cells badRows[] = {{{2, "D"}, {3, "4"}, {4, "12X"}}, {{2, "A"}, {3, "1"}, {4, "5"}}};
+  for (const Cells& cells : badRows) {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    mnGrid->setRow(mnGrid->rows());
+    for (const auto& [c, v] : cells) mnGrid->setCellValue(c, v);
+    EXPECT_FALSE(mnGrid->update());
+    EXPECT_TRUE(mnGrid->isEditing());
+    EXPECT_FALSE(texts().contains(QStringLiteral("Registro actualizado correctamente.")));
+    if (cells[0].second == QVariant("D")) {
+      ASSERT_EQ(ui().messages.size(), 1u);
+      EXPECT_EQ(ui().messages[0].title, QStringLiteral("ps_BeforeUpdate......"));
+    }
+    mnGrid->cancelUpdate();
+  }
+
   // The stored sums as values, the differences (negative when the declared amount is above),
   // the summary; the pending edit of field 11 stays on screen, unsaved, Guardar enabled.
   EXPECT_EQ(storedFields(), (QStringList{"1250", "1300", "-50", "206", "", "206", "127", "", "127",
@@ -326,6 +356,17 @@ TEST_P(Anexo9A, TheHeaderFirstAndAPageShownRereadsItsGrid) {
   v.pages()->setCurrentIndex(2);
   EXPECT_EQ(v.grid(W::CO)->rows(), 1);
   EXPECT_EQ(v.grid(W::CO)->grid()->caption(), W::gridCaptions()[2]);
+
+  // Restaurar brings the stored header back and leaves a row in edit as it is.
+  v.setFieldText(8, QStringLiteral("77"));
+  DataGrid* co = v.grid(W::CO)->grid();
+  co->setRow(0);
+  co->setCellValue(R::NOMBRE_BANCO, QStringLiteral("OTRO"));
+  v.btnRestaurar_Click();
+  EXPECT_TRUE(v.isEmpty(8));
+  EXPECT_TRUE(co->isEditing());
+  EXPECT_EQ(co->cellText(R::NOMBRE_BANCO), QStringLiteral("OTRO"));
+  co->cancelUpdate();
 }
 
 TEST_P(Anexo9A, ClosingQuestionsByProfileAndEmptyGrids) {
