@@ -216,16 +216,8 @@ wAnexoHTIRC1::wAnexoHTIRC1(QWidget* parent)
     };
   }
   build();
-  for (const FieldDef& f : def().fields) {
-    auto* e = qobject_cast<CurrencyEdit*>(field(f.index));
-    if (!e) continue;
-    // Any key in a currency field enables Guardar, also one the filter refused.
-    KeyFilter filter = e->keyPress;
-    e->keyPress = [this, filter](int& key) {
-      if (filter) filter(key);
-      btnGuardar->setEnabled(true);
-    };
-  }
+  for (const FieldDef& f : def().fields)
+    if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index))) saveOnAnyKey(e);
   btnCerrar->setFocus();
   resize(1240, 660);
 }

@@ -310,6 +310,16 @@ void AnnexWindow::showButtonsForRow(bool stored) {
     if (g->def().followsHeader) g->grid()->setEnabled(stored);
 }
 
+void AnnexWindow::saveOnAnyKey(QWidget* field) {
+  auto* edit = qobject_cast<FilteredLineEdit*>(field);
+  if (!edit) return;
+  KeyFilter filter = edit->keyPress;
+  edit->keyPress = [this, filter](int& key) {
+    if (filter) filter(key);
+    btnGuardar->setEnabled(true);
+  };
+}
+
 void AnnexWindow::markChanged() {
   if (showing_) return;
   btnGuardar->setEnabled(true);

@@ -147,6 +147,8 @@ class AnnexWindow : public QDialog {
   // before the load calls it at the end of its constructor. (AnnexLayout.cpp, with the
   // control factory.)
   void build();
+  // Any key typed in the field enables Guardar, also one its filter refuses.
+  void saveOnAnyKey(QWidget* field);
 
  private:
   // The control of a field, by its kind (AnnexLayout.cpp).

@@ -173,12 +173,7 @@ wAnexoHTISR8ABIS::wAnexoHTISR8ABIS(QWidget* parent)
   for (const FieldDef& f : def().fields) {
     auto* e = qobject_cast<CurrencyEdit*>(field(f.index));
     if (!e) continue;
-    // Any key in a currency field enables Guardar, also one the filter refused.
-    KeyFilter filter = e->keyPress;
-    e->keyPress = [this, filter](int& key) {
-      if (filter) filter(key);
-      btnGuardar->setEnabled(true);
-    };
+    saveOnAnyKey(e);
     connect(e, &CurrencyEdit::gotFocus, this, &W::ps_CamposCalculados);
     connect(e, &CurrencyEdit::lostFocus, this, &W::ps_CamposCalculados);
   }

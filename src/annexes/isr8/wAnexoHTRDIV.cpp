@@ -142,14 +142,7 @@ wAnexoHTRDIV::wAnexoHTRDIV(QWidget* parent)
   for (int k = 0; k < 3; ++k) {
     label(declaredField(k))->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
     // Any key in a field enables Guardar, also one the filter refused.
-    for (int i = sumField(k); i <= differenceField(k); ++i) {
-      auto* e = qobject_cast<CurrencyEdit*>(field(i));
-      KeyFilter filter = e->keyPress;
-      e->keyPress = [this, filter](int& key) {
-        if (filter) filter(key);
-        btnGuardar->setEnabled(true);
-      };
-    }
+    for (int i = sumField(k); i <= differenceField(k); ++i) saveOnAnyKey(field(i));
   }
   // Cerrar holds the focus when the window opens: the stored sums show until a field is
   // entered.
