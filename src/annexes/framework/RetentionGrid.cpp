@@ -60,6 +60,22 @@ Currency cellAmount(AnnexGrid& g, int col) {
   return value;
 }
 
+// The number a participation cell holds as typed: empty counts 0; anything but digits with
+// at most one point is no number (a run-time failure).
+double cellNumber(AnnexGrid& g, int col) {
+  const QString t = g.text(col).trimmed();
+  if (t.isEmpty()) return 0;
+  int points = 0;
+  for (QChar c : t) {
+    if (c == u'.')
+      ++points;
+    else if (c < u'0' || c > u'9')
+      throw RuntimeError::typeMismatch();
+  }
+  if (points > 1) throw RuntimeError::typeMismatch();
+  return val(t);
+}
+
 }  // namespace
 
 std::array<MonthCaptions, 12> RetentionDef::standardMonthCaptions() {
@@ -128,6 +144,13 @@ GridDef retentionGridDef(const RetentionDef& def, int kind) {
                        .caption = foreign ? "TIPO DE RENTENCION" : "CVE_TIPO_RETENCION",
                        .hidden = true,
                        .group = idGroup});
+  if (!k.companyCaption.isEmpty())
+    g.columns.push_back({.field = "NOMBRE_SOCIEDAD",
+                         .caption = k.companyCaption,
+                         .width = def.nameWidth,
+                         .hidden = true,
+                         .foreColor = kNavy,
+                         .group = foreign ? k.nameGroup : QString()});
   g.columns.push_back({.field = "NOMBRE_BANCO",
                        .caption = k.nameCaption,
                        .width = def.nameWidth,
@@ -164,29 +187,47 @@ GridDef retentionGridDef(const RetentionDef& def, int kind) {
     g.columns.push_back(
         derived(QStringLiteral("TOTAL_") + suffix[m], c[2], def.totalWidth, months[m]));
   }
-  if (foreign) {
-    GridColumnDef captured = captureTimeColumn();
-    captured.group = QStringLiteral("TOTAL");
-    g.columns.push_back(captured);
-    g.columns.push_back(derived(kTotalAno, QString(), def.totalWidth, QStringLiteral("TOTAL")));
-  } else {
-    g.columns.push_back(derived(kTotalAno, k.totalCaption, def.totalWidth));
-  }
+  const QString tail = foreign ? k.tailGroup : QString();
+  const auto captured = [&] {
+    GridColumnDef c = captureTimeColumn();
+    c.group = tail;
+    g.columns.push_back(c);
+  };
+  if (foreign && k.capture == CapturePlace::Layout) captured();
+  g.columns.push_back(
+      derived(kTotalAno, foreign ? k.foreignTotalCaption : k.totalCaption, def.totalWidth, tail));
+  if (k.capture == CapturePlace::AfterTotal) captured();
   if (k.participation) {
-    // Any key, upper-cased: the row check reads the number the text begins with.
-    g.columns.push_back({.field = QStringLiteral("PART_NOCONSOLIDABLE"),
+    // Any key unless the kind names its keys: the row check reads the number.
+    g.columns.push_back({.field = k.participationField,
                          .caption = k.participationCaption,
                          .kind = ColumnKind::Number,
                          .width = def.amountWidth,
-                         .foreColor = kNavy});
-    g.columns.push_back(derived(kAcreditable, k.creditableCaption, def.totalWidth));
-    if (!foreign) g.columns.push_back(captureTimeColumn());
+                         .rule = k.participationKeys.isEmpty() ? KeyRule::Any : KeyRule::Only,
+                         .chars = k.participationKeys,
+                         .foreColor = kNavy,
+                         .group = tail});
+    g.columns.push_back(derived(kAcreditable, k.creditableCaption, def.totalWidth, tail));
+    if (!k.taxBorneCaption.isEmpty())
+      g.columns.push_back({.field = QStringLiteral("IMPUESTO_CONTROLADA"),
+                           .caption = k.taxBorneCaption,
+                           .kind = ColumnKind::Currency,
+                           .width = def.amountWidth,
+                           .numberFormat = QStringLiteral("CURRENCY"),
+                           .group = tail});
+    if (!foreign && k.capture == CapturePlace::Layout) captured();
   }
   return g;
 }
 
 int RetentionGrids::amountColumn(RetentionLayout layout, int month) {
   return layout == RetentionLayout::National ? FIRST_MONTH + month : 3 * month + 4;
+}
+
+int RetentionGrids::totalColumn(const RetentionKind& k) {
+  if (k.layout == RetentionLayout::National) return kNationalTotal + shift(k);
+  // The foreign total follows F_CAPTURA only where the layout puts it.
+  return (k.capture == CapturePlace::Layout ? kForeignTotal : kForeignTotal - 1) + shift(k);
 }
 
 RetentionGrids::RetentionGrids(RetentionDef def) : def_(std::move(def)) {}
@@ -221,11 +262,12 @@ void RetentionGrids::attach(AnnexWindow& window, int firstGrid) {
     // A rate takes one decimal point.
     DataGrid* dg = g->grid();
     KeyFilter base = dg->keyPress;
-    dg->keyPress = [base, dg](int& key) {
+    dg->keyPress = [base, dg, k](int& key) {
       if (base) base(key);
       if (key != '.') return;
       const int c = dg->col();
-      if (c < FIRST_MONTH || c >= kForeignTotal || (c - FIRST_MONTH) % 3 != 1) return;
+      const int first = amountColumn(k, 0);
+      if (c < first || c > monthTotalColumn(k, 11) || (c - first) % 3 != 1) return;
       // The cell's open editor (closed ones linger hidden).
       QLineEdit* e = nullptr;
       for (QLineEdit* open : dg->view()->viewport()->findChildren<QLineEdit*>())
@@ -293,17 +335,18 @@ bool RetentionGrids::checkNameAndAccount(AnnexGrid& g, const RetentionKind& k) {
   };
   // Two passes, the name and then the account: the name is tested again once cleaned, so a
   // name of blanks or separators is refused; an account is cleaned after its test.
-  for (int i : {NOMBRE_BANCO, NO_CUENTA}) {
-    if (g.text(NOMBRE_BANCO).isEmpty()) return required(NOMBRE_BANCO);
+  const int name = nameColumn(k), account = accountColumn(k);
+  for (int i : {name, account}) {
+    if (g.text(name).isEmpty()) return required(name);
     switch (k.account) {
       case RetentionAccount::Typed:
-        if (g.text(NO_CUENTA).isEmpty()) return required(NO_CUENTA);
+        if (g.text(account).isEmpty()) return required(account);
         break;
       case RetentionAccount::TypedTrimmed:
         if (g.text(i).trimmed().isEmpty()) return required(i);
         break;
       case RetentionAccount::Filled:
-        g.set(NO_CUENTA, k.accountFiller ? k.accountFiller() : QString());
+        g.set(account, k.accountFiller ? k.accountFiller() : QString());
         break;
     }
     const QString t = g.text(i);
@@ -314,16 +357,15 @@ bool RetentionGrids::checkNameAndAccount(AnnexGrid& g, const RetentionKind& k) {
   }
   // A typed account cleaned down to nothing is refused too: the rows are told apart by it, and
   // a row without one could be neither changed nor deleted.
-  if (k.account != RetentionAccount::Filled && g.text(NO_CUENTA).isEmpty())
-    return required(NO_CUENTA);
+  if (k.account != RetentionAccount::Filled && g.text(account).isEmpty()) return required(account);
   return true;
 }
 
 bool RetentionGrids::participationChecks(AnnexGrid& g, const RetentionKind& k, QString& cut) {
-  const int col = participationColumn(k.layout);
+  const int col = participationColumn(k);
   const QString cap = g.caption(col).toUpper();
   // The sum shows 0 until the participation has passed its first two tests.
-  g.set(totalColumn(k.layout), Currency().toVariant());
+  g.set(totalColumn(k), Currency().toVariant());
   const QString typed = g.text(col);
   if (typed.trimmed().isEmpty()) return g.refuseWith(def_.requiredText.arg(cap));
   if (val(typed) == 0) return g.refuseWith(def_.participationZeroText.arg(cap));
@@ -333,33 +375,63 @@ bool RetentionGrids::participationChecks(AnnexGrid& g, const RetentionKind& k, Q
   return true;
 }
 
+bool RetentionGrids::rangeFirstChecks(AnnexGrid& g, const RetentionKind& k, QString& cut) {
+  const int col = participationColumn(k);
+  const QString cap = g.caption(col).toUpper();
+  const double typed = cellNumber(g, col);
+  if (typed > 100) return g.refuseWith(def_.participationAboveText.arg(cap));
+  if (typed <= 0) return g.refuseWith(def_.participationBelowText.arg(cap));
+  if (!k.taxBorneCaption.isEmpty()) {
+    const int borne = taxBorneColumn(k);
+    // Named as designed, not upper-cased as the other columns are.
+    if (g.text(borne).trimmed().isEmpty())
+      return g.refuseWith(def_.requiredText.arg(g.caption(borne)));
+    cellAmount(g, borne);
+  }
+  cut = percentageCut(g.text(col).trimmed());
+  g.set(col, val(cut));
+  return true;
+}
+
 bool RetentionGrids::rowChecks(AnnexGrid& g, int kind) {
   const RetentionKind& k = def_.kinds.at(kind);
   if (!checkNameAndAccount(g, k)) return false;
   QString cut;
-  if (k.participation && !participationChecks(g, k, cut)) return false;
+  if (k.participation) {
+    if (!(k.participationRangeFirst ? rangeFirstChecks(g, k, cut) : participationChecks(g, k, cut)))
+      return false;
+  }
   Currency total;
-  const int totalColumn = RetentionGrids::totalColumn(k.layout);
+  const int totalColumn = RetentionGrids::totalColumn(k);
   if (k.layout == RetentionLayout::National) {
-    for (int m = 0; m < 12; ++m) total += cellAmount(g, amountColumn(k.layout, m));
+    for (int m = 0; m < 12; ++m) total += cellAmount(g, amountColumn(k, m));
   } else {
     for (int m = 0; m < 12; ++m) {
       const Currency month =
-          cellAmount(g, amountColumn(k.layout, m)).multiply(cellAmount(g, rateColumn(m)));
-      g.set(monthTotalColumn(m), month.toVariant());
+          cellAmount(g, amountColumn(k, m)).multiply(cellAmount(g, rateColumn(k, m)));
+      g.set(monthTotalColumn(k, m), month.toVariant());
       total += month;
     }
   }
-  if (k.roundedYearTotal) total = total.round(0, Rounding::HalfEven);
+  if (k.roundedYearTotal && !k.zeroTestBeforeRounding) total = total.round(0, Rounding::HalfEven);
   g.set(totalColumn, total.toVariant());
   if (total <= Currency())
     return g.refuseWith(k.zeroTotalText.isEmpty() ? def_.zeroTotalText : k.zeroTotalText);
+  if (k.roundedYearTotal && k.zeroTestBeforeRounding) {
+    total = total.round(0, Rounding::HalfEven);
+    g.set(totalColumn, total.toVariant());
+  }
   if (!k.participation) return true;
-  const int col = participationColumn(k.layout);
+  // The range was tested already, before the cut.
+  if (k.participationRangeFirst) {
+    g.set(creditableColumn(k), creditable(total, cut).toVariant());
+    return true;
+  }
+  const int col = participationColumn(k);
   const QString cap = g.caption(col).toUpper();
   if (val(cut) > 100) return g.refuseWith(def_.participationAboveText.arg(cap));
   if (val(cut) <= 0) return g.refuseWith(def_.participationBelowText.arg(cap));
-  g.set(creditableColumn(k.layout), creditable(total, cut).toVariant());
+  g.set(creditableColumn(k), creditable(total, cut).toVariant());
   return true;
 }
 

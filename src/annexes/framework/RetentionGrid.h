@@ -4,7 +4,9 @@
 // withholder (and account) with twelve monthly amounts and the year total that the header
 // sums. A kind is laid out as a national grid (the twelve amounts, 17 columns) or a foreign
 // one (per month the amount withheld, the exchange rate and the amount in national
-// currency, under a band per month, 42 columns). The annex declares its kinds and texts
+// currency, under a band per month, 42 columns); either may carry a participation with its
+// creditable tax, a hidden company column and the tax borne by the controlled company (the
+// foreign one so shaped has 45 columns). The annex declares its kinds and texts
 // (RetentionDef); retentionGridDef() gives each kind's GridDef and RetentionGrids wires the
 // window's grids: the row check with its derived columns, the refused new row, the
 // messages after a row followed by the header step, and the sums the header reads.
@@ -25,6 +27,13 @@ class AnnexWindow;
 enum class RetentionLayout {
   National,  // name, account, the twelve amounts, the year total
   Foreign    // name, account, per month amount x rate = total, the year total
+};
+
+// Where a kind's hidden F_CAPTURA column stands.
+enum class CapturePlace {
+  Layout,      // the layout's place: foreign before the year total, national participation last
+  AfterTotal,  // right after the year total
+  None         // not in the grid
 };
 
 // How a kind's account column is filled.
@@ -61,6 +70,27 @@ struct RetentionKind {
   bool participation = false;
   QString participationCaption;
   QString creditableCaption;
+  // The participation's table column, and the keys it takes (empty: any key).
+  QString participationField = QStringLiteral("PART_NOCONSOLIDABLE");
+  QString participationKeys;
+  // A hidden NOMBRE_SOCIEDAD after the kind code, bound but never filled (empty: none). It
+  // shifts every later column by one.
+  QString companyCaption;
+  // A participation kind's required IMPUESTO_CONTROLADA (the tax borne by the controlled
+  // company) after the creditable tax; its refusal names it by this caption as it stands
+  // (empty: no such column).
+  QString taxBorneCaption;
+  // The participation's range (above 100, not above 0) is tested on the number as typed (a
+  // text that is no number is a run-time failure; empty counts 0) before the tax borne and
+  // before the sums; the cut comes with the sums.
+  bool participationRangeFirst = false;
+  // The year total's zero test comes before its rounding (a total of 0.4 passes, stored 0).
+  bool zeroTestBeforeRounding = false;
+  CapturePlace capture = CapturePlace::Layout;
+  // Foreign layout: the band over the year total and the columns after it, and the total's
+  // caption.
+  QString tailGroup = QStringLiteral("TOTAL");
+  QString foreignTotalCaption;
 };
 
 // The captions of a foreign grid's three columns of one month.
@@ -133,6 +163,22 @@ class RetentionGrids {
   // A participation kind's percentage and creditable tax follow its year total.
   static int participationColumn(RetentionLayout layout) { return totalColumn(layout) + 1; }
   static int creditableColumn(RetentionLayout layout) { return totalColumn(layout) + 2; }
+  // The columns of kind `k` (a company column shifts them; its F_CAPTURA place moves the
+  // foreign total).
+  static int shift(const RetentionKind& k) { return k.companyCaption.isEmpty() ? 0 : 1; }
+  static int nameColumn(const RetentionKind& k) { return NOMBRE_BANCO + shift(k); }
+  static int accountColumn(const RetentionKind& k) { return NO_CUENTA + shift(k); }
+  static int amountColumn(const RetentionKind& k, int month) {
+    return amountColumn(k.layout, month) + shift(k);
+  }
+  static int rateColumn(const RetentionKind& k, int month) { return rateColumn(month) + shift(k); }
+  static int monthTotalColumn(const RetentionKind& k, int month) {
+    return monthTotalColumn(month) + shift(k);
+  }
+  static int totalColumn(const RetentionKind& k);
+  static int participationColumn(const RetentionKind& k) { return totalColumn(k) + 1; }
+  static int creditableColumn(const RetentionKind& k) { return totalColumn(k) + 2; }
+  static int taxBorneColumn(const RetentionKind& k) { return totalColumn(k) + 3; }
   // A x B / 100 with B as its text reads after the cut, exactly, a half to the even unit.
   static Currency creditable(Currency total, const QString& participation);
 
@@ -159,6 +205,7 @@ class RetentionGrids {
  private:
   bool checkNameAndAccount(AnnexGrid& g, const RetentionKind& k);
   bool participationChecks(AnnexGrid& g, const RetentionKind& k, QString& cut);
+  bool rangeFirstChecks(AnnexGrid& g, const RetentionKind& k, QString& cut);
   AnnexGrid* gridOf(int kind) const;
 
   RetentionDef def_;

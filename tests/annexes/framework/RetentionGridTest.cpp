@@ -99,14 +99,16 @@ class RetentionGridTest : public test::AnnexTest {
         "\"SUMA_A\" CURRENCY, \"SUMA_B\" CURRENCY, \"F_CAPTURA\" DATE)"));
     QString ddl = QStringLiteral(
         "CREATE TABLE \"T_ANEXO_RET_DET\" (\"ID_SOLICITUD\" VARCHAR(50) NOT NULL, "
-        "\"CVE_TIPO_RETENCION\" VARCHAR(2), \"NOMBRE_BANCO\" VARCHAR(40), \"NO_CUENTA\" "
+        "\"CVE_TIPO_RETENCION\" VARCHAR(2), \"NOMBRE_SOCIEDAD\" VARCHAR(40), "
+        "\"NOMBRE_BANCO\" VARCHAR(40), \"NO_CUENTA\" "
         "VARCHAR(20), ");
     for (const QString& prefix : {"MONTO_", "TCAMBIO_", "TOTAL_"})
       for (const QString& m : retentionMonthSuffixes())
         ddl += QStringLiteral("\"%1%2\" CURRENCY, ").arg(prefix, m);
     ddl += QStringLiteral(
         "\"TOTAL_AÑO\" CURRENCY, \"PART_NOCONSOLIDABLE\" FLOAT, \"IMPUESTO_ACREDITABLE\" "
-        "CURRENCY, \"F_CAPTURA\" DATETIME, UNIQUE (\"ID_SOLICITUD\", "
+        "CURRENCY, \"PART_CONSOLIDABLE\" FLOAT, \"IMPUESTO_CONTROLADA\" CURRENCY, "
+        "\"F_CAPTURA\" DATETIME, UNIQUE (\"ID_SOLICITUD\", "
         "\"CVE_TIPO_RETENCION\", \"NOMBRE_BANCO\", \"NO_CUENTA\"))");
     cn().execute(ddl);
     cn().invalidateSchemaCache();
@@ -374,6 +376,190 @@ TEST_P(RetentionGridTest, AParticipationKindCutsTheNumberAndGivesTheCreditableTa
   EXPECT_EQ(w.grids.sum(0), expected);
   EXPECT_EQ(storedSums().front(), expected.toString());
   EXPECT_EQ(w.grids.firstEmptyPage(), -1);
+}
+
+// Two foreign kinds of the controlled-company shape: one with its F_CAPTURA after the year
+// total; one with a hidden company column, the participation tested first, the tax borne by
+// the controlled company and no F_CAPTURA. Both test the year total before rounding it.
+RetentionDef controlledDef() {
+  RetentionDef r;
+  r.table = QStringLiteral("T_ANEXO_RET_DET");
+  r.kinds.push_back({.code = QStringLiteral("EE"),
+                     .layout = RetentionLayout::Foreign,
+                     .caption = QStringLiteral("EXTRANJERA"),
+                     .nameCaption = QStringLiteral("Retenedor*"),
+                     .accountCaption = QStringLiteral("Cuenta*"),
+                     .nameGroup = QStringLiteral("RET"),
+                     .account = RetentionAccount::TypedTrimmed,
+                     .roundedYearTotal = true,
+                     .zeroTotalText = QStringLiteral("Cero E."),
+                     .zeroTestBeforeRounding = true,
+                     .capture = CapturePlace::AfterTotal,
+                     .foreignTotalCaption = QStringLiteral("Total")});
+  r.kinds.push_back({.code = QStringLiteral("FF"),
+                     .layout = RetentionLayout::Foreign,
+                     .caption = QStringLiteral("CONTROLADAS"),
+                     .nameCaption = QStringLiteral("Retenedor*"),
+                     .accountCaption = QStringLiteral("Cuenta*"),
+                     .nameGroup = QStringLiteral("RET"),
+                     .account = RetentionAccount::TypedTrimmed,
+                     .roundedYearTotal = true,
+                     .zeroTotalText = QStringLiteral("Cero F."),
+                     .participation = true,
+                     .participationCaption = QStringLiteral("% Part"),
+                     .creditableCaption = QStringLiteral("Acreditable"),
+                     .participationField = QStringLiteral("PART_CONSOLIDABLE"),
+                     .participationKeys = QStringLiteral("0123456789."),
+                     .companyCaption = QStringLiteral("Sociedad"),
+                     .taxBorneCaption = QStringLiteral("Impuesto a cargo"),
+                     .participationRangeFirst = true,
+                     .zeroTestBeforeRounding = true,
+                     .capture = CapturePlace::None,
+                     .tailGroup = QStringLiteral(""),
+                     .foreignTotalCaption = QStringLiteral("Total")});
+  r.rowCheckLabel = QStringLiteral("ps_BeforeUpdate...");
+  return r;
+}
+
+class wAnexoControladas : public AnnexWindow {
+ public:
+  static AnnexDef definition() {
+    AnnexDef d;
+    d.windowName = QStringLiteral("wAnexoControladas");
+    d.designCaption = QStringLiteral("Anexo Controladas");
+    d.table = QStringLiteral("T_ANEXO_RET");
+    d.fields = {
+        {.index = 1, .caption = QStringLiteral("A:"), .calculated = true, .followsGrids = true},
+        {.index = 2, .caption = QStringLiteral("B:"), .calculated = true, .followsGrids = true}};
+    for (int k = 0; k < 2; ++k) d.grids.push_back(retentionGridDef(controlledDef(), k));
+    return d;
+  }
+  wAnexoControladas() : AnnexWindow(definition()), grids(controlledDef()) { grids.attach(*this); }
+  RetentionGrids grids;
+
+ protected:
+  void calculate() override {
+    setAmount(1, grids.sum(0));
+    setAmount(2, grids.sum(1));
+  }
+};
+
+TEST_P(RetentionGridTest, TheControlledCompanyShape) {
+  storeHeader();
+  wAnexoControladas w;
+  ASSERT_TRUE(w.load());
+  const std::vector<RetentionKind>& kinds = w.grids.def().kinds;
+  DataGrid* ee = w.grid(0)->grid();
+  DataGrid* ff = w.grid(1)->grid();
+  ASSERT_EQ(ee->columnCount(), 42);
+  ASSERT_EQ(ff->columnCount(), 45);
+  EXPECT_EQ(ee->column(40).dataField, QStringLiteral("TOTAL_AÑO"));
+  EXPECT_EQ(ee->column(40).caption, QStringLiteral("Total"));
+  EXPECT_EQ(ee->column(40).group, QStringLiteral("TOTAL"));
+  EXPECT_EQ(ee->column(41).dataField, QStringLiteral("F_CAPTURA"));
+  EXPECT_TRUE(ee->column(41).hidden);
+  const QString fields[] = {"NOMBRE_SOCIEDAD", "NOMBRE_BANCO", "NO_CUENTA",
+                            "MONTO_ENE",       "TCAMBIO_ENE",  "TOTAL_ENE"};
+  for (int c = 2; c < 8; ++c) EXPECT_EQ(ff->column(c).dataField, fields[c - 2]);
+  EXPECT_TRUE(ff->column(2).hidden);
+  EXPECT_EQ(ff->column(2).group, QStringLiteral("RET"));
+  const QString tail[] = {"TOTAL_AÑO", "PART_CONSOLIDABLE", "IMPUESTO_ACREDITABLE",
+                          "IMPUESTO_CONTROLADA"};
+  for (int c = 41; c < 45; ++c) {
+    EXPECT_EQ(ff->column(c).dataField, tail[c - 41]);
+    EXPECT_EQ(ff->column(c).group, QString());
+  }
+  EXPECT_EQ(R::totalColumn(kinds[1]), 41);
+  EXPECT_EQ(R::taxBorneColumn(kinds[1]), 44);
+  EXPECT_EQ(R::rateColumn(kinds[1], 11), 39);
+
+  // Refused in this order: the participation's range as typed, then the tax borne (named as
+  // its caption stands), then the zero total of the kind; a text that is no number is a
+  // run-time failure. Every refused row stays in edit.
+  const int part = R::participationColumn(kinds[1]);
+  const int borne = R::taxBorneColumn(kinds[1]);
+  struct Refusal {
+    QString participation, borne;
+    int amount;
+    QString message;
+  };
+  const QString campo = QStringLiteral("El campo % PART");
+  const Refusal refused[] = {
+      {"100.0001", "", 10, campo + " no puede ser mayor a 100, por favor corrijalo."},
+      {"0", "", 10, campo + " debe ser mayor a cero, por favor corrijalo."},
+      {"", "5", 10, campo + " debe ser mayor a cero, por favor corrijalo."},
+      {"50", " ", 10, "El campo Impuesto a cargo es requerido, por favor registre el dato."},
+      {"50", "5", 0, "Cero F."},
+      {"1.2.3", "5", 10, "ps_BeforeUpdate......"},
+      {"50", "CINCO", 10, "ps_BeforeUpdate......"},
+  };
+  for (const Refusal& c : refused) {
+    ui().reset();
+    ff->setRow(ff->rows());
+    ff->setCellValue(R::nameColumn(kinds[1]), QStringLiteral("R"));
+    ff->setCellValue(R::accountColumn(kinds[1]), QStringLiteral("1"));
+    ff->setCellValue(R::amountColumn(kinds[1], 0), c.amount);
+    ff->setCellValue(R::rateColumn(kinds[1], 0), 1);
+    ff->setCellValue(part, c.participation);
+    ff->setCellValue(borne, c.borne);
+    EXPECT_FALSE(ff->update()) << c.message.toStdString();
+    EXPECT_TRUE(ff->isEditing());
+    ASSERT_EQ(ui().messages.size(), 1u) << c.message.toStdString();
+    const MessageCall& m = ui().messages[0];
+    EXPECT_EQ(c.message.startsWith("ps_") ? m.title : m.text, c.message);
+    ff->cancelUpdate();
+  }
+  // Each kind its own zero-total text.
+  ui().reset();
+  EXPECT_FALSE(addRow(ee, {{R::NOMBRE_BANCO, "R"}, {R::NO_CUENTA, "1"}}));
+  EXPECT_EQ(texts(), QStringList{"Cero E."});
+
+  // Derived columns: month totals exact, the zero test before the rounding (0.4 passes and is
+  // stored 0), the year total a half to the even unit, the creditable tax from the rounded
+  // total and the participation cut after six decimals; the company column never filled.
+  struct Row {
+    QString account, amount, rate, participation;
+    QString total, creditable;
+    double stored;
+  };
+  const Row rows[] = {
+      {"1", "1000", "13.5", "60", "13500", "8100", 60},
+      {"2", "1", "0.4", "50", "0", "0", 50},
+      {"3", "5", "0.5", "100", "2", "2", 100},
+      {"4", "7", "0.5", "12.12345678", "4", "0", 12.123456},
+      {"5", "1001", "1", "60", "1001", "601", 60},
+  };
+  Currency expected;
+  for (const Row& r : rows) {
+    ui().reset();
+    ASSERT_TRUE(addRow(ff, {{R::nameColumn(kinds[1]), "R"},
+                            {R::accountColumn(kinds[1]), r.account},
+                            {R::amountColumn(kinds[1], 3), r.amount},
+                            {R::rateColumn(kinds[1], 3), r.rate},
+                            {part, r.participation},
+                            {borne, "9"}}))
+        << texts().join(u'|').toStdString();
+    const int row = ff->rows() - 1;
+    EXPECT_EQ(ff->cellText(row, R::totalColumn(kinds[1])), r.total) << r.account.toStdString();
+    EXPECT_EQ(ff->cellText(row, R::creditableColumn(kinds[1])), r.creditable)
+        << r.account.toStdString();
+    expected += Currency::parse(r.creditable).value();
+    Recordset rs;
+    rs.open(cn(),
+            QStringLiteral("SELECT PART_CONSOLIDABLE, NOMBRE_SOCIEDAD, IMPUESTO_CONTROLADA "
+                           "FROM T_ANEXO_RET_DET WHERE NO_CUENTA = ?"),
+            {r.account});
+    EXPECT_DOUBLE_EQ(rs.field(0).toDouble(), r.stored);
+    EXPECT_TRUE(rs.field(1).isNull());
+    EXPECT_EQ(Currency::fromVariant(rs.field(2)), Currency::fromUnits(9));
+  }
+  ASSERT_TRUE(addRow(ee, {{R::NOMBRE_BANCO, "R"},
+                          {R::NO_CUENTA, "1"},
+                          {R::amountColumn(RetentionLayout::Foreign, 0), "1"},
+                          {R::rateColumn(0), "0.4"}}));
+  EXPECT_EQ(ee->cellText(0, 40), QStringLiteral("0"));
+  EXPECT_EQ(w.grids.sum(1), expected);
+  EXPECT_EQ(storedSums(), (QStringList{QStringLiteral("0"), expected.toString()}));
 }
 
 TEST(RetentionStampTest, DateAndTimeOnTheProgramsClock) {

@@ -1,0 +1,44 @@
+#pragma once
+// ANEXO 10D: the income tax withheld from the controlling company and from the controlled
+// companies of a consolidated group, in six kinds, each on its page in a retention grid over
+// its sum; the summary page sets each kind's sum beside the amount declared and their
+// difference, with the sums of the controlling company's, the direct, the controlled
+// companies', the indirect and all withholdings.
+
+#include "annexes/framework/AnnexWindow.h"
+#include "annexes/framework/RetentionGrid.h"
+
+namespace q7305 {
+
+class wAnexoHTIRC : public annex::AnnexWindow {
+  Q_OBJECT
+ public:
+  // The kinds in page order.
+  enum Kind { MN, ME, CA, CO, MA, MB };
+  static constexpr int kKinds = 6;
+  static constexpr int kResumen = 6;  // the summary's page
+  static const QStringList& pageCaptions();
+  // The fields of a kind's summary row: the sum, the amount declared, the difference; and the
+  // box under its grid (shown only, never stored).
+  static int totalField(int kind) { return 1 + 3 * kind; }
+  static int declaredField(int kind) { return 2 + 3 * kind; }
+  static int differenceField(int kind) { return 3 + 3 * kind; }
+  static int boxField(int kind) { return 34 + kind; }
+
+  explicit wAnexoHTIRC(QWidget* parent = nullptr);
+  const annex::RetentionGrids& retentions() const { return retentions_; }
+
+ protected:
+  void prepare() override;
+  void calculate() override;
+  void afterShow(bool stored) override;
+  void afterStore(bool bMensaje) override;
+  bool closeRule() override;
+  void layoutPage(int page, QGridLayout* layout,
+                  const std::vector<const annex::FieldDef*>& fields) override;
+
+ private:
+  annex::RetentionGrids retentions_;
+};
+
+}  // namespace q7305
