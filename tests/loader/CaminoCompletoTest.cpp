@@ -1,6 +1,7 @@
 // The whole road: a taxpayer installation stores a request with a row in every table its
 // catalog exports (every VAT annex and ANEXO 8B, 8C, 9B, 9C, 10A and 10B among them), writes the
-// request file; an office installation validates and loads it, and every row is the taxpayer's.
+// request file; an office installation validates and loads it, and every row is the taxpayer's
+// (ANEXO 10D's withholdings in each of their six kinds).
 #include <QDate>
 #include <QDir>
 
@@ -158,6 +159,31 @@ TEST_P(CaminoCompletoTest, OfficeLoadsExactlyWhatTheTaxpayerStored) {
     } catch (const DbError& e) {
       EXPECT_TRUE(e.isDuplicateKey()) << e.description().toStdString();
     }
+  }
+  // ANEXO 10D's withholdings travel with a row of each of their six kinds (the second row's
+  // withholder is empty).
+  {
+    const QString t = cn().quoted(QStringLiteral("T_ANEXO_HTIRC_RETENCIONES"));
+    for (int n = 2; n < 6; ++n) insertRow(cn(), QStringLiteral("T_ANEXO_HTIRC_RETENCIONES"), n);
+    ColumnInfo banco;
+    for (const ColumnInfo& c : cn().columns(QStringLiteral("T_ANEXO_HTIRC_RETENCIONES")))
+      if (c.name == u"NOMBRE_BANCO") banco = c;
+    const char* const kinds[] = {"MN", "ME", "CA", "CO", "MA", "MB"};
+    for (int n = 0; n < 6; ++n) {
+      const QString kind = QString::fromLatin1(kinds[n]);
+      if (n == 1)
+        cn().execute(
+            QStringLiteral("UPDATE %1 SET CVE_TIPO_RETENCION = ? WHERE NOMBRE_BANCO IS NULL")
+                .arg(t),
+            {kind});
+      else
+        cn().execute(
+            QStringLiteral("UPDATE %1 SET CVE_TIPO_RETENCION = ? WHERE NOMBRE_BANCO = ?").arg(t),
+            {kind, sample(banco, n)});
+    }
+    EXPECT_EQ(
+        cn().scalar(QStringLiteral("SELECT COUNT(DISTINCT CVE_TIPO_RETENCION) FROM ") + t).toInt(),
+        6);
   }
   // The credits and compensations of ANEXO 12 and 13 travel with their codes.
   for (const char* t : {"T_ANEXO_HIDE17_IMPUESTOS", "T_ANEXO_HIDE18_IMPUESTOS"})
