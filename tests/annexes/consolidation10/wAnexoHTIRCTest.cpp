@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest/QTest>
@@ -468,6 +469,37 @@ TEST_P(Anexo10D, ReadingProfilesSeeTheStoredSummary) {
   w.ps_CamposCalculados();
   EXPECT_EQ(w.fieldText(10), QStringLiteral("3"));
   EXPECT_EQ(w.fieldText(W::boxField(W::CO)), QStringLiteral("3"));
+}
+
+// The window drawn as a user sees it: on every page its fields and the labels of the summary
+// lie inside the window. With Q7305_SHOT_DIR set (under xvfb-run with QT_QPA_PLATFORM=xcb),
+// each page is also written as a picture.
+TEST_P(Anexo10D, DrawnLayout) {
+  storedHeader({{W::MN, 100}, {W::MB, 600}});
+  for (int k = 0; k < W::kKinds; ++k) retention(k, "RETENEDOR " + W::pageCaptions()[k], 10, 4);
+  W w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::processEvents();
+  const QString dir = qEnvironmentVariable("Q7305_SHOT_DIR");
+  for (int p = 0; p <= W::kResumen; ++p) {
+    w.pages()->setCurrentIndex(p);
+    QApplication::processEvents();
+    for (int i = 1; i <= 39; ++i) {
+      for (QWidget* c : {w.field(i), static_cast<QWidget*>(w.label(i))}) {
+        if (!c || !c->isVisible()) continue;
+        const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w.rect().contains(r)) << "field " << i << " outside the window, page " << p;
+      }
+    }
+    if (!dir.isEmpty()) {
+      w.grab().save(dir + QStringLiteral("/wAnexoHTIRC_%1.png").arg(p));
+      QTest::qWait(400);  // let the X server draw the window before the root is read
+      QProcess::execute(QStringLiteral("import"),
+                        {QStringLiteral("-window"), QStringLiteral("root"),
+                         dir + QStringLiteral("/root10D_%1.png").arg(p)});
+    }
+  }
 }
 
 Q7305_DB_ENGINES(Anexo10D);
