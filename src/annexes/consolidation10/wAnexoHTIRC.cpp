@@ -286,6 +286,13 @@ void wAnexoHTIRC::afterStore(bool bMensaje) {
   pages()->setCurrentIndex(retentions_.firstEmptyPage());
 }
 
+void wAnexoHTIRC::btnEliminar_Click() {
+  // Guardar keeps its state: the emptied summary waits for a change to be stored.
+  const bool save = btnGuardar->isEnabled();
+  AnnexWindow::btnEliminar_Click();
+  btnGuardar->setEnabled(save);
+}
+
 bool wAnexoHTIRC::closeRule() {
   const Message& plain = def().texts.closeQuestion;
   if (gsPerfil != QStringLiteral("REGISTRO")) return yes(showMessage(plain));

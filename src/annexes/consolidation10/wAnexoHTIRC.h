@@ -28,6 +28,8 @@ class wAnexoHTIRC : public annex::AnnexWindow {
   explicit wAnexoHTIRC(QWidget* parent = nullptr);
   const annex::RetentionGrids& retentions() const { return retentions_; }
 
+  void btnEliminar_Click() override;
+
  protected:
   void prepare() override;
   void calculate() override;

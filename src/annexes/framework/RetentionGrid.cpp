@@ -61,12 +61,12 @@ Currency cellAmount(AnnexGrid& g, int col) {
 }
 
 // The number a participation cell holds as typed: empty counts 0; anything but digits with
-// at most one point is no number (a run-time failure).
+// at most one point, after an optional sign, is no number (a run-time failure).
 double cellNumber(AnnexGrid& g, int col) {
   const QString t = g.text(col).trimmed();
   if (t.isEmpty()) return 0;
   int points = 0;
-  for (QChar c : t) {
+  for (QChar c : t.startsWith(u'-') ? t.mid(1) : t) {
     if (c == u'.')
       ++points;
     else if (c < u'0' || c > u'9')
@@ -384,9 +384,10 @@ bool RetentionGrids::rangeFirstChecks(AnnexGrid& g, const RetentionKind& k, QStr
   if (!k.taxBorneCaption.isEmpty()) {
     const int borne = taxBorneColumn(k);
     // Named as designed, not upper-cased as the other columns are.
-    if (g.text(borne).trimmed().isEmpty())
-      return g.refuseWith(def_.requiredText.arg(g.caption(borne)));
-    cellAmount(g, borne);
+    const QString t = g.text(borne).trimmed();
+    if (t.isEmpty()) return g.refuseWith(def_.requiredText.arg(g.caption(borne)));
+    // Any key reaches it: a text that is no amount is a run-time failure.
+    g.set(borne, Currency::fromText(t).toVariant());
   }
   cut = percentageCut(g.text(col).trimmed());
   g.set(col, val(cut));

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest/QTest>
 #include <algorithm>
 
@@ -15,6 +17,7 @@
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "grid/GridColumn.h"
+#include "grid/GridModel.h"
 
 using namespace q7305;
 using namespace q7305::annex;
@@ -310,6 +313,44 @@ TEST_P(Anexo10D, RowChecksAndDerivationsByGrid) {
   }
 }
 
+TEST_P(Anexo10D, KeysByGridAndColumn) {
+  storedHeader();
+  W w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  struct Case {
+    int kind, col;
+    QString typed, shown;
+    int beeps;
+  };
+  const Case cases[] = {
+      {W::MN, 4, "1.5", "15", 1},       // amounts: digits
+      {W::CA, 3, "ab;1", "AB1", 0},     // the account: any key but ";", upper case
+      {W::ME, 5, "1.5", "1.5", 0},      // a rate takes a point
+      {W::CO, 18, "12.5X", "12.5", 1},  // the participation: digits and a point
+      {W::MA, 20, "1a", "1A", 0},       // the tax borne: any key
+      {W::MB, 5, "7.", "7", 1},        {W::MB, 6, "13.5", "13.5", 0},
+      {W::MB, 42, "60.5", "60.5", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(kCodes[c.kind]) + " " + std::to_string(c.col));
+    w.pages()->setCurrentIndex(c.kind);
+    DataGrid* g = w.grid(c.kind)->grid();
+    g->view()->setCurrentIndex(g->model()->index(g->rows(), c.col));
+    ui().reset();
+    QTest::keyClicks(g->view(), c.typed.left(1));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : g->view()->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, c.typed.mid(1));
+    EXPECT_EQ(editor->text(), c.shown);
+    EXPECT_EQ(ui().beeps, c.beeps);
+    g->cancelUpdate();
+  }
+}
+
 TEST_P(Anexo10D, ValidationStoreAndDeleteMessages) {
   W w;
   ASSERT_TRUE(w.load());
@@ -376,6 +417,9 @@ TEST_P(Anexo10D, ValidationStoreAndDeleteMessages) {
                                   "Se eliminaron correctamente todos los datos."}));
   EXPECT_EQ(w.pages()->currentIndex(), W::kResumen);
   EXPECT_EQ(storedFields()[0], QStringLiteral("-"));
+  EXPECT_FALSE(w.btnGuardar->isEnabled());
+  EXPECT_FALSE(w.btnEliminar->isEnabled());
+  EXPECT_FALSE(w.btnImprimir->isEnabled());
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIRC_RETENCIONES")).toInt(),
             0);
   for (int k = 0; k < W::kKinds; ++k) {

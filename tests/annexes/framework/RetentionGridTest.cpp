@@ -488,6 +488,7 @@ TEST_P(RetentionGridTest, TheControlledCompanyShape) {
       {"100.0001", "", 10, campo + " no puede ser mayor a 100, por favor corrijalo."},
       {"0", "", 10, campo + " debe ser mayor a cero, por favor corrijalo."},
       {"", "5", 10, campo + " debe ser mayor a cero, por favor corrijalo."},
+      {"-5", "5", 10, campo + " debe ser mayor a cero, por favor corrijalo."},
       {"50", " ", 10, "El campo Impuesto a cargo es requerido, por favor registre el dato."},
       {"50", "5", 0, "Cero F."},
       {"1.2.3", "5", 10, "ps_BeforeUpdate......"},
@@ -529,6 +530,7 @@ TEST_P(RetentionGridTest, TheControlledCompanyShape) {
       {"4", "7", "0.5", "12.12345678", "4", "0", 12.123456},
       {"5", "1001", "1", "60", "1001", "601", 60},
   };
+  const QString borneTyped[] = {"9", "$9.00", "9", "9.0", "9"};
   Currency expected;
   for (const Row& r : rows) {
     ui().reset();
@@ -537,7 +539,7 @@ TEST_P(RetentionGridTest, TheControlledCompanyShape) {
                             {R::amountColumn(kinds[1], 3), r.amount},
                             {R::rateColumn(kinds[1], 3), r.rate},
                             {part, r.participation},
-                            {borne, "9"}}))
+                            {borne, borneTyped[&r - rows]}}))
         << texts().join(u'|').toStdString();
     const int row = ff->rows() - 1;
     EXPECT_EQ(ff->cellText(row, R::totalColumn(kinds[1])), r.total) << r.account.toStdString();
