@@ -1,8 +1,11 @@
 #include "controls/TabControl.h"
 
+#include "controls/TabRowsBar.h"
+
 namespace q7305 {
 
 TabControl::TabControl(QWidget* parent) : QTabWidget(parent) {
+  setTabBar(new TabRowsBar(this));
   connect(this, &QTabWidget::currentChanged, this, [this](int index) {
     const int before = previous_;
     previous_ = index;

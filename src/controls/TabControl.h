@@ -1,6 +1,7 @@
 #pragma once
 // Tab control: pages numbered from 0, the page shown read and set through tab(),
-// and a click notification with the page shown before. Disabling the control or
+// and a click notification with the page shown before. Tabs too wide for one row go on
+// further rows (TabRowsBar). Disabling the control or
 // a page disables every field on it (Qt's enabled state is inherited).
 
 #include <QTabWidget>

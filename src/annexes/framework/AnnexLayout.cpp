@@ -20,6 +20,7 @@
 #include "controls/MaskedEdit.h"
 #include "controls/NumericEdit.h"
 #include "controls/ReadOnlyLook.h"
+#include "controls/TabControl.h"
 
 namespace q7305::annex {
 
@@ -43,8 +44,7 @@ void AnnexWindow::build() {
     txtId_->setReadOnly(true);
     txtId_->setFocusPolicy(Qt::ClickFocus);  // it only shows the request: no Tab stop
     paintReadOnly(txtId_);
-    txtId_->setMaximumWidth(260);
-    outer->addWidget(txtId_);
+    txtId_->hide();  // it holds the request the row belongs to; the caption shows it
   }
   // The header labels, and beside them the declarations frame.
   auto* top = new QHBoxLayout;
@@ -77,7 +77,7 @@ void AnnexWindow::build() {
   if (isPureGrid()) {
     // One page per grid when declared; each grid on the page it names.
     if (!def_.gridPages.isEmpty()) {
-      gridPages_ = new QTabWidget(this);
+      gridPages_ = new TabControl(this);
       gridPages_->setObjectName(def_.gridPagesName);
       for (int p = 0; p < def_.gridPages.size(); ++p) {
         auto* page = new QWidget;
@@ -97,7 +97,7 @@ void AnnexWindow::build() {
       placeGrids(outer);
     } else {
       // One tab around the grids; it stays enabled for every profile (the grids scroll).
-      pages_ = new QTabWidget(this);
+      pages_ = new TabControl(this);
       pages_->setObjectName(def_.pagesName);
       auto* page = new QWidget;
       auto* pageLayout = new QVBoxLayout(page);
@@ -106,7 +106,7 @@ void AnnexWindow::build() {
       outer->addWidget(pages_, 1);
     }
   } else {
-    pages_ = new QTabWidget(this);
+    pages_ = new TabControl(this);
     pages_->setObjectName(def_.pagesName);
     const QStringList captions =
         def_.pages.isEmpty() ? QStringList{def_.designCaption} : def_.pages;
@@ -150,7 +150,7 @@ void AnnexWindow::build() {
       outer->addWidget(pages_, 1);
     } else {
       // The one outer tab around the pages, with the annex's title.
-      auto* tab = new QTabWidget(this);
+      auto* tab = new TabControl(this);
       tab->setObjectName(QStringLiteral("SSTab"));
       tab->addTab(pages_, def_.tabCaption);
       outer->addWidget(tab, 1);
