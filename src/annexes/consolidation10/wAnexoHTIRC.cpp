@@ -274,16 +274,7 @@ void wAnexoHTIRC::calculate() {
 void wAnexoHTIRC::afterStore(bool bMensaje) {
   if (!bMensaje) return;
   for (int k = 0; k < kKinds; ++k) grid(k)->grid()->setEnabled(true);
-  const QStringList empty = retentions_.emptyCaptions();
-  if (empty.isEmpty()) {
-    showMessage(def().texts.saved);
-    return;
-  }
-  showMessage(Message{QStringLiteral("Datos registrados, puede continuar con la captura de datos "
-                                     "de: ") +
-                          kCrLf + empty.join(kCrLf),
-                      64, kAviso});
-  pages()->setCurrentIndex(retentions_.firstEmptyPage());
+  retentions_.storedMessage(*this);
 }
 
 void wAnexoHTIRC::btnEliminar_Click() {

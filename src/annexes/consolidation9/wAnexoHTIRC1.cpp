@@ -246,17 +246,7 @@ void wAnexoHTIRC1::calculate() {
 // Store, delete and close
 
 void wAnexoHTIRC1::afterStore(bool bMensaje) {
-  if (!bMensaje) return;
-  const QStringList empty = retentions_.emptyCaptions();
-  if (empty.isEmpty()) {
-    showMessage(def().texts.saved);
-    return;
-  }
-  showMessage(Message{QStringLiteral("Datos registrados, puede continuar con la captura de datos "
-                                     "de: ") +
-                          kCrLf + empty.join(kCrLf),
-                      64, kAviso});
-  pages()->setCurrentIndex(retentions_.firstEmptyPage());
+  if (bMensaje) retentions_.storedMessage(*this);
 }
 
 void wAnexoHTIRC1::btnEliminar_Click() {

@@ -329,6 +329,19 @@ int RetentionGrids::firstEmptyPage() const {
   return empty.empty() ? -1 : def_.kinds[empty.front()].page;
 }
 
+void RetentionGrids::storedMessage(AnnexWindow& window) const {
+  const QStringList empty = emptyCaptions();
+  if (empty.isEmpty()) {
+    showMessage(window.def().texts.saved);
+    return;
+  }
+  showMessage(Message{QStringLiteral("Datos registrados, puede continuar con la captura de datos "
+                                     "de: ") +
+                          kCrLf + empty.join(kCrLf),
+                      64, kAviso});
+  window.pages()->setCurrentIndex(firstEmptyPage());
+}
+
 bool RetentionGrids::checkNameAndAccount(AnnexGrid& g, const RetentionKind& k) {
   const auto required = [&](int col) {
     return g.refuseWith(def_.requiredText.arg(g.caption(col).toUpper()));

@@ -198,6 +198,10 @@ class RetentionGrids {
   QStringList emptyCaptions() const;
   // The page of the first grid without rows; -1 when every grid has rows.
   int firstEmptyPage() const;
+  // After Guardar stored the header: the window's stored message when every grid holds rows;
+  // otherwise the message listing the grids without rows, one per line, and then the page of
+  // the first of them.
+  void storedMessage(AnnexWindow& window) const;
   // The row check of kind `kind`; false when refused (one message shown). A cell that is not
   // a number raises a run-time failure (the grid's error box; the store is refused).
   bool rowChecks(AnnexGrid& g, int kind);

@@ -10,22 +10,6 @@ namespace {
 const QString kCerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
 }
 
-void retentionStoredMessage(AnnexWindow& window, const RetentionGrids& grids) {
-  const std::vector<int> empty = grids.emptyKinds();
-  if (empty.empty()) {
-    showMessage(Message{QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                            QStringLiteral("Puede continuar con la captura de los datos de los "
-                                           "otros anexos correspondientes."),
-                        64, kAviso});
-    return;
-  }
-  showMessage(Message{QStringLiteral("Datos registrados, puede continuar con la captura de datos "
-                                     "de: ") +
-                          kCrLf + grids.emptyCaptions().join(kCrLf),
-                      64, kAviso});
-  window.pages()->setCurrentIndex(grids.def().kinds[empty.front()].page);
-}
-
 bool retentionCloseQuestions(const AnnexWindow& window, const RetentionGrids& grids) {
   const QStringList empty = grids.emptyCaptions();
   if (!empty.isEmpty())

@@ -105,6 +105,10 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("Eliminar");
   d.labels.restore = QStringLiteral("Restaurar");
+  d.texts.saved.text = QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
+                       QStringLiteral(
+                           "Puede continuar con la captura de los datos de los otros "
+                           "anexos correspondientes.");
   const QString digits = QStringLiteral("0123456789.");
   for (int k = 0; k < 3; ++k) {
     d.fields.push_back({.index = totalField(k),
@@ -251,7 +255,7 @@ bool wAnexoHTISR8ABIS::validateField(int index) {
 // Store and close
 
 void wAnexoHTISR8ABIS::afterStore(bool bMensaje) {
-  if (bMensaje) retentionStoredMessage(*this, retentions_);
+  if (bMensaje) retentions_.storedMessage(*this);
 }
 
 bool wAnexoHTISR8ABIS::closeRule() { return retentionCloseQuestions(*this, retentions_); }

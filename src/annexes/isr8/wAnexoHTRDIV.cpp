@@ -181,7 +181,7 @@ bool wAnexoHTRDIV::validateField(int index) {
 // Store and close
 
 void wAnexoHTRDIV::afterStore(bool bMensaje) {
-  if (bMensaje) retentionStoredMessage(*this, retentions_);
+  if (bMensaje) retentions_.storedMessage(*this);
 }
 
 bool wAnexoHTRDIV::closeRule() {

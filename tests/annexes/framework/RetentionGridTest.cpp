@@ -188,6 +188,21 @@ TEST_P(RetentionGridTest, TheVariationsAnAnnexChooses) {
   EXPECT_TRUE(w.btnGuardar->isEnabled());
   EXPECT_EQ(storedSums(), (QStringList{QStringLiteral("0"), QStringLiteral("259.25")}));
   EXPECT_EQ(w.grids.emptyKinds(), std::vector<int>{0});
+
+  // After Guardar: the grids without rows listed and the first one's page shown; with rows
+  // in every grid, the window's own stored message.
+  w.pages()->setCurrentIndex(1);
+  ui().reset();
+  w.grids.storedMessage(w);
+  EXPECT_EQ(texts(), QStringList{"Datos registrados, puede continuar con la captura de datos "
+                                 "de: \r\nREJILLA NACIONAL"});
+  EXPECT_EQ(w.pages()->currentIndex(), 0);
+  ASSERT_TRUE(addRow(aa, {{R::NOMBRE_BANCO, "C"}, {R::NO_CUENTA, "2"}, {4, "1"}}));
+  w.pages()->setCurrentIndex(1);
+  ui().reset();
+  w.grids.storedMessage(w);
+  EXPECT_EQ(texts(), QStringList{w.def().texts.saved.text});
+  EXPECT_EQ(w.pages()->currentIndex(), 1);
 }
 
 TEST_P(RetentionGridTest, ARateTakesOnePoint) {
