@@ -90,12 +90,19 @@ QList<QRect> TabRowsBar::wrappedRects(int width) const {
   return rects;
 }
 
+namespace {
+// The height the wrapped rows take together.
+int rowsHeight(const QList<QRect>& rects) {
+  int bottom = -1;
+  for (const QRect& r : rects) bottom = std::max(bottom, r.bottom());
+  return bottom + 1;
+}
+}  // namespace
+
 int TabRowsBar::rowCount() const {
   const QList<QRect> rects = wrappedRects(rowWidth());
   if (rects.isEmpty()) return count() > 0 ? 1 : 0;
-  int bottom = 0;
-  for (const QRect& r : rects) bottom = std::max(bottom, r.bottom());
-  return (bottom + 1) / rects.first().height();
+  return rowsHeight(rects) / rects.first().height();
 }
 
 QRect TabRowsBar::shownTabRect(int index) const {
@@ -107,7 +114,7 @@ QRect TabRowsBar::shownTabRect(int index) const {
 QSize TabRowsBar::sizeHint() const {
   const QList<QRect> rects = wrappedRects(rowWidth());
   if (rects.isEmpty()) return QTabBar::sizeHint();
-  return {rowWidth(), rowCount() * rects.first().height()};
+  return {rowWidth(), rowsHeight(rects)};
 }
 
 QSize TabRowsBar::minimumSizeHint() const {

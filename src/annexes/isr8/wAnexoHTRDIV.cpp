@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 
 #include "annexes/isr8/RetentionMessages.h"
@@ -147,11 +146,6 @@ wAnexoHTRDIV::wAnexoHTRDIV(QWidget* parent)
   // Cerrar holds the focus when the window opens: the stored sums show until a field is
   // entered.
   btnCerrar->setFocus();
-  // The three page captions whole, side by side.
-  QFont small = pages()->tabBar()->font();
-  small.setPointSizeF(small.pointSizeF() - 1);
-  pages()->tabBar()->setFont(small);
-  pages()->tabBar()->setUsesScrollButtons(false);
   resize(1240, 660);
 }
 

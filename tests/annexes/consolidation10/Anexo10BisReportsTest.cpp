@@ -1,11 +1,7 @@
 // ANEXO 10 bis's print templates render the stored header and payments in both formats.
 
-#include <QDir>
-#include <QFile>
-
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/consolidation10/Anexo10BisSupport.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -16,7 +12,6 @@ namespace {
 class Anexo10BisReports : public test::Anexo10BisTest {};
 
 TEST_P(Anexo10BisReports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     storeRequest(gsIdSolicitud);
@@ -28,21 +23,11 @@ TEST_P(Anexo10BisReports, TemplatesShowTheStoredRows) {
                  {gsIdSolicitud});
     payment(QStringLiteral("SEPTIEMBRE"), 4321);
     const QString file = QStringLiteral("wAnexoHTISR10BIS_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTISR10BIS"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTISR10BIS"));
     for (const char* shown : {"998877", "$1,234.00", "$77.00", "-$398.00", "SEPTIEMBRE",
                               "$4,321.00", "PAGOS PROVISIONALES EFECTUADOS CONSOLIDADOS",
                               "T. SALDO A FAVOR SUSCEPTIBLE DE COMPENSACIÓN ( R - S )"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 

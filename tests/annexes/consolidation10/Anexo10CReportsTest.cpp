@@ -1,12 +1,8 @@
 // ANEXO 10C's print templates render the stored header and companies in both formats.
 
-#include <QDir>
-#include <QFile>
-
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/AnnexTestSupport.h"
 #include "base/Currency.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -17,7 +13,6 @@ namespace {
 class Anexo10CReports : public test::AnnexTest {};
 
 TEST_P(Anexo10CReports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     storeRequest(gsIdSolicitud);
@@ -31,20 +26,10 @@ TEST_P(Anexo10CReports, TemplatesShowTheStoredRows) {
                                 "'FILIAL DEL NORTE', '77', ?)"),
                  {gsIdSolicitud, Currency::fromUnits(4321).toVariant()});
     const QString file = QStringLiteral("wAnexoHTRC_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTRC"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTRC"));
     for (const char* shown : {"OF-4455", "$1,300.00", "28 %", "FILIAL DEL NORTE", "$4,321.00",
                               "CONTROLADA", "Z. IMPUESTO CONSOLIDADO DEL EJERCICIO ( X * Y )"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 

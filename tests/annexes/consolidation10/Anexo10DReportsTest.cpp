@@ -1,13 +1,9 @@
 // ANEXO 10D's print templates render the stored summary and the withholdings of the six kinds
 // in both formats.
 
-#include <QDir>
-#include <QFile>
-
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/AnnexTestSupport.h"
 #include "base/Currency.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -18,7 +14,6 @@ namespace {
 class Anexo10DReports : public test::AnnexTest {};
 
 TEST_P(Anexo10DReports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIRC (ID_SOLICITUD, DECLARADO_C2, "
@@ -41,23 +36,13 @@ TEST_P(Anexo10DReports, TemplatesShowTheStoredRows) {
            Currency::fromUnits(r.month).toVariant(), Currency::fromUnits(r.month).toVariant(),
            Currency::fromUnits(r.total).toVariant(), Currency::fromUnits(r.borne).toVariant()});
     const QString file = QStringLiteral("wAnexoHTIRC_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTIRC"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTIRC"));
     for (const char* shown : {"BANCO NACIONAL", "998877", "$4,321.00", "$1,234.00", "$9,876.00",
                               "BANCO DOLARES", "$555.00", "BANCO LEJANO", "RETENEDOR CO", "$31.00",
                               "RETENEDOR MA", "$41.00", "RETENEDOR MB", "$666.00", "$51.00",
                               "RETENCIONES A LAS CONTROLADAS (NACIONAL EN MONEDA EXTRANJERA)",
                               "SUMA DE IMPUESTOS RETENIDOS ( A + B + C + D )"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 

@@ -1,11 +1,7 @@
 // ANEXO 10's print templates render the stored header and payments in both formats.
 
-#include <QDir>
-#include <QFile>
-
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/consolidation10/Anexo10Support.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -16,7 +12,6 @@ namespace {
 class Anexo10Reports : public test::Anexo10Test {};
 
 TEST_P(Anexo10Reports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     storeRequest(gsIdSolicitud);
@@ -28,21 +23,11 @@ TEST_P(Anexo10Reports, TemplatesShowTheStoredRows) {
                  {gsIdSolicitud});
     payment(QStringLiteral("SEPTIEMBRE"), 4321, 12);
     const QString file = QStringLiteral("wAnexoHTRAC_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTRAC"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTRAC"));
     for (const char* shown : {"998877", "$1,234.00", "$77.00", "$398.00", "SEPTIEMBRE", "$4,321.00",
                               "$12.00", "PAGOS PROVISIONALES EFECTUADOS CONSOLIDADOS",
                               "Q. CANTIDAD SUJETA A DEVOLUCIÓN ( O - P )"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 

@@ -1,13 +1,9 @@
 // ANEXO 9A's print templates render the stored header and the withholdings of every kind in
 // both formats.
 
-#include <QDir>
-#include <QFile>
-
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/AnnexTestSupport.h"
 #include "base/Currency.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -18,7 +14,6 @@ namespace {
 class Anexo9AReports : public test::AnnexTest {};
 
 TEST_P(Anexo9AReports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     cn().execute(
@@ -43,21 +38,11 @@ TEST_P(Anexo9AReports, TemplatesShowTheStoredRows) {
            Currency::fromUnits(r.total).toVariant(),
            Currency::fromUnits(r.creditable).toVariant()});
     const QString file = QStringLiteral("wAnexoHTIRC1_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTIRC1"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTIRC1"));
     for (const char* shown : {"BANCO NACIONAL", "998877", "$4,321.00", "$1,234.00", "$9,876.00",
                               "BANCO EXTRANJERO", "$555.00", "RETENEDOR LEJANO", "$88.00",
                               "IMPUESTOS RETENIDOS EN EL EXTRANJERO A LAS CONTROLADAS"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 

@@ -1,11 +1,7 @@
 // ANEXO 9 bis's print templates render the stored header and payments in both formats.
 
-#include <QDir>
-#include <QFile>
-
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/consolidation9/Anexo9BisSupport.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -16,7 +12,6 @@ namespace {
 class Anexo9BisReports : public test::Anexo9BisTest {};
 
 TEST_P(Anexo9BisReports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     storedHeader({{QStringLiteral("RETENIDO_NO_CONSOLIDABLE"), 1234},
@@ -28,22 +23,12 @@ TEST_P(Anexo9BisReports, TemplatesShowTheStoredRows) {
                  {gsIdSolicitud});
     payment(QStringLiteral("SEPTIEMBRE"), 4321);
     const QString file = QStringLiteral("wAnexoHTISR9BIS_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTISR9BIS"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTISR9BIS"));
     for (const char* shown : {"998877", "$1,234.00", "-$77.00", "$88.00", "SEPTIEMBRE", "$4,321.00",
                               "PAGOS PROVISIONALES EFECTUADOS NO "
                               "CONSOLIDADOS",
                               "33.5"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 

@@ -1,12 +1,9 @@
 // ANEXO 9's print templates render the stored header and payments in both formats.
 
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
 
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/consolidation9/Anexo9Support.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -17,7 +14,6 @@ namespace {
 class Anexo9Reports : public test::Anexo9Test {};
 
 TEST_P(Anexo9Reports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     storedHeader({{QStringLiteral("RETENIDO_ISR"), 1234},
@@ -29,21 +25,11 @@ TEST_P(Anexo9Reports, TemplatesShowTheStoredRows) {
                  {gsIdSolicitud});
     payment(QStringLiteral("SEPTIEMBRE"), 4321, 12);
     const QString file = QStringLiteral("wAnexoHTRRC1_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTRRC1"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTRRC1"));
     for (const char* shown : {"998877", "$1,234.00", "$77.00", "$398.00", "SEPTIEMBRE", "$4,321.00",
                               "30.5", "2005", "PAGOS PROVISIONALES EFECTUADOS NO CONSOLIDADOS",
                               "f. CANTIDAD A DEVOLVER IMPAC ( c - d )"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 

@@ -1,12 +1,8 @@
 // ANEXO 8A bis's print templates render the stored summary and the retentions of every kind
 // in both formats.
 
-#include <QDir>
-#include <QFile>
-
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/isr8/Anexo8ASupport.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -24,7 +20,6 @@ class Anexo8ABisReports : public test::Anexo8ATest {
 };
 
 TEST_P(Anexo8ABisReports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     storedHeader({{QStringLiteral("IMPORTE_DECLARACION_MN"), 1234},
@@ -35,20 +30,10 @@ TEST_P(Anexo8ABisReports, TemplatesShowTheStoredRows) {
     retention(QStringLiteral("EA"), QStringLiteral("ALEMANIA"),
               QStringLiteral("N/A-01022009101112"), 555);
     const QString file = QStringLiteral("wAnexoHTISR8ABIS_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTISR8ABIS"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTISR8ABIS"));
     for (const char* shown : {"BANCO NACIONAL", "998877", "$4,321.00", "$1,234.00", "$77.00",
                               "12.5", "ALEMANIA", "$555.00", "RESUMEN"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 

@@ -1,12 +1,8 @@
 // ANEXO 8A's print templates render the stored header and the retentions of every kind in
 // both formats.
 
-#include <QDir>
-#include <QFile>
-
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/isr8/Anexo8ASupport.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -17,7 +13,6 @@ namespace {
 class Anexo8AReports : public test::Anexo8ATest {};
 
 TEST_P(Anexo8AReports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     storedHeader(
@@ -30,21 +25,11 @@ TEST_P(Anexo8AReports, TemplatesShowTheStoredRows) {
                                 "CVE_TIPO_RETENCION = 'MN'"),
                  {Currency::fromUnits(4321).toVariant()});
     const QString file = QStringLiteral("wAnexoHTRDIV_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTRDIV"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTRDIV"));
     for (const char* shown :
          {"BANCO NACIONAL", "998877", "$4,321.00", "$1,234.00", "$77.00", "PAIS LEJANO", "$555.00",
           "IMPUESTOS RETENIDOS POR BANCOS EN MONEDA EXTRANJERA"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 

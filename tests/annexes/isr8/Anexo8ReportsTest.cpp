@@ -1,12 +1,9 @@
 // ANEXO 8's print templates render the stored header and payments in both formats.
 
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
 
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/isr8/Anexo8Support.h"
-#include "reports/OrbeCrViewer.h"
-#include "reports/wReporteador.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 
@@ -17,7 +14,6 @@ namespace {
 class Anexo8Reports : public test::Anexo8Test {};
 
 TEST_P(Anexo8Reports, TemplatesShowTheStoredRows) {
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     storedHeader(
@@ -28,20 +24,10 @@ TEST_P(Anexo8Reports, TemplatesShowTheStoredRows) {
                  {gsIdSolicitud});
     payment(QStringLiteral("SEPTIEMBRE"), 4321, 12);
     const QString file = QStringLiteral("wAnexoHTRADIV_") + suffix + QStringLiteral(".RPT");
-    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                programFolder() + QStringLiteral("/Reportes/") + file);
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTRADIV"), gsIdSolicitud);
-    ASSERT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {},
-                                         {}, QStringLiteral(";"), true))
-        << file.toStdString() << " " << last().toStdString();
-    const QString text = viewer.ventana()->report().plainText();
+    const QString text = test::printedAnnex(QStringLiteral("wAnexoHTRADIV"));
     for (const char* shown : {"998877", "$1,234.00", "$77.00", "SEPTIEMBRE", "$4,321.00", "1.25",
                               "2005", "PAGOS PROVISIONALES EFECTUADOS"})
       EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << file.toStdString() << " " << shown;
-    viewer.CerrarReporte();
   }
 }
 
