@@ -182,7 +182,7 @@ int16_t fp_LeerArchivoDeTexto(QString& texto, const QString& path) {
   HourglassGuard busy;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    sg_MostrarError(QStringLiteral("fp_LeerArchivoDeTexto"), kNotFound, kProgramSource,
+    sg_MostrarError(QStringLiteral("fp_LeerArchivoDeTexto..."), kNotFound, kProgramSource,
                     QStringLiteral("No se encontró el archivo: ") + path);
     return kErrorEjecucion;
   }
@@ -305,7 +305,7 @@ int16_t fg_CargarArchivoVersionUNO(const QString& path) {
     if (parsed.code == kErrorEjecucion) fail(kOutOfRange, parsed.failure);
     return parsed.code;
   } catch (const std::exception& e) {
-    sg_MostrarError(QStringLiteral("fg_CargarArchivoVersionUNO"), e);
+    sg_MostrarError(QStringLiteral("fg_CargarArchivoVersionUNO..."), e);
     return kErrorEjecucion;
   }
 }

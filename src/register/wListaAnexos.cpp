@@ -1,5 +1,7 @@
 #include "register/wListaAnexos.h"
 
+#include "annexes/framework/AnnexSums.h"
+
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStyle>
@@ -157,16 +159,13 @@ bool wListaAnexos::prerrequisito(int index) {
   struct Regla {
     int boton;
     const char16_t* tabla;
-    const char16_t* suma;
+    const char16_t* columna;  // the taxed amount added up
     const char16_t* companero;
   };
   static const Regla reglas[] = {
-      {22, u"T_ANEXO_HIDE16A_DETALLE", u"SELECT Sum(EXCEDENTE_GRABADO8) AS SumaGravado ", u"11A"},
-      {24, u"T_ANEXO_HIDE17A_IMPUESTOS",
-       u"SELECT Sum(IMPORTE_GRAVADO) AS SumaGravado, Sum(IMPORTE_IDE) AS SumaIDE ", u"12A"},
-      {26, u"T_ANEXO_HIDE18A_IMPUESTOS",
-       u"SELECT Sum(MONTO_GRAVADOS) AS SumaGravados, Sum(MONTO_IDE_CONSOLIDADO) AS SumaDeIDEC ",
-       u"13A"},
+      {22, u"T_ANEXO_HIDE16A_DETALLE", u"EXCEDENTE_GRABADO8", u"11A"},
+      {24, u"T_ANEXO_HIDE17A_IMPUESTOS", u"IMPORTE_GRAVADO", u"12A"},
+      {26, u"T_ANEXO_HIDE18A_IMPUESTOS", u"MONTO_GRAVADOS", u"13A"},
   };
   for (const Regla& r : reglas) {
     if (r.boton != index) continue;
@@ -179,17 +178,19 @@ bool wListaAnexos::prerrequisito(int index) {
         aviso(primero);
         return false;
       }
-      Recordset rs;
-      rs.open(
-          gcnConexion,
-          QString::fromUtf16(r.suma) + QStringLiteral("FROM %1 WHERE ID_SOLICITUD=?").arg(tabla),
-          id, QStringLiteral("wListaAnexos"));
-      if (rs.eof()) {
-        aviso(primero);
-        return false;
+      // Added exactly; a sum beyond the range of money is not zero: the annex opens and
+      // tells it with its own calculation.
+      std::optional<Currency> suma;
+      try {
+        const QString columna = QString::fromUtf16(r.columna);
+        suma = annex::readSums({QStringLiteral("ANEXO ") + companero, tabla,
+                                QStringLiteral("ID_SOLICITUD = ?"), id},
+                               {annex::sumOf(columna, columna)}, QStringLiteral("wListaAnexos"))
+                   .front();
+      } catch (const RuntimeError&) {
+        suma = Currency::max();
       }
-      const QVariant suma = rs.field(0);
-      if (suma.isValid() && val(displayText(suma)) == 0.0) {
+      if (suma && suma->isZero()) {
         aviso(QStringLiteral("El monto del Importe Gravado registrado en el Anexo ") + companero +
               QStringLiteral(" debe ser mayor a cero."));
         return false;

@@ -60,7 +60,7 @@ TEST_F(ArchivosPrimeraVersionTest, ReaderCodes) {
 
   EXPECT_EQ(fp_LeerArchivoDeTexto(decoded, programDir() + "/no/existe.ZPK"), kErrorEjecucion);
   ASSERT_EQ(ui().messages.size(), 1u);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("fp_LeerArchivoDeTexto..."));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("fp_LeerArchivoDeTexto......"));
   EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
   EXPECT_EQ(ui().busyDepth, 0);
 }
@@ -72,7 +72,7 @@ TEST_F(ArchivosPrimeraVersionTest, DecodedCopyAndItsFolder) {
   // Without the folder: the error box and 9999, nothing written.
   EXPECT_EQ(fg_CargarArchivoVersionUNO(path), kErrorEjecucion);
   ASSERT_EQ(ui().messages.size(), 1u);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_CargarArchivoVersionUNO..."));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_CargarArchivoVersionUNO......"));
 
   ASSERT_TRUE(QDir(programDir()).mkdir("ArchivosDBA"));
   const QString copy = programDir() + "/ArchivosDBA/Solicitud.v1.DV1";

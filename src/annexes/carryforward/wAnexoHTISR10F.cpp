@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
 #include "base/KeyFilter.h"
@@ -311,26 +312,22 @@ void W::calculate() {
         if (s.total >= 0) mskCampos_[s.total]->setVisible(false);
     }
     // The partial sums leave out the direct stimulus.
-    QStringList items;
+    std::vector<SumItem> items;
     for (const Suma& s : grupo.sumas)
-      items << QStringLiteral("SUM(") + gcnConexion.quoted(QString::fromUtf8(s.campo)) +
-                   QStringLiteral(")");
-    const QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
-                        QStringLiteral(" FROM ") + gcnConexion.quoted(kTabla) +
-                        QStringLiteral(
-                            " WHERE ID_SOLICITUD = ? AND CVE_GRUPO = ? AND "
-                            "CVE_SOCIEDAD = ?");
+      items.push_back(sumOf(QString::fromUtf8(s.campo), QString::fromUtf8(s.encabezado)));
+    const QString where =
+        QStringLiteral("ID_SOLICITUD = ? AND CVE_GRUPO = ? AND CVE_SOCIEDAD = ?");
     const QVariantList params{gsIdSolicitud, g, g == CONTROLADAS ? kControlada : kControladora};
     for (bool parcial : {true, false}) {
-      Recordset rs;
-      rs.open(gcnConexion, parcial ? sql + QStringLiteral(" AND CVE_ESTIMULO <> ?") : sql,
-              parcial ? params + QVariantList{ListaEstimulos::kDirecto} : params,
-              def().labels.calculate);
+      const auto sums =
+          readSums({def().designCaption, kTabla,
+                    parcial ? where + QStringLiteral(" AND CVE_ESTIMULO <> ?") : where,
+                    parcial ? params + QVariantList{ListaEstimulos::kDirecto} : params},
+                   items, def().labels.calculate);
       for (int i = 0; i < int(grupo.sumas.size()); ++i) {
         const int campo = parcial ? grupo.sumas[i].parcial : grupo.sumas[i].total;
         if (campo < 0) continue;
-        mskCampos_[campo]->setAmount(rs.eof() ? Currency()
-                                              : Currency::fromVariantOrZero(rs.field(i)));
+        mskCampos_[campo]->setAmount(sums[i].value_or(Currency()));
       }
     }
   }

@@ -1,5 +1,8 @@
 #include "annexes/framework/AnnexGrid.h"
 
+#include "annexes/framework/AnnexSums.h"
+#include "annexes/framework/AnnexWindow.h"
+
 #include <QDate>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -130,25 +133,37 @@ QString AnnexGrid::rowsCondition(QVariantList& params) const {
 
 void AnnexGrid::computeTotals() {
   if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) return;
-  QStringList items;
-  for (const QString& c : def_.totals)
-    items << QStringLiteral("SUM(") + gcnConexion.quoted(c) + QStringLiteral(") AS SumaDe") + c;
+  std::vector<SumItem> items;
+  for (const QString& c : def_.totals) {
+    QString caption = c;
+    for (const GridColumnDef& d : def_.columns)
+      if (d.field.compare(c, Qt::CaseInsensitive) == 0 && !d.caption.isEmpty()) caption = d.caption;
+    items.push_back(sumOf(c, caption));
+  }
   // Only this grid's rows: grids sharing a table sum their own code's rows.
-  QVariantList params;
-  const QString where = rowsCondition(params);
-  Recordset rs;
-  rs.open(gcnConexion,
-          QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" From ") +
-              gcnConexion.quoted(def_.table) + QStringLiteral(" WHERE ") + where,
-          params, QStringLiteral("ps_CamposCalculados"));
+  SumRows rows;
+  const auto* window = qobject_cast<const AnnexWindow*>(parent());
+  rows.annex = window ? window->def().designCaption : QString();
+  rows.table = def_.table;
+  rows.where = rowsCondition(rows.params);
+  const auto sums = readSums(rows, items, QStringLiteral("ps_CamposCalculados"));
   for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i) {
-    const QVariant sum = rs.eof() ? QVariant() : rs.field(i);
-    if (def_.emptyTotalWithoutRows && sum.isNull())
+    if (def_.emptyTotalWithoutRows && !sums[i])
       totals_[i]->setAmount(std::nullopt);
     else
-      totals_[i]->setAmount(rs.eof() ? Currency() : Currency::fromVariantOrZero(sum));
+      totals_[i]->setAmount(sums[i].value_or(Currency()));
   }
   if (totalsShown) totalsShown();
+}
+
+bool AnnexGrid::showTotals() {
+  try {
+    computeTotals();
+    return true;
+  } catch (...) {
+    sg_MostrarError(QStringLiteral("ps_CamposCalculados..."));
+    return false;
+  }
 }
 
 void AnnexGrid::fitHeadings() {
@@ -384,11 +399,7 @@ void AnnexGrid::afterUpdate() {
     } else {
       showMessage(def_.texts.stored);
     }
-    try {
-      computeTotals();
-    } catch (...) {
-      sg_MostrarError(QStringLiteral("ps_CamposCalculados..."));
-    }
+    showTotals();
   }
   *errorFlag_ = false;
 }
@@ -402,11 +413,7 @@ void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
 
 void AnnexGrid::afterDelete() {
   showMessage(def_.texts.deletedRow);
-  try {
-    computeTotals();
-  } catch (...) {
-    sg_MostrarError(QStringLiteral("ps_CamposCalculados"));
-  }
+  showTotals();
   if (deleted) deleted();
 }
 

@@ -42,6 +42,9 @@ class AnnexGrid : public QObject {
   // ps_CamposCalculados of a grid: every total control becomes its column's sum (nothing for a
   // grid opened read-only when the sums are for the editing profiles only).
   void computeTotals();
+  // computeTotals() with its failure shown in the standard box ("ps_CamposCalculados...");
+  // false when it failed.
+  bool showTotals();
   // Headings just tall enough for every caption wrapped in its column's width, drawn bold as
   // the current column's is, and for the band captions over them (after open()).
   void fitHeadings();

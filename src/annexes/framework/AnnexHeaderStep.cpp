@@ -30,7 +30,15 @@ bool AnnexWindow::headerStep() {
           ~Reset() { flag = false; }
         } reset{fromStored_};
         fromStored_ = true;
-        calculate();
+        // A failed calculation stores nothing: the calculation's box is the one message.
+        try {
+          calculate();
+        } catch (const RuntimeError& e) {
+          storedRow_.clear();
+          forgetCalculationFailure();
+          calculationFailed(e.number(), e.source(), e.description());
+          return false;
+        }
         for (int i : follow) values.push_back(storedValue(i));
       }
       storedRow_.clear();

@@ -223,7 +223,8 @@ bool AnnexWindow::load() {
       btnGuardar->setEnabled(false);
       btnRestaurar->setEnabled(false);
     } else {
-      for (auto& g : grids_) g->computeTotals();
+      // A sum that fails shows its box; the load goes on (grids bound, buttons set).
+      for (auto& g : grids_) g->showTotals();
       showPureGridButtons();
       btnGuardar->setVisible(false);
       btnRestaurar->setVisible(def_.restoreInPureGrid);
@@ -269,6 +270,7 @@ void AnnexWindow::showPureGridButtons() {
 // Show
 
 void AnnexWindow::ps_MostrarDatos() {
+  forgetCalculationFailure();
   showing_ = true;
   struct Reset {
     bool& flag;
@@ -329,25 +331,46 @@ void AnnexWindow::markChanged() {
 // ---------------------------------------------------------------------------------------
 // Calculate and validate
 
-void AnnexWindow::ps_CamposCalculados() {
-  if (!canEdit() && !def_.calculateForAllProfiles) return;
+bool AnnexWindow::ps_CamposCalculados() {
+  if (!canEdit() && !def_.calculateForAllProfiles) return true;
   const bool wasShowing = showing_;
   showing_ = true;  // computed values are no user change
+  struct Reset {
+    bool& flag;
+    bool value;
+    ~Reset() { flag = value; }
+  } reset{showing_, wasShowing};
   try {
     calculate();
   } catch (const RuntimeError& e) {
-    showing_ = wasShowing;
-    if (def_.calculationOwnErrorBox)
-      ownErrorBox(e.number(), e.description());
-    else
-      sg_MostrarError(def_.labels.calculate, e);
-    return;
+    calculationFailed(e.number(), e.source(), e.description());
+    return false;
+  } catch (const DbError& e) {
+    calculationFailed(e.number(), e.source(), e.description());
+    return false;
   } catch (const std::exception& e) {
-    showing_ = wasShowing;
-    sg_MostrarError(def_.labels.calculate, e);
+    calculationFailed(RuntimeError::kInternal, kProgramSource, QString::fromUtf8(e.what()));
+    return false;
+  }
+  shownCalculationFailure_.clear();
+  return true;
+}
+
+void AnnexWindow::calculationFailed(long number, const QString& source,
+                                    const QString& description) {
+  // The calculation runs on every field entered and left: a failure is shown once, not at
+  // every field, until the calculation succeeds, the data are shown again or a command
+  // calculates.
+  const QString failure = QString::number(number) + u'\n' + description;
+  if (failure == shownCalculationFailure_) {
+    ui().resetCursor();
     return;
   }
-  showing_ = wasShowing;
+  shownCalculationFailure_ = failure;
+  if (def_.calculationOwnErrorBox)
+    ownErrorBox(number, description);
+  else
+    sg_MostrarError(def_.labels.calculate, number, source, description);
 }
 
 bool AnnexWindow::validateField(int index) {
@@ -436,8 +459,12 @@ QVariant AnnexWindow::storedValue(int index) const {
 
 bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
   Recordset& rs = header();
+  // A failed calculation stores nothing: its box was the one message.
+  if (def_.calculateOnStore) {
+    forgetCalculationFailure();
+    if (!ps_CamposCalculados()) return false;
+  }
   try {
-    if (def_.calculateOnStore) ps_CamposCalculados();
     // The request is checked and the row stored in one transaction: another user may
     // have deleted the request meanwhile, and no annex row outlives its request.
     TransactionGuard tx(rs.connection() ? *rs.connection() : gcnConexion);
@@ -478,12 +505,15 @@ void AnnexWindow::afterStore(bool bMensaje) {
 
 void AnnexWindow::btnGuardar_Click() {
   HourglassGuard busy;
+  // The command ends at a failed calculation: its box, no question, nothing stored, the
+  // input kept as typed.
+  forgetCalculationFailure();
   if (def_.calculateFirst) {
-    ps_CamposCalculados();
+    if (!ps_CamposCalculados()) return;
     if (!pf_ValidarDatos()) return;
   } else {
     if (!pf_ValidarDatos()) return;
-    ps_CamposCalculados();
+    if (!ps_CamposCalculados()) return;
   }
   if (!yes(showMessage(def_.texts.saveQuestion))) return;
   ps_GuardarDatos(true);
@@ -494,7 +524,7 @@ void AnnexWindow::btnRestaurar_Click() {
   try {
     for (auto& g : grids_) g->grid()->refresh();
     if (isPureGrid()) {
-      for (auto& g : grids_) g->computeTotals();
+      for (auto& g : grids_) g->showTotals();
       ps_CamposCalculados();
       showPureGridButtons();
       return;
@@ -596,7 +626,7 @@ bool AnnexWindow::deleteEveryGrid() {
 }
 
 void AnnexWindow::afterDeleteAll() {
-  for (auto& g : grids_) g->computeTotals();
+  for (auto& g : grids_) g->showTotals();
 }
 
 void AnnexWindow::pageSelected(QTabWidget* control, int page) {

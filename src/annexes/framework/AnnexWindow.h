@@ -76,7 +76,9 @@ class AnnexWindow : public QDialog {
 
   // ---- Procedures ----
   void ps_MostrarDatos();
-  void ps_CamposCalculados();
+  // Recomputes the calculated fields; false when a step failed (its box was shown, unless
+  // the same failure was shown already since the last show, success or command).
+  bool ps_CamposCalculados();
   bool pf_ValidarDatos();
   void ps_SeleccionarPestana(int index);
   // Stores the header row; true when stored. With bMensaje the stored message.
@@ -132,6 +134,9 @@ class AnnexWindow : public QDialog {
   // Text of the period label.
   virtual QString periodText() const;
 
+  // The calculation's failure box (the window's own or the standard one), once while the
+  // same failure repeats.
+  void calculationFailed(long number, const QString& source, const QString& description);
   Recordset& header();
   // Ends the load here, quietly (the hook has told the user why): no rows are bound.
   [[noreturn]] void stopLoad();
@@ -164,6 +169,8 @@ class AnnexWindow : public QDialog {
   bool confirmClose();
   // "Error: " + number + two line breaks + description: OK only, no icon, no title.
   void ownErrorBox(long number, const QString& description);
+  // The save commands show a failure of their calculation whether or not it was seen.
+  void forgetCalculationFailure() { shownCalculationFailure_.clear(); }
   // The fields as the header step sees them (AnnexHeaderStep.cpp).
   QString storedText(int index) const;
   void setStoredText(int index, const QString& text);
@@ -193,6 +200,8 @@ class AnnexWindow : public QDialog {
   // header row instead of the controls.
   bool fromStored_ = false;
   std::map<int, QVariant> storedRow_;
+  // The calculation failure last shown (number and description).
+  QString shownCalculationFailure_;
 };
 
 // Opens an annex window of class W modally over `parent` (the registry's opener).

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "annexes/framework/AnnexGrid.h"
+#include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
@@ -46,6 +47,8 @@ GridColumnDef percentageColumn(GridColumnDef c) {
 CompaniesGrid::CompaniesGrid(CompaniesDef def) : def_(std::move(def)) {}
 
 void CompaniesGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
+  grid_ = &grid;
+  annex_ = window.def().designCaption;
   AnnexWindow* w = &window;
   AnnexGrid* g = &grid;
   if (!def_.typedHelp.empty()) grid.grid()->cellEnter = [this, g](int, int) { followType(*g); };
@@ -105,17 +108,17 @@ bool CompaniesGrid::baseYear(AnnexGrid& g) const {
 std::vector<Currency> CompaniesGrid::sumsByType(const QString& type) const {
   std::vector<Currency> out;
   if (def_.sums.isEmpty()) return out;
-  QStringList items;
-  for (const QString& c : def_.sums)
-    items << QStringLiteral("SUM(") + gcnConexion.quoted(c) + QStringLiteral(")");
-  Recordset rs;
-  rs.open(gcnConexion,
-          QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-              gcnConexion.quoted(def_.table) + QStringLiteral(" WHERE ") +
-              gcnConexion.quoted(def_.typeField) + QStringLiteral(" = ? AND ID_SOLICITUD = ?"),
-          {type, gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
-  for (int i = 0; i < def_.sums.size(); ++i)
-    out.push_back(rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(i)));
+  std::vector<SumItem> items;
+  for (const QString& c : def_.sums) {
+    const int col = grid_ ? grid_->column(c) : -1;
+    items.push_back(sumOf(c, col >= 0 ? grid_->caption(col) : c));
+  }
+  for (const auto& sum :
+       readSums({annex_, def_.table,
+                 gcnConexion.quoted(def_.typeField) + QStringLiteral(" = ? AND ID_SOLICITUD = ?"),
+                 {type, gsIdSolicitud}},
+                items, QStringLiteral("ps_CamposCalculados")))
+    out.push_back(sum.value_or(Currency()));
   return out;
 }
 

@@ -84,6 +84,9 @@ class CompaniesGrid {
 
  private:
   CompaniesDef def_;
+  // The window's grid and annex, which name a sum that fails (attach()).
+  AnnexGrid* grid_ = nullptr;
+  QString annex_;
 };
 
 }  // namespace q7305::annex

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "annexes/framework/AnnexGrid.h"
+#include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
 #include "data/Recordset.h"
@@ -90,6 +91,8 @@ PaymentsGrid::PaymentsGrid(PaymentsDef def) : def_(std::move(def)) {
 }
 
 void PaymentsGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
+  grid_ = &grid;
+  annex_ = window.def().designCaption;
   SSDDDeclaraciones.clear();
   SSDDDeclaraciones.addItem(QStringLiteral("N\tNORMAL"));
   SSDDDeclaraciones.addItem(QStringLiteral("C\tCOMPLEMENTARIA"));
@@ -114,19 +117,13 @@ void PaymentsGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
 std::vector<std::optional<Currency>> PaymentsGrid::sums() const {
   std::vector<std::optional<Currency>> out;
   if (def_.sums.isEmpty()) return out;
-  QStringList items;
-  for (const QString& c : def_.sums)
-    items << QStringLiteral("SUM(") + gcnConexion.quoted(c) + QStringLiteral(")");
-  Recordset rs;
-  rs.open(gcnConexion,
-          QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-              gcnConexion.quoted(def_.table) + QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-          {gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
-  for (int i = 0; i < def_.sums.size(); ++i) {
-    const QVariant v = rs.eof() ? QVariant() : rs.field(i);
-    out.push_back(v.isNull() ? std::nullopt : std::optional<Currency>(Currency::fromVariant(v)));
+  std::vector<SumItem> items;
+  for (const QString& c : def_.sums) {
+    const int col = grid_ ? grid_->column(c) : -1;
+    items.push_back(sumOf(c, col >= 0 ? grid_->caption(col) : c));
   }
-  return out;
+  return readSums({annex_, def_.table, QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}}, items,
+                  QStringLiteral("ps_CamposCalculados"));
 }
 
 bool PaymentsGrid::rowChecks(AnnexGrid& g) {

@@ -85,6 +85,9 @@ class PaymentsGrid {
   GridDropDown SSDDDeclaraciones;
 
  private:
+  // The window's grid and annex, which name a sum that fails (attach()).
+  AnnexGrid* grid_ = nullptr;
+  QString annex_;
   PaymentsDef def_;
 };
 

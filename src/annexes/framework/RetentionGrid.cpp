@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "annexes/framework/AnnexGrid.h"
+#include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
@@ -302,13 +303,14 @@ Currency RetentionGrids::creditable(Currency total, const QString& participation
 
 Currency RetentionGrids::sum(int kind) const {
   const QString summed = def_.kinds.at(kind).participation ? kAcreditable : kTotalAno;
-  Recordset rs;
-  rs.open(gcnConexion,
-          QStringLiteral("SELECT SUM(") + gcnConexion.quoted(summed) +
-              QStringLiteral(") AS SumaTOTAL FROM ") + gcnConexion.quoted(def_.table) +
-              QStringLiteral(" WHERE CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
-          {def_.kinds.at(kind).code, gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
-  return rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(0));
+  AnnexGrid* g = gridOf(kind);
+  const int col = g->column(summed);
+  const QString caption = (col >= 0 ? g->caption(col) : summed) + QStringLiteral(" (") +
+                          g->grid()->caption() + QStringLiteral(")");
+  return readSum({window_->def().designCaption, def_.table,
+                  QStringLiteral("CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
+                  {def_.kinds.at(kind).code, gsIdSolicitud}},
+                 sumOf(summed, caption), QStringLiteral("ps_CamposCalculados"));
 }
 
 std::vector<int> RetentionGrids::emptyKinds() const {

@@ -1,5 +1,7 @@
 #include "annexes/framework/TotalsRowWindow.h"
 
+#include "annexes/framework/AnnexSums.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -94,28 +96,27 @@ std::vector<QVariant> TotalsRowWindow::sums() const {
   const QString detail = grid()->def().table;
   std::vector<QVariant> out(totals_.sums.size());
   for (const auto& [filter, items] : byFilter) {
-    QStringList columns;
-    for (int i : items)
-      columns << QStringLiteral("SUM(") + gcnConexion.quoted(totals_.sums[i].column) +
-                     QStringLiteral(") AS S%1").arg(i);
-    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM ") + gcnConexion.quoted(detail) +
-                  QStringLiteral(" WHERE ID_SOLICITUD = ?");
-    QVariantList params{gsIdSolicitud};
+    std::vector<SumItem> summed;
+    for (int i : items) {
+      const TotalSumDef& d = totals_.sums[i];
+      const int col = grid()->column(d.column);
+      summed.push_back(sumOf(d.column, col >= 0              ? grid()->caption(col)
+                                       : !d.heading.isEmpty() ? d.heading
+                                                              : d.column));
+    }
+    SumRows rows{def().designCaption, detail, QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}};
     const TotalSumDef& first = totals_.sums[items.front()];
     if (!first.filterColumn.isEmpty()) {
-      sql +=
+      rows.where +=
           QStringLiteral(" AND ") + gcnConexion.quoted(first.filterColumn) + QStringLiteral(" = ?");
-      params << first.filterValue;
+      rows.params << first.filterValue;
     }
-    Recordset rs;
-    rs.open(gcnConexion, sql, params, totals_.totalsLabel);
+    const auto values = readSums(rows, summed, totals_.totalsLabel);
     for (int k = 0; k < int(items.size()); ++k) {
-      const QVariant v = rs.eof() ? QVariant() : rs.field(k);
       // No rows: no sum (stored as Null, shown empty).
-      if (v.isNull() || !v.isValid()) continue;
+      if (!values[k]) continue;
       const int i = items[k];
-      out[i] = Currency::fromVariant(v).round(totals_.sums[i].decimals).toVariant();
+      out[i] = values[k]->round(totals_.sums[i].decimals).toVariant();
     }
   }
   return out;

@@ -5,6 +5,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "annexes/framework/AnnexSums.h"
 #include "base/Currency.h"
 #include "base/Rounding.h"
 #include "base/Runtime.h"
@@ -259,15 +260,23 @@ void wAnexoHIETU19::openNotice(bool open) {
 // ---------------------------------------------------------------------------------------
 // Calculation
 
+namespace {
+// The columns of ANEXO 14A read here, as its grids caption them.
+QString caption14A(const QString& column, const QString& kind) {
+  if (column == u"MONTO_IETU_ISR") return kind == u"IA" ? QStringLiteral("IETU") : QStringLiteral("ISR");
+  if (column == u"MONTO_CONTROLADORA") return QStringLiteral("PP ENTREGADO A CONTROLADORA");
+  if (column == u"MONTO_RETNAC") return QStringLiteral("RETENIDOS NACIONALES");
+  if (column == u"MONTO_ACRED_MN") return QStringLiteral("ACREDITABLE EN EL EXT. EN M.N.");
+  if (column == u"MONTO_OTROS") return QStringLiteral("OTROS");
+  return column;
+}
+}  // namespace
+
 std::optional<Currency> wAnexoHIETU19::sum14A(const QString& column, const QString& kind) const {
-  Recordset rs;
-  rs.open(gcnConexion,
-          QStringLiteral("SELECT SUM(") + gcnConexion.quoted(column) + QStringLiteral(") FROM ") +
-              gcnConexion.quoted(kAnexo14A) +
-              QStringLiteral(" WHERE ID_SOLICITUD = ? AND CVE_TIPO_RETENCION = ?"),
-          {gsIdSolicitud, kind}, def().labels.calculate);
-  const QVariant v = rs.eof() ? QVariant() : rs.field(0);
-  return v.isNull() ? std::nullopt : std::optional<Currency>(Currency::fromVariant(v));
+  return readSums({QStringLiteral("ANEXO 14A"), kAnexo14A,
+                   QStringLiteral("ID_SOLICITUD = ? AND CVE_TIPO_RETENCION = ?"), {gsIdSolicitud, kind}},
+                  {sumOf(column, caption14A(column, kind))}, def().labels.calculate)
+      .front();
 }
 
 void wAnexoHIETU19::calculate() {

@@ -366,7 +366,7 @@ void wAnexoHTIA2BIS::afterShow(bool stored) {
     if (const int size = header().fieldInfo(NUMERO_OPERACION).size; size > 0) e->setMaxLength(size);
   // The stored values are shown as stored; only the sums beside the grid are read.
   if (stored)
-    grid()->computeTotals();
+    grid()->showTotals();
   else
     for (CurrencyEdit* box : grid()->totals()) box->setText(QString());
   years_.initColumns();

@@ -233,6 +233,7 @@ void DiferenciaIDE::llenarCriterios() {
 void DiferenciaIDE::prepare() {
   mdTasa = 0;
   sumas.assign(sumas.size(), 0);
+  sumasExactas.assign(sumasExactas.size(), Currency());
   headerValue(3)->setText(formatMoney(gdImporteSaldo));
   headerValue(4)->clear();
   if (d_.criteriosAntesDeTasa) llenarCriterios();
@@ -252,13 +253,31 @@ void DiferenciaIDE::prepare() {
 }
 
 void DiferenciaIDE::leerSumasAnexoA() {
-  Recordset rs;
-  rs.open(gcnConexion, d_.sumasAnexoA, {gsIdSolicitud}, def().labels.load);
-  sumas.assign(size_t(rs.fieldCount()), 0);
-  // A sum over no rows is Null: it counts as 0 and the load goes on.
-  if (!rs.eof())
-    for (int i = 0; i < rs.fieldCount(); ++i)
-      sumas[size_t(i)] = Currency::fromVariantOrZero(rs.field(i)).toDouble();
+  const size_t n = d_.sumasAnexoA.size();
+  sumas.assign(n, 0);
+  sumasExactas.assign(n, Currency());
+  const annex::SumRows filas{d_.anexoA, d_.tablaAnexoA, QStringLiteral("ID_SOLICITUD = ?"),
+                             {gsIdSolicitud}};
+  // Each sum alone, so that one beyond the range of money leaves the others; it is told
+  // with the calculation's box and its field stays empty, and the load goes on.
+  for (size_t i = 0; i < n; ++i) {
+    try {
+      // A sum over no rows counts as 0.
+      const Currency s = annex::readSum(filas, d_.sumasAnexoA[i], def().labels.load);
+      sumasExactas[i] = s;
+      sumas[i] = s.toDouble();
+    } catch (const RuntimeError& e) {
+      sumasExactas[i] = std::nullopt;
+      calculationFailed(e.number(), e.source(), e.description());
+    }
+  }
+}
+
+void DiferenciaIDE::mostrarSuma(int index, int i) {
+  if (sumasExactas.at(i))
+    setAmount(index, *sumasExactas.at(i));
+  else
+    setFieldText(index, QString());
 }
 
 void DiferenciaIDE::leerCatalogos() {

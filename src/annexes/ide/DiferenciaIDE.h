@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "base/Currency.h"
 #include "grid/GridDropDown.h"
@@ -49,7 +50,9 @@ struct DiferenciaDef {
   // The amount named when closing ("Importe a devolver: ").
   int importeADevolver = 19;
   // The A annex: its sums, read when the window loads (a sum without rows counts as 0).
-  QString sumasAnexoA;
+  QString anexoA;       // "ANEXO 12A"
+  QString tablaAnexoA;  // its rows
+  std::vector<annex::SumItem> sumasAnexoA;
   std::array<Comparacion, 3> comparaciones;
   // The grid captions, used in the save and close messages.
   QString captionA, captionB;
@@ -72,6 +75,8 @@ class DiferenciaIDE : public annex::AnnexWindow {
   // Loaded values (the rate in percent; the A annex's sums); 0 until read.
   double mdTasa = 0;
   std::vector<double> sumas;
+  // The same sums, exact; none for a sum beyond the range of money.
+  std::vector<std::optional<Currency>> sumasExactas;
 
   const DiferenciaDef& diferencia() const { return d_; }
   QGroupBox* frame(int i) const { return frames_[i]; }
@@ -107,7 +112,10 @@ class DiferenciaIDE : public annex::AnnexWindow {
   void setTasa(int index);
   // d (or b) as an entered field, or locked at 0 under "R".
   void creditoEditable(bool editable);
-  Currency suma(int i) const { return Currency::fromDouble(sumas.at(i)); }
+  Currency suma(int i) const { return sumasExactas.at(i).value_or(Currency()); }
+  // A field shows the A annex's sum i; empty when that sum is beyond the range of money
+  // (the load said so).
+  void mostrarSuma(int index, int i);
 
   void prepare() override;
   void calculate() override;

@@ -12,6 +12,7 @@
 #include "controls/CatalogCombo.h"
 #include "controls/ReadOnlyLook.h"
 #include "data/Recordset.h"
+#include "grid/DataGrid.h"
 #include "session/Session.h"
 
 namespace q7305::ide {
@@ -75,13 +76,17 @@ void DiferenciaIDE::calculate() {
   const int destinos[] = {d_.sumaA, d_.sumaB};
   const QString codigos[] = {QStringLiteral("AD"), QStringLiteral("CD")};
   for (int k = 0; k < 2; ++k) {
-    Recordset rs;
-    rs.open(gcnConexion,
-            QStringLiteral("SELECT SUM(IMPORTE) AS SumaIMPORTE FROM ") + gcnConexion.quoted(tabla) +
-                QStringLiteral(" WHERE CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
-            {codigos[k], gsIdSolicitud}, def().labels.calculate);
     // A grid without rows adds up to 0.
-    setAmount(destinos[k], rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(0)));
+    AnnexGrid* g = grid(k);
+    const int col = g->column(QStringLiteral("IMPORTE"));
+    setAmount(destinos[k],
+              readSum({def().designCaption, tabla,
+                       QStringLiteral("CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
+                       {codigos[k], gsIdSolicitud}},
+                      sumOf(QStringLiteral("IMPORTE"),
+                            (col >= 0 ? g->caption(col) : QStringLiteral("IMPORTE")) +
+                                QStringLiteral(" (") + g->grid()->caption() + QStringLiteral(")")),
+                      def().labels.calculate));
   }
   formulas(criterio());
   if (comparaAlCalcular()) ps_CompararCaratula32();

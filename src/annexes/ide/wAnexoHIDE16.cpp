@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/YearRate.h"
 #include "annexes/ide/TasaIDE.h"
 #include "base/Clock.h"
@@ -315,18 +316,30 @@ void wAnexoHIDE16::prepare() {
   if (!tasa) stopLoad();
   mdTasa = *tasa;
   headerValue(3)->setText(annex::rateText(mdTasa) + QStringLiteral(" %"));
-  // The sums of ANEXO 11A; without rows (or without taxed excess) they count as 0.
-  Recordset sums;
-  sums.open(gcnConexion,
-            QStringLiteral("SELECT SUM(EXCEDENTE_GRABADO8) AS SumaGravado, SUM(IMPORTE_IDE9) AS "
-                           "SumaIDE FROM T_ANEXO_HIDE16A_DETALLE WHERE ID_SOLICITUD = ?"),
-            {gsIdSolicitud}, def().labels.load);
-  if (!sums.eof()) {
-    const QVariant gravado = sums.field(0), impuesto = sums.field(1);
-    if (!gravado.isNull() && gravado.isValid())
-      mdSumaGravado = Currency::fromVariant(gravado).toDouble();
-    if (!impuesto.isNull() && impuesto.isValid())
-      mlSumaIDE = toInt32(Currency::fromVariant(impuesto).toDouble());
+  // The sums of ANEXO 11A; without rows (or without taxed excess) they count as 0. A sum
+  // that cannot be taken is told with the calculation's box, and the load goes on.
+  const SumRows rows{QStringLiteral("ANEXO 11A"), QStringLiteral("T_ANEXO_HIDE16A_DETALLE"),
+                     QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}};
+  sumaGravado_ = Currency();
+  sumaIDE_ = Currency();
+  try {
+    sumaGravado_ = readSum(rows, sumOf(QStringLiteral("EXCEDENTE_GRABADO8"),
+                                       QStringLiteral("EXCEDENTE GRAVADO")),
+                           def().labels.load);
+    mdSumaGravado = sumaGravado_->toDouble();
+  } catch (const RuntimeError& e) {
+    sumaGravado_.reset();
+    calculationFailed(e.number(), e.source(), e.description());
+  }
+  try {
+    const Currency ide =
+        readSum(rows, sumOf(QStringLiteral("IMPORTE_IDE9"), QStringLiteral("IDE")),
+                def().labels.load);
+    mlSumaIDE = toInt32(ide.toDouble());
+    sumaIDE_ = Currency::fromUnits(mlSumaIDE);
+  } catch (const RuntimeError& e) {
+    sumaIDE_.reset();
+    calculationFailed(e.number(), e.source(), e.description());
   }
   // The declaration types, key and description, in the order read.
   Recordset tipos;
@@ -391,10 +404,14 @@ void wAnexoHIDE16::afterShow(bool stored) {
     setFieldText(3, QString::number(mdTasa));
   }
   // A and B always show what ANEXO 11A holds now; the stored row changes at the next save.
-  const Currency gravado = Currency::fromDouble(mdSumaGravado);
-  if (!stored || amount(1) != gravado) setAmount(1, gravado);
-  if (!stored || amount(2) != Currency::fromDouble(mlSumaIDE))
-    setAmount(2, Currency::fromDouble(mlSumaIDE));
+  if (!sumaGravado_)
+    setFieldText(1, QString());
+  else if (!stored || amount(1) != *sumaGravado_)
+    setAmount(1, *sumaGravado_);
+  if (!sumaIDE_)
+    setFieldText(2, QString());
+  else if (!stored || amount(2) != *sumaIDE_)
+    setAmount(2, *sumaIDE_);
 }
 
 void wAnexoHIDE16::calculate() {

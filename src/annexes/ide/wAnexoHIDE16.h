@@ -22,6 +22,10 @@ class wAnexoHIDE16 : public annex::AnnexWindow {
   double mdTasa = 0;
   double mdSumaGravado = 0;
   qint32 mlSumaIDE = 0;
+  // The same sums as shown: none when a sum could not be taken (beyond the range of money, or
+  // of the whole number the IDE is kept in); the load said so and the field stays empty.
+  std::optional<Currency> sumaGravado_ = Currency();
+  std::optional<Currency> sumaIDE_ = Currency();
 
   CatalogCombo* list(int index) const;
 

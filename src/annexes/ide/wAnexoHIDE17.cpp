@@ -86,9 +86,10 @@ ide::DiferenciaDef definition() {
   d.descripciones = {QStringLiteral("ARTÍCULO 8"), QStringLiteral("ARTÍCULO 9"),
                      QStringLiteral("REGLA MISCELÁNEA")};
   d.tasas = {3, 8};
-  d.sumasAnexoA = QStringLiteral(
-      "SELECT SUM(IMPORTE_GRAVADO) AS SumaGravado, SUM(IMPORTE_IDE) AS SumaIDE FROM "
-      "T_ANEXO_HIDE17A_IMPUESTOS WHERE ID_SOLICITUD = ?");
+  d.anexoA = QStringLiteral("ANEXO 12A");
+  d.tablaAnexoA = QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS");
+  d.sumasAnexoA = {annex::sumOf(QStringLiteral("IMPORTE_GRAVADO"), QStringLiteral("EXCEDENTE GRAVADO")),
+                   annex::sumOf(QStringLiteral("IMPORTE_IDE"), QStringLiteral("IDE"))};
   const QString inicio = QStringLiteral("Existe una diferencia entre el valor de ");
   d.comparaciones = {{
       {QStringLiteral("MONTO_DEC_F_PRESENTACION"),
@@ -129,8 +130,8 @@ ide::DiferenciaDef definition() {
 wAnexoHIDE17::wAnexoHIDE17(QWidget* parent) : DiferenciaIDE(definition(), parent) {}
 
 void wAnexoHIDE17::mostrarSumas() {
-  setAmount(2, suma(0));
-  setAmount(4, suma(1));
+  mostrarSuma(2, 0);
+  mostrarSuma(4, 1);
 }
 
 void wAnexoHIDE17::aplicarCriterio(const QString& clave) {
@@ -138,16 +139,16 @@ void wAnexoHIDE17::aplicarCriterio(const QString& clave) {
     habilitarSecciones(false, true);
     setTasa(8);
     vaciar(2, 6);
-    setAmount(11, suma(1));
+    mostrarSuma(11, 1);
     return;
   }
   if (clave != QStringLiteral("8") && clave != QStringLiteral("R")) return;
   habilitarSecciones(true, false);
   creditoEditable(clave == QStringLiteral("8"));
   // c is the IDE total of ANEXO 12A, not a x b.
-  setAmount(2, suma(0));
+  mostrarSuma(2, 0);
   setTasa(3);
-  setAmount(4, suma(1));
+  mostrarSuma(4, 1);
   setAmount(6, amount(4) - amount(5));
   vaciar(7, 12);
 }

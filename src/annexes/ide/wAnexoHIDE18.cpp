@@ -92,9 +92,10 @@ ide::DiferenciaDef definition() {
   d.sumaA = 11;
   d.sumaB = 13;
   d.importeADevolver = 17;
-  d.sumasAnexoA = QStringLiteral(
-      "SELECT SUM(MONTO_IDE_CONSOLIDADO) AS SumaDeIDEC FROM T_ANEXO_HIDE18A_IMPUESTOS WHERE "
-      "ID_SOLICITUD = ?");
+  d.anexoA = QStringLiteral("ANEXO 13A");
+  d.tablaAnexoA = QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS");
+  d.sumasAnexoA = {
+      annex::sumOf(QStringLiteral("MONTO_IDE_CONSOLIDADO"), QStringLiteral("IDE CONSOLIDADO"))};
   const QString inicio = QStringLiteral("Existe una diferencia entre el valor de ");
   const QString n = inicio + QStringLiteral(
                                  " N - O   y el Importe Manifestado en la Declaración de la "
@@ -128,8 +129,8 @@ ide::DiferenciaDef definition() {
 wAnexoHIDE18::wAnexoHIDE18(QWidget* parent) : DiferenciaIDE(definition(), parent) {}
 
 void wAnexoHIDE18::mostrarSumas() {
-  setAmount(2, suma(0));
-  setAmount(9, suma(0));
+  mostrarSuma(2, 0);
+  mostrarSuma(9, 0);
 }
 
 void wAnexoHIDE18::aplicarCriterio(const QString& clave) {
@@ -137,13 +138,13 @@ void wAnexoHIDE18::aplicarCriterio(const QString& clave) {
     habilitarSecciones(false, true);
     vaciar(2, 4);
     setTasa(6);
-    setAmount(9, suma(0));
+    mostrarSuma(9, 0);
     return;
   }
   if (clave != QStringLiteral("8") && clave != QStringLiteral("R")) return;
   // The difference c is left to the calculation.
   habilitarSecciones(true, false);
-  setAmount(2, suma(0));
+  mostrarSuma(2, 0);
   creditoEditable(clave == QStringLiteral("8"));
   vaciar(5, 10);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <set>
 
+#include "annexes/framework/AnnexSums.h"
 #include "base/Runtime.h"
 #include "data/Recordset.h"
 #include "session/Session.h"
@@ -13,6 +14,9 @@ namespace q7305 {
 using namespace annex;
 
 namespace {
+
+// The column of ANEXO 7A that h adds up, as that annex captions it.
+const QString kImporteRetenido7A = QStringLiteral("IMPORTE RETENIDO");
 
 // Captions of fields 1 to 45 ("" for the fields that have none of their own).
 const char* const kCaptions[46] = {
@@ -233,12 +237,11 @@ void wAnexoHTIVA::calculate() {
   set(34, a(26) + a(33));
   set(36, a(34) + a(35));
   set(40, a(37) + a(38));
-  Recordset rs;
-  rs.open(gcnConexion,
-          QStringLiteral("SELECT SUM(IMPORTE_RET) AS SumaDeIMPORTE_RET From T_ANEXO_HTIVAA WHERE "
-                         "ID_SOLICITUD = ?"),
-          {gsIdSolicitud}, QStringLiteral("ps_CamposCalculados"));
-  set(41, rs.eof() ? Currency() : Currency::fromVariantOrZero(rs.field(0)));
+  // h: what ANEXO 7A withheld; no rows give 0.
+  set(41, annex::readSum({QStringLiteral("ANEXO 7A"), QStringLiteral("T_ANEXO_HTIVAA"),
+                          QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}},
+                         annex::sumOf(QStringLiteral("IMPORTE_RET"), kImporteRetenido7A),
+                         QStringLiteral("ps_CamposCalculados")));
   set(42, a(36));
   if (a(39) + a(40) < a(41) + a(42))
     set(43, a(41) + a(42) - a(39) - a(40));

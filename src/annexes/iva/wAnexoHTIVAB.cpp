@@ -4,6 +4,7 @@
 #include <QTabWidget>
 #include <cmath>
 
+#include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/Columns.h"
 #include "base/Runtime.h"
 #include "controls/NumericEdit.h"
@@ -116,8 +117,6 @@ AnnexDef definition() {
   return d;
 }
 
-Currency sumOrZero(const QVariant& v) { return Currency::fromVariantOrZero(v); }
-
 }  // namespace
 
 wAnexoHTIVAB::wAnexoHTIVAB(QWidget* parent) : AnnexWindow(definition(), parent) {
@@ -193,19 +192,21 @@ QVariant wAnexoHTIVAB::storedValue(int index) const {
 
 void wAnexoHTIVAB::calculate() {
   const QString id = gsIdSolicitud;
-  // Sums of expressions are cast to currency so that both engines return exact amounts.
-  Recordset rs;
-  rs.open(gcnConexion,
-          QStringLiteral("SELECT CAST(Sum(E_BASEIVA - F_NOGRAVADO) AS CURRENCY) AS AG, "
-                         "Sum(E_BASEIVA) AS SumaDeE_BASEIVA, "
-                         "Sum(F_NOGRAVADO) AS SumaDeF_NOGRAVADO From T_ANEXO_HTIVAB_DETALLE Where "
-                         "ID_SOLICITUD = ? And CVE_TIPOCONCEPTO = 'I' GROUP BY ID_SOLICITUD, "
-                         "CVE_TIPOCONCEPTO"),
-          {id}, QStringLiteral("ps_CamposCalculados"));
+  // The sums of the concepts' rows, added exactly; a kind of concept without rows leaves its
+  // fields as they are.
+  const QString anexo = def().designCaption;
+  const QString tabla = QStringLiteral("T_ANEXO_HTIVAB_DETALLE");
+  const QString porTipo = QStringLiteral("ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = ?");
+  const QString fuente = QStringLiteral("ps_CamposCalculados");
   auto* factor = qobject_cast<NumericEdit*>(field(C));
-  if (!rs.eof()) {
-    const Currency base = sumOrZero(rs.field(1));
-    const Currency a = (base - sumOrZero(rs.field(2))).round(0);
+  int filas = 0;
+  const auto bases = readSums({anexo, tabla, porTipo, {id, QStringLiteral("I")}},
+                              {sumOf(QStringLiteral("E_BASEIVA"), messageCaption(B)),
+                               sumOf(QStringLiteral("F_NOGRAVADO"), messageCaption(A))},
+                              fuente, &filas);
+  if (filas > 0) {
+    const Currency base = bases[0].value_or(Currency());
+    const Currency a = (base - bases[1].value_or(Currency())).round(0);
     const Currency b = base.round(0);
     setAmount(A, a);
     setAmount(B, b);
@@ -215,34 +216,33 @@ void wAnexoHTIVAB::calculate() {
       factor->setValue(0);
   }
   const double c = val(fieldText(C));
-  auto tpc = [&](const QString& condition) -> std::optional<Currency> {
-    Recordset t;
-    t.open(
-        gcnConexion,
-        QStringLiteral(
-            "SELECT CAST(Sum(G_IVA0 + H_IVA10 + I_IVA11 + J_IVA15 + K_IVA16 ) AS CURRENCY) AS TPC "
-            "FROM "
-            "T_ANEXO_HTIVAB_DETALLE WHERE ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = 'E' "
-            "AND ") +
-            condition + QStringLiteral(" GROUP BY ID_SOLICITUD, CVE_TIPOCONCEPTO"),
-        {id}, QStringLiteral("ps_CamposCalculados"));
-    if (t.eof()) return std::nullopt;
-    return sumOrZero(t.field(0)).round(0);
+  auto tpc = [&](const QString& condition, int index) -> std::optional<Currency> {
+    int n = 0;
+    const auto s =
+        readSums({anexo, tabla, porTipo + QStringLiteral(" AND ") + condition,
+                  {id, QStringLiteral("E")}},
+                 {SumItem{{QStringLiteral("G_IVA0"), QStringLiteral("H_IVA10"),
+                           QStringLiteral("I_IVA11"), QStringLiteral("J_IVA15"),
+                           QStringLiteral("K_IVA16")},
+                          messageCaption(index),
+                          {}}},
+                 fuente, &n);
+    if (n == 0) return std::nullopt;
+    return s[0].value_or(Currency()).round(0);
   };
-  if (auto d = tpc(QStringLiteral("A_CVECONCEPTO IN ('TOC', 'TOP')"))) setAmount(D, *d);
-  if (auto e = tpc(QStringLiteral("A_CVECONCEPTO = 'TOM'"))) {
+  if (auto d = tpc(QStringLiteral("A_CVECONCEPTO IN ('TOC', 'TOP')"), D)) setAmount(D, *d);
+  if (auto e = tpc(QStringLiteral("A_CVECONCEPTO = 'TOM'"), E)) {
     setAmount(E, *e);
     setAmount(F, amount(D) + Currency::fromDouble(c * e->toDouble()));
   }
-  rs.open(
-      gcnConexion,
-      QStringLiteral(
-          "SELECT CAST(Sum(H_IVA10 + I_IVA11 + J_IVA15 + K_IVA16 ) AS CURRENCY) AS IMPUESTOCAUSADO "
-          "FROM "
-          "T_ANEXO_HTIVAB_DETALLE WHERE ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = 'I' "
-          "GROUP BY ID_SOLICITUD, CVE_TIPOCONCEPTO"),
-      {id}, QStringLiteral("ps_CamposCalculados"));
-  if (!rs.eof()) setAmount(G, sumOrZero(rs.field(0)).round(0));
+  const auto causado =
+      readSums({anexo, tabla, porTipo, {id, QStringLiteral("I")}},
+               {SumItem{{QStringLiteral("H_IVA10"), QStringLiteral("I_IVA11"),
+                         QStringLiteral("J_IVA15"), QStringLiteral("K_IVA16")},
+                        messageCaption(G),
+                        {}}},
+               fuente, &filas);
+  if (filas > 0) setAmount(G, causado[0].value_or(Currency()).round(0));
   const Currency h = amount(G) - amount(F);
   setAmount(H, h);
   if (h.sign() < 0)

@@ -142,12 +142,12 @@ TEST_P(HeaderStepTest, RowsUpdateTheStoredSumsAndLeaveThePendingEditUnsaved) {
   EXPECT_EQ(screen(), pending);
   EXPECT_TRUE(w.btnGuardar->isEnabled());
 
-  // A calculation that fails: the save error box, nothing stored, the screen untouched.
+  // A calculation that fails: the calculation's box, nothing stored, the screen untouched.
   w.failing = true;
   scriptedUi()->reset();
   ASSERT_TRUE(addRow(g, {{1, QStringLiteral("C")}, {2, QStringLiteral("5")}}));
   ASSERT_FALSE(scriptedUi()->messages.empty());
-  EXPECT_EQ(scriptedUi()->messages.back().title, QStringLiteral("GuardarDatos..."));
+  EXPECT_EQ(scriptedUi()->messages.back().title, QStringLiteral("ps_CamposCalculados......"));
   EXPECT_EQ(stored()[2], QStringLiteral("20"));
   EXPECT_EQ(screen(), pending);
   w.failing = false;

@@ -1,0 +1,52 @@
+#pragma once
+// The one reader of sums of amounts over the rows of an annex table. The amounts are added
+// here, exactly, over the values as stored: the database file's own SUM stops with an
+// integer overflow and the server's decimal sum can pass what money holds. A sum beyond
+// the range of money is a run-time failure (overflow) whose description names the annex
+// and the field, for the reading window's own failure box; it is never read as Null or 0.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+#include "base/Currency.h"
+
+namespace q7305::annex {
+
+// One sum: per row, the columns of `add` less those of `subtract` (a row where one of them
+// is Null adds nothing, as SQL's SUM of the expression); `caption` names it in the failure.
+struct SumItem {
+  QStringList add;
+  QString caption;
+  QStringList subtract;
+};
+// The sum of one column, named by its caption.
+inline SumItem sumOf(const QString& column, const QString& caption) {
+  return SumItem{{column}, caption, {}};
+}
+
+// The rows summed: the table, the annex that holds them ("ANEXO 7A") and the condition
+// (bound values for its "?").
+struct SumRows {
+  QString annex;
+  QString table;
+  QString where = QStringLiteral("ID_SOLICITUD = ?");
+  QVariantList params;
+};
+
+// The sums, in order; nullopt for a sum without any value (no row). Throws RuntimeError
+// (overflow, Spanish description) for a sum beyond money's range, DbError for a failed read
+// (`source` is the procedure's label).
+// `rowCount`, when given, receives the number of rows read.
+std::vector<std::optional<Currency>> readSums(const SumRows& rows,
+                                              const std::vector<SumItem>& items,
+                                              const QString& source, int* rowCount = nullptr);
+// One sum; 0 without rows.
+Currency readSum(const SumRows& rows, const SumItem& item, const QString& source);
+
+// The failure of a sum beyond money's range ("La suma del campo ... del ANEXO ...").
+RuntimeError sumOutOfRange(const QString& annex, const QString& caption, bool negative);
+
+}  // namespace q7305::annex
