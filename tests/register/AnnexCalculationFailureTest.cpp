@@ -15,6 +15,7 @@
 #include "annexes/iva/wAnexoHTIVAA.h"
 #include "base/Currency.h"
 #include "base/Runtime.h"
+#include "controls/CatalogCombo.h"
 #include "grid/DataGrid.h"
 #include "register/AnnexFolders.h"
 #include "session/Session.h"
@@ -76,7 +77,8 @@ void typeEveryInput(AnnexWindow& w) {
         w.setFieldText(f.index, dateText(QDate(2009, 5, 4)));
         break;
       case FieldKind::List:
-        if (!f.list.isEmpty()) w.setFieldText(f.index, f.list.front().section(u'\t', 0, 0));
+        if (auto* c = qobject_cast<CatalogCombo*>(w.field(f.index)); c && c->rows() > 0)
+          c->setRow(0);
         break;
       default:
         if (w.fieldText(f.index).isEmpty()) w.setFieldText(f.index, QStringLiteral("1"));
@@ -89,11 +91,15 @@ void typeEveryInput(AnnexWindow& w) {
 // cannot be held.
 TEST_P(AnnexCalculationFailure, SaveEndsAtTheFailedCalculation) {
   const QStringList windows{
-      QStringLiteral("wAnexoHTIVA"),    // ANEXO 7
-      QStringLiteral("wAnexoHTRRC1"),   // ANEXO 9
-      QStringLiteral("wAnexoHIETU19"),  // ANEXOS 14
-      QStringLiteral("wAnexoHTRADIV"),  // ANEXO 8
-      QStringLiteral("wAnexoHIDE16"),   // ANEXO 11
+      QStringLiteral("wAnexoHTIVA"),       // ANEXO 7
+      QStringLiteral("wAnexoHTRRC1"),      // ANEXO 9
+      QStringLiteral("wAnexoHTRADIV"),     // ANEXO 8
+      QStringLiteral("wAnexoHIDE16"),      // ANEXO 11
+      QStringLiteral("wAnexoHTISR8BIS"),   // ANEXO 8 bis
+      QStringLiteral("wAnexoHTISR9BIS"),   // ANEXO 9 bis
+      QStringLiteral("wAnexoHTISR10BIS"),  // ANEXO 10 bis
+      QStringLiteral("wAnexoHTRAC"),       // ANEXO 10
+      QStringLiteral("wAnexoHTIA2BIS"),    // ANEXO 2A BIS
   };
   for (const QString& name : windows) {
     SCOPED_TRACE(name.toStdString());
@@ -278,6 +284,7 @@ TEST_P(AnnexCalculationFailure, EveryWindowOpensOverAmountsAtTheEdge) {
   static std::map<QString, QStringList> firstEngine;
   const QStringList names = anexosRegistrados();
   ASSERT_GE(names.size(), 36);
+  int sumsTold = 0;
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     scriptedUi()->messages.clear();
@@ -305,11 +312,14 @@ TEST_P(AnnexCalculationFailure, EveryWindowOpensOverAmountsAtTheEdge) {
       EXPECT_FALSE(m.text.contains(QStringLiteral("overflow"), Qt::CaseInsensitive));
       EXPECT_FALSE(m.title.startsWith(QStringLiteral("ps_Carga"))) << m.title.toStdString();
     }
+    if (shown.join(u'\n').contains(QStringLiteral("La suma del campo"))) ++sumsTold;
     if (engine() == Engine::Sqlite)
       firstEngine[name] = shown;
     else if (firstEngine.count(name))
       EXPECT_EQ(shown.join(u'\n').toStdString(), firstEngine[name].join(u'\n').toStdString());
   }
+  // The rows reach the sums of most windows.
+  EXPECT_GE(sumsTold, 12);
 }
 
 Q7305_DB_ENGINES(AnnexCalculationFailure);
