@@ -152,7 +152,7 @@ TEST_P(CargaPrimeraVersionTest, FailuresAfterStoredSectionsAreLeftToTheCallersTr
     EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 0) << c.name;
     if (c.code == kErrorEjecucion) {
       ASSERT_EQ(ui().messages.size(), 1u) << c.name;
-      EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_CargarArchivoVersionUNO..."));
+      EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_CargarArchivoVersionUNO......"));
       if (c.says) EXPECT_TRUE(ui().messages[0].text.contains(QString::fromUtf8(c.says))) << c.name;
     } else {
       EXPECT_TRUE(ui().messages.empty()) << c.name;

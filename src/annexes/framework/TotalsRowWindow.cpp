@@ -212,6 +212,13 @@ bool TotalsRowWindow::clabe(AnnexGrid& g, int col, const Message& refusal) {
 
 void TotalsRowWindow::btnGuardar_Click() {
   HourglassGuard busy;
+  // Sums that cannot be taken end the command before its question: one box, nothing stored.
+  try {
+    if (canEdit()) sums();
+  } catch (...) {
+    sg_MostrarError(totals_.totalsLabel);
+    return;
+  }
   try {
     if (!yes(showMessage(totals_.saveQuestion))) return;
     // The message only after a totals step that stored.
