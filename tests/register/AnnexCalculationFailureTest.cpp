@@ -16,6 +16,7 @@
 #include "base/Currency.h"
 #include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
+#include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "register/AnnexFolders.h"
 #include "session/Session.h"
@@ -320,6 +321,35 @@ TEST_P(AnnexCalculationFailure, EveryWindowOpensOverAmountsAtTheEdge) {
   }
   // The rows reach the sums of most windows.
   EXPECT_GE(sumsTold, 12);
+}
+
+// The windows that store their grids' sums in a totals row: Guardar over sums that cannot be
+// taken ends at their box, before the question, and the stored totals stay as they were.
+TEST_P(AnnexCalculationFailure, TotalsRowGuardarEndsBeforeItsQuestion) {
+  fillAtTheEdge(cn(), gsIdSolicitud);
+  for (const char* name : {"wAnexoHIDE16A", "wAnexoHIDE17A", "wAnexoHIDE18A"}) {
+    SCOPED_TRACE(name);
+    QString table;
+    QStringList shown;
+    ui().modalHandlers.push_back([&](QDialog* d) {
+      auto* w = qobject_cast<AnnexWindow*>(d);
+      if (!w) return 0;
+      table = w->def().table;
+      scriptedUi()->messages.clear();
+      w->btnGuardar_Click();
+      shown = texts();
+      return 0;
+    });
+    ASSERT_TRUE(abrirAnexo(QString::fromLatin1(name), nullptr));
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("La suma del campo"))) << shown[0].toStdString();
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT * FROM ") + cn().quoted(table) +
+                      QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+            {gsIdSolicitud});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(Currency::fromVariant(rs.field(1)), Currency::max());
+  }
 }
 
 Q7305_DB_ENGINES(AnnexCalculationFailure);
