@@ -1,11 +1,10 @@
 #include "register/wListaAnexos.h"
 
-#include "annexes/framework/AnnexSums.h"
-
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStyle>
 
+#include "annexes/framework/AnnexSums.h"
 #include "session/Generales.h"
 #include "session/ProfileGate.h"
 #include "data/Recordset.h"
@@ -13,6 +12,9 @@
 #include "session/Session.h"
 #include "base/UiServices.h"
 #include "register/RegisterOpeners.h"
+#include "session/Generales.h"
+#include "session/ProfileGate.h"
+#include "session/Session.h"
 
 namespace q7305 {
 

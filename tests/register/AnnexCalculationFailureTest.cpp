@@ -204,12 +204,12 @@ TEST_P(AnnexCalculationFailure, SumPastTheRangeOfMoneyIsToldNotReadAsZero) {
 // a header row, and per code the grids filter on two detail rows, so that every sum passes
 // the range. Rows a table refuses (a code it does not take) are left out.
 void fillAtTheEdge(Connection& cn, const QString& id) {
-  const QStringList codes{QStringLiteral("AD"), QStringLiteral("CD"), QStringLiteral("CO"),
-                          QStringLiteral("EA"), QStringLiteral("MB"), QStringLiteral("ME"),
-                          QStringLiteral("MN"), QStringLiteral("IA"), QStringLiteral("IB"),
-                          QStringLiteral("IC"), QStringLiteral("I"),  QStringLiteral("E"),
-                          QStringLiteral("N"),  QStringLiteral("CONTROLADA"),
-                          QStringLiteral("CONTROLADORA")};
+  const QStringList codes{
+      QStringLiteral("AD"), QStringLiteral("CD"),         QStringLiteral("CO"),
+      QStringLiteral("EA"), QStringLiteral("MB"),         QStringLiteral("ME"),
+      QStringLiteral("MN"), QStringLiteral("IA"),         QStringLiteral("IB"),
+      QStringLiteral("IC"), QStringLiteral("I"),          QStringLiteral("E"),
+      QStringLiteral("N"),  QStringLiteral("CONTROLADA"), QStringLiteral("CONTROLADORA")};
   QStringList headers, details;
   for (const QString& t : cn.tables()) {
     if (!t.startsWith(QStringLiteral("T_ANEXO_"), Qt::CaseInsensitive)) continue;
@@ -344,8 +344,9 @@ TEST_P(AnnexCalculationFailure, TotalsRowGuardarEndsBeforeItsQuestion) {
     ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("La suma del campo"))) << shown[0].toStdString();
     Recordset rs;
-    rs.open(cn(), QStringLiteral("SELECT * FROM ") + cn().quoted(table) +
-                      QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+    rs.open(cn(),
+            QStringLiteral("SELECT * FROM ") + cn().quoted(table) +
+                QStringLiteral(" WHERE ID_SOLICITUD = ?"),
             {gsIdSolicitud});
     ASSERT_FALSE(rs.eof());
     EXPECT_EQ(Currency::fromVariant(rs.field(1)), Currency::max());

@@ -315,8 +315,7 @@ void W::calculate() {
     std::vector<SumItem> items;
     for (const Suma& s : grupo.sumas)
       items.push_back(sumOf(QString::fromUtf8(s.campo), QString::fromUtf8(s.encabezado)));
-    const QString where =
-        QStringLiteral("ID_SOLICITUD = ? AND CVE_GRUPO = ? AND CVE_SOCIEDAD = ?");
+    const QString where = QStringLiteral("ID_SOLICITUD = ? AND CVE_GRUPO = ? AND CVE_SOCIEDAD = ?");
     const QVariantList params{gsIdSolicitud, g, g == CONTROLADAS ? kControlada : kControladora};
     for (bool parcial : {true, false}) {
       const auto sums =

@@ -1,8 +1,5 @@
 #include "annexes/framework/AnnexGrid.h"
 
-#include "annexes/framework/AnnexSums.h"
-#include "annexes/framework/AnnexWindow.h"
-
 #include <QDate>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -11,6 +8,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "annexes/framework/AnnexSums.h"
+#include "annexes/framework/AnnexWindow.h"
 #include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"

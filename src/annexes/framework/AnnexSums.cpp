@@ -27,9 +27,8 @@ std::vector<std::optional<Currency>> readSums(const SumRows& rows,
   for (const QString& c : columns) quoted << gcnConexion.quoted(c);
   Recordset rs;
   rs.open(gcnConexion,
-          QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
-              QStringLiteral(" FROM ") + gcnConexion.quoted(rows.table) +
-              QStringLiteral(" WHERE ") + rows.where,
+          QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+              gcnConexion.quoted(rows.table) + QStringLiteral(" WHERE ") + rows.where,
           rows.params, source);
   const auto at = [&columns](const QString& c) {
     for (int i = 0; i < columns.size(); ++i)

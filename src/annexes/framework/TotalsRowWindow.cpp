@@ -1,13 +1,12 @@
 #include "annexes/framework/TotalsRowWindow.h"
 
-#include "annexes/framework/AnnexSums.h"
-
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <map>
 
+#include "annexes/framework/AnnexSums.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
@@ -100,7 +99,7 @@ std::vector<QVariant> TotalsRowWindow::sums() const {
     for (int i : items) {
       const TotalSumDef& d = totals_.sums[i];
       const int col = grid()->column(d.column);
-      summed.push_back(sumOf(d.column, col >= 0              ? grid()->caption(col)
+      summed.push_back(sumOf(d.column, col >= 0               ? grid()->caption(col)
                                        : !d.heading.isEmpty() ? d.heading
                                                               : d.column));
     }

@@ -263,7 +263,8 @@ void wAnexoHIETU19::openNotice(bool open) {
 namespace {
 // The columns of ANEXO 14A read here, as its grids caption them.
 QString caption14A(const QString& column, const QString& kind) {
-  if (column == u"MONTO_IETU_ISR") return kind == u"IA" ? QStringLiteral("IETU") : QStringLiteral("ISR");
+  if (column == u"MONTO_IETU_ISR")
+    return kind == u"IA" ? QStringLiteral("IETU") : QStringLiteral("ISR");
   if (column == u"MONTO_CONTROLADORA") return QStringLiteral("PP ENTREGADO A CONTROLADORA");
   if (column == u"MONTO_RETNAC") return QStringLiteral("RETENIDOS NACIONALES");
   if (column == u"MONTO_ACRED_MN") return QStringLiteral("ACREDITABLE EN EL EXT. EN M.N.");
@@ -273,8 +274,10 @@ QString caption14A(const QString& column, const QString& kind) {
 }  // namespace
 
 std::optional<Currency> wAnexoHIETU19::sum14A(const QString& column, const QString& kind) const {
-  return readSums({QStringLiteral("ANEXO 14A"), kAnexo14A,
-                   QStringLiteral("ID_SOLICITUD = ? AND CVE_TIPO_RETENCION = ?"), {gsIdSolicitud, kind}},
+  return readSums({QStringLiteral("ANEXO 14A"),
+                   kAnexo14A,
+                   QStringLiteral("ID_SOLICITUD = ? AND CVE_TIPO_RETENCION = ?"),
+                   {gsIdSolicitud, kind}},
                   {sumOf(column, caption14A(column, kind))}, def().labels.calculate)
       .front();
 }

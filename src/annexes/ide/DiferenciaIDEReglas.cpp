@@ -80,7 +80,8 @@ void DiferenciaIDE::calculate() {
     AnnexGrid* g = grid(k);
     const int col = g->column(QStringLiteral("IMPORTE"));
     setAmount(destinos[k],
-              readSum({def().designCaption, tabla,
+              readSum({def().designCaption,
+                       tabla,
                        QStringLiteral("CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
                        {codigos[k], gsIdSolicitud}},
                       sumOf(QStringLiteral("IMPORTE"),

@@ -318,23 +318,24 @@ void wAnexoHIDE16::prepare() {
   headerValue(3)->setText(annex::rateText(mdTasa) + QStringLiteral(" %"));
   // The sums of ANEXO 11A; without rows (or without taxed excess) they count as 0. A sum
   // that cannot be taken is told with the calculation's box, and the load goes on.
-  const SumRows rows{QStringLiteral("ANEXO 11A"), QStringLiteral("T_ANEXO_HIDE16A_DETALLE"),
-                     QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}};
+  const SumRows rows{QStringLiteral("ANEXO 11A"),
+                     QStringLiteral("T_ANEXO_HIDE16A_DETALLE"),
+                     QStringLiteral("ID_SOLICITUD = ?"),
+                     {gsIdSolicitud}};
   sumaGravado_ = Currency();
   sumaIDE_ = Currency();
   try {
-    sumaGravado_ = readSum(rows, sumOf(QStringLiteral("EXCEDENTE_GRABADO8"),
-                                       QStringLiteral("EXCEDENTE GRAVADO")),
-                           def().labels.load);
+    sumaGravado_ = readSum(
+        rows, sumOf(QStringLiteral("EXCEDENTE_GRABADO8"), QStringLiteral("EXCEDENTE GRAVADO")),
+        def().labels.load);
     mdSumaGravado = sumaGravado_->toDouble();
   } catch (const RuntimeError& e) {
     sumaGravado_.reset();
     calculationFailed(e.number(), e.source(), e.description());
   }
   try {
-    const Currency ide =
-        readSum(rows, sumOf(QStringLiteral("IMPORTE_IDE9"), QStringLiteral("IDE")),
-                def().labels.load);
+    const Currency ide = readSum(rows, sumOf(QStringLiteral("IMPORTE_IDE9"), QStringLiteral("IDE")),
+                                 def().labels.load);
     mlSumaIDE = toInt32(ide.toDouble());
     sumaIDE_ = Currency::fromUnits(mlSumaIDE);
   } catch (const RuntimeError& e) {

@@ -88,8 +88,9 @@ ide::DiferenciaDef definition() {
   d.tasas = {3, 8};
   d.anexoA = QStringLiteral("ANEXO 12A");
   d.tablaAnexoA = QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS");
-  d.sumasAnexoA = {annex::sumOf(QStringLiteral("IMPORTE_GRAVADO"), QStringLiteral("EXCEDENTE GRAVADO")),
-                   annex::sumOf(QStringLiteral("IMPORTE_IDE"), QStringLiteral("IDE"))};
+  d.sumasAnexoA = {
+      annex::sumOf(QStringLiteral("IMPORTE_GRAVADO"), QStringLiteral("EXCEDENTE GRAVADO")),
+      annex::sumOf(QStringLiteral("IMPORTE_IDE"), QStringLiteral("IDE"))};
   const QString inicio = QStringLiteral("Existe una diferencia entre el valor de ");
   d.comparaciones = {{
       {QStringLiteral("MONTO_DEC_F_PRESENTACION"),

@@ -218,15 +218,13 @@ void wAnexoHTIVAB::calculate() {
   const double c = val(fieldText(C));
   auto tpc = [&](const QString& condition, int index) -> std::optional<Currency> {
     int n = 0;
-    const auto s =
-        readSums({anexo, tabla, porTipo + QStringLiteral(" AND ") + condition,
-                  {id, QStringLiteral("E")}},
-                 {SumItem{{QStringLiteral("G_IVA0"), QStringLiteral("H_IVA10"),
-                           QStringLiteral("I_IVA11"), QStringLiteral("J_IVA15"),
-                           QStringLiteral("K_IVA16")},
-                          messageCaption(index),
-                          {}}},
-                 fuente, &n);
+    const auto s = readSums(
+        {anexo, tabla, porTipo + QStringLiteral(" AND ") + condition, {id, QStringLiteral("E")}},
+        {SumItem{{QStringLiteral("G_IVA0"), QStringLiteral("H_IVA10"), QStringLiteral("I_IVA11"),
+                  QStringLiteral("J_IVA15"), QStringLiteral("K_IVA16")},
+                 messageCaption(index),
+                 {}}},
+        fuente, &n);
     if (n == 0) return std::nullopt;
     return s[0].value_or(Currency()).round(0);
   };
@@ -235,13 +233,12 @@ void wAnexoHTIVAB::calculate() {
     setAmount(E, *e);
     setAmount(F, amount(D) + Currency::fromDouble(c * e->toDouble()));
   }
-  const auto causado =
-      readSums({anexo, tabla, porTipo, {id, QStringLiteral("I")}},
-               {SumItem{{QStringLiteral("H_IVA10"), QStringLiteral("I_IVA11"),
-                         QStringLiteral("J_IVA15"), QStringLiteral("K_IVA16")},
-                        messageCaption(G),
-                        {}}},
-               fuente, &filas);
+  const auto causado = readSums({anexo, tabla, porTipo, {id, QStringLiteral("I")}},
+                                {SumItem{{QStringLiteral("H_IVA10"), QStringLiteral("I_IVA11"),
+                                          QStringLiteral("J_IVA15"), QStringLiteral("K_IVA16")},
+                                         messageCaption(G),
+                                         {}}},
+                                fuente, &filas);
   if (filas > 0) setAmount(G, causado[0].value_or(Currency()).round(0));
   const Currency h = amount(G) - amount(F);
   setAmount(H, h);
