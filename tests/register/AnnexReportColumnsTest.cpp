@@ -1,0 +1,175 @@
+// Every annex's print templates print each grid of the window with the grid's own columns:
+// a grid's table in a template (a table whose rows repeat over a subreport) heads the
+// grid's shown columns with their captions, in their order, and each printed row has one
+// cell per shown column. The grids are read from the windows as they open.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "annexes/framework/AnnexRegistry.h"
+#include "grid/DataGrid.h"
+#include "register/AnnexFolders.h"
+#include "session/Session.h"
+#include "support/DbFixture.h"
+
+namespace q7305 {
+namespace {
+
+// A caption as a printed heading compares: without the required mark, line breaks and
+// runs of blanks made one blank.
+QString normalCaption(QString text) {
+  text.remove(u'*');
+  text.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
+  text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  return text.simplified();
+}
+
+struct Cell {
+  QString text;
+  int colspan = 1;
+  int rowspan = 1;
+};
+
+std::vector<Cell> cellsOf(const QString& row) {
+  static const QRegularExpression cellRe(QStringLiteral("<t[dh]([^>]*)>(.*?)</t[dh]>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression colRe(QStringLiteral("colspan=\"(\\d+)\""));
+  static const QRegularExpression rowRe(QStringLiteral("rowspan=\"(\\d+)\""));
+  std::vector<Cell> cells;
+  for (auto it = cellRe.globalMatch(row); it.hasNext();) {
+    const auto m = it.next();
+    Cell c;
+    c.text = normalCaption(m.captured(2));
+    if (auto cm = colRe.match(m.captured(1)); cm.hasMatch()) c.colspan = cm.captured(1).toInt();
+    if (auto rm = rowRe.match(m.captured(1)); rm.hasMatch()) c.rowspan = rm.captured(1).toInt();
+    cells.push_back(c);
+  }
+  return cells;
+}
+
+int width(const std::vector<Cell>& cells) {
+  int n = 0;
+  for (const Cell& c : cells) n += c.colspan;
+  return n;
+}
+
+// One grid's table of a template: the captions under which each column is printed (the
+// lowest heading over it) and the number of cells of a printed row.
+struct PrintedGrid {
+  QString subreport;
+  QStringList captions;
+  int rowCells = 0;
+  int titleSpan = 0;  // the colspan of the title row over the headings (0: none)
+};
+
+std::vector<PrintedGrid> printedGrids(const QString& layout) {
+  std::vector<PrintedGrid> grids;
+  static const QRegularExpression tableRe(QStringLiteral("<table[^>]*>(.*?)</table>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression subRe(QStringLiteral("\\{\\{#sub (\\w+)\\}\\}(.*?)\\{\\{/sub\\}\\}"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression theadRe(QStringLiteral("<thead>(.*?)</thead>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression rowRe(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  for (auto it = tableRe.globalMatch(layout); it.hasNext();) {
+    const QString table = it.next().captured(1);
+    const auto sub = subRe.match(table);
+    if (!sub.hasMatch() || !sub.captured(2).contains(QStringLiteral("<tr"))) continue;
+    PrintedGrid g;
+    g.subreport = sub.captured(1);
+    g.rowCells = width(cellsOf(sub.captured(2)));
+    // The heading rows: the table's head, else every row before the repeated one.
+    QString head = theadRe.match(table).captured(1);
+    if (head.isEmpty()) head = table.left(sub.capturedStart(0));
+    std::vector<std::vector<Cell>> rows;
+    for (auto r = rowRe.globalMatch(head); r.hasNext();) rows.push_back(cellsOf(r.next().captured(1)));
+    // A row of one cell over every column is the table's title.
+    while (!rows.empty() && rows.front().size() == 1 && g.rowCells > 1) {
+      g.titleSpan = rows.front().front().colspan;
+      rows.erase(rows.begin());
+    }
+    // Lay the heading cells out on a grid of rows x columns; each column takes the text of
+    // the lowest cell over it.
+    const int columns = g.rowCells;
+    std::vector<std::vector<int>> taken(rows.size(), std::vector<int>(columns + 64, 0));
+    QStringList lowest(columns + 64, QString());
+    for (size_t r = 0; r < rows.size(); ++r) {
+      int c = 0;
+      for (const Cell& cell : rows[r]) {
+        while (c < int(taken[r].size()) && taken[r][c]) ++c;
+        for (int dr = 0; dr < cell.rowspan && r + dr < rows.size(); ++dr)
+          for (int dc = 0; dc < cell.colspan && c + dc < int(taken[r].size()); ++dc) {
+            taken[r + dr][c + dc] = 1;
+            lowest[c + dc] = cell.text;
+          }
+        c += cell.colspan;
+      }
+    }
+    int headed = 0;
+    for (size_t r = 0; r < rows.size(); ++r) headed = std::max(headed, width(rows[r]));
+    for (int c = 0; c < std::max(headed, columns); ++c) g.captions << lowest.value(c);
+    grids.push_back(g);
+  }
+  return grids;
+}
+
+QString templateLayout(const QString& file) {
+  QFile f(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QString text = QString::fromUtf8(f.readAll());
+  const qsizetype at = text.indexOf(QStringLiteral("\n[layout]"));
+  return at < 0 ? QString() : text.mid(at);
+}
+
+class AnnexReportColumns : public test::DbTest {};
+
+TEST_P(AnnexReportColumns, EveryTemplatePrintsItsGridsColumns) {
+  gsIdSolicitud = QStringLiteral("AAA0101010001200932");
+  gsPerfil = QStringLiteral("REGISTRO");
+  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
+               {gsIdSolicitud});
+  registrarTodosLosAnexos();
+  const QStringList names = anexosRegistrados();
+  ASSERT_FALSE(names.isEmpty());
+  int checked = 0;
+  for (const QString& name : names) {
+    std::vector<QStringList> shown;  // each grid's shown captions, in the window's order
+    ui().modalHandlers.push_back([&shown](QDialog* d) {
+      for (DataGrid* g : d->findChildren<DataGrid*>()) {
+        QStringList captions;
+        for (int c = 0; c < g->columnCount(); ++c)
+          if (!g->column(c).hidden) captions << normalCaption(g->column(c).caption);
+        shown.push_back(captions);
+      }
+      return 0;
+    });
+    ASSERT_TRUE(abrirAnexo(name, nullptr)) << name.toStdString();
+    for (const QString format : {QStringLiteral("32"), QStringLiteral("41")}) {
+      const QString file = name + u'_' + format + QStringLiteral(".RPT");
+      const QString layout = templateLayout(file);
+      ASSERT_FALSE(layout.isEmpty()) << file.toStdString();
+      const auto printed = printedGrids(layout);
+      EXPECT_EQ(printed.size(), shown.size()) << file.toStdString() << ": grid tables";
+      for (size_t i = 0; i < std::min(printed.size(), shown.size()); ++i) {
+        const std::string where = file.toStdString() + ", table of " +
+                                  printed[i].subreport.toStdString();
+        EXPECT_EQ(printed[i].captions.join(u'|').toStdString(), shown[i].join(u'|').toStdString())
+            << where;
+        EXPECT_EQ(printed[i].rowCells, shown[i].size()) << where << ": cells of a printed row";
+        if (printed[i].titleSpan > 0)
+          EXPECT_EQ(printed[i].titleSpan, shown[i].size()) << where << ": title row";
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+Q7305_DB_ENGINES(AnnexReportColumns);
+
+}  // namespace
+}  // namespace q7305
