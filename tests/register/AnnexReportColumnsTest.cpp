@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,6 +13,10 @@
 #include "annexes/framework/AnnexRegistry.h"
 #include "grid/DataGrid.h"
 #include "register/AnnexFolders.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportError.h"
+#include "data/DbError.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
 
@@ -167,6 +172,54 @@ TEST_P(AnnexReportColumns, EveryTemplatePrintsItsGridsColumns) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// Every template as it prints a stored request: no heading or caption is cut inside a word
+// ("DECLARACI" / "ÓN"): each fits its column or wraps between words.
+TEST_P(AnnexReportColumns, PrintedWordsAreNeverCut) {
+  const QString id32 = QStringLiteral("AAA0101010001200932");
+  const QString id41 = QStringLiteral("AAA0101010001200941");
+  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC, NOMBRE, PERIODO_A, "
+                              "PERIODO_B) VALUES (?, ?, ?, ?, ?)"),
+               {id32, QStringLiteral("AAA010101AAA"), QStringLiteral("EMPRESA DE PRUEBA"),
+                QDate(2007, 1, 1), QDate(2007, 12, 31)});
+  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_41 (ID_SOLICITUD, RFC, NOMBRE) VALUES (?, ?, ?)"),
+               {id41, QStringLiteral("AAA010101AAA"), QStringLiteral("EMPRESA DE PRUEBA")});
+  ConnectionDataSource source(cn());
+  static const QRegularExpression mainTable(
+      QStringLiteral("\\n\\[query\\]\\n[^\\[]*?FROM\\s+(\\w+)"));
+  const QStringList files =
+      QDir(QStringLiteral(Q7305_SOURCE_DIR "/reports")).entryList({QStringLiteral("*.RPT")});
+  ASSERT_FALSE(files.isEmpty());
+  int printed = 0;
+  for (const QString& file : files) {
+    if (file.startsWith(QStringLiteral("rNotificaError"))) continue;
+    const QString path = QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    const bool f41 = file.contains(QStringLiteral("41"));
+    const QString id = f41 ? id41 : id32;
+    const QString table = mainTable.match(text).captured(1);
+    if (table.startsWith(QStringLiteral("T_ANEXO")))
+      cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(table), {id});
+    const ReportSelection selection{file.startsWith(QStringLiteral("rAcuse"))
+                                        ? QStringLiteral("R_ANEXO_32.ID_SOLICITUD")
+                                        : QStringLiteral("ID_SOLICITUD"),
+                                    id};
+    try {
+      const ReportDocument doc = renderReportFile(path, selection, {}, source);
+      withPrintedPages(doc, [&](const ReportPages& pages) {
+        EXPECT_EQ(pages.splitWords(), QStringList()) << file.toStdString();
+      });
+      ++printed;
+    } catch (const ReportError& e) {
+      ADD_FAILURE() << file.toStdString() << ": " << e.description().toStdString();
+    } catch (const DbError& e) {
+      ADD_FAILURE() << file.toStdString() << ": " << e.description().toStdString();
+    }
+  }
+  EXPECT_GT(printed, 60);
 }
 
 Q7305_DB_ENGINES(AnnexReportColumns);
