@@ -146,8 +146,12 @@ TEST_P(AnnexReportColumns, EveryTemplatePrintsItsGridsColumns) {
     ui().modalHandlers.push_back([&shown](QDialog* d) {
       for (DataGrid* g : d->findChildren<DataGrid*>()) {
         QStringList captions;
+        // A column without a caption of its own is headed by its band.
         for (int c = 0; c < g->columnCount(); ++c)
-          if (!g->column(c).hidden) captions << normalCaption(g->column(c).caption);
+          if (!g->column(c).hidden)
+            captions << normalCaption(g->column(c).caption.trimmed().isEmpty()
+                                          ? g->column(c).group
+                                          : g->column(c).caption);
         shown.push_back(captions);
       }
       return 0;
@@ -157,7 +161,26 @@ TEST_P(AnnexReportColumns, EveryTemplatePrintsItsGridsColumns) {
       const QString file = name + u'_' + format + QStringLiteral(".RPT");
       const QString layout = templateLayout(file);
       ASSERT_FALSE(layout.isEmpty()) << file.toStdString();
-      const auto printed = printedGrids(layout);
+      std::vector<PrintedGrid> printed;
+      for (const PrintedGrid& table : printedGrids(layout)) {
+        // Each table's title spans its own columns, no more (no empty column at its end).
+        if (table.titleSpan > 0)
+          EXPECT_EQ(table.titleSpan, table.captions.size())
+              << file.toStdString() << ", table of " << table.subreport.toStdString();
+        // A wide grid may be printed in consecutive tables of its subreport, each repeating
+        // the grid's first columns (the name): together they print the grid's columns.
+        if (!printed.empty() && printed.back().subreport == table.subreport) {
+          PrintedGrid& whole = printed.back();
+          int repeated = 0;
+          while (repeated < table.captions.size() && repeated < whole.captions.size() &&
+                 table.captions[repeated] == whole.captions[repeated])
+            ++repeated;
+          whole.captions += table.captions.mid(repeated);
+          whole.rowCells += table.rowCells - repeated;
+          continue;
+        }
+        printed.push_back(table);
+      }
       EXPECT_EQ(printed.size(), shown.size()) << file.toStdString() << ": grid tables";
       for (size_t i = 0; i < std::min(printed.size(), shown.size()); ++i) {
         const std::string where = file.toStdString() + ", table of " +
@@ -165,8 +188,6 @@ TEST_P(AnnexReportColumns, EveryTemplatePrintsItsGridsColumns) {
         EXPECT_EQ(printed[i].captions.join(u'|').toStdString(), shown[i].join(u'|').toStdString())
             << where;
         EXPECT_EQ(printed[i].rowCells, shown[i].size()) << where << ": cells of a printed row";
-        if (printed[i].titleSpan > 0)
-          EXPECT_EQ(printed[i].titleSpan, shown[i].size()) << where << ": title row";
         ++checked;
       }
     }
