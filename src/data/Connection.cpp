@@ -396,14 +396,15 @@ QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind k
   if (raw.isNull() || !raw.isValid()) return QVariant();
   switch (kind) {
     case ColumnKind::Currency: {
-      if (engine == Engine::Sqlite) {
-        if (raw.metaType().id() == QMetaType::LongLong || raw.metaType().id() == QMetaType::Int)
-          return dbcurrency::toVariant(raw.toLongLong());
-        // A value stored by another program as a decimal: read it exactly as text.
-        if (auto u = dbcurrency::fromDecimalText(raw.toString())) return dbcurrency::toVariant(*u);
-        return QVariant();
-      }
-      if (auto u = dbcurrency::fromDecimalText(raw.toString())) return dbcurrency::toVariant(*u);
+      if (engine == Engine::Sqlite &&
+          (raw.metaType().id() == QMetaType::LongLong || raw.metaType().id() == QMetaType::Int))
+        return dbcurrency::toVariant(raw.toLongLong());
+      // A decimal (the server's, or one stored by another program): read it exactly as text.
+      const QString text = raw.toString();
+      if (auto u = dbcurrency::fromDecimalText(text)) return dbcurrency::toVariant(*u);
+      // A number money cannot hold stays its exact text: turning it into money fails with
+      // overflow instead of reading as Null.
+      if (Currency::beyondRange(text)) return text;
       return QVariant();
     }
     case ColumnKind::Integer:

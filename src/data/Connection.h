@@ -6,7 +6,8 @@
 //
 // Values come back as QVariant by the column's logical kind: Text -> QString,
 // Integer -> qlonglong, Number -> double, Currency -> the currency type (exact),
-// Date -> QDate, DateTime -> QDateTime, Boolean -> bool; Null -> an invalid QVariant.
+// Date -> QDate, DateTime -> QDateTime, Boolean -> bool; Null -> an invalid QVariant. A
+// stored currency value beyond the range of money comes back as its exact decimal text.
 // A currency value is bound as the currency type (the layer writes ten-thousandths on
 // SQLite and an exact decimal on PostgreSQL); never bind a double to a currency column.
 //

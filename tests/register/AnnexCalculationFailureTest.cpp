@@ -196,6 +196,20 @@ TEST_P(AnnexCalculationFailure, SumPastTheRangeOfMoneyIsToldNotReadAsZero) {
   EXPECT_EQ(scriptedUi()->messages[0].title, QString());
   EXPECT_EQ(scriptedUi()->messages[0].icon, MsgIcon::None);
   gcnConexion.open(gsConexion);
+
+  // The server holds amounts money cannot (its decimal column is wider): one such row is
+  // told the same way, not read as nothing.
+  if (engine() == Engine::Postgres) {
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA WHERE ID_SOLICITUD = ?"),
+                 {gsIdSolicitud});
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, NOMBRE_RET, "
+                                "IMPORTE_RET, FECHA_RET) VALUES (?, 'CCC010101CCC', 'RETENEDOR', "
+                                "999999999999999.9999, ?)"),
+                 {gsIdSolicitud, QDate(2009, 5, 4)});
+    scriptedUi()->messages.clear();
+    EXPECT_FALSE(w.ps_CamposCalculados());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Error: 6\r\n\r\n") + said});
+  }
 }
 
 // ---- Every window over amounts at the edge of money ----

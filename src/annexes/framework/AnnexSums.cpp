@@ -5,6 +5,36 @@
 
 namespace q7305::annex {
 
+namespace {
+// Ten-thousandths of a value as the data layer reads an amount: money, or the exact decimal
+// text of a stored amount money cannot hold ("-999999999999999.0000").
+__int128 tenThousandths(const QVariant& v) {
+  if (v.metaType().id() != QMetaType::QString) return Currency::fromVariant(v).raw();
+  const QString t = v.toString().trimmed();
+  qsizetype i = 0;
+  const bool negative = i < t.size() && t[i] == u'-';
+  if (negative || (i < t.size() && t[i] == u'+')) ++i;
+  __int128 units = 0;
+  int decimals = -1;
+  bool digits = false;
+  for (; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c == u'.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < u'0' || c > u'9' || decimals >= 4 || units > (__int128(1) << 100))
+      return Currency::fromVariant(v).raw();  // not a plain decimal: money's own reading
+    units = units * 10 + (c.unicode() - u'0');
+    digits = true;
+    if (decimals >= 0) ++decimals;
+  }
+  if (!digits) return Currency::fromVariant(v).raw();
+  for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d) units *= 10;
+  return negative ? -units : units;
+}
+}  // namespace
+
 RuntimeError sumOutOfRange(const QString& annex, const QString& caption, bool negative) {
   return RuntimeError(RuntimeError::kOverflow,
                       QStringLiteral("La suma del campo ") + caption + QStringLiteral(" del ") +
@@ -50,7 +80,7 @@ std::vector<std::optional<Currency>> readSums(const SumRows& rows,
             null = true;
             break;
           }
-          row += sign * __int128(Currency::fromVariant(v).raw());
+          row += sign * tenThousandths(v);
         }
       }
       if (null) continue;
