@@ -300,6 +300,7 @@ void AnnexWindow::ps_MostrarDatos() {
   showButtonsForRow(stored);
   afterShow(stored);
   btnRestaurar->setEnabled(false);
+  if (def_.closeFirstInTabOrder) putCloseFirstInTabOrder();
 }
 
 void AnnexWindow::showButtonsForRow(bool stored) {
