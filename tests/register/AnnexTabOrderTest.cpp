@@ -43,6 +43,7 @@ TEST_P(AnnexTabOrder, CerrarComesFirstWhereTheWindowPutsIt) {
     ui().modalHandlers.push_back([&](QDialog* d) {
       auto* w = qobject_cast<annex::AnnexWindow*>(d);
       if (!w) return 0;
+      const bool focusOnClose = d->focusWidget() == w->btnCerrar;
       d->show();
       const std::vector<QWidget*> stops = tabStops(d);
       const bool first = !stops.empty() && stops.front() == w->btnCerrar;
@@ -53,6 +54,7 @@ TEST_P(AnnexTabOrder, CerrarComesFirstWhereTheWindowPutsIt) {
                                   stops.front()->metaObject()->className() + ")");
       if (first) {
         ++seen;
+        EXPECT_TRUE(focusOnClose) << name.toStdString() << " opens with the focus elsewhere";
         // After Cerrar the fields keep their column order.
         int last = 0;
         for (QWidget* stop : stops)

@@ -216,7 +216,8 @@ void AnnexWindow::putCloseFirstInTabOrder() {
     if (w != btnCerrar && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
       stops.push_back(w);
   for (size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
-  if (isVisible() && !focusWidget()) btnCerrar->setFocus();
+  // The window opens with the focus on Cerrar; once it shows, the focus stays where it is.
+  if (!isVisible()) btnCerrar->setFocus();
 }
 
 QWidget* AnnexWindow::makeControl(const FieldDef& f) {

@@ -65,7 +65,8 @@ TEST_P(AnexoHTIVAATest, DatesFollowTheProgramClock) {
     ASSERT_TRUE(w.load());
     EXPECT_FALSE(add(w, QStringLiteral("BBB010101BB1"), QStringLiteral("RETENEDOR"),
                      QStringLiteral("100"), QStringLiteral("16/03/2013")));
-    EXPECT_TRUE(last().contains(QStringLiteral("no puede ser mayor"))) << last().toStdString();
+    EXPECT_EQ(last(), QStringLiteral("El campo FECHA DE LA ADQUISICIÓN* es incorrecto, debe ser "
+                                     "menor o igual a la fecha actual."));
     ui().reset();
     EXPECT_TRUE(add(w, QStringLiteral("BBB010101BB1"), QStringLiteral("RETENEDOR"),
                     QStringLiteral("100"), QStringLiteral("15/03/2013")))
