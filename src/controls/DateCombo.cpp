@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/Clock.h"
+
 namespace q7305 {
 
 namespace {
@@ -117,7 +119,7 @@ void DateCombo::setMaxDate(const QDate& date) {
 void DateCombo::showCalendar() {
   if (!isEnabled() || edit_->isReadOnly()) return;
   QDate d = date();
-  if (!d.isValid()) d = QDate::currentDate();
+  if (!d.isValid()) d = today();
   if (max_.isValid() && d > max_) d = max_;
   if (min_.isValid() && d < min_) d = min_;
   calendar_->setSelectedDate(d);

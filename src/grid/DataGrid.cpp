@@ -324,11 +324,13 @@ void DataGrid::showError(const DbError& e) {
   err.description = e.description();
   if (error) guarded("Error", [&] { error(err); });
   if (err.showMessage) {
+    // A refused duplicate is told in the user's words alone: the engine's own text differs
+    // between the database file and the server and means nothing to the user.
     const QString text = err.number == DbError::kDuplicateKey
                              ? QStringLiteral("Registro duplicado.")
-                             : QStringLiteral("No se pudo guardar el registro.");
-    ui().message(text + QStringLiteral("\r\n\r\n") + err.description, QStringLiteral("Aviso!!!"),
-                 MsgIcon::Critical);
+                             : QStringLiteral("No se pudo guardar el registro.") +
+                                   QStringLiteral("\r\n\r\n") + err.description;
+    ui().message(text, QStringLiteral("Aviso!!!"), MsgIcon::Critical);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "base/Clock.h"
+
 namespace q7305 {
 
 class DataGrid;
@@ -26,7 +28,7 @@ struct GridPrintJob {
 QString gridHtml(const DataGrid& grid, const GridPrintOptions& options);
 // The job for the preview, the page texts filled for `now`.
 GridPrintJob gridPrintJob(const DataGrid& grid, const GridPrintOptions& options,
-                          const QDateTime& now = QDateTime::currentDateTime());
+                          const QDateTime& now = q7305::now());
 // Replaces "<n>" by the page-number field and "<date>", "<time>" by `now`.
 QString gridPageText(const QString& text, const QDateTime& now);
 

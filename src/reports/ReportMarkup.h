@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/Clock.h"
 #include "data/Connection.h"
 #include "reports/ReportTemplate.h"
 
@@ -41,7 +42,7 @@ struct ReportData {
   // Rows of a subreport for a value of its link field; with an invalid value, the
   // subreport's columns (rows may be empty). Throws on a failed query.
   std::function<const ReportRows&(const ReportTemplate::Subreport&, const QVariant&)> subreport;
-  QDateTime printed = QDateTime::currentDateTime();
+  QDateTime printed = now();
 };
 
 class ReportMarkup {

@@ -24,6 +24,7 @@
 #include "controls/NumericEdit.h"
 #include "controls/Panel.h"
 #include "controls/TabControl.h"
+#include "base/Clock.h"
 #include "base/UiServices.h"
 
 using namespace q7305;
@@ -69,7 +70,7 @@ QWidget* editsPage(QWidget* parent) {
 
   auto* date = new DateCombo(fields);
   date->setMinDate(QDate(1990, 1, 1));
-  date->setMaxDate(QDate::currentDate());
+  date->setMaxDate(today());
   date->setDate(QDate(2009, 12, 31));
   form->addRow(QStringLiteral("FECHA DE PRESENTACIÓN:"), date);
 

@@ -288,7 +288,7 @@ TEST_F(DataGridTest, DuplicateRaisesTheErrorHookWithItsNumberAndNoAfterUpdate) {
   silence = false;  // the grid's own message when the hook leaves it on
   EXPECT_FALSE(grid->update());
   ASSERT_EQ(ui().messages.size(), 1u);
-  EXPECT_TRUE(ui().messages[0].text.startsWith(QStringLiteral("Registro duplicado.")));
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("Registro duplicado."));
 
   // Corrected, it stores and after-update follows.
   grid->setCellValue(kRfc, QStringLiteral("RFC9"));

@@ -158,6 +158,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTAC");
   d.designCaption = QStringLiteral("ANEXO 10E");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTAC");
   d.pages = {kTitle};
   d.pagesName = QStringLiteral("SSTab");

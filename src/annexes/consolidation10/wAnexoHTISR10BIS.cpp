@@ -113,6 +113,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTISR10BIS");
   d.designCaption = QStringLiteral("ANEXO 10 bis");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTISR10BIS");
   d.pages = {QStringLiteral("Determinación de Impuestos Causados"),
              QStringLiteral("Pagos Provisionales Consolidados"),

@@ -217,6 +217,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTRC");
   d.designCaption = QStringLiteral("ANEXO 10C");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTRC");
   d.pages = {kTitle};
   d.pagesName = QStringLiteral("SSTab");
@@ -366,7 +367,7 @@ bool wAnexoHTRC::validateField(int index) {
 bool wAnexoHTRC::rowChecks(AnnexGrid& g) {
   for (int c = C::CVE_TIPO_SOCIEDAD; c <= C::PART_CONSOLIDABLE; ++c) {
     if (c == C::UTILIDAD_O_PERDIDA) continue;
-    if (!g.text(c).trimmed().isEmpty()) continue;
+    if (!g.emptyWhenCleaned(c)) continue;
     return g.refuseWith(QStringLiteral("El campo ") + g.caption(c).toUpper() +
                             QStringLiteral(" es requerido, por favor registre el dato.") + kCrLf +
                             kCrLf + g.help(c),

@@ -124,6 +124,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTISR9BIS");
   d.designCaption = QStringLiteral("ANEXO 9 bis");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTISR9BIS");
   d.pages = {QStringLiteral("Determinación de Impuestos Causados"),
              QStringLiteral("Pagos Provisionales No Consolidados"),

@@ -145,6 +145,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTRRC1");
   d.designCaption = QStringLiteral("ANEXO 9");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTRRC1");
   d.pages = {QStringLiteral("Pagos Provisionales No Consolidados"),
              QStringLiteral("Determinación de Impuestos Causados"),

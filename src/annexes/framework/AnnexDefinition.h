@@ -57,6 +57,9 @@ struct FieldDef {
   double minimum = -1e300, maximum = 1e300;  // numeric edits
   QStringList list;                          // list combos: fixed entries
   QString toolTip;
+  // A section heading (lblEncabezado) over this field and the ones after it on its page;
+  // the default page layout draws it in bold across the row.
+  QString heading;
 };
 
 // How the key filter of a grid column treats the keys that reach it.
@@ -246,6 +249,9 @@ struct AnnexDef {
   bool disableForReadOnly = true;
   // Guardar stays enabled after a stored row is shown.
   bool saveEnabledAfterShow = false;
+  // Once the data are shown, Cerrar comes first in the tab order (the window opens with the
+  // focus on it; Tab goes on to the fields in column order).
+  bool closeFirstInTabOrder = false;
   // The calculation's own error box ("Error: n" + two line breaks + description, no
   // icon, no title) instead of the standard box.
   bool calculationOwnErrorBox = false;

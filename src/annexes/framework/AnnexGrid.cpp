@@ -265,6 +265,10 @@ bool AnnexGrid::refuse(int col, const QString& rule) {
   return refuseWith(QStringLiteral("El campo ") + caption(col) + rule + kCrLf + kCrLf + help(col));
 }
 
+bool AnnexGrid::emptyWhenCleaned(int col) const {
+  return fg_LimpiarCadena(text(col)).trimmed().isEmpty();
+}
+
 bool AnnexGrid::required(int col) {
   if (!text(col).isEmpty()) return true;
   return refuse(col, QStringLiteral(" es requerido, por favor proporcione el dato: "));

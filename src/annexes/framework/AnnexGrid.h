@@ -85,6 +85,10 @@ class AnnexGrid : public QObject {
   bool digits(int col, int count) const;
   // The grid's current row (the new-row line is rows()).
   int currentRow() const;
+  // Nothing but blanks is left of the cell's text once fg_LimpiarCadena has cleaned it: a
+  // required text typed as "|" or ";" alone is as missing as an empty one, since the store
+  // would keep nothing of it.
+  bool emptyWhenCleaned(int col) const;
 
   // ---- Standard checks: true when the value passes; on a failure the message is shown ----
   // "El campo " + caption + " es requerido, por favor proporcione el dato: " + help.

@@ -191,12 +191,33 @@ void AnnexWindow::build() {
 void AnnexWindow::layoutPage(int, QGridLayout* layout, const std::vector<const FieldDef*>& fields) {
   int row = 0;
   for (const FieldDef* f : fields) {
+    if (!f->heading.isEmpty()) {
+      auto* heading = new QLabel(f->heading);
+      heading->setObjectName(QStringLiteral("lblEncabezado%1").arg(f->index));
+      heading->setWordWrap(true);
+      QFont bold = heading->font();
+      bold.setBold(true);
+      heading->setFont(bold);
+      layout->addWidget(heading, row++, 0, 1, 2);
+    }
     if (QLabel* l = label(f->index)) layout->addWidget(l, row, 0);
     layout->addWidget(field(f->index), row, 1);
     ++row;
   }
   layout->setColumnStretch(0, 3);
   layout->setColumnStretch(1, 1);
+}
+
+void AnnexWindow::putCloseFirstInTabOrder() {
+  // The stops in their present order, from the window on; chained again behind Cerrar, none
+  // is left between the window and it.
+  std::vector<QWidget*> stops{btnCerrar};
+  for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+    if (w != btnCerrar && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+      stops.push_back(w);
+  for (size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
+  // The window opens with the focus on Cerrar; once it shows, the focus stays where it is.
+  if (!isVisible()) btnCerrar->setFocus();
 }
 
 QWidget* AnnexWindow::makeControl(const FieldDef& f) {

@@ -311,6 +311,7 @@ void AnnexWindow::ps_MostrarDatos() {
   showButtonsForRow(stored);
   afterShow(stored);
   btnRestaurar->setEnabled(false);
+  if (def_.closeFirstInTabOrder) putCloseFirstInTabOrder();
 }
 
 void AnnexWindow::showButtonsForRow(bool stored) {

@@ -158,6 +158,8 @@ class AnnexWindow : public QDialog {
  private:
   // The control of a field, by its kind (AnnexLayout.cpp).
   QWidget* makeControl(const FieldDef& f);
+  // Cerrar first in the tab order, every other stop after it as it was (AnnexLayout.cpp).
+  void putCloseFirstInTabOrder();
   void markChanged();
   // The page change of a page control holding grids (requeryOnPageChange).
   void pageSelected(QTabWidget* control, int page);

@@ -141,6 +141,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHIETU19");
   d.designCaption = QStringLiteral("ANEXOS 14");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HIETU19");
   d.pages = {QStringLiteral("DETERMINACIÓN DE IMPUESTOS CAUSADOS"),
              QStringLiteral("DETERMINACIÓN DE IMPUESTOS CAUSADOS")};

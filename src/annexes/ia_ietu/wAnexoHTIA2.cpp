@@ -69,6 +69,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTIA2");
   d.designCaption = QStringLiteral("ANEXO 2A");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTIA2");
   d.pages = {QStringLiteral("Datos de los ejercicios a recuperar"),
              QStringLiteral("Datos de la declaración del ejercicio en el cual el ISR por acreditar "

@@ -88,6 +88,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTIA2BIS");
   d.designCaption = QStringLiteral("ANEXO 2A BIS");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTIA2BIS");
   d.pages = {QStringLiteral("Datos de la declaración"),
              QStringLiteral("Datos informativos de la declaración del ejercicio en el cual paga "

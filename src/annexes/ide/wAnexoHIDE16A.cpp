@@ -148,7 +148,7 @@ bool wAnexoHIDE16A::rowChecks(AnnexGrid& g) {
   };
   for (int c : {RFC4, NOMBRE_INSTITUCION6, CUENTA_CLABE5}) g.trimmed(c);
   for (int c : {RFC4, NOMBRE_INSTITUCION6, CUENTA_CLABE5, IMPORTE_DEPOSITOS7}) {
-    if (g.text(c).trimmed().isEmpty())
+    if (g.emptyWhenCleaned(c))
       return refuse(c, QStringLiteral(" es requerido, por favor registre el dato:"));
     if (c != IMPORTE_DEPOSITOS7) g.set(c, fg_LimpiarCadena(g.text(c)));
   }

@@ -146,7 +146,7 @@ bool wAnexoHIDE17A::rowChecks(AnnexGrid& g) {
     return g.refuseWith(text + kCrLf + kCrLf + g.help(col), 16, kTituloMalla);
   };
   for (int c : {RFC_BANCO, NOMBRE_BANCO, CUENTA_CLABE, IMPORTE_GRAVADO}) {
-    if (g.text(c).trimmed().isEmpty())
+    if (g.emptyWhenCleaned(c))
       return refuse(c, QStringLiteral("El campo ") + g.caption(c).toUpper() +
                            QStringLiteral(" es requerido, por favor registre el dato:"));
     if (c != IMPORTE_GRAVADO) g.set(c, fg_LimpiarCadena(g.text(c)));

@@ -192,7 +192,7 @@ bool wAnexoHIDE18A::rowChecks(AnnexGrid& g) {
     if (c == CVE_TIPO_SOCIEDAD && g.text(c).trimmed() != kControlada &&
         g.text(c).trimmed() != kControladora)
       g.set(c, QVariant());
-    if (g.text(c).trimmed().isEmpty())
+    if (g.emptyWhenCleaned(c))
       return refuse(c, QStringLiteral("El campo ") + g.caption(c).toUpper() +
                            QStringLiteral(" es requerido, por favor registre el dato:"));
     if (c == CVE_TIPO_SOCIEDAD && g.text(c).trimmed() == kControladora) {

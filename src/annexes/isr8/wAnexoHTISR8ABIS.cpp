@@ -85,6 +85,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTISR8ABIS");
   d.designCaption = QStringLiteral("ANEXO 8A bis");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTISR8ABIS");
   d.pages = W::pageCaptions();
   d.pagesName = QStringLiteral("SSTabDatos");

@@ -88,6 +88,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTISR8BIS");
   d.designCaption = QStringLiteral("ANEXO 8 bis");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTISR8BIS");
   d.pages = {QStringLiteral("Determinación de Impuestos Causados"),
              QStringLiteral("Pagos Provisionales Efectuados en el Ejercicio"),

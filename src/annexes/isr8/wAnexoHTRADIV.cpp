@@ -100,10 +100,14 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTRADIV");
   d.designCaption = QStringLiteral("ANEXO 8");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTRADIV");
   d.pages = {QStringLiteral("Pagos Provisionales Efectuados"),
              QStringLiteral("Determinación de Impuestos Causados"),
              QStringLiteral("Determinación del Saldo a Favor")};
+  d.tabCaption = QStringLiteral(
+      "ANEXO 8  -   DETERMINACIÓN DEL SALDO A FAVOR DEL ISR E IMPAC PARA EL SECTOR FINANCIERO Y "
+      "OTROS GRANDES CONTRIBUYENTES QUE NO CONSOLIDAN");
   d.showDeclarationLabels();
   d.calculateFirst = true;
   d.calculateOnStore = true;

@@ -73,6 +73,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTRDIV");
   d.designCaption = QStringLiteral("ANEXO 8A");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTRDIV");
   d.pages = wAnexoHTRDIV::pageCaptions();
   d.pagesName = QStringLiteral("SSTabDatos");

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "annexes/framework/Columns.h"
+#include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
@@ -124,10 +125,12 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTIVA1");
   d.designCaption = QStringLiteral("ANEXO 1 ");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTIVA1");
   d.headerLabels = 0;
   d.pages = {QStringLiteral("DATOS DEL CONTRIBUYENTE, REPRESENTANTE LEGAL Y CPR"),
              QStringLiteral("DATOS DEL IVA CAUSADO Y ACREDITABLE"), wAnexoHTIVA1::kProveedores};
+  d.tabCaption = QStringLiteral("ANEXO 1  -  DECLARATORIA DEL CPR");
   d.keepColonInMessages = true;
   d.calculateFirst = true;
   d.calculateOnStore = true;
@@ -285,7 +288,7 @@ void wAnexoHTIVA1::prepare() {
   for (int i : {15, 17, 40}) {
     auto* d = qobject_cast<DateCombo*>(field(i));
     d->setMinDate(QDate(1990, 1, 1));
-    d->setMaxDate(QDate::currentDate());
+    d->setMaxDate(today());
   }
   auto* estados = qobject_cast<CatalogCombo*>(field(21));
   estados->clearRows();
@@ -383,7 +386,7 @@ bool wAnexoHTIVA1::validateField(int index) {
     case Check::Date: {
       const auto d = parseDate(text);
       if (!d) return fail(campo(QStringLiteral(" es incorrecto, por favor corrija el dato.")));
-      if (*d > QDate::currentDate())
+      if (*d > today())
         return fail(campo(
             QStringLiteral(" no puede ser mayor a la fecha actual, por favor corrija el dato.")));
       return true;

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "annexes/framework/Columns.h"
+#include "base/Clock.h"
 #include "base/Runtime.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
@@ -111,7 +112,7 @@ bool wAnexoHTIVAA::rowChecks(AnnexGrid& g) {
                          "sólo cuando no se realizaron retenciones."));
     g.set(NOMBRE_RET, QStringLiteral("NO SE REALIZARON RETENCIONES."));
     g.set(IMPORTE_RET, Currency().toVariant());
-    g.set(FECHA_RET, QDate::currentDate());
+    g.set(FECHA_RET, today());
   }
   return true;
 }

@@ -76,11 +76,14 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTIVAB");
   d.designCaption = QStringLiteral("ANEXO 7B");
+  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTIVAB");
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("PERIODO:")};
   d.pages = {QStringLiteral("IMPUESTO CAUSADO"), QStringLiteral("IVA ACREDITABLE DEL PERÍODO")};
   d.pagesName = QStringLiteral("SSTabDatos");
+  d.tabCaption = QStringLiteral(
+      "ANEXO 7B  -  COMPARATIVO DEL IMPUESTO AL VALOR AGREGADO DE LÍNEAS AEREAS EXTRANJERAS");
   d.calculateForAllProfiles = true;
   d.calculateOnStore = true;
   d.recalcOnEnter = true;
@@ -112,7 +115,11 @@ AnnexDef definition() {
                         .required = false,
                         .calculated = true,
                         .allowed = QStringLiteral("0123456789."),
-                        .decimals = i == 3 ? 4 : 2});
+                        .decimals = i == 3 ? 4 : 2,
+                        .heading = i == 1   ? QStringLiteral("IMPUESTO CAUSADO")
+                                   : i == 4 ? QStringLiteral("IVA ACREDITABLE DEL PERÍODO")
+                                   : i == 7 ? QStringLiteral("DETERMINACIÓN DEL SALDO A FAVOR")
+                                            : QString()});
   d.grids = {conceptGrid(0), conceptGrid(1)};
   return d;
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "annexes/framework/Columns.h"
+#include "base/Clock.h"
 #include "grid/DataGrid.h"
 #include "grid/GridColumn.h"
 
@@ -115,7 +116,7 @@ bool wAnexoHTIVAC::rowChecks(AnnexGrid& g) {
     return g.refuse(
         ANIO_UO,
         QStringLiteral(" es incorrecto, debe ser de cuatro digitos. Por favor corrija el dato: "));
-  const QDate today = QDate::currentDate();
+  const QDate today = q7305::today();
   const int year = anio.toInt();
   if (year > today.year() || year < 1997)
     return g.refuseWith(

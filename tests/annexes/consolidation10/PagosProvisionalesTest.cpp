@@ -158,8 +158,7 @@ TEST_P(Anexo10Pagos, ADuplicateGetsTheGridsOwnMessageAndNothingElse) {
   ui().reset();
   EXPECT_FALSE(addRow(g, row({{Col::MONTO1, QStringLiteral("5")}})));
   ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
-  EXPECT_TRUE(last().startsWith(QStringLiteral("Registro duplicado.\r\n\r\n")))
-      << last().toStdString();
+  EXPECT_EQ(last(), QStringLiteral("Registro duplicado."));
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::Critical);
   // No header step ran: the stored sum is as it was left, Guardar as it was.
   EXPECT_EQ(storedAmount(QStringLiteral("SUMA_PAGOS_PROV_ISR")), Currency::fromUnits(7));

@@ -200,6 +200,13 @@ TEST_P(Anexo10C, RowChecksInOrderLeaveTheRowInEdit) {
                           "controlada."),
        QStringLiteral("Error!!!"),
        false},
+      {"a name that cleans to nothing is no name",
+       {{C::NOMBRE_EMPRESA, QStringLiteral(" | ;")}},
+       {},
+       QStringLiteral("El campo NOMBRE DE LA SOCIEDAD es requerido, por favor registre el dato.") +
+           crlf2,
+       QStringLiteral("Error!!!"),
+       false},
       {"blanks are no operation number",
        {{C::CVE_COMPUTO, QStringLiteral("  ")}},
        {},

@@ -208,8 +208,9 @@ TEST_P(YearsToRecoverGridTest, ADuplicateYearGetsTheGridsOwnMessage) {
                                          {Y::C_FECHAPRE, QStringLiteral("31/03/2009")},
                                          {Y::D_MONTOH, QStringLiteral("5")},
                                          {Y::E_MONTOA, QStringLiteral("5")}}));
-  EXPECT_TRUE(last().startsWith(QStringLiteral("Registro duplicado.\r\n\r\n")))
-      << last().toStdString();
+  EXPECT_EQ(last(), QStringLiteral("Registro duplicado."));
+  EXPECT_EQ(scriptedUi()->messages.back().icon, MsgIcon::Critical);
+  EXPECT_EQ(scriptedUi()->messages.back().title, QStringLiteral("Aviso!!!"));
   EXPECT_FALSE(texts().contains(QStringLiteral("Registro guardado correctamente.")));
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIA2_DETALLE")), 1);
 }

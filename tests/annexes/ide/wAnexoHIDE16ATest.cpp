@@ -85,6 +85,10 @@ TEST_P(AnexoHIDE16ATest, RowChecksInOrderWithTheirTexts) {
        QStringLiteral("El campo RFC DE LA INSTITUCIÓN* es requerido, por favor registre el dato:"
                       "\r\n\r\nEl RFC de la Institución Bancaria que efectuó la retención sobre "
                       "los dépósitos efectuados.")},
+      {kRfc, QStringLiteral("|"), kClabe, QStringLiteral("1"), QStringLiteral("1"),
+       QStringLiteral("El campo NOMBRE DE LA INSTITUCIÓN es requerido, por favor registre el "
+                      "dato:\r\n\r\nEl nombre, la denominación o razón social registrada en el "
+                      "DGR de la Institución Bancaria que efectuó la retención.")},
       {kRfc, QStringLiteral("B"), kClabe, QString(), QStringLiteral("1"),
        QStringLiteral(
            "El campo IMPORTE DEPÓSITOS es requerido, por favor registre el dato:\r\n\r\n") +

@@ -113,6 +113,11 @@ TEST_P(AnexoHIDE17ATest, RowChecksInOrderWithTheirTexts) {
                       "registre el dato:\r\n\r\nEl nombre, la denominación o razón social "
                       "registrada en el DGR de la Institución Bancaria que efectuó la "
                       "retención.")},
+      {kRfc, QStringLiteral("|"), kClabe, QStringLiteral("1"),
+       QStringLiteral("El campo NOMBRE DE LA INSTITUCÍON BANCARIA es requerido, por favor "
+                      "registre el dato:\r\n\r\nEl nombre, la denominación o razón social "
+                      "registrada en el DGR de la Institución Bancaria que efectuó la "
+                      "retención.")},
       {kRfc, QStringLiteral("B"), kClabe, QString(),
        QStringLiteral("El campo EXCEDENTE GRAVADO es requerido, por favor registre el dato:"
                       "\r\n\r\n") +

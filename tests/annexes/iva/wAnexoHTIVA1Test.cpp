@@ -5,9 +5,11 @@
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA1.h"
+#include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
+#include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
 #include "data/Recordset.h"
 
@@ -174,6 +176,25 @@ TEST_P(AnexoHTIVA1Test, ChecksOneMessageEach) {
   EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
   EXPECT_TRUE(
       last().endsWith(QStringLiteral("¿Desea continuar con el CURP pese a esa discrepancia?")));
+}
+
+TEST_P(AnexoHTIVA1Test, DateLimitsFollowTheProgramClock) {
+  const ScopedClock clock(wallClock(QDate(2013, 3, 15), QTime(10, 0)));
+  wAnexoHTIVA1 w;
+  ASSERT_TRUE(w.load());
+  for (int i : {15, 17, 40})
+    EXPECT_EQ(qobject_cast<DateCombo*>(w.field(i))->maxDate(), QDate(2013, 3, 15)) << i;
+  fillValid(w);
+  w.setFieldText(15, QStringLiteral("16/03/2013"));
+  ui().reset();
+  EXPECT_FALSE(w.pf_ValidarDatos());
+  EXPECT_EQ(last(),
+            QStringLiteral("El campo 17. FECHA DE SU DESIGNACIÓN no puede ser mayor a la fecha "
+                           "actual, por favor corrija el dato."));
+  w.setFieldText(15, QStringLiteral("15/03/2013"));
+  w.setFieldText(40, QStringLiteral("15/03/2013"));
+  ui().reset();
+  EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
 }
 
 TEST_P(AnexoHTIVA1Test, SupplierRowsFollowTheHeader) {

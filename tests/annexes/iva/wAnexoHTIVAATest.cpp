@@ -3,6 +3,7 @@
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
+#include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
@@ -55,6 +56,29 @@ TEST_P(AnexoHTIVAATest, WildcardRowIsCompletedAndOnlyAllowedFirstAndAlone) {
   EXPECT_EQ(last(), QStringLiteral("El RFC indicado únicamente debe registrarse una vez y sólo "
                                    "cuando no se realizaron retenciones."));
   EXPECT_EQ(rowsStored(), 1);
+}
+
+TEST_P(AnexoHTIVAATest, DatesFollowTheProgramClock) {
+  const ScopedClock clock(wallClock(QDate(2013, 3, 15), QTime(23, 30)));
+  {
+    wAnexoHTIVAA w;
+    ASSERT_TRUE(w.load());
+    EXPECT_FALSE(add(w, QStringLiteral("BBB010101BB1"), QStringLiteral("RETENEDOR"),
+                     QStringLiteral("100"), QStringLiteral("16/03/2013")));
+    EXPECT_EQ(last(), QStringLiteral("El campo FECHA DE LA ADQUISICIÓN* es incorrecto, debe ser "
+                                     "menor o igual a la fecha actual."));
+    ui().reset();
+    EXPECT_TRUE(add(w, QStringLiteral("BBB010101BB1"), QStringLiteral("RETENEDOR"),
+                    QStringLiteral("100"), QStringLiteral("15/03/2013")))
+        << last().toStdString();
+  }
+  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA"));
+  // The wildcard row is dated by the program clock.
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  ASSERT_TRUE(add(w, wAnexoHTIVAA::kComodin, QString(), QString(), QString()));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT FECHA_RET FROM T_ANEXO_HTIVAA")).toDate(),
+            QDate(2013, 3, 15));
 }
 
 TEST_P(AnexoHTIVAATest, OrdinaryRowChecksOneMessagePerRefusal) {

@@ -5,6 +5,7 @@
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAC.h"
 #include "annexes/iva/wAnexoHTIVAD.h"
+#include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 
@@ -91,6 +92,40 @@ TEST_P(AnexoHTIVACDTest, AnexoSieteCChecksTotalsAndClose) {
   ui().reset();
   EXPECT_TRUE(w.Form_Unload());
   EXPECT_TRUE(ui().messages.empty());
+}
+
+TEST_P(AnexoHTIVACDTest, AnexoSieteCMonthAndYearFollowTheProgramClock) {
+  const ScopedClock clock(wallClock(QDate(2013, 3, 15), QTime(12, 0)));
+  wAnexoHTIVAC w;
+  ASSERT_TRUE(w.load());
+  using C = wAnexoHTIVAC;
+  auto row = [&](QString rfc, QString mes, QString anio) {
+    return addRow(w.grid()->grid(), {{C::CVE_OPERACION, QStringLiteral("1")},
+                                     {C::RFC, rfc},
+                                     {C::NOMBRE, QStringLiteral("PROVEEDOR")},
+                                     {C::MES_UO, mes},
+                                     {C::ANIO_UO, anio},
+                                     {C::NUM_OR, QStringLiteral("1")},
+                                     {C::IMPORTE_BS, QStringLiteral("10")},
+                                     {C::IMPORTE_IA, QStringLiteral("1")}});
+  };
+  const QString rfc = QStringLiteral("BBB010101BB1");
+  EXPECT_FALSE(row(rfc, QStringLiteral("04"), QStringLiteral("2013")));
+  EXPECT_EQ(last(), QStringLiteral("El campo MES DE LA ULTIMA OPERACIÓN es incorrecto, debe ser "
+                                   "menor o igual al mes actual. Por favor corrija el dato: "
+                                   "\r\n\r\nMes de la ultima operación."));
+  const QString años = QStringLiteral(
+      "El campo AÑO DE LA ULTIMA OPERACIÓN es incorrecto, debe ser igual o mayor a 1997 y menor "
+      "o igual a 2013. Por favor corrija el dato: \r\n\r\nAño de la ultima operación.");
+  ui().reset();
+  EXPECT_FALSE(row(rfc, QStringLiteral("01"), QStringLiteral("2014")));
+  EXPECT_EQ(last(), años);
+  ui().reset();
+  EXPECT_FALSE(row(rfc, QStringLiteral("01"), QStringLiteral("1996")));
+  EXPECT_EQ(last(), años);
+  ui().reset();
+  EXPECT_TRUE(row(rfc, QStringLiteral("03"), QStringLiteral("2013"))) << last().toStdString();
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAC")).toInt(), 1);
 }
 
 TEST_P(AnexoHTIVACDTest, AnexoSieteDChecksDuplicateAndEmptyCatalog) {
