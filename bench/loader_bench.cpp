@@ -267,7 +267,8 @@ void BM_Anchor(benchmark::State& state) {
 }
 void BM_Load(benchmark::State& state) { measure(state, "Load", true, directLoad); }
 void BM_Rows(benchmark::State& state) {
-  deciphered(requestFilePath(int(state.range(0))));  // not timed
+  if (!useEngine(state, int(state.range(1)))) return;  // the settings, for the pass phrase
+  deciphered(requestFilePath(int(state.range(0))));    // not timed
   measure(state, "Rows", true, rowPhase);
 }
 void BM_RowsAnchor(benchmark::State& state) {

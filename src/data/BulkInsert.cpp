@@ -102,6 +102,7 @@ struct BulkInsert::SqliteBackend : BulkInsert::Backend {
   sqlite3* db = nullptr;
   sqlite3_stmt* stmt = nullptr;
   qsizetype added = 0;
+  std::vector<QByteArray> scratch;  // the UTF-8 of each column's text, kept between rows
 
   SqliteBackend(Connection& c, const QString& table, const QStringList& columns, const QString& src)
       : cn(c), source(src), sql(insertStatement(c, table, columns)) {
@@ -128,6 +129,7 @@ struct BulkInsert::SqliteBackend : BulkInsert::Backend {
   void add(QVariantList row) override {
     // Values bound straight from the row (which lives until the row is stored): texts
     // without a copy, amounts as whole ten-thousandths, dates written by hand.
+    if (scratch.size() < size_t(row.size())) scratch.resize(size_t(row.size()));
     for (int i = 0; i < row.size(); ++i) {
       const QVariant& v = row[i];
       const int at = i + 1;
@@ -178,8 +180,22 @@ struct BulkInsert::SqliteBackend : BulkInsert::Backend {
           break;
         }
         case QMetaType::QString: {
+          // ASCII (nearly every value) is already UTF-8, the database's own form: handed
+          // over as bytes, so that the database does not convert it row after row.
           const auto* s = static_cast<const QString*>(v.constData());
-          sqlite3_bind_text16(stmt, at, s->utf16(), int(s->size() * 2), SQLITE_STATIC);
+          const auto* u = reinterpret_cast<const char16_t*>(s->utf16());
+          QByteArray& b = scratch[size_t(i)];
+          b.resize(s->size());
+          char* d = b.data();
+          char16_t wide = 0;
+          for (qsizetype k = 0; k < s->size(); ++k) {
+            wide |= u[k];
+            d[k] = char(u[k]);
+          }
+          if (wide < 0x80)
+            sqlite3_bind_text(stmt, at, d, int(s->size()), SQLITE_STATIC);
+          else
+            sqlite3_bind_text16(stmt, at, s->utf16(), int(s->size() * 2), SQLITE_STATIC);
           break;
         }
         default: {
