@@ -352,4 +352,94 @@ inline void postgresAnchor(Connection& cn, const QByteArray& bytes) {
   exec("COMMIT");
 }
 
+// ---- The rows-only anchors: the rows of the file stored and nothing else ----
+
+// Database file: one prepared INSERT per row on SQLite's own handle, in one transaction.
+inline void sqliteRowsAnchor(Connection& cn, int rows) {
+  sqlite3* h = sqliteHandle(cn);
+  check(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == 0, "begin");
+  sqlite3_stmt* insert = nullptr;
+  const QByteArray sql = QByteArray("INSERT INTO T_REMANENTES (") + kAmountColumns +
+                         ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
+  check(sqlite3_prepare_v2(h, sql.constData(), -1, &insert, nullptr) == 0, "prepare");
+  const QByteArray id = kId.toUtf8();
+  char text[64], from[16], to[16], filed[16], folio[32];
+  for (int i = 0; i < rows; ++i) {
+    const Row r(i);
+    std::snprintf(text, sizeof text, "CONTROL N\xC2\xBA %d", i);
+    std::snprintf(folio, sizeof folio, "F-%d", i);
+    std::snprintf(from, sizeof from, "%04d-%02d-%02d", r.from.year(), r.from.month(), r.from.day());
+    std::snprintf(to, sizeof to, "%04d-%02d-%02d", r.to.year(), r.to.month(), r.to.day());
+    std::snprintf(filed, sizeof filed, "%04d-%02d-%02d", r.filed.year(), r.filed.month(),
+                  r.filed.day());
+    sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, "S", 1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, text, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 4, from, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 5, to, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 6, "NORMAL", 6, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 7, filed, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 8, folio, -1, SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 9, r.amount);
+    sqlite3_bind_int64(insert, 10, r.amount * 2);
+    sqlite3_bind_int64(insert, 11, r.amount / 2);
+    sqlite3_bind_int64(insert, 12, -r.amount);
+    check(sqlite3_step(insert) == SQLITE_DONE, "insert");
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == 0, "commit");
+}
+
+// Database server: COPY of the rows, in one transaction.
+inline void postgresRowsAnchor(Connection& cn, int rows) {
+  PGconn* c = postgresHandle(cn);
+  auto exec = [c](const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    const auto status = PQresultStatus(r);
+    PQclear(r);
+    check(status == PGRES_COMMAND_OK || status == PGRES_COPY_IN, sql);
+  };
+  exec("BEGIN");
+  exec(
+      "COPY \"T_REMANENTES\" (\"ID_SOLICITUD\", \"REMANENTE\", \"NO_CONTROL\", "
+      "\"EJERCICIO_DEL\", \"EJERCICIO_AL\", \"TIPO_DEC\", \"F_PRESENTA\", \"NO_FOLIO\", "
+      "\"HISTORICO\", \"ACTUALIZADO\", \"CANTIDAD_COMPENSA\", \"REMANENTE_COMPENSA\") FROM STDIN");
+  const QByteArray id = kId.toUtf8();
+  QByteArray buffer;
+  buffer.reserve(1 << 16);
+  char line[512];
+  auto money = [](qint64 u, char* out, size_t n) {
+    const qint64 a = u < 0 ? -u : u;
+    std::snprintf(out, n, "%s%lld.%04lld", u < 0 ? "-" : "", a / 10000, a % 10000);
+  };
+  char m1[32], m2[32], m3[32], m4[32];
+  for (int i = 0; i < rows; ++i) {
+    const Row r(i);
+    money(r.amount, m1, sizeof m1);
+    money(r.amount * 2, m2, sizeof m2);
+    money(r.amount / 2, m3, sizeof m3);
+    money(-r.amount, m4, sizeof m4);
+    const int n = std::snprintf(
+        line, sizeof line,
+        "%s\tS\tCONTROL N\xC2\xBA %d\t%04d-%02d-%02d\t%04d-%02d-%02d\tNORMAL\t%04d-%02d-%02d\tF-%d"
+        "\t%s\t%s\t%s\t%s\n",
+        id.constData(), i, r.from.year(), r.from.month(), r.from.day(), r.to.year(), r.to.month(),
+        r.to.day(), r.filed.year(), r.filed.month(), r.filed.day(), i, m1, m2, m3, m4);
+    buffer.append(line, n);
+    if (buffer.size() > (1 << 16) - 512) {
+      check(PQputCopyData(c, buffer.constData(), int(buffer.size())) == 1, "copy");
+      buffer.clear();
+    }
+  }
+  check(PQputCopyData(c, buffer.constData(), int(buffer.size())) == 1, "copy");
+  check(PQputCopyEnd(c, nullptr) == 1, "copy end");
+  PGresult* r = PQgetResult(c);
+  const bool copied = PQresultStatus(r) == PGRES_COMMAND_OK;
+  PQclear(r);
+  while ((r = PQgetResult(c)) != nullptr) PQclear(r);
+  check(copied, "copy");
+  exec("COMMIT");
+}
+
 }  // namespace loaderbench

@@ -1,12 +1,19 @@
 // Opening and scrolling a data grid bound to 100,000 rows: the table read through the
 // recordset (SQLite file), and rows kept in memory (the model and view alone). Only the
-// rows in sight are drawn; opening must stay under 200 ms.
+// rows in sight are drawn. Targets: DataGrid::bindTable of 100,000 rows under 200 ms and
+// the grid destroyed in under 50 ms; printed at the end beside the anchor, a QTableView
+// over a QSqlQueryModel that has read every row of the same table (runs alternated).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "data/Connection.h"
 #include "base/Currency.h"
@@ -96,6 +103,56 @@ void BM_GridScrollPage(benchmark::State& state) {
 }
 BENCHMARK(BM_GridScrollPage)->Unit(benchmark::kMicrosecond);
 
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// bindTable and the grid's end, each timed apart, beside the anchor, in turn.
+void printFigures() {
+  q7305::Connection& cn = database();
+  std::vector<double> bind, destroy, anchor, anchorEnd;
+  for (int round = 0; round < 5; ++round) {
+    {
+      auto grid = std::make_unique<q7305::DataGrid>();
+      auto t0 = std::chrono::steady_clock::now();
+      grid->bindTable(cn, QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
+                      QStringLiteral("ID_SOLICITUD = ?"), {kId}, QStringLiteral("ID_REMANENTE"));
+      bind.push_back(msSince(t0));
+      t0 = std::chrono::steady_clock::now();
+      grid.reset();
+      destroy.push_back(msSince(t0));
+    }
+    {
+      auto view = std::make_unique<QTableView>();
+      auto model = std::make_unique<QSqlQueryModel>();
+      auto t0 = std::chrono::steady_clock::now();
+      QSqlQuery q(cn.database());
+      q.prepare(QStringLiteral("SELECT * FROM T_REMANENTES WHERE ID_SOLICITUD = ? ORDER BY "
+                               "ID_REMANENTE"));
+      q.addBindValue(kId);
+      q.exec();
+      model->setQuery(std::move(q));
+      while (model->canFetchMore()) model->fetchMore();
+      view->setModel(model.get());
+      anchor.push_back(msSince(t0));
+      t0 = std::chrono::steady_clock::now();
+      view.reset();
+      model.reset();
+      anchorEnd.push_back(msSince(t0));
+    }
+  }
+  std::printf("\n%d rows, medians of 5 alternated rounds (ms)\n", kRows);
+  std::printf("%-34s %8s %8s %10s\n", "", "bind", "destroy", "target");
+  std::printf("%-34s %8.1f %8.1f %10s\n", "DataGrid::bindTable", median(bind), median(destroy),
+              "200 / 50");
+  std::printf("%-34s %8.1f %8.1f %10s\n", "QTableView + QSqlQueryModel (all)", median(anchor),
+              median(anchorEnd), "anchor");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,5 +161,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  printFigures();
   return 0;
 }

@@ -1,8 +1,9 @@
 // Loading a request file in an office, beside what loading it costs at the least, at
-// 2,000, 20,000 and 100,000 annex rows, on the database file and, when Q7305_TEST_PG
-// ("host:port") names a PostgreSQL server, on the server. Targets: the load at most 2.5
-// times its anchor, the window's flow (which validates and then loads) at most twice the
-// load, the peak memory of a load at most 6 times the file.
+// 20,000 and 200,000 annex rows, on the database file and, when Q7305_TEST_PG
+// ("host:port") names a PostgreSQL server, on the server. Targets: the load at most 1.25
+// times its same-work anchor, the row phase at most 2.0 times the rows-only anchor, the
+// window's flow (which validates and then loads) at most twice the load, the peak memory
+// of a load at most 6 times the file.
 //
 //   Anchor      the file read, every line deciphered with OpenSSL alone, the rows inserted
 //               with one prepared INSERT each (database file) or COPY (server), the request
@@ -11,6 +12,10 @@
 //               with the file's text and the control-number row
 //   WindowFlow  what the clerk waits for: wValidarArchivo's validation, then its load
 //   Validate    the validation alone (read, decipher, check), on the database file
+//   Rows        the load's row phase alone: the file deciphered beforehand, then its rows
+//               checked and stored as the load stores them, in one transaction
+//   RowsAnchor  the rows alone: one prepared INSERT each (sqlite3) or one COPY (libpq) of
+//               values made beforehand, in one transaction
 //
 // Every run prints, per size and engine, the medians and their ratios at the end; the
 // peak is the growth of the resident size during one operation. The file of each size is
@@ -31,6 +36,7 @@
 #include "LoaderBenchSupport.h"
 #include "base/UiServices.h"
 #include "data/DatabaseBuilder.h"
+#include "data/BulkInsert.h"
 #include "loader/CargaArchivo.h"
 #include "loader/ValidacionArchivo.h"
 #include "loader/wValidarArchivo.h"
@@ -42,7 +48,7 @@ namespace {
 using namespace q7305;
 using namespace loaderbench;
 
-constexpr int kSizes[] = {2000, 20000, 100000};
+constexpr int kSizes[] = {20000, 200000};
 
 struct Databases {
   QTemporaryDir dir;
@@ -140,6 +146,50 @@ void directLoad(const QString& path) {
   storeRequestFile(gcnConexion, bytes, std::move(f), options, file, nullptr);
 }
 
+// The file of `path` deciphered, kept between runs of the row phase.
+const DecipheredRequestFile& deciphered(const QString& path) {
+  static std::map<QString, DecipheredRequestFile> files;
+  auto it = files.find(path);
+  if (it == files.end())
+    it = files.emplace(path, decipherRequestFile(readAll(path), passPhrasesFromSettings())).first;
+  return it->second;
+}
+
+// The rows as the load stores them: section by section, as the walk accepts them.
+class StoredRows : public ValidatedRows {
+ public:
+  explicit StoredRows(Connection& cn) : cn_(cn) {}
+  void beginSection(const ValidatedSection& section) override {
+    finish();
+    QStringList names;
+    for (const ColumnInfo& c : section.columns) names << c.name;
+    insert_ = std::make_unique<BulkInsert>(cn_, section.table, names, QStringLiteral("bench"));
+  }
+  void row(QVariantList values) override { insert_->add(std::move(values)); }
+  void finish() {
+    if (insert_) insert_->finish();
+    insert_.reset();
+  }
+
+ private:
+  Connection& cn_;
+  std::unique_ptr<BulkInsert> insert_;
+};
+
+void rowPhase(const QString& path) {
+  const DecipheredRequestFile& f = deciphered(path);
+  TransactionGuard transaction(gcnConexion);
+  StoredRows rows(gcnConexion);
+  ValidationOptions options;
+  options.requestChecks = false;
+  options.expectedId = kId;
+  options.rows = &rows;
+  ValidatedFile file;
+  validateSections(gcnConexion, f, options, file);
+  rows.finish();
+  transaction.commit();
+}
+
 void validateOnly(const QString& path) {
   QByteArray bytes;
   readRequestFileData(path, bytes);
@@ -216,6 +266,20 @@ void BM_Anchor(benchmark::State& state) {
   });
 }
 void BM_Load(benchmark::State& state) { measure(state, "Load", true, directLoad); }
+void BM_Rows(benchmark::State& state) {
+  if (!useEngine(state, int(state.range(1)))) return;  // the settings, for the pass phrase
+  deciphered(requestFilePath(int(state.range(0))));    // not timed
+  measure(state, "Rows", true, rowPhase);
+}
+void BM_RowsAnchor(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  measure(state, "RowsAnchor", true, [rows](const QString&) {
+    if (gcnConexion.engine() == Engine::Sqlite)
+      sqliteRowsAnchor(gcnConexion, rows);
+    else
+      postgresRowsAnchor(gcnConexion, rows);
+  });
+}
 void BM_WindowFlow(benchmark::State& state) { measure(state, "WindowFlow", true, windowFlow); }
 void BM_Validate(benchmark::State& state) { measure(state, "Validate", false, validateOnly); }
 
@@ -227,6 +291,8 @@ void sizesAndEngines(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Anchor)->Apply(sizesAndEngines);
 BENCHMARK(BM_Load)->Apply(sizesAndEngines);
+BENCHMARK(BM_RowsAnchor)->Apply(sizesAndEngines);
+BENCHMARK(BM_Rows)->Apply(sizesAndEngines);
 BENCHMARK(BM_WindowFlow)->Apply(sizesAndEngines);
 BENCHMARK(BM_Validate)
     ->ArgNames({"rows", "postgres"})
@@ -248,19 +314,24 @@ void printSummary() {
     if (it == all.end()) return 0.0;
     return median(peak ? it->second.peak : it->second.seconds);
   };
-  std::printf("\nMedians (ms) and ratios; peak = growth of the resident size during one run\n");
-  std::printf("%-8s %-9s %9s %9s %9s %11s %13s %10s %12s\n", "rows", "engine", "anchor", "load",
-              "window", "load/anchor", "window/load", "file MB", "load peak/file");
+  std::printf("\nMedians (ms) and ratios; peak = growth of the resident size during one run\n"
+              "targets: load/anchor <= 1.25, rows/rows-anchor <= 2.0\n");
+  std::printf("%-8s %-7s %8s %8s %8s %8s %8s %11s %10s %11s %10s\n", "rows", "engine", "anchor",
+              "load", "window", "rowsAnc", "rows", "load/anchor", "rows/anchor", "window/load",
+              "peak/file");
   for (int rows : kSizes)
     for (int engine : {0, 1}) {
       const double a = med("Anchor", rows, engine, false), l = med("Load", rows, engine, false),
-                   w = med("WindowFlow", rows, engine, false);
-      if (a == 0 && l == 0 && w == 0) continue;
+                   w = med("WindowFlow", rows, engine, false),
+                   ra = med("RowsAnchor", rows, engine, false),
+                   r = med("Rows", rows, engine, false);
+      if (a == 0 && l == 0 && w == 0 && r == 0) continue;
       const double file = double(fileSizes()[rows]);
       const double peak = med("Load", rows, engine, true);
-      std::printf("%-8d %-9s %9.1f %9.1f %9.1f %11.2f %13.2f %10.2f %12.2f\n", rows,
-                  engine == 0 ? "file" : "server", a * 1e3, l * 1e3, w * 1e3, a > 0 ? l / a : 0,
-                  l > 0 ? w / l : 0, file / 1e6, file > 0 ? peak / file : 0);
+      std::printf("%-8d %-7s %8.1f %8.1f %8.1f %8.1f %8.1f %11.2f %10.2f %11.2f %10.2f\n", rows,
+                  engine == 0 ? "file" : "server", a * 1e3, l * 1e3, w * 1e3, ra * 1e3, r * 1e3,
+                  a > 0 ? l / a : 0, ra > 0 ? r / ra : 0, l > 0 ? w / l : 0,
+                  file > 0 ? peak / file : 0);
     }
   const double v = med("Validate", 20000, 0, false);
   if (v > 0) std::printf("validation of 20000 rows on the database file: %.1f ms\n", v * 1e3);

@@ -1,14 +1,21 @@
 // The request registers over 100,000 requests: the first screen of each register (the
 // start timer's listing, drawn) and a search with its count and new list, on the
 // database file and, when Q7305_TEST_PG ("host:port") names a server, on PostgreSQL.
-// The first screen must appear in under 300 ms, a search in under 200 ms.
+// The first screen must appear in under 300 ms; a search (its count, its message and the
+// register's new list) in under 100 ms on both engines and within 3 times a warm raw query
+// of the same statements (the count and the list's first page on a connection that has
+// run them before), printed at the end, medians of alternated runs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 
 #include "base/UiServices.h"
@@ -152,6 +159,81 @@ BENCHMARK_CAPTURE(Search, RfcPatternPostgreSQL, Engine::Postgres, 2, "GOMA0001%"
 BENCHMARK_CAPTURE(Search, NamePostgreSQL, Engine::Postgres, 3, "CONTRIBUYENTE 99999")
     ->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Each search beside the same statements run raw: the count and the list's first page
+// (500 rows, every value read) with QSqlQuery on a warm connection, prepared once.
+void printSearchFigures() {
+  struct Case {
+    const char* name;
+    Engine engine;
+    int option;
+    const char* criterion;
+  } cases[] = {{"RFC pattern, file", Engine::Sqlite, 2, "GOMA0001%"},
+               {"name, file", Engine::Sqlite, 3, "CONTRIBUYENTE 99999"},
+               {"RFC pattern, server", Engine::Postgres, 2, "GOMA0001%"},
+               {"name, server", Engine::Postgres, 3, "CONTRIBUYENTE 99999"}};
+  std::printf("\nSearch over %d requests, medians of 9 alternated runs (ms); targets: under 100 "
+              "ms and at most 3 times the warm raw query\n",
+              kRows);
+  std::printf("%-22s %10s %10s %8s\n", "search", "dialog", "raw warm", "ratio");
+  for (const Case& c : cases) {
+    const auto cs = database(c.engine);
+    if (!cs) continue;
+    gsConexion = *cs;
+    gsPerfil = QStringLiteral("ANALISIS");
+    wSolicitud w;
+    w.show();
+    w.tmrInicio_Timer();
+    gfrmLlamadora = &w;
+    wBusquedas dlg(&w);
+    dlg.optCampos[size_t(c.option)]->click();
+    dlg.txtCriterio->setText(QString::fromLatin1(c.criterion));
+    Busqueda b;
+    dlg.construirBusqueda(QStringLiteral("32"), b);
+    Connection raw;
+    raw.open(*cs);
+    QSqlQuery count(raw.database()), page(raw.database());
+    count.prepare(raw.prepareText(b.conteo));
+    page.prepare(raw.prepareText(b.sentencia + QStringLiteral(" LIMIT 500 OFFSET 0")));
+    auto runRaw = [&] {
+      for (int i = 0; i < b.valores.size(); ++i) {
+        count.bindValue(i, raw.bindValue(b.valores[i]));
+        page.bindValue(i, raw.bindValue(b.valores[i]));
+      }
+      count.exec();
+      count.next();
+      benchmark::DoNotOptimize(count.value(0));
+      count.finish();
+      page.exec();
+      while (page.next())
+        for (int f = 0; f < page.record().count(); ++f) benchmark::DoNotOptimize(page.value(f));
+      page.finish();
+    };
+    runRaw();  // warm
+    dlg.OKButton_Click();
+    QApplication::processEvents();
+    std::vector<double> dialog, direct;
+    for (int r = 0; r < 9; ++r) {
+      auto t0 = std::chrono::steady_clock::now();
+      dlg.OKButton_Click();
+      QApplication::processEvents();
+      dialog.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      t0 = std::chrono::steady_clock::now();
+      runRaw();
+      direct.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::printf("%-22s %10.1f %10.1f %8.2f\n", c.name, median(dialog), median(direct),
+                median(dialog) / median(direct));
+    gfrmLlamadora = nullptr;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +244,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  printSearchFigures();
   if (!gServerDatabase.isEmpty()) {
     gsConexion.clear();
     gcnConexion.close();

@@ -6,6 +6,11 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/RuntimeError.h"
 #include "base/UiServices.h"
@@ -57,12 +62,15 @@ const Library& library() {
 // file is thousands of lines under one pass phrase, so the digest and the RC2 key
 // schedule are made once, not once per line.
 struct KeyCache {
-  QByteArray phrase;
+  QString phrase;  // as the caller gave it: compared without converting it again
   bool haveKey = false;
   std::array<unsigned char, kKeyBytes> key{};
   EVP_CIPHER_CTX* rc2[2] = {nullptr, nullptr};  // [0] deciphers, [1] enciphers
   bool rc2Keyed[2] = {false, false};
   EVP_CIPHER_CTX* rc4 = nullptr;
+  // The bytes going into the cipher and coming out of it, kept between calls so that a
+  // file of thousands of lines allocates them once.
+  QByteArray in, out;
 
   KeyCache() {
     rc2[0] = EVP_CIPHER_CTX_new();
@@ -97,12 +105,92 @@ bool validAlgorithm(int iAlgoritmo) {
   return iAlgoritmo == ORBECriptoAPI::kRC2 || iAlgoritmo == ORBECriptoAPI::kRC4;
 }
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+// The value of a hexadecimal digit "0" to "9" or "A" to "F" by its byte; 0x80 marks every
+// other byte (lower-case digits included: the files have always been written upper-case).
+constexpr std::array<unsigned char, 256> kNibble = [] {
+  std::array<unsigned char, 256> t{};
+  for (auto& v : t) v = 0x80;
+  for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = static_cast<unsigned char>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) t[size_t(c)] = static_cast<unsigned char>(c - 'A' + 10);
+  return t;
+}();
 
-int hexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;  // lower-case digits are refused, as the files have always been written
+// The two upper-case digits of every byte value, high digit first.
+constexpr std::array<std::array<char, 2>, 256> kHexPair = [] {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> t{};
+  for (int b = 0; b < 256; ++b) t[size_t(b)] = {digits[b >> 4], digits[b & 0x0F]};
+  return t;
+}();
+
+// Decodes `pairs` digit pairs of `in` into `out` by table, with no branch per digit (real
+// lines are varied, so a branch per digit is mispredicted); false when any character is
+// not an upper-case hexadecimal digit.
+template <typename Char>
+bool decodeHexTable(const Char* in, qsizetype pairs, unsigned char* out) {
+  unsigned bad = 0;
+  for (qsizetype i = 0; i < pairs; ++i) {
+    const auto a = static_cast<std::make_unsigned_t<Char>>(in[2 * i]);
+    const auto b = static_cast<std::make_unsigned_t<Char>>(in[2 * i + 1]);
+    const unsigned hi = kNibble[a & 0xFFu];
+    const unsigned lo = kNibble[b & 0xFFu];
+    bad |= hi | lo | (unsigned((a | b) > 0xFFu) << 7);
+    out[i] = static_cast<unsigned char>((hi << 4) | lo);
+  }
+  return (bad & 0x80u) == 0;
+}
+
+#if defined(__SSE2__)
+// Sixteen digits at once: their values, and a mask of the bytes that are digits.
+inline __m128i digitValues(__m128i x, __m128i& valid) {
+  // x in [lo, lo + n) exactly when x + (0x80 - lo) < -128 + n as a signed byte.
+  const __m128i isDigit =
+      _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(char(0x80 - '0'))), _mm_set1_epi8(char(0x80 + 10)));
+  const __m128i isLetter =
+      _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(char(0x80 - 'A'))), _mm_set1_epi8(char(0x80 + 6)));
+  valid = _mm_or_si128(isDigit, isLetter);
+  const __m128i digit = _mm_and_si128(_mm_sub_epi8(x, _mm_set1_epi8('0')), isDigit);
+  const __m128i letter = _mm_and_si128(_mm_sub_epi8(x, _mm_set1_epi8('A' - 10)), isLetter);
+  return _mm_or_si128(digit, letter);
+}
+
+// Eight bytes of sixteen digit values (high digit first in each pair).
+inline __m128i pairBytes(__m128i v) {
+  const __m128i hi = _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), 4);
+  const __m128i lo = _mm_srli_epi16(v, 8);
+  return _mm_packus_epi16(_mm_or_si128(hi, lo), _mm_setzero_si128());
+}
+
+// Sixteen characters of `in` as bytes; a character above 0xFF becomes 0xFF, no digit.
+inline __m128i sixteen(const char* in) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+}
+inline __m128i sixteen(const char16_t* in) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+  // Saturating to 0xFF keeps a wide character from passing for the digit of its low byte.
+  const __m128i sign = _mm_set1_epi16(short(0x8000));
+  const __m128i aa = _mm_sub_epi16(_mm_min_epi16(_mm_xor_si128(a, sign), _mm_set1_epi16(short(0x80FF))), sign);
+  const __m128i bb = _mm_sub_epi16(_mm_min_epi16(_mm_xor_si128(b, sign), _mm_set1_epi16(short(0x80FF))), sign);
+  return _mm_packus_epi16(aa, bb);
+}
+#endif
+
+// The same, sixteen digits at a time where the processor allows.
+template <typename Char>
+bool decodeHex(const Char* in, qsizetype pairs, unsigned char* out) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  int bad = 0;
+  for (; i + 8 <= pairs; i += 8) {
+    __m128i valid;
+    const __m128i v = digitValues(sixteen(in + 2 * i), valid);
+    bad |= _mm_movemask_epi8(valid) ^ 0xFFFF;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), pairBytes(v));
+  }
+  if (bad) return false;
+#endif
+  return decodeHexTable(in + 2 * i, pairs - i, out + i);
 }
 
 }  // namespace
@@ -135,9 +223,10 @@ QString ORBECriptoAPI::Encriptar(const QString& sTexto, QString& sLlave, bool bH
   if (!validAlgorithm(iAlgoritmo) || sTexto.isEmpty()) throw fail();
   try {
     if (sLlave.isEmpty()) sLlave = programFileDescription();
-    QByteArray data = toWindows1252(sTexto);
-    if (!EncriptarDesencriptar(data, sLlave, true, iAlgoritmo)) return kError;
-    return bHex ? ConvertirCadenaToHex(data) : fromWindows1252(data);
+    KeyCache& cache = keyCache();
+    toWindows1252(sTexto, cache.in);
+    if (!EncriptarDesencriptar(cache.in, cache.out, sLlave, true, iAlgoritmo)) return kError;
+    return bHex ? ConvertirCadenaToHex(cache.out) : fromWindows1252(cache.out);
   } catch (const std::exception&) {
     throw fail();
   }
@@ -159,14 +248,14 @@ QString ORBECriptoAPI::Desencriptar(const QString& sTexto, QString& sLlave, bool
   if (!validAlgorithm(iAlgoritmo) || sTexto.isEmpty()) return fail();
   try {
     if (sLlave.isEmpty()) sLlave = programFileDescription();
-    QByteArray data;
+    KeyCache& cache = keyCache();
     if (bHex) {
-      if (!ConvertirHexToCadena(sTexto, data)) return kError;
+      if (!ConvertirHexToCadena(sTexto, cache.in)) return kError;
     } else {
-      data = toWindows1252(sTexto);
+      toWindows1252(sTexto, cache.in);
     }
-    if (!EncriptarDesencriptar(data, sLlave, false, iAlgoritmo)) return kError;
-    return fromWindows1252(data);
+    if (!EncriptarDesencriptar(cache.in, cache.out, sLlave, false, iAlgoritmo)) return kError;
+    return fromWindows1252(cache.out);
   } catch (const std::exception&) {
     return fail();
   }
@@ -175,31 +264,28 @@ QString ORBECriptoAPI::Desencriptar(const QString& sTexto, QString& sLlave, bool
 bool ORBECriptoAPI::DesencriptarLineaHex(QByteArrayView hex, const QString& sLlave,
                                          QByteArray& plain) {
   if (hex.isEmpty() || hex.size() % 2 != 0) return false;
-  plain.resize(hex.size() / 2);
-  char* out = plain.data();
-  for (qsizetype i = 0; i < plain.size(); ++i) {
-    const int hi = hexValue(char16_t(static_cast<unsigned char>(hex[2 * i])));
-    const int lo = hexValue(char16_t(static_cast<unsigned char>(hex[2 * i + 1])));
-    if (hi < 0 || lo < 0) return false;
-    out[i] = static_cast<char>((hi << 4) | lo);
-  }
+  KeyCache& cache = keyCache();
+  cache.in.resize(hex.size() / 2);
+  if (!decodeHex(hex.data(), cache.in.size(), reinterpret_cast<unsigned char*>(cache.in.data())))
+    return false;
   try {
-    return EncriptarDesencriptar(plain, sLlave.isEmpty() ? programFileDescription() : sLlave, false,
-                                 kRC2);
+    return EncriptarDesencriptar(cache.in, plain,
+                                 sLlave.isEmpty() ? programFileDescription() : sLlave, false, kRC2);
   } catch (const std::exception&) {
     return false;
   }
 }
 
-bool ORBECriptoAPI::EncriptarDesencriptar(QByteArray& data, const QString& sLlave, bool bEncriptar,
+bool ORBECriptoAPI::EncriptarDesencriptar(const QByteArray& data, QByteArray& out,
+                                          const QString& sLlave, bool bEncriptar,
                                           int iAlgoritmo) {
   const Library& lib = library();
   KeyCache& cache = keyCache();
-  const QByteArray phrase = toWindows1252(sLlave);
 
-  if (!cache.haveKey || cache.phrase != phrase) {
+  if (!cache.haveKey || cache.phrase != sLlave) {
     cache.haveKey = false;
     cache.rc2Keyed[0] = cache.rc2Keyed[1] = false;
+    const QByteArray phrase = toWindows1252(sLlave);
     EVP_MD_CTX* md = EVP_MD_CTX_new();
     if (md == nullptr || EVP_DigestInit_ex2(md, lib.md5, nullptr) != 1) {
       EVP_MD_CTX_free(md);
@@ -217,7 +303,7 @@ bool ORBECriptoAPI::EncriptarDesencriptar(QByteArray& data, const QString& sLlav
       return false;
     }
     std::memcpy(cache.key.data(), digest, kKeyBytes);
-    cache.phrase = phrase;
+    cache.phrase = sLlave;
     cache.haveKey = true;
   }
 
@@ -248,7 +334,8 @@ bool ORBECriptoAPI::EncriptarDesencriptar(QByteArray& data, const QString& sLlav
     }
   }
 
-  QByteArray out(data.size() + 8, Qt::Uninitialized);
+  // The caller's buffer is reused: it grows only for a longer text than any before.
+  out.resize(data.size() + 8);
   auto* outBytes = reinterpret_cast<unsigned char*>(out.data());
   int written = 0;
   int finalWritten = 0;
@@ -262,35 +349,28 @@ bool ORBECriptoAPI::EncriptarDesencriptar(QByteArray& data, const QString& sLlav
     return false;
   }
   out.truncate(written + finalWritten);
-  data = std::move(out);
   return true;
 }
 
 QString ORBECriptoAPI::ConvertirCadenaToHex(const QByteArray& data) {
   QString hex(data.size() * 2, Qt::Uninitialized);
-  QChar* out = hex.data();
-  for (const char c : data) {
-    const auto b = static_cast<unsigned char>(c);
-    *out++ = QLatin1Char(kHexDigits[b >> 4]);
-    *out++ = QLatin1Char(kHexDigits[b & 0x0F]);
+  char16_t* out = reinterpret_cast<char16_t*>(hex.data());
+  const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
+  for (qsizetype i = 0; i < data.size(); ++i) {
+    const auto& pair = kHexPair[in[i]];
+    out[2 * i] = char16_t(pair[0]);
+    out[2 * i + 1] = char16_t(pair[1]);
   }
   return hex;
 }
 
 bool ORBECriptoAPI::ConvertirHexToCadena(const QString& hex, QByteArray& data) {
-  const auto refuse = [] {
+  data.resize(hex.size() / 2);
+  if (hex.size() % 2 != 0 ||
+      !decodeHex(reinterpret_cast<const char16_t*>(hex.utf16()), data.size(), reinterpret_cast<unsigned char*>(data.data()))) {
     showNumberedError(kErrDecodificar, "Falló la decodificación del archivo encriptado.",
                       "ORBECriptoAPI.ConvertirHexToCadena");
     return false;
-  };
-  if (hex.size() % 2 != 0) return refuse();
-  data.resize(hex.size() / 2);
-  const QChar* in = hex.constData();
-  for (qsizetype i = 0; i < data.size(); ++i) {
-    const int hi = hexValue(in[2 * i].unicode());
-    const int lo = hexValue(in[2 * i + 1].unicode());
-    if (hi < 0 || lo < 0) return refuse();
-    data[i] = static_cast<char>((hi << 4) | lo);
   }
   return true;
 }

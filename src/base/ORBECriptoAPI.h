@@ -49,8 +49,9 @@ class ORBECriptoAPI {
   bool DesencriptarLineaHex(QByteArrayView hex, const QString& sLlave, QByteArray& plain);
 
  private:
-  bool EncriptarDesencriptar(QByteArray& data, const QString& sLlave, bool bEncriptar,
-                             int iAlgoritmo);
+  // Enciphers or deciphers `data` into `out` (whose storage is reused); true when done.
+  bool EncriptarDesencriptar(const QByteArray& data, QByteArray& out, const QString& sLlave,
+                             bool bEncriptar, int iAlgoritmo);
   static QString ConvertirCadenaToHex(const QByteArray& data);
   // False (after its message box) when the text is not upper-case hexadecimal of even length.
   static bool ConvertirHexToCadena(const QString& hex, QByteArray& data);

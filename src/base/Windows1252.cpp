@@ -35,11 +35,12 @@ bool isWindows1252(QStringView text) {
   return true;
 }
 
-QByteArray toWindows1252(QStringView text) {
-  QByteArray out;
-  out.resize(text.size());
-  qsizetype n = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
+namespace {
+
+// The characters from `from` on, one at a time (the characters the plain copy cannot take).
+qsizetype toWindows1252Slow(QStringView text, qsizetype from, char* out) {
+  qsizetype n = from;
+  for (qsizetype i = from; i < text.size(); ++i) {
     const char16_t u = text[i].unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
       out[n++] = static_cast<char>(u);
@@ -49,7 +50,44 @@ QByteArray toWindows1252(QStringView text) {
     const unsigned char b = QChar::isSurrogate(u) ? 0 : byteFor(u);
     out[n++] = b ? static_cast<char>(b) : '?';
   }
-  out.truncate(n);
+  return n;
+}
+
+}  // namespace
+
+void toWindows1252(QStringView text, QByteArray& out) {
+  out.resize(text.size());
+  char* d = out.data();
+  const char16_t* s = text.utf16();
+  const qsizetype size = text.size();
+  // Plain copy while every character is ASCII or Latin-1 above 0x9F (nearly every text);
+  // checked a block at a time so that the loop has no branch per character.
+  qsizetype i = 0;
+  constexpr qsizetype kBlock = 32;
+  for (; i + kBlock <= size; i += kBlock) {
+    unsigned bad = 0;
+    for (qsizetype k = 0; k < kBlock; ++k) {
+      const char16_t u = s[i + k];
+      bad |= unsigned(u >= 0x80 && u < 0xA0) | unsigned(u > 0xFF);
+      d[i + k] = static_cast<char>(u);
+    }
+    if (bad) break;
+  }
+  if (i + kBlock > size) {
+    unsigned bad = 0;
+    for (qsizetype k = i; k < size; ++k) {
+      const char16_t u = s[k];
+      bad |= unsigned(u >= 0x80 && u < 0xA0) | unsigned(u > 0xFF);
+      d[k] = static_cast<char>(u);
+    }
+    if (!bad) return;
+  }
+  out.truncate(toWindows1252Slow(text, i, d));
+}
+
+QByteArray toWindows1252(QStringView text) {
+  QByteArray out;
+  toWindows1252(text, out);
   return out;
 }
 
@@ -61,11 +99,14 @@ QString fromWindows1252(QByteArrayView bytes) {
 
 void appendWindows1252(QString& out, QByteArrayView bytes) {
   const qsizetype at = out.size();
-  out.resize(at + bytes.size());
+  // Latin-1 first (Qt's own vectorised copy); then the bytes 0x80..0x9F, where the code
+  // page differs from Latin-1, are put right: rare, so the branch is nearly never taken.
+  out.append(QLatin1StringView(bytes.data(), bytes.size()));
   QChar* d = out.data() + at;
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    d[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    if (b - 0x80u < 0x20u) [[unlikely]]
+      d[i] = QChar(kHigh[b - 0x80]);
   }
 }
 

@@ -18,6 +18,8 @@ namespace q7305 {
 
 // The bytes of `text` in Windows-1252, "?" for characters it cannot hold.
 QByteArray toWindows1252(QStringView text);
+// The same into `out`, whose storage is reused when it is large enough.
+void toWindows1252(QStringView text, QByteArray& out);
 // The text of Windows-1252 bytes.
 QString fromWindows1252(QByteArrayView bytes);
 // The text of Windows-1252 bytes added at the end of `out`.

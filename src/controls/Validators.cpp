@@ -70,9 +70,9 @@ QString rfcMessage(const QString& rfc, const QString& lengthMessage) {
   return {};
 }
 
-bool isFullDateText(const QString& s) {
+bool isFullDateText(QStringView s) {
   return s.size() == 10 && isDigit(s[0]) && isDigit(s[1]) && s[2] == u'/' && isDigit(s[3]) &&
-         isDigit(s[4]) && s[5] == u'/' && allOf(QStringView(s).mid(6), isDigit);
+         isDigit(s[4]) && s[5] == u'/' && allOf(s.mid(6), isDigit);
 }
 
 }  // namespace
@@ -128,6 +128,11 @@ QString fg_ValidarCorreo(const QString& sCorreo) {
 }
 
 bool fg_ValidarFecha(const QString& sFecha, QString& sMensaje, bool bNoFutura) {
+  return fg_ValidarFecha(QStringView(sFecha), sMensaje, bNoFutura,
+                         bNoFutura ? today() : QDate());
+}
+
+bool fg_ValidarFecha(QStringView sFecha, QString& sMensaje, bool bNoFutura, const QDate& hoy) {
   if (!isFullDateText(sFecha)) {
     sMensaje = QStringLiteral("El formato es incorrecto. El formato valido es: DD/MM/AAAA");
     return false;
@@ -141,7 +146,7 @@ bool fg_ValidarFecha(const QString& sFecha, QString& sMensaje, bool bNoFutura) {
     sMensaje = QStringLiteral("No se aceptan fechas anteriores al año 1990.");
     return false;
   }
-  if (bNoFutura && date > today()) {
+  if (bNoFutura && date > hoy) {
     sMensaje = QStringLiteral("No se aceptan fechas posteriores a la fecha actual.");
     return false;
   }

@@ -3,8 +3,10 @@
 // Connection binds them (currency exact, dates, Booleans; a QByteArray is UTF-8 text).
 //
 // Database file: one statement prepared on SQLite's own handle and run once per row.
-// Database server: COPY ... FROM STDIN, kBatchRows rows at a time, one round trip per
-// batch; a row the server refuses is the one its failure names by line.
+// Database server: the rows streamed with COPY ... FROM STDIN as they come (the server
+// stores them while the caller prepares the next), kBatchRows rows per COPY; a row the
+// server refuses is the one its failure names by line. A table of one row is stored with
+// one INSERT, a long text passed as it is.
 
 #include <QString>
 #include <QStringList>
@@ -33,7 +35,7 @@ class BulkInsertFailure : public DbError {
 
 class BulkInsert {
  public:
-  static constexpr int kBatchRows = 500;
+  static constexpr int kBatchRows = 5000;
 
   // `columns` as the table spells them (checked as plain names); no row is stored yet.
   BulkInsert(Connection& cn, const QString& table, const QStringList& columns,

@@ -502,7 +502,10 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params, cons
 
 void Connection::query(const QString& sql, const QVariantList& params, const QString& source,
                        ResultSet& out, int maxRows) {
-  out = ResultSet();
+  // Emptied, keeping the room a caller reserved for the cells.
+  out.columns.clear();
+  out.cells.clear();
+  out.rows = 0;
   if (engine_ == Engine::Sqlite && cache_->sqliteHandle && isOpen()) {
     querySqlite(sql, params, source, out, maxRows);
     return;
@@ -515,6 +518,7 @@ void Connection::query(const QString& sql, const QVariantList& params, const QSt
     throw;
   }
   const int nf = int(out.columns.size());
+  if (q.size() > 0) out.cells.reserve(qsizetype(q.size()) * nf);
   while ((maxRows < 0 || out.rows < maxRows) && q.next()) {
     for (int i = 0; i < nf; ++i) {
       const ColumnKind kind = out.columns[i].kind;

@@ -49,10 +49,19 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
     if (!cn.column(name, k))
       throw DbError(-2147217865, recordsetSource({}),
                     QStringLiteral("La tabla '%1' no tiene la columna '%2'.").arg(name, k));
-  QString sql = QStringLiteral("SELECT * FROM ") + cn.quoted(name);
-  if (!where.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+  QString from = QStringLiteral(" FROM ") + cn.quoted(name);
+  if (!where.trimmed().isEmpty()) from += QStringLiteral(" WHERE ") + where;
+  QString sql = QStringLiteral("SELECT *") + from;
   if (!orderBy.trimmed().isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
-  load(sql, params, QString());
+  // The database file says nothing of a result's size until it is read: the rows are
+  // counted first so that a large table's cells are laid out once, not grown row by row.
+  qsizetype expected = 0;
+  if (cn.engine() == Engine::Sqlite) {
+    const qlonglong rows =
+        cn.scalar(QStringLiteral("SELECT COUNT(*)") + from, params, QString()).toLongLong();
+    expected = qsizetype(rows) * qsizetype(cn.columns(name).size());
+  }
+  load(sql, params, QString(), expected);
   // Column kinds of a table come from its schema (sizes included on both engines).
   const auto cols = cn.columns(name);
   for (size_t i = 0; i < fieldInfo_.size() && i < cols.size(); ++i)
@@ -60,11 +69,13 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
       fieldInfo_[i] = cols[i];
 }
 
-void Recordset::load(const QString& sql, const QVariantList& params, const QString& source) {
+void Recordset::load(const QString& sql, const QVariantList& params, const QString& source,
+                     qsizetype expectedCells) {
   sql_ = sql;
   params_ = params;
   source_ = source;
   Connection::ResultSet r;
+  if (expectedCells > 0) r.cells.reserve(expectedCells);
   cn_->query(sql, params, source, r);
   fieldInfo_ = std::move(r.columns);
   fieldNames_.clear();
@@ -79,7 +90,8 @@ void Recordset::load(const QString& sql, const QVariantList& params, const QStri
 void Recordset::requery() {
   if (!open_ || !cn_) return;
   const int keep = pos_;
-  load(sql_, params_, source_);
+  // About as many rows as before (one more after an added row).
+  load(sql_, params_, source_, cells_.size() + fieldCount());
   if (keep >= 0 && keep < rowCount_) pos_ = keep;
 }
 

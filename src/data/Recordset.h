@@ -90,7 +90,9 @@ class Recordset {
 
  private:
   enum class EditMode { None, Edit, AddNew };
-  void load(const QString& sql, const QVariantList& params, const QString& source);
+  // `expectedCells`: room to reserve for the cells (0: as they come).
+  void load(const QString& sql, const QVariantList& params, const QString& source,
+            qsizetype expectedCells = 0);
   void requireCurrent() const;
   void requireEditable() const;
   QVariant& cell(int row, int column) { return cells_[size_t(row) * fieldNames_.size() + column]; }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Clock.h"
 #include "base/ControlCharacters.h"
 #include "base/Currency.h"
 #include "base/Runtime.h"
@@ -106,7 +107,7 @@ QString head(const ColumnInfo& c, const QString& kind) {
 }
 
 // One value of a row, checked against its column; returns the value to store.
-QVariant checkValue(const ColumnInfo& c, QChar type, const QString& text) {
+QVariant checkValue(const ColumnInfo& c, QChar type, const QString& text, const QDate& hoy) {
   using namespace codigo;
   if (text.isEmpty()) return QVariant();
   if (type == u'M') {
@@ -130,11 +131,12 @@ QVariant checkValue(const ColumnInfo& c, QChar type, const QString& text) {
                                   QStringLiteral("Dato contenido en el archivo: ") + text);
     if (c.kind == ColumnKind::DateTime) return QVariant(*parseDateTime(text));
     QString message;
-    if (!fg_ValidarFecha(text, message, true))
+    if (!fg_ValidarFecha(text, message, true, hoy))
       refuse(kFechaIncorrecta, head(c, QStringLiteral("Fecha")) + QStringLiteral("  ---  ") +
                                    message + kCrLf + QStringLiteral("Dato contenido: ") + text);
     // The validator passed it: two-digit day and month, four-digit year.
-    return QVariant(QDate(text.mid(6, 4).toInt(), text.mid(3, 2).toInt(), text.left(2).toInt()));
+    const QStringView t(text);
+    return QVariant(QDate(t.mid(6, 4).toInt(), t.mid(3, 2).toInt(), t.left(2).toInt()));
   }
   if (type == u'N') {
     const QString detail = head(c, QStringLiteral("Numerico")) + kCrLf +
@@ -342,6 +344,7 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
   const bool oldLayout = isVersion(version, {"2.0", "2.2", "2.3"});
   const QStringList annexes = annexTables(cn);
   bool requestSeen = false;
+  const QDate hoy = today();  // one reading of the clock for every date of the file
 
   for (const RequestFileSectionLines& s : file.sections) {
     out.currentTable = s.table;
@@ -448,11 +451,11 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
             const QString& expected = request ? options.expectedId : out.idSolicitud;
             if (id != expected) refuse(kCaracteresInvalidos, QString());
           }
-          row[slot.stored] = checkValue(slot.info, slot.type, id);
+          row[slot.stored] = checkValue(slot.info, slot.type, id, hoy);
           continue;
         }
         if (slot.filled) continue;
-        row[slot.stored] = checkValue(slot.info, slot.type, values[k].toString());
+        row[slot.stored] = checkValue(slot.info, slot.type, values[k].toString(), hoy);
       }
       if (request) {
         requestSeen = true;

@@ -126,11 +126,20 @@ wBusquedas::wBusquedas(QWidget* parent) : QDialog(parent) {
   cargarConceptos();
 }
 
+wBusquedas::~wBusquedas() = default;
+
+Connection& wBusquedas::propia() {
+  if (!propia_ || !propia_->isOpen()) {
+    auto cn = std::make_unique<Connection>();
+    cn->open(gsConexion);
+    propia_ = std::move(cn);
+  }
+  return *propia_;
+}
+
 void wBusquedas::cargarConceptos() {
-  Connection propia;
-  propia.open(gsConexion);
   Recordset rs;
-  rs.open(propia,
+  rs.open(propia(),
           QStringLiteral("SELECT CVE_CONCEPTO,DESCRIPCION FROM CAT_CONCEPTOS WHERE F_BAJA IS NULL"),
           {}, QStringLiteral("wBusquedas"));
   for (; !rs.eof(); rs.moveNext())
@@ -254,11 +263,13 @@ void wBusquedas::OKButton_Click() {
                    MsgDefault::First) != MsgAnswer::Yes)
     return;
   try {
-    Connection propia;
-    propia.open(gsConexion);
-    const qlonglong n =
-        propia.scalar(b.conteo, b.valores, QStringLiteral("wBusquedas")).toLongLong();
-    propia.close();
+    qlonglong n = 0;
+    try {
+      n = propia().scalar(b.conteo, b.valores, QStringLiteral("wBusquedas")).toLongLong();
+    } catch (...) {
+      propia_.reset();  // a connection that failed is not trusted with the next search
+      throw;
+    }
     if (n > 0) {
       ui().message(QStringLiteral("Existe(n) %1 solicitud(es) registrada(s).").arg(n), kAviso,
                    MsgIcon::Information, MsgButtons::Ok);

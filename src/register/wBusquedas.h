@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <array>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -17,6 +18,7 @@ class QWidget;
 namespace q7305 {
 
 class CatalogCombo;
+class Connection;
 class DateCombo;
 class FilteredLineEdit;
 
@@ -33,6 +35,7 @@ class wBusquedas : public QDialog {
  public:
   // Loads the dialog (reads the concept list; a failure throws to the caller's trap).
   explicit wBusquedas(QWidget* parent = nullptr);
+  ~wBusquedas() override;
 
   QGroupBox* SSFrame = nullptr;
   std::array<QRadioButton*, 7> optCampos{};
@@ -54,6 +57,11 @@ class wBusquedas : public QDialog {
 
  private:
   void cargarConceptos();
+  // The dialog's own connection, opened with the dialog and kept for every search (its
+  // statements stay prepared); opened again after a search it failed.
+  Connection& propia();
+
+  std::unique_ptr<Connection> propia_;
 };
 
 }  // namespace q7305

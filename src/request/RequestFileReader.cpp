@@ -191,6 +191,11 @@ void DecipheredRequestFile::append(QStringView plain) {
   ends_.push_back(text_.size());
 }
 
+void DecipheredRequestFile::appendPlain(QByteArrayView plain) {
+  appendWindows1252(text_, plain);
+  ends_.push_back(text_.size());
+}
+
 void DecipheredRequestFile::findSections() {
   RequestFileSectionLines* current = nullptr;
   const int last = decipheredCount();
@@ -272,30 +277,53 @@ DecipheredRequestFile decipherRequestFile(QByteArrayView bytes, const PassPhrase
   f.text_.reserve(bytes.size() / 2);
   f.ends_.reserve(size_t(count));
   QByteArray plain;
-  QString text;
   int index = 0;
   forEachLine(bytes, [&](QByteArrayView raw) {
     if (index++ == 0) return true;  // the tag
     const int i = index - 1;
-    const RequestFileError hex = checkHexBytes(raw, i);
-    if (hex.problem != RequestFileProblem::None) {
-      f.error = hex;
-      return false;
-    }
+    // The digits are checked as they are decoded; only a line that fails is looked at
+    // again, to say what is wrong with it.
     if (!cipher->DesencriptarLineaHex(raw, phrase, plain)) {
-      f.error.problem = RequestFileProblem::Undecipherable;
-      f.error.line = i;
+      const RequestFileError hex = checkHexBytes(raw, i);
+      if (hex.problem != RequestFileProblem::None) {
+        f.error = hex;
+      } else {
+        f.error.problem = RequestFileProblem::Undecipherable;
+        f.error.line = i;
+      }
       return false;
     }
-    text.clear();
-    appendWindows1252(text, plain);
-    f.append(text);
+    f.appendPlain(plain);
     return true;
   });
   if (!f.ok()) return f;
   f.findSections();
   return f;
 }
+
+namespace {
+
+// The lines of the open file `f` from its start, counted a piece at a time in a buffer of
+// fixed size; -1 when it cannot be read.
+qsizetype countFileLines(QFile& f) {
+  static constexpr qint64 kPiece = 1 << 16;
+  std::vector<char> piece(kPiece);
+  qsizetype lines = 0;
+  char last = '\n';
+  for (;;) {
+    const qint64 n = f.read(piece.data(), kPiece);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    const char* end = piece.data() + n;
+    for (const char* p = piece.data();
+         (p = static_cast<const char*>(memchr(p, '\n', size_t(end - p)))); ++p)
+      ++lines;
+    last = end[-1];
+  }
+  return lines + (last != '\n' ? 1 : 0);  // a last line without its end
+}
+
+}  // namespace
 
 RequestFileError readRequestFileData(const QString& path, QByteArray& bytes, qsizetype* lineCount) {
   RequestFileError e;
@@ -306,38 +334,31 @@ RequestFileError readRequestFileData(const QString& path, QByteArray& bytes, qsi
     e.problem = RequestFileProblem::Unreadable;
     return e;
   }
-  // Read in pieces, counting lines as they come: past the limit nothing more is kept, and
-  // the rest is only counted.
+  // A file has at most as many lines as bytes, so only a larger file can pass the limit:
+  // its lines are counted first, in one pass with a small buffer, and a file past the
+  // limit is refused without a byte of it kept.
   const qint64 size = f.size();
-  if (size > 0) bytes.reserve(qsizetype(std::min<qint64>(size, qint64(1) << 28)));
-  qsizetype lines = 0;
-  bool over = false;
-  char last = '\n';
-  static constexpr qint64 kPiece = 1 << 16;
-  std::vector<char> piece(kPiece);
-  for (;;) {
-    const qint64 n = f.read(piece.data(), kPiece);
-    if (n < 0) {
+  if (size > qint64(kMaxRequestFileLines)) {
+    const qsizetype lines = countFileLines(f);
+    if (lines < 0 || !f.seek(0)) {
       e.problem = RequestFileProblem::Unreadable;
-      bytes.clear();
       return e;
     }
-    if (n == 0) break;
-    const char* end = piece.data() + n;
-    for (const char* p = piece.data();
-         (p = static_cast<const char*>(memchr(p, '\n', size_t(end - p)))); ++p)
-      ++lines;
-    last = end[-1];
-    if (!over) bytes.append(piece.data(), n);
-    // The last line may still lack its end: one more than counted at most.
-    if (!over && lines > kMaxRequestFileLines) {
-      over = true;
-      bytes.clear();
-      bytes.squeeze();
+    if (lines > kMaxRequestFileLines) {
+      if (lineCount) *lineCount = lines;
+      e.problem = RequestFileProblem::TooManyLines;
+      return e;
     }
   }
-  if (last != '\n') ++lines;  // a last line without its end
+  bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    e.problem = RequestFileProblem::Unreadable;
+    bytes.clear();
+    return e;
+  }
+  const qsizetype lines = requestFileLineCount(bytes);
   if (lineCount) *lineCount = lines;
+  // A file that grew after it was counted is refused all the same.
   if (lines > kMaxRequestFileLines) {
     e.problem = RequestFileProblem::TooManyLines;
     bytes.clear();

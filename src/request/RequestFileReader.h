@@ -92,6 +92,8 @@ class DecipheredRequestFile {
  private:
   friend DecipheredRequestFile decipherRequestFile(QByteArrayView, const PassPhraseFor&);
   void append(QStringView plain);
+  // A deciphered line's Windows-1252 bytes, straight into the text.
+  void appendPlain(QByteArrayView plain);
   void findSections();
   QString text_;
   std::vector<qsizetype> ends_;  // end of deciphered line i + 1 in text_

@@ -9,6 +9,7 @@
 #include "base/Currency.h"
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
+#include "data/BulkInsert.h"
 #include "data/Recordset.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
@@ -95,6 +96,71 @@ TEST_P(DataGridDbTest, RowsAreStoredNumberedChangedAndDeletedAtOnce) {
   ASSERT_TRUE(grid->deleteSelected());
   EXPECT_EQ(grid->rows(), 0);
   EXPECT_FALSE(stored_value(QStringLiteral("ID_SOLICITUD")).isValid());
+}
+
+TEST_P(DataGridDbTest, ALargeBoundTableIsEditedAtItsFirstMiddleAndLastRows) {
+  constexpr int kRows = 3000;
+  {
+    TransactionGuard tx(cn());
+    BulkInsert insert(cn(), QStringLiteral("T_REMANENTES"),
+                      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("NO_CONTROL"),
+                       QStringLiteral("HISTORICO")},
+                      QStringLiteral("prueba"));
+    for (int i = 0; i < kRows; ++i)
+      insert.add({gsIdSolicitud, QStringLiteral("C%1").arg(i, 5, 10, QChar(u'0')),
+                  Currency::fromUnits(i).toVariant()});
+    insert.finish();
+    tx.commit();
+  }
+  grid->requery();
+  ASSERT_EQ(grid->rows(), kRows);
+  const auto control = [&](int row) { return grid->cellValue(row, kControl).toString(); };
+  const auto storedAmount = [&](const QString& c) {
+    return Currency::fromVariant(cn().scalar(
+        QStringLiteral("SELECT HISTORICO FROM T_REMANENTES WHERE NO_CONTROL = ?"), {c}));
+  };
+
+  // Edits: the row changed is the one stored, in the grid and in the table.
+  for (int row : {0, kRows / 2, kRows - 1}) {
+    SCOPED_TRACE(row);
+    const QString c = control(row);
+    grid->setRow(row);
+    grid->setCellValue(kHistorico, QStringLiteral("777"));
+    ASSERT_TRUE(grid->update());
+    EXPECT_EQ(control(row), c);
+    EXPECT_EQ(Currency::fromVariant(grid->cellValue(row, kHistorico)), Currency::fromUnits(777));
+    EXPECT_EQ(storedAmount(c), Currency::fromUnits(777));
+  }
+  EXPECT_EQ(storedAmount(QStringLiteral("C00001")), Currency::fromUnits(1));
+
+  // An insert lands after the last row.
+  enterRow(QStringLiteral("NUEVA"), QStringLiteral("5"));
+  ASSERT_TRUE(grid->update());
+  ASSERT_EQ(grid->rows(), kRows + 1);
+  EXPECT_EQ(control(kRows), QStringLiteral("NUEVA"));
+  EXPECT_EQ(storedAmount(QStringLiteral("NUEVA")), Currency::fromUnits(5));
+
+  // Deletes: the row deleted goes, its neighbours stay in order.
+  for (int row : {0, grid->rows() / 2, grid->rows() - 1}) {
+    SCOPED_TRACE(row);
+    const int before = grid->rows();
+    const QString gone = control(row);
+    const QString prev = row > 0 ? control(row - 1) : QString();
+    const QString next = row + 1 < before ? control(row + 1) : QString();
+    grid->setRow(row);
+    grid->selectRow(row, false);
+    ui().answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(grid->deleteSelected());
+    ASSERT_EQ(grid->rows(), before - 1);
+    if (row > 0) EXPECT_EQ(control(row - 1), prev);
+    if (!next.isEmpty()) EXPECT_EQ(control(row), next);
+    EXPECT_FALSE(cn().scalar(QStringLiteral("SELECT NO_CONTROL FROM T_REMANENTES WHERE "
+                                            "NO_CONTROL = ?"),
+                             {gone})
+                     .isValid());
+  }
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES")).toInt(), kRows - 2);
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_P(DataGridDbTest, DuplicateRowReachesTheErrorHookWith16389AndStaysInEdit) {

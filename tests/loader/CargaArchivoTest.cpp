@@ -49,6 +49,53 @@ TEST_P(CargaArchivoTest, FileOfMoreLinesThanASixteenBitCounterLoadsWhole) {
   EXPECT_EQ(count(QStringLiteral("T_DATOS_KOR")), 1);
 }
 
+TEST_P(CargaArchivoTest, AFixedFileStoresTheSameRowsOnEveryEngine) {
+  // Texts with what the server's bulk form escapes and with accents, amounts of every sign
+  // and size, dates, and Nulls, in rows the server stores in one stream.
+  struct Expected {
+    const char* control;  // NO_CONTROL (UTF-8 here)
+    const char* date;     // EJERCICIO_DEL, dd/MM/yyyy; "" for Null
+    const char* amount;   // HISTORICO as in the file; "" for Null
+    qint64 raw;           // HISTORICO stored, ten-thousandths
+  } rows[] = {
+      {"C\\1 AÑO", "29/02/2008", "-$1,234.56", -12'345'600},
+      {"Compañía \\N ÉXITO", "01/01/1990", "$0.00", 0},
+      {"N", "31/12/2009", "$12,345,678.90", 123'456'789'000},
+      {"", "", "", 0},
+      {"|x", "15/06/2009", "$0.01", 100},
+  };
+  QStringList lines;
+  for (const Expected& e : rows)
+    lines << kId32 + QStringLiteral("|X|") + QString::fromUtf8(e.control).remove(u'|') + u'|' +
+                 QLatin1String(e.date) + u'|' + QLatin1String(e.amount) +
+                 QStringLiteral("|7|01/01/2010 00:00:00");
+  validate(writeRequestFile(QStringLiteral("Fijo.ZPK"), requestSection() + amountsSection(lines)),
+           {MsgAnswer::Yes});
+  EXPECT_TRUE(loggedErrors().isEmpty());
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT ID_SOLICITUD, REMANENTE, NO_CONTROL, EJERCICIO_DEL, "
+                               "HISTORICO FROM T_REMANENTES ORDER BY ID_REMANENTE"));
+  ASSERT_EQ(rs.recordCount(), int(std::size(rows)));
+  for (const Expected& e : rows) {
+    SCOPED_TRACE(e.control);
+    EXPECT_EQ(rs.field(0).toString(), kId32);
+    EXPECT_EQ(rs.field(1).toString(), QStringLiteral("X"));
+    const QString control = QString::fromUtf8(e.control).remove(u'|');
+    EXPECT_EQ(rs.field(2).isNull(), control.isEmpty());
+    EXPECT_EQ(rs.field(2).toString(), control);
+    EXPECT_EQ(rs.field(3).isNull(), *e.date == 0);
+    if (*e.date) EXPECT_EQ(rs.field(3).toDate(), QDate::fromString(e.date, "dd/MM/yyyy"));
+    EXPECT_EQ(rs.field(4).isNull(), *e.amount == 0);
+    if (*e.amount) EXPECT_EQ(Currency::fromVariant(rs.field(4)).raw(), e.raw);
+    rs.moveNext();
+  }
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT MONTO_SOL_DEV FROM T_SOLICITUD_32")).isNull(), false);
+  EXPECT_EQ(Currency::fromVariant(cn().scalar(QStringLiteral("SELECT MONTO_SOL_DEV FROM "
+                                                             "T_SOLICITUD_32")))
+                .raw(),
+            12'345'000);
+}
+
 TEST_P(CargaArchivoTest, RowRefusedByTheDatabaseInTheMiddleOfABatchIsNamedAndNothingStays) {
   // Validation passes (it stores nothing); the load's store meets the repeated key at row
   // 700, in the second batch of the server's store.

@@ -251,6 +251,38 @@ TEST_F(RequestFileTest, ReportsPreciselyWhatIsWrong) {
             RequestFileProblem::Unreadable);
 }
 
+TEST_F(RequestFileTest, AFileOneLinePastTheLimitIsRefusedWithoutKeepingItsBytes) {
+  // Lines of one digit: files larger than the limit in bytes, so they are counted first.
+  struct Case {
+    qsizetype lines;
+    bool lastEnded;  // the last line has its line end
+  } cases[] = {{kMaxRequestFileLines, true},
+               {kMaxRequestFileLines, false},
+               {kMaxRequestFileLines + 1, true},
+               {kMaxRequestFileLines + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lines << (c.lastEnded ? " ended" : " open"));
+    QByteArray text = QByteArray("0\r\n").repeated(c.lines);
+    if (!c.lastEnded) text.chop(2);
+    const QString path = programDir() + QStringLiteral("/Lineas.ZPK");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    QByteArray bytes("left from before");
+    qsizetype lines = 0;
+    const RequestFileError e = readRequestFileData(path, bytes, &lines);
+    EXPECT_EQ(lines, c.lines);
+    if (c.lines > kMaxRequestFileLines) {
+      EXPECT_EQ(e.problem, RequestFileProblem::TooManyLines);
+      EXPECT_TRUE(bytes.isEmpty());
+    } else {
+      EXPECT_EQ(e.problem, RequestFileProblem::None);
+      EXPECT_EQ(bytes, text);
+    }
+  }
+}
+
 TEST(RequestFileSections, SectionLinesAndLinesBeforeTheFirst) {
   const QStringList plain = {QString(),
                              QStringLiteral("stray"),
