@@ -580,9 +580,7 @@ std::optional<LoaderFailure> storeFailureOf(Connection& cn, const std::exception
   }
   // A row of the file repeats the key of another: the detail names the table, the key's
   // columns and values; the engine's words stay out.
-  f.description = QStringLiteral(
-      "El archivo contiene más de un renglón con la misma clave en la tabla indicada; cada "
-      "renglón debe tener una clave distinta.");
+  f.description = QStringLiteral("El archivo contiene dos renglones con la misma clave.");
   return f;
 }
 

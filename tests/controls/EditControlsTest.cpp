@@ -62,6 +62,10 @@ TEST_F(EditControlsTest, TypedAndPastedTextPassTheSameKeyFilter) {
       {false, QStringLiteral("ab;c"), QStringLiteral("ABC"), 0},
       {false, QStringLiteral("ñandú 1"), QStringLiteral("ÑANDÚ 1"), 0},
       {true, QStringLiteral("12a3"), QStringLiteral("123"), 1},
+      // Control characters never enter a box (a request file cannot carry them), without a
+      // beep.
+      {true, QStringLiteral("1\x01" "2\x1f" "3"), QStringLiteral("123"), 0},
+      {false, QStringLiteral("a\x02" "b\x1b" "c"), QStringLiteral("ABC"), 0},
   };
   for (const Case& c : cases) {
     // Typed.

@@ -16,13 +16,13 @@
 namespace q7305 {
 namespace {
 
-struct Run {
+struct ToolRun {
   int status = -1;
   QString errors;
 };
 
 // q7305db upgrade `path`, as the user running the tests or, for root, as `asUser` if given.
-Run upgrade(const QString& path, bool asOtherUser = false) {
+ToolRun upgrade(const QString& path, bool asOtherUser = false) {
   const QString exe = QStringLiteral(Q7305_BINARY_DIR "/src/q7305db");
   QProcess p;
   if (asOtherUser && geteuid() == 0)
@@ -31,7 +31,7 @@ Run upgrade(const QString& path, bool asOtherUser = false) {
                                         QStringLiteral("upgrade"), path});
   else
     p.start(exe, {QStringLiteral("upgrade"), path});
-  Run r;
+  ToolRun r;
   if (!p.waitForFinished(60000)) return r;
   r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   r.errors = QString::fromUtf8(p.readAllStandardError());
@@ -52,7 +52,7 @@ TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
   // An empty file is no database: nothing is built in its place.
   const QString empty = dir.filePath(QStringLiteral("VACIA.MDB"));
   { QFile f(empty); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
-  Run r = upgrade(empty);
+  ToolRun r = upgrade(empty);
   EXPECT_EQ(r.status, 1) << r.errors.toStdString();
   EXPECT_TRUE(r.errors.contains(QStringLiteral("no es una base de datos válida")))
       << r.errors.toStdString();

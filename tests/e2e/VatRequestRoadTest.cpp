@@ -141,7 +141,7 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
                                                                    {7, QStringLiteral("0")},
                                                                    {8, QStringLiteral("0")}})
       g->setCellValue(c, v);
-    const QModelIndex nameCell = g->model()->index(g->row(), 3);
+    const QModelIndex nameCell = g->view()->model()->index(g->row(), 3);
     QAbstractItemDelegate* delegate = g->view()->itemDelegateForIndex(nameCell);
     std::unique_ptr<QWidget> editor(
         delegate->createEditor(g->view()->viewport(), QStyleOptionViewItem(), nameCell));
@@ -150,7 +150,7 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
     QApplication::clipboard()->setText(QStringLiteral("PROVEEDOR\x02\x7f UNO"));
     cell->pasteFiltered();
     EXPECT_EQ(cell->text(), QStringLiteral("PROVEEDOR\x7f UNO"));
-    delegate->setModelData(cell, g->model(), nameCell);
+    delegate->setModelData(cell, g->view()->model(), nameCell);
     ASSERT_TRUE(g->update()) << lastText().toStdString();
   }
   {  // ANEXO 7B: an income and an expense line, then the letters saved.

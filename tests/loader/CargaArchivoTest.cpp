@@ -109,10 +109,14 @@ TEST_P(CargaArchivoTest, RowRefusedByTheDatabaseInTheMiddleOfABatchIsNamedAndNot
   ASSERT_EQ(loggedErrors().size(), 1);
   ASSERT_FALSE(ui().messages.empty());
   const QString shown = ui().messages.back().text;
-  EXPECT_TRUE(shown.contains(QStringLiteral(
-      "\r\nAnexo 7A\r\nEntidad: T_ANEXO_HTIVAA  ---   Campo: RFC_RET  ---  Valor del archivo: "
-      "R00699\r\n")))
+  // The repeated key is named whole, with the row's values, in the load's words only.
+  EXPECT_TRUE(shown.startsWith(QStringLiteral(
+      "Error: 16389 - El archivo contiene dos renglones con la misma clave.\r\nAnexo 7A\r\n"
+      "Entidad: T_ANEXO_HTIVAA  ---   Campo: ID_SOLICITUD, RFC_RET, FECHA_RET  ---  Valor del "
+      "archivo: ") + kId32 + QStringLiteral(", R00699, 31/01/2009\r\n")))
       << shown.toStdString();
+  for (const char* engineWords : {"UNIQUE", "duplicate", "Key (", "constraint"})
+    EXPECT_FALSE(shown.contains(QLatin1String(engineWords))) << engineWords;
   EXPECT_TRUE(
       shown.endsWith(QStringLiteral("¿Desea generar el reporte con el problema detectado?")));
 
@@ -127,6 +131,71 @@ TEST_P(CargaArchivoTest, RowRefusedByTheDatabaseInTheMiddleOfABatchIsNamedAndNot
                         {QStringLiteral("R00700")})
                 .toString(),
             QStringLiteral("RETENEDOR 700"));
+}
+
+// Two clerks load the same file at once: the one whose store comes second is told what a
+// clerk validating it a moment later is told (107, the stored request's data), and logged
+// the same way; the first clerk's request stays as stored.
+TEST_P(CargaArchivoTest, TheLoserOfARacingLoadGetsTheReuseMessage) {
+  const QString path = writeRequestFile(QStringLiteral("Carrera.ZPK"),
+                                        requestSection() + withholdersSection(3));
+  // The other clerk's store commits between this clerk's validation and store.
+  Connection other;
+  other.open(gsConexion);
+  ui().onMessage = [&](const MessageCall& m) {
+    if (!m.text.endsWith(QStringLiteral("¿Desea que el contenido del archivo se guarde en la "
+                                        "Base de Datos?")))
+      return;
+    other.execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_UZOT) VALUES (?, ?)"),
+                  {kId32, 15});
+    other.execute(QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL, UID) "
+                                 "VALUES (?, ?, ?)"),
+                  {kId32, QStringLiteral("1509000001"), QStringLiteral("OTRO")});
+  };
+  validate(path, {MsgAnswer::Yes, MsgAnswer::No});
+  ui().onMessage = nullptr;
+  ASSERT_EQ(loggedErrors().size(), 1);
+  const QString racing = loggedErrors().front();
+  EXPECT_TRUE(racing.startsWith(QStringLiteral(
+      "Error: 107. Reutilizaron una solicitud aceptada con anterioridad por el DGR.\r\n\r\n"
+      "Solicitud: ") + kId32))
+      << racing.toStdString();
+  EXPECT_TRUE(racing.contains(QStringLiteral("Número de control: 1509000001")));
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 1);
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 0);
+  EXPECT_EQ(count(QStringLiteral("T_ARCHIVOS")), 0);
+
+  ui().reset();
+  validate(path, {MsgAnswer::No});
+  ASSERT_EQ(loggedErrors().size(), 2);
+  EXPECT_EQ(loggedErrors().back(), racing);
+}
+
+// A database file another connection holds busy past the wait: the clerk is told the
+// database is busy and to try again; nothing is stored and nothing logged against the file.
+TEST_P(CargaArchivoTest, ABusyDatabaseFileIsToldAsBusy) {
+  if (engine() != Engine::Sqlite) GTEST_SKIP() << "a server waits for its locks";
+  const QString path = writeRequestFile(QStringLiteral("Ocupada.ZPK"),
+                                        requestSection() + withholdersSection(3));
+  Connection other;
+  other.open(gsConexion);
+  ui().onMessage = [&](const MessageCall& m) {
+    if (m.text.endsWith(QStringLiteral("¿Desea que el contenido del archivo se guarde en la Base "
+                                       "de Datos?")))
+      other.beginTransaction();
+  };
+  validate(path, {MsgAnswer::Yes});
+  ui().onMessage = nullptr;
+  ASSERT_FALSE(ui().messages.empty());
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("La base de datos está ocupada en este momento por otro usuario, por lo "
+                           "que no se guardó nada del archivo.\r\n\r\nIntente de nuevo en unos "
+                           "momentos."));
+  EXPECT_EQ(ui().messages.back().title, QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(ui().messages.back().icon, MsgIcon::Exclamation);
+  other.rollback();
+  expectNothingStored();
+  EXPECT_TRUE(loggedErrors().isEmpty());
 }
 
 Q7305_DB_ENGINES(CargaArchivoTest);

@@ -539,10 +539,11 @@ TEST_P(ValidarArchivoTest, StoreFailureNamesTheColumnTheDatabaseRefused) {
     QString detail;
   };
   const std::vector<Case> cases = {
-      {"the same key twice",
+      {"the same key twice: the key's columns and values",
        {row, row},
-       QStringLiteral("Entidad: T_ANEXO_HTIVAA  ---   Campo: RFC_RET  ---  Valor del archivo: "
-                      "AAA010101AAA")},
+       QStringLiteral("Entidad: T_ANEXO_HTIVAA  ---   Campo: ID_SOLICITUD, RFC_RET, FECHA_RET  ---  "
+                      "Valor del archivo: ") +
+           kId32 + QStringLiteral(", AAA010101AAA, 31/01/2009")},
       {"Null where the table wants a value",
        {{QStringLiteral("AAA010101AAA"), QVariant(), QStringLiteral("RETENEDOR"),
          QDate(2009, 1, 31)}},

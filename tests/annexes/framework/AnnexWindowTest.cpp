@@ -245,8 +245,14 @@ TEST_P(AnnexWindowTest, PastedTextPassesTheKeyFilterAndAFailedStoreKeepsTheEdits
   importe->setFocus();
   importe->insertFiltered(QStringLiteral("1a2;3\r\n.5"));
   EXPECT_EQ(w.fieldText(1), QStringLiteral("123.5"));
-  // A text longer than its column: the database layer refuses the store, the standard
-  // error box shows it, nothing is stored and the change stays pending.
+  // A text box stops at its column's size.
+  auto* texto = qobject_cast<FilteredLineEdit*>(w.field(2));
+  texto->insertFiltered(QString(30, QLatin1Char('X')));
+  EXPECT_EQ(w.fieldText(2), QString(20, QLatin1Char('X')));
+  // A text longer than its column all the same (a window's own wider limit): the database
+  // layer refuses the store, the standard error box shows it, nothing is stored and the
+  // change stays pending.
+  texto->setMaxLength(30);
   w.setFieldText(2, QString(30, QLatin1Char('X')));
   w.ps_CamposCalculados();
   ui().reset();
