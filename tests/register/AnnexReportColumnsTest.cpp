@@ -232,6 +232,7 @@ TEST_P(AnnexReportColumns, PrintedWordsAreNeverCut) {
       const ReportDocument doc = renderReportFile(path, selection, {}, source);
       withPrintedPages(doc, [&](const ReportPages& pages) {
         EXPECT_EQ(pages.splitWords(), QStringList()) << file.toStdString();
+        EXPECT_TRUE(pages.fitsWidth()) << file.toStdString() << ": wider than the page";
       });
       ++printed;
     } catch (const ReportError& e) {
