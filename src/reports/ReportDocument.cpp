@@ -121,7 +121,9 @@ QString ReportPages::pageText(int index) const {
 }
 
 bool ReportPages::fitsWidth() const {
-  return body_->documentLayout()->documentSize().width() <= size_.width() + 1;
+  // Half a millimetre of rounding in the table layout is no overflow.
+  const double slack = device_ ? device_->logicalDpiX() * 0.5 / 25.4 : 2;
+  return body_->documentLayout()->documentSize().width() <= size_.width() + slack;
 }
 
 QStringList ReportPages::splitWords() const {
