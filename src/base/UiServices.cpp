@@ -184,9 +184,16 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& title, const QString&
   const QFontMetrics metrics(dialog->font());
   const int nameWidth =
       metrics.horizontalAdvance(QStringLiteral("XAXX010101AB1202412311200000032.ZPK.DEC")) + 48;
-  if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+  const int typeWidth = metrics.horizontalAdvance(QStringLiteral("Archivo ZPK")) + 32;
+  const int dateWidth = std::max(metrics.horizontalAdvance(QStringLiteral("Última modificación")),
+                                 metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00"))) +
+                        32;
+  if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
     files->header()->resizeSection(0, nameWidth);
-  dialog->resize(std::max(900, nameWidth + 520), 540);
+    files->header()->resizeSection(2, typeWidth);
+    files->header()->resizeSection(3, dateWidth);
+  }
+  dialog->resize(std::max(900, nameWidth + typeWidth + dateWidth + 340), 540);
   return dialog;
 }
 

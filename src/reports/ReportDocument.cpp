@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QTextTable>
 #include <QFile>
 #include <QPainter>
@@ -30,6 +31,11 @@ void prepare(QTextDocument& d, const ReportDocument& doc, QPaintDevice* device) 
   d.setUndoRedoEnabled(false);
   d.setDocumentMargin(0);
   d.setDefaultFont(doc.font);
+  // Lines break between words only: a narrow column widens to its longest word rather
+  // than cutting it ("DECLARACI" over "ÓN").
+  QTextOption option = d.defaultTextOption();
+  option.setWrapMode(QTextOption::WordWrap);
+  d.setDefaultTextOption(option);
   if (device) d.documentLayout()->setPaintDevice(device);
 }
 
@@ -112,6 +118,12 @@ QString ReportPages::pageText(int index) const {
     lines << b.text();
   }
   return lines.join(u'\n');
+}
+
+bool ReportPages::fitsWidth() const {
+  // Half a millimetre of rounding in the table layout is no overflow.
+  const double slack = device_ ? device_->logicalDpiX() * 0.5 / 25.4 : 2;
+  return body_->documentLayout()->documentSize().width() <= size_.width() + slack;
 }
 
 QStringList ReportPages::splitWords() const {

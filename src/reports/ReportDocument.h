@@ -56,6 +56,8 @@ class ReportPages {
   // Words the layout cut across two lines ("DECLARACI|ÓN"), as "first part|rest"; empty
   // when every line ends at a word's end (tests, support).
   QStringList splitWords() const;
+  // True when the body fits the page's width (no table runs past the right margin).
+  bool fitsWidth() const;
 
  private:
   void paintFrame(QPainter& painter, const QString& html, int index, double top) const;

@@ -169,8 +169,9 @@ TEST_P(SchemaCatalogTest, StarterCatalogReachesEveryTypeConceptAndAnnex) {
   for (const char* c : {"IVA", "IVAD", "ISR", "IAEA", "IETU", "IDE"})
     EXPECT_TRUE(concepts.contains(QString::fromLatin1(c))) << c;
 
-  // Every mark position of each format is set by some rule (ANEXO 1 has no box in 41's row
-  // but is still reachable through its column).
+  // Every mark position of each format is set by some rule, but ANEXO 1 (value-added tax)
+  // on a compensation notice: it has no box in 41's row, the value-added-tax notices empty
+  // it and no other tax's notice asks for it.
   for (const auto& [format, first] :
        {std::pair{QStringLiteral("32"), 48}, std::pair{QStringLiteral("41"), 38}}) {
     Recordset rules;
@@ -183,6 +184,7 @@ TEST_P(SchemaCatalogTest, StarterCatalogReachesEveryTypeConceptAndAnnex) {
       for (const QString& p : rules.field(0).toString().split(QLatin1Char(','))) set << p.toInt();
     for (int pos = first; pos < first + 38; ++pos) {
       if (pos == first + 10 || (pos >= first + 17 && pos <= first + 19)) continue;  // no marks
+      if (format == QStringLiteral("41") && pos == 72) continue;  // ANEXO 1
       EXPECT_TRUE(set.contains(pos)) << format.toStdString() << " position " << pos;
     }
   }

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <algorithm>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include "annexes/framework/AnnexRegistry.h"
+#include "annexes/framework/AnnexWindow.h"
 #include "grid/DataGrid.h"
 #include "register/AnnexFolders.h"
 #include "reports/ReportDocument.h"
@@ -66,27 +69,56 @@ int width(const std::vector<Cell>& cells) {
 struct PrintedGrid {
   QString subreport;
   QStringList captions;
+  QStringList rowCellTexts;  // what each cell of a printed row shows (its placeholders)
   int rowCells = 0;
   int titleSpan = 0;  // the colspan of the title row over the headings (0: none)
+  // A grid printed as a block of captioned values per row (the detail repeats whole
+  // tables): its text, where every column's caption must stand.
+  bool record = false;
+  QString recordText;
+  qsizetype at = 0;  // where the grid starts in the layout
 };
 
 std::vector<PrintedGrid> printedGrids(const QString& layout) {
   std::vector<PrintedGrid> grids;
+  // A grid printed as the main query's rows, a block of captioned values per row (the
+  // detail repeats whole tables, with no subreport inside).
+  static const QRegularExpression recordRe(
+      QStringLiteral("\\{\\{#detail\\}\\}\\s*(<table(?:(?!\\{\\{#sub).)*?)\\{\\{/detail\\}\\}"),
+      QRegularExpression::DotMatchesEverythingOption);
+  std::vector<PrintedGrid> records;
+  for (auto it = recordRe.globalMatch(layout); it.hasNext();) {
+    const auto m = it.next();
+    PrintedGrid g;
+    g.subreport = QStringLiteral("detail");
+    g.record = true;
+    g.recordText = normalCaption(m.captured(1));
+    g.at = m.capturedStart(0);
+    records.push_back(g);
+  }
   static const QRegularExpression tableRe(QStringLiteral("<table[^>]*>(.*?)</table>"),
                                           QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression subRe(QStringLiteral("\\{\\{#sub (\\w+)\\}\\}(.*?)\\{\\{/sub\\}\\}"),
-                                        QRegularExpression::DotMatchesEverythingOption);
+  // A grid prints as the rows of a subreport, or as the detail rows of the main query.
+  static const QRegularExpression subRe(
+      QStringLiteral("\\{\\{#(?:sub (\\w+)|detail)\\}\\}(.*?)\\{\\{/(?:sub|detail)\\}\\}"),
+      QRegularExpression::DotMatchesEverythingOption);
   static const QRegularExpression theadRe(QStringLiteral("<thead>(.*?)</thead>"),
                                           QRegularExpression::DotMatchesEverythingOption);
   static const QRegularExpression rowRe(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
                                         QRegularExpression::DotMatchesEverythingOption);
   for (auto it = tableRe.globalMatch(layout); it.hasNext();) {
-    const QString table = it.next().captured(1);
+    const auto tableMatch = it.next();
+    const QString table = tableMatch.captured(1);
     const auto sub = subRe.match(table);
     if (!sub.hasMatch() || !sub.captured(2).contains(QStringLiteral("<tr"))) continue;
     PrintedGrid g;
-    g.subreport = sub.captured(1);
+    g.at = tableMatch.capturedStart(0);
+    g.subreport = sub.captured(1).isEmpty() ? QStringLiteral("detail") : sub.captured(1);
     g.rowCells = width(cellsOf(sub.captured(2)));
+    static const QRegularExpression rawCell(QStringLiteral("<td[^>]*>(.*?)</td>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    for (auto c = rawCell.globalMatch(sub.captured(2)); c.hasNext();)
+      g.rowCellTexts << c.next().captured(1);
     // The heading rows: the table's head, else every row before the repeated one.
     QString head = theadRe.match(table).captured(1);
     if (head.isEmpty()) head = table.left(sub.capturedStart(0));
@@ -119,6 +151,10 @@ std::vector<PrintedGrid> printedGrids(const QString& layout) {
     for (int c = 0; c < std::max(headed, columns); ++c) g.captions << lowest.value(c);
     grids.push_back(g);
   }
+  // Record blocks stand for the grid only where no table prints it.
+  if (grids.empty()) grids = records;
+  std::stable_sort(grids.begin(), grids.end(),
+                   [](const PrintedGrid& a, const PrintedGrid& b) { return a.at < b.at; });
   return grids;
 }
 
@@ -144,6 +180,17 @@ TEST_P(AnnexReportColumns, EveryTemplatePrintsItsGridsColumns) {
   for (const QString& name : names) {
     std::vector<QStringList> shown;  // each grid's shown captions, in the window's order
     ui().modalHandlers.push_back([&shown](QDialog* d) {
+      // The grids as the annex declares them; a window of its own make, as they stand.
+      if (auto* w = qobject_cast<annex::AnnexWindow*>(d); w && !w->def().grids.empty()) {
+        for (const annex::GridDef& g : w->def().grids) {
+          QStringList captions;
+          for (const annex::GridColumnDef& c : g.columns)
+            if (!c.hidden)
+              captions << normalCaption(c.caption.trimmed().isEmpty() ? c.group : c.caption);
+          shown.push_back(captions);
+        }
+        return 0;
+      }
       for (DataGrid* g : d->findChildren<DataGrid*>()) {
         QStringList captions;
         // A column without a caption of its own is headed by its band.
@@ -163,28 +210,42 @@ TEST_P(AnnexReportColumns, EveryTemplatePrintsItsGridsColumns) {
       ASSERT_FALSE(layout.isEmpty()) << file.toStdString();
       std::vector<PrintedGrid> printed;
       for (const PrintedGrid& table : printedGrids(layout)) {
+        if (table.record) {
+          printed.push_back(table);
+          continue;
+        }
         // Each table's title spans its own columns, no more (no empty column at its end).
         if (table.titleSpan > 0)
           EXPECT_EQ(table.titleSpan, table.captions.size())
               << file.toStdString() << ", table of " << table.subreport.toStdString();
         // A wide grid may be printed in consecutive tables of its subreport, each repeating
-        // the grid's first columns (the name): together they print the grid's columns.
+        // the grid's first columns (the same cells: the name): together they print the
+        // grid's columns.
         if (!printed.empty() && printed.back().subreport == table.subreport) {
           PrintedGrid& whole = printed.back();
           int repeated = 0;
-          while (repeated < table.captions.size() && repeated < whole.captions.size() &&
-                 table.captions[repeated] == whole.captions[repeated])
+          while (repeated < table.rowCellTexts.size() && repeated < whole.rowCellTexts.size() &&
+                 table.rowCellTexts[repeated] == whole.rowCellTexts[repeated])
             ++repeated;
+          whole.rowCellTexts += table.rowCellTexts.mid(repeated);
           whole.captions += table.captions.mid(repeated);
           whole.rowCells += table.rowCells - repeated;
           continue;
         }
         printed.push_back(table);
       }
+      // A window without grids prints its header in a block per row: no grid there.
+      if (shown.empty())
+        printed.erase(std::remove_if(printed.begin(), printed.end(),
+                                     [](const PrintedGrid& g) { return g.record; }),
+                      printed.end());
       EXPECT_EQ(printed.size(), shown.size()) << file.toStdString() << ": grid tables";
       for (size_t i = 0; i < std::min(printed.size(), shown.size()); ++i) {
         const std::string where = file.toStdString() + ", table of " +
                                   printed[i].subreport.toStdString();
+        // A block per row lays its values out in its own way (factors beside their INPC):
+        // it is not compared column by column.
+        if (printed[i].record) continue;
         EXPECT_EQ(printed[i].captions.join(u'|').toStdString(), shown[i].join(u'|').toStdString())
             << where;
         EXPECT_EQ(printed[i].rowCells, shown[i].size()) << where << ": cells of a printed row";
@@ -232,6 +293,7 @@ TEST_P(AnnexReportColumns, PrintedWordsAreNeverCut) {
       const ReportDocument doc = renderReportFile(path, selection, {}, source);
       withPrintedPages(doc, [&](const ReportPages& pages) {
         EXPECT_EQ(pages.splitWords(), QStringList()) << file.toStdString();
+        EXPECT_TRUE(pages.fitsWidth()) << file.toStdString() << ": wider than the page";
       });
       ++printed;
     } catch (const ReportError& e) {

@@ -222,35 +222,38 @@ TEST(ReportEngineTest, ASectionThatFitsOnAPageIsNotCut) {
     for (int i = 0; i < filler; ++i) doc.bodyHtml += QStringLiteral("<p>relleno %1</p>").arg(i);
     doc.bodyHtml += section(QStringLiteral("SALDO"), 12) + section(QStringLiteral("LARGA"), 150);
     withPrintedPages(doc, [&](const ReportPages& pages) {
-      int saldoPages = 0;
-      int largaFirst = -1;
+      int titlePage = -1, lastRowPage = -1, largaPage = -1;
       for (int p = 0; p < pages.pageCount(); ++p) {
-        const QString text = pages.pageText(p);
-        if (text.contains(QStringLiteral("SALDO"))) ++saldoPages;
-        if (largaFirst < 0 && text.contains(QStringLiteral("LARGA"))) largaFirst = p;
-        if (p > 0 && text.contains(QStringLiteral("SALDO renglón 0")))
-          EXPECT_TRUE(text.startsWith(QStringLiteral("SALDO"))) << "the section's title moves with it";
+        const QStringList lines = pages.pageText(p).split(u'\n');
+        if (lines.contains(QStringLiteral("SALDO"))) titlePage = p;
+        if (lines.contains(QStringLiteral("SALDO renglón 11"))) lastRowPage = p;
+        if (largaPage < 0 && lines.contains(QStringLiteral("LARGA"))) largaPage = p;
       }
-      EXPECT_EQ(saldoPages, 1);
+      EXPECT_EQ(titlePage, lastRowPage);
       // The long section starts right after the short one, on the same page.
-      EXPECT_TRUE(pages.pageText(largaFirst).contains(QStringLiteral("SALDO renglón 11")) ||
-                  pages.pageText(largaFirst).startsWith(QStringLiteral("LARGA")));
+      EXPECT_EQ(largaPage, lastRowPage);
       EXPECT_TRUE(pages.splitWords().isEmpty()) << pages.splitWords().join(u' ').toStdString();
     });
   }
 }
 
-// Words a layout cuts across lines are found (the report templates are checked with it).
-TEST(ReportEngineTest, WordsCutAcrossLinesAreFound) {
+// A crowded heading row (the ANEXO 8 payments grid on a portrait page) keeps each word
+// whole: a column widens to its longest word instead of cutting "DECLARACIÓN".
+TEST(ReportEngineTest, CrowdedHeadingsWrapBetweenWordsOnly) {
   ReportDocument doc;
-  doc.bodyHtml = QStringLiteral("<table width=\"100%\"><tr>");
-  for (int i = 0; i < 40; ++i) doc.bodyHtml += QStringLiteral("<td><b>SEPTIEMBRE</b></td>");
+  doc.font = QFont(QStringLiteral("DejaVu Sans"), 8);
+  doc.bodyHtml = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+  for (const char* h : {"MES", "TIPO DE DECLARACIÓN", "NO. DE OPERACIÓN", "FECHA DE OPERACIÓN", "ISR",
+                        "IMPAC", "EFECTIVO", "ESTIMULO FISCAL", "COMPENSACIÓN",
+                        "NO. DE AVISO DE COMPENSACIÓN"})
+    doc.bodyHtml += QStringLiteral("<td align=\"center\"><b>%1</b></td>").arg(QString::fromUtf8(h));
+  doc.bodyHtml += QStringLiteral("</tr><tr>");
+  for (int i = 0; i < 10; ++i) doc.bodyHtml += QStringLiteral("<td></td>");
   doc.bodyHtml += QStringLiteral("</tr></table>");
   withPrintedPages(doc, [](const ReportPages& pages) {
-    const QStringList split = pages.splitWords();
-    ASSERT_FALSE(split.isEmpty());
-    EXPECT_TRUE(split.first().startsWith(QStringLiteral("SEPT"))) << split.first().toStdString();
-    EXPECT_EQ(QString(split.first()).remove(u'|'), QStringLiteral("SEPTIEMBRE"));
+    EXPECT_EQ(pages.splitWords(), QStringList());
+    EXPECT_TRUE(pages.fitsWidth());
+    EXPECT_TRUE(pages.pageText(0).contains(QStringLiteral("DECLARACIÓN")));
   });
 }
 

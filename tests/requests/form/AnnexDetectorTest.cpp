@@ -146,14 +146,14 @@ TEST_P(AnnexDetectorDb, NoRefundTypeMarksAnAnnexOfAnotherTax) {
                            "T.CVE_CONCEPTO = R.CVE_CONCEPTO WHERE R.CVE_FORMATO = ?"),
             {format});
     for (int r = 0; r < rs.recordCount(); ++r) {
-      const QString conceptKey = rs.value(r, 0).toString();
-      ASSERT_TRUE(taxOfConcept.contains(conceptKey)) << conceptKey.toStdString();
+      const QString taxConceptKey = rs.value(r, 0).toString();
+      ASSERT_TRUE(taxOfConcept.contains(taxConceptKey)) << taxConceptKey.toStdString();
       for (int p : d.parseList(rs.value(r, 1).toString(), QStringLiteral("ANEXOS_APLICAN"), true)) {
         if (p == 0) continue;
         const QString column = columns[p].name;
         const QString tax = annexTax(column);
-        EXPECT_TRUE(tax.isEmpty() || tax == taxOfConcept.value(conceptKey))
-            << "format " << format.toStdString() << ", " << conceptKey.toStdString() << " marks "
+        EXPECT_TRUE(tax.isEmpty() || tax == taxOfConcept.value(taxConceptKey))
+            << "format " << format.toStdString() << ", " << taxConceptKey.toStdString() << " marks "
             << column.toStdString();
         ++checked;
       }
