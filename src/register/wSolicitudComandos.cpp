@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "register/ExportarSolicitudes.h"
 #include "register/AnnexCompletenessCheck.h"

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
 
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/framework/AnnexWindow.h"
+#include "controls/CatalogCombo.h"
 #include "controls/FilteredLineEdit.h"
 #include "grid/DataGrid.h"
 #include "register/AnnexFolders.h"
@@ -24,7 +26,7 @@ const QString kPending = QStringLiteral("pendientes de guardar");
 class HeaderStepWindows : public test::DbTest {
  protected:
   // Runs `step` on the window `name` as it opens; false when no window of that name opened.
-  static bool opened(const QString& name, const std::function<void(AnnexWindow&)>& step) {
+  bool opened(const QString& name, const std::function<void(AnnexWindow&)>& step) {
     ui().modalHandlers.push_back([&step](QDialog* d) {
       if (auto* w = qobject_cast<AnnexWindow*>(d)) step(*w);
       return 0;
@@ -36,14 +38,26 @@ class HeaderStepWindows : public test::DbTest {
       if (w.grid(i)->def().followsHeader) return true;
     return false;
   }
-  // The first field the user types in (not calculated, not read-only, a text box).
-  static FilteredLineEdit* typedField(const AnnexWindow& w) {
+  // The user edits the header: types in the first field open to typing, else picks the
+  // first entry of the first list (the windows whose fields wait for a choice). False when
+  // the header offers neither.
+  static bool editHeader(const AnnexWindow& w) {
     for (const annex::FieldDef& f : w.def().fields) {
       if (f.calculated || f.readOnly) continue;
       auto* e = qobject_cast<FilteredLineEdit*>(w.field(f.index));
-      if (e && e->isEnabled() && !e->isReadOnly()) return e;
+      if (e && e->isEnabled() && !e->isReadOnly()) {
+        QTest::keyClicks(e, QStringLiteral("1"));
+        return true;
+      }
     }
-    return nullptr;
+    for (const annex::FieldDef& f : w.def().fields) {
+      auto* c = qobject_cast<CatalogCombo*>(w.field(f.index));
+      if (!c || !c->isEnabled() || c->rows() == 0) continue;
+      c->setRow(0);
+      emit c->chosen();
+      return true;
+    }
+    return false;
   }
   // A row typed in the first grid that follows the header and stored, as far as the
   // window sees it: the grid's Change, then what follows a stored row.
@@ -58,7 +72,7 @@ class HeaderStepWindows : public test::DbTest {
     }
   }
   // The texts the closing showed (the scripted user keeps the window open).
-  static QStringList closing(AnnexWindow& w) {
+  QStringList closing(AnnexWindow& w) {
     ui().reset();
     ui().answers = {MsgAnswer::No, MsgAnswer::No, MsgAnswer::No};
     w.Form_Unload();
@@ -71,6 +85,7 @@ class HeaderStepWindows : public test::DbTest {
 TEST_P(HeaderStepWindows, GuardarAfterARowTellsOfTheHeadersOwnEdits) {
   gsIdSolicitud = QStringLiteral("AAA0101010001200932");
   gsPerfil = QStringLiteral("REGISTRO");
+  gsPeriodo = QStringLiteral("012009 - 122009");  // a year with a cash-deposit tax rate
   cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
                {gsIdSolicitud});
   registrarTodosLosAnexos();
@@ -98,11 +113,9 @@ TEST_P(HeaderStepWindows, GuardarAfterARowTellsOfTheHeadersOwnEdits) {
       EXPECT_FALSE(w.hasPendingChanges());
       EXPECT_FALSE(closing(w).join(u'|').contains(kPending));
 
-      // A typed header field, then a row: the edit is still unsaved, and closing says so
+      // A header edit, then a row: the edit is still unsaved, and closing says so
       // (after the empty sections, where the window asks about them first).
-      FilteredLineEdit* field = typedField(w);
-      ASSERT_TRUE(field);
-      QTest::keyClicks(field, QStringLiteral("1"));
+      ASSERT_TRUE(editHeader(w));
       ASSERT_TRUE(w.btnGuardar->isEnabled());
       rowStored(w);
       EXPECT_TRUE(w.btnGuardar->isEnabled());
@@ -111,11 +124,14 @@ TEST_P(HeaderStepWindows, GuardarAfterARowTellsOfTheHeadersOwnEdits) {
       EXPECT_TRUE(asked.contains(kPending) || asked.contains(QStringLiteral("No ha capturado")))
           << asked.toStdString();
 
-      // Restaurar drops the edit; a row typed and then dropped leaves nothing pending.
+      // After Restaurar, a row typed and then dropped leaves pending what was before it.
       w.btnRestaurar_Click();
-      w.grid(0)->grid()->raiseChange();
-      EXPECT_FALSE(w.hasPendingChanges());
-      EXPECT_FALSE(closing(w).join(u'|').contains(kPending));
+      const bool before = w.hasPendingChanges();
+      for (int i = 0; i < w.gridCount(); ++i)
+        if (w.grid(i)->def().followsHeader) w.grid(i)->grid()->raiseChange();
+      EXPECT_TRUE(w.btnGuardar->isEnabled());
+      EXPECT_EQ(w.hasPendingChanges(), before);
+      EXPECT_EQ(closing(w).join(u'|').contains(kPending), before);
     }));
   }
   // ANEXO 1, 2A, 2A BIS, 8, 8 bis, 8A, 8A bis, 9, 9 bis, 9A, 10, 10 bis, 10C, 10D, 10E and

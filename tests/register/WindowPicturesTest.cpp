@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QProcess>
+#include <QTableView>
 #include <QTest>
 
 #include "annexes/framework/AnnexRegistry.h"
