@@ -11,6 +11,8 @@
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "controls/CatalogCombo.h"
+#include "grid/DataGrid.h"
+#include "grid/GridModel.h"
 #include "register/AnnexFolders.h"
 #include "register/RegisterFixture.h"
 
@@ -43,6 +45,10 @@ TEST_P(WindowPictures, RegisterAndGridAnnexes) {
     w.show();
     w.tmrInicio_Timer();
     picture(&w, QStringLiteral("register"));
+    DataGrid* g = w.grdDataGrid[0];
+    g->view()->scrollTo(
+        g->model()->index(0, g->columnIndex(QStringLiteral("MONTO SOLICITADO"))));
+    picture(&w, QStringLiteral("register_monto"));
   }
   gsIdSolicitud = QStringLiteral("AAA010101AAA010120241000032");
   gsPerfil = QStringLiteral("REGISTRO");
@@ -58,9 +64,9 @@ TEST_P(WindowPictures, RegisterAndGridAnnexes) {
       d->resize(d->width() + 400, d->height());
       picture(d, name + QStringLiteral("_ancha"));
       if (name == u"wAnexoHTAC")
-        if (auto* combo = d->findChild<CatalogCombo*>(QStringLiteral("SSDBCatalogos2"))) {
+        if (auto* combo = d->findChild<CatalogCombo*>(QStringLiteral("SSDBCombo2"))) {
           combo->showPopup();
-          picture(combo->listView()->window(), name + QStringLiteral("_lista"));
+          picture(combo->listView(), name + QStringLiteral("_lista"));
           combo->hidePopup();
         }
       return 0;
