@@ -1,13 +1,21 @@
 #include "base/UiServices.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include <QTreeView>
 
 namespace q7305 {
 
@@ -16,6 +24,28 @@ std::unique_ptr<UiServices>& current() {
   static std::unique_ptr<UiServices> services = std::make_unique<QtUiServices>();
   return services;
 }
+
+// The type and date columns of the file dialogs, which Qt writes in the system's language
+// (and its shipped Spanish texts lack the file types): in Spanish always.
+class SpanishFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && (index.column() == 2 || index.column() == 3)) {
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 3)
+          return QLocale(QLocale::Spanish, QLocale::Mexico)
+              .toString(files->lastModified(source), QStringLiteral("dd/MM/yyyy HH:mm"));
+        const QFileInfo info = files->fileInfo(source);
+        if (info.isDir()) return QStringLiteral("Carpeta");
+        return info.suffix().isEmpty() ? QStringLiteral("Archivo")
+                                       : QStringLiteral("Archivo ") + info.suffix().toUpper();
+      }
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
 
 MsgAnswer defaultAnswer(MsgButtons buttons, MsgDefault def) {
   std::vector<MsgAnswer> order;
@@ -127,14 +157,56 @@ MsgAnswer QtUiServices::message(const QString& text, const QString& title, MsgIc
   return list[d].answer;
 }
 
+QFileDialog* newFileDialog(QWidget* parent, const QString& title, const QString& path,
+                           const QString& filter, bool save) {
+  auto* dialog = new QFileDialog(parent, title, QString(), filter);
+  dialog->setObjectName(save ? QStringLiteral("dlgGuardar") : QStringLiteral("dlgAbrir"));
+  // Qt's own dialog: a desktop's dialog would not take the texts and sizes below.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setProxyModel(new SpanishFileColumns(dialog));
+  dialog->setLocale(QLocale(QLocale::Spanish, QLocale::Mexico));
+  dialog->setViewMode(QFileDialog::Detail);
+  if (save) {
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  }
+  const QFileInfo where(path);
+  if (!path.isEmpty() && where.isDir()) {
+    dialog->setDirectory(path);
+  } else if (!path.isEmpty()) {
+    dialog->setDirectory(where.absolutePath());
+    dialog->selectFile(where.fileName());
+  }
+  // A request file's name (RFC, date and time, format) shows whole in the name column.
+  const QFontMetrics metrics(dialog->font());
+  const int nameWidth =
+      metrics.horizontalAdvance(QStringLiteral("XAXX010101AB1202412311200000032.ZPK.DEC")) + 48;
+  if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+    files->header()->resizeSection(0, nameWidth);
+  dialog->resize(std::max(900, nameWidth + 520), 540);
+  return dialog;
+}
+
+namespace {
+QString runFileDialog(QWidget* parent, const QString& title, const QString& path,
+                      const QString& filter, bool save) {
+  std::unique_ptr<QFileDialog> dialog(newFileDialog(parent, title, path, filter, save));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+  return dialog->selectedFiles().constFirst();
+}
+}  // namespace
+
 QString QtUiServices::openFileName(QWidget* parent, const QString& title, const QString& folder,
                                    const QString& filter) {
-  return QFileDialog::getOpenFileName(parent, title, folder, filter);
+  return runFileDialog(parent, title, folder, filter, false);
 }
 
 QString QtUiServices::saveFileName(QWidget* parent, const QString& title,
                                    const QString& proposedPath, const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, title, proposedPath, filter);
+  return runFileDialog(parent, title, proposedPath, filter, true);
 }
 
 void QtUiServices::beep() { QApplication::beep(); }

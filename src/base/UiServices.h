@@ -12,6 +12,8 @@
 class QWidget;
 class QDialog;
 
+class QFileDialog;
+
 namespace q7305 {
 
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
@@ -120,6 +122,12 @@ class ScriptedUiServices : public UiServices {
 
 // The scripted services if they are in force (tests), otherwise null.
 ScriptedUiServices* scriptedUi();
+
+// The open (`save` false) or save dialog as the program shows it: Qt's own dialog in the
+// detail view, its types and dates in Spanish whatever the system's language, wide enough
+// for a request file's name. The caller owns it.
+QFileDialog* newFileDialog(QWidget* parent, const QString& title, const QString& path,
+                           const QString& filter, bool save);
 
 // Loads Qt's Spanish texts (qtbase_es) so that standard buttons read "Sí", "No",
 // "Cancelar"...; once per program, after the application object exists. False when the

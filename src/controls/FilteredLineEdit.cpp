@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "base/ControlCharacters.h"
 #include "base/Currency.h"
 #include "base/UiServices.h"
 
@@ -18,8 +19,18 @@ FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textEdited, this, [this] { emit changed(); });
 }
 
+namespace {
+// A box never takes a control character but the tab: a request file cannot carry one, and
+// the office would refuse the file. Line breaks still reach the key filter as Enter.
+QString withoutControlsButLineBreaks(QString text) {
+  text.removeIf([](QChar c) { return isRefusedControlCharacter(c) && c != u'\r' && c != u'\n'; });
+  return text;
+}
+}  // namespace
+
 void FilteredLineEdit::insertFiltered(const QString& text) {
-  QString filtered = acceptText(filterText(keyPress, text));
+  QString filtered = acceptText(withoutRefusedControlCharacters(
+      filterText(keyPress, withoutControlsButLineBreaks(text))));
   if (filtered.isEmpty() || !withinAmountLimit(filtered)) return;
   insert(filtered);  // reports textEdited itself, hence changed()
 }
@@ -57,7 +68,7 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
   }
   int key = code;
   if (keyPress) keyPress(key);
-  if (key <= 0) {
+  if (key <= 0 || (key != code && key < 0x10000 && isRefusedControlCharacter(QChar(key)))) {
     event->accept();
     return;
   }

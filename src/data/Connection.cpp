@@ -1,4 +1,5 @@
 #include "data/Connection.h"
+#include "data/DatabaseBusy.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -280,6 +281,23 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
   const QString code = e.nativeErrorCode();
   QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
   long number = kStatementError;
+  // Busy (5 SQLITE_BUSY and its extended codes; the server's lock
+  // timeout) and read-only (8 SQLITE_READONLY...; the server's read-only transaction) are
+  // told in Spanish, the engine's words kept in brackets.
+  const int primary = engine_ == Engine::Sqlite ? (code.toInt() & 0xff) : -1;
+  if (primary == 5 || code == u"55P03") {
+    return DbError(kDatabaseBusy, src,
+                   QStringLiteral("La base de datos está ocupada por otra conexión y no "
+                                  "respondió a tiempo. (%1)")
+                       .arg(text),
+                   sql);
+  }
+  if (primary == 8 || code == u"25006")
+    return DbError(number, src,
+                   QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en "
+                                  "ella. (%1)")
+                       .arg(text),
+                   sql);
   if (engine_ == Engine::Sqlite) {
     // 2067/1555: unique/primary key; 19: a constraint (the text tells which).
     if (code == u"2067" || code == u"1555" ||

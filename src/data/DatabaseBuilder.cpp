@@ -153,6 +153,8 @@ QString DatabaseBuilder::scriptText(const QString& path, Engine engine) {
   return text;
 }
 
+int DatabaseBuilder::schemaVersion() { return 1; }
+
 QString DatabaseBuilder::fingerprint() {
   QCryptographicHash h(QCryptographicHash::Sha1);
   h.addData(QByteArrayLiteral("builder-1"));
@@ -191,7 +193,8 @@ void DatabaseBuilder::loadSchema(Connection& cn, DatabaseKind kind,
   cn.invalidateSchemaCache();
   createCascadeTriggers(cn);
   cn.execute(QStringLiteral("INSERT INTO CAT_VERSION (VERSION) VALUES (?)"), {programVersion()});
-  cn.execute(QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA) VALUES (?)"), {fingerprint()});
+  cn.execute(QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA, VERSION_ESQUEMA) VALUES (?, ?)"),
+             {fingerprint(), schemaVersion()});
   if (kind == DatabaseKind::Oficina) {
     for (const FirstPassword& p : passwords) {
       const int n = cn.execute(QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ?"),

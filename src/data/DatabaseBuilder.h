@@ -60,6 +60,10 @@ class DatabaseBuilder {
 
   // A short digest of every script: changes whenever the schema or catalog changes.
   static QString fingerprint();
+  // The schema number of this program, recorded beside the fingerprint. Raised by one in
+  // every release whose db/ differs from the release before, so that an older program can
+  // tell a newer database from an older one.
+  static int schemaVersion();
   // The scripts for one engine, in running order, as resource paths.
   static QStringList scriptPaths(Engine engine);
   // A script's text with the engine's tokens written in.

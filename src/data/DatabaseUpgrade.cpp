@@ -1,11 +1,17 @@
 #include "data/DatabaseUpgrade.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
+
+#include <cerrno>
+#include <signal.h>
+#include <sys/types.h>
 
 #include "data/DatabaseBuilder.h"
 #include "data/Recordset.h"
@@ -16,6 +22,7 @@ namespace q7305 {
 namespace {
 
 constexpr long kUpgradeError = -2147467259;
+constexpr long kNewerDatabase = 3197;  // the database is another program's
 const QString kSource = QStringLiteral("q7305db upgrade");
 const QString kFingerprintTable = QStringLiteral("CAT_ESQUEMA");
 
@@ -283,14 +290,65 @@ QString DatabaseUpgrade::recordedFingerprint(Connection& cn) {
   return cn.scalar(QStringLiteral("SELECT HUELLA FROM CAT_ESQUEMA"), {}, kSource).toString();
 }
 
+int DatabaseUpgrade::recordedSchemaVersion(Connection& cn) {
+  if (!cn.hasTable(kFingerprintTable) ||
+      !cn.column(cn.tableName(kFingerprintTable), QStringLiteral("VERSION_ESQUEMA")))
+    return 0;
+  return cn.scalar(QStringLiteral("SELECT MAX(VERSION_ESQUEMA) FROM CAT_ESQUEMA"), {}, kSource)
+      .toInt();
+}
+
+bool DatabaseUpgrade::isNewer(Connection& cn) {
+  return recordedSchemaVersion(cn) > DatabaseBuilder::schemaVersion();
+}
+
 void DatabaseUpgrade::recordFingerprint(Connection& cn, const QString& fingerprint) {
   cn.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"), {}, kSource);
-  cn.execute(QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA) VALUES (?)"), {fingerprint}, kSource);
+  cn.execute(QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA, VERSION_ESQUEMA) VALUES (?, ?)"),
+             {fingerprint, DatabaseBuilder::schemaVersion()}, kSource);
+}
+
+QString newerDatabaseText(int recorded) {
+  return QStringLiteral(
+             "La base de datos fue creada por una versión más reciente del programa (esquema "
+             "%1; este programa es del esquema %2). Esta versión no puede trabajar con ella ni "
+             "actualizarla sin quitarle lo que la versión más reciente le agregó.")
+      .arg(recorded)
+      .arg(DatabaseBuilder::schemaVersion());
+}
+
+QString referenceFolderPrefix() {
+  return QDir(QDir::tempPath()).filePath(QStringLiteral("q7305-referencia-"));
+}
+
+void removeLeftReferences() {
+  static const QRegularExpression named(QStringLiteral("^q7305-referencia-(\\d+)-"));
+  const QDir temp(QDir::tempPath());
+  for (const QFileInfo& fi : temp.entryInfoList({QStringLiteral("q7305-referencia-*")},
+                                                QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const auto m = named.match(fi.fileName());
+    if (!m.hasMatch()) continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+    // An upgrade still running (or another user's) keeps its folder.
+    if (::kill(pid_t(pid), 0) == 0 || errno == EPERM) continue;
+    QDir(fi.absoluteFilePath()).removeRecursively();
+  }
 }
 
 UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
-  // The schema db/ describes, built aside as a database file to read it from.
-  QTemporaryDir dir;
+  cn.invalidateSchemaCache();
+  if (const int recorded = recordedSchemaVersion(cn); recorded > DatabaseBuilder::schemaVersion())
+    throw DbError(kNewerDatabase, kSource,
+                  newerDatabaseText(recorded) +
+                      QStringLiteral(" Use el programa más reciente; no se cambió nada."));
+
+  // The schema db/ describes, built aside as a database file to read it from, in a folder
+  // named after this process so that the next upgrade removes it if this one is killed.
+  removeLeftReferences();
+  QTemporaryDir dir(referenceFolderPrefix() +
+                    QString::number(QCoreApplication::applicationPid()) +
+                    QStringLiteral("-XXXXXX"));
   if (!dir.isValid())
     throw DbError(kUpgradeError, kSource,
                   QStringLiteral("No se pudo crear una carpeta temporal para la actualización."));

@@ -14,7 +14,8 @@
 //     rules) are set to db/'s rows; every other row (users, accounts, catalogs an office
 //     has edited) stays as it is;
 //   - the fingerprint of the program is recorded.
-// Tables that db/ does not know are left alone.
+// Tables that db/ does not know are left alone. A database that records a newer schema
+// number than the program's is refused before anything is read or changed.
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,15 @@ struct UpgradeReport {
   QStringList catalogs;  // program catalogs set to db/'s rows
 };
 
+// What names a database of a newer program (its recorded schema number `recorded`).
+QString newerDatabaseText(int recorded);
+
+// Every upgrade builds db/'s schema aside, in a folder of the system's temporary folder that
+// starts with this text and its process number. An upgrade removes the folders of upgrades
+// whose process is gone (killed before they could remove their own).
+QString referenceFolderPrefix();
+void removeLeftReferences();
+
 class DatabaseUpgrade {
  public:
   // Upgrades the database open on `cn`; throws DbError (nothing changed) when it cannot.
@@ -37,7 +47,14 @@ class DatabaseUpgrade {
   // The schema fingerprint the database records; empty when it records none (a database
   // built before fingerprints were kept).
   static QString recordedFingerprint(Connection& cn);
-  // Records `fingerprint` as the database's (inside the caller's transaction, if any).
+  // The schema number the database records beside its fingerprint; 0 when it records none
+  // (a database older than the numbers).
+  static int recordedSchemaVersion(Connection& cn);
+  // True when the database was built or upgraded by a newer program than this one: it is
+  // neither used nor upgraded (an upgrade would take away what the newer program added).
+  static bool isNewer(Connection& cn);
+  // Records `fingerprint` and this program's schema number as the database's (inside the
+  // caller's transaction, if any).
   static void recordFingerprint(Connection& cn, const QString& fingerprint);
 };
 

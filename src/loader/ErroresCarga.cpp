@@ -53,8 +53,16 @@ QString fp_NombreAnexo(const QString& sTabla) {
   return result;
 }
 
+QString busyDatabaseMessage() {
+  return QStringLiteral(
+             "La base de datos está ocupada en este momento por otro usuario, por lo que no se "
+             "guardó nada del archivo.") +
+         kCrLf + kCrLf + QStringLiteral("Intente de nuevo en unos momentos.");
+}
+
 QString loaderErrorMessage(const LoaderFailure& f, const QString& annexLabel) {
   using namespace codigo;
+  if (f.busy) return busyDatabaseMessage();
   switch (f.code) {
     case kVersionIncorrecta:
       return QStringLiteral("Error: 100. Versión incorrecta del archivo.") + kCrLf + kCrLf +

@@ -30,7 +30,13 @@ struct LoaderFailure {
   long number = 0;
   QString description;
   QString versionText;  // the file's version, for code 100
+  // Another connection held the database busy: nothing was stored, and the user is told to
+  // try again; the file is not at fault, so nothing is logged against it.
+  bool busy = false;
 };
+
+// The message of a busy database.
+QString busyDatabaseMessage();
 
 // A refusal raised while a file is walked; the window turns it into its message.
 class LoaderRefusal : public std::runtime_error {

@@ -18,6 +18,7 @@
 #include "controls/Validators.h"
 #include "data/BulkInsert.h"
 #include "data/CatalogStatement.h"
+#include "data/DatabaseBusy.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
 #include "session/Generales.h"
@@ -198,6 +199,37 @@ QString periodText(const QVariant& from, const QVariant& to) {
   return QStringLiteral("%1-%2 AL %3-%4").arg(a.month()).arg(a.year()).arg(b.month()).arg(b.year());
 }
 
+// A request already stored, compared exactly on every engine: its data go to the labels
+// and the reuse text to out.detail.
+bool storedRequest(Connection& cn, const QString& table, ValidatedFile& out) {
+  const bool f32 = table.right(2) == u"32";
+  const QString from = f32 ? QStringLiteral("PERIODO_A") : QStringLiteral("EJERCICIO_DEL");
+  const QString to = f32 ? QStringLiteral("PERIODO_B") : QStringLiteral("EJERCICIO_AL");
+  Recordset stored;
+  stored.open(cn,
+              QStringLiteral("SELECT %1.ID_SOLICITUD, %1.CVE_UZOT, %1.RFC, %1.NOMBRE, "
+                             "CAT_TIPO_DEVOLUCION.DESCRIPCION AS IMPUESTO, %1.%2, %1.%3, "
+                             "%1.F_CAPTURA FROM %1 LEFT JOIN CAT_TIPO_DEVOLUCION ON "
+                             "CAT_TIPO_DEVOLUCION.CVE_TIPODEV = %1.CVE_TIPODEV "
+                             "WHERE %1.ID_SOLICITUD = ?")
+                  .arg(table, from, to),
+              {out.idSolicitud}, kSource);
+  if (!stored.eof()) {
+    for (int i = 0; i < 5; ++i) out.labels.datos[i] = displayText(stored.field(i));
+    out.labels.datos[5] = periodText(stored.field(5), stored.field(6));
+    out.detail =
+        QStringLiteral("Reutilizaron una solicitud aceptada con anterioridad por el DGR.") + kCrLf +
+        kCrLf + QStringLiteral("Solicitud: ") + out.idSolicitud + kCrLf +
+        QStringLiteral("Fecha de recepción: ") + displayText(stored.field(7));
+    const QVariant number =
+        cn.scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
+                  {out.idSolicitud}, kSource);
+    out.detail += kCrLf + QStringLiteral("Número de control: ") + number.toString();
+    return true;
+  }
+  return false;
+}
+
 // The office-key rule, the stored-request check and the labels of a new request.
 void checkRequest(Connection& cn, const RequestFileVersion& version, const QString& table,
                   const QStringList& raw, const QStringList& header, ValidatedFile& out) {
@@ -224,32 +256,8 @@ void checkRequest(Connection& cn, const RequestFileVersion& version, const QStri
     }
   }
 
-  // A request already stored, compared exactly on every engine.
   const bool f32 = format == u"32";
-  const QString from = f32 ? QStringLiteral("PERIODO_A") : QStringLiteral("EJERCICIO_DEL");
-  const QString to = f32 ? QStringLiteral("PERIODO_B") : QStringLiteral("EJERCICIO_AL");
-  Recordset stored;
-  stored.open(cn,
-              QStringLiteral("SELECT %1.ID_SOLICITUD, %1.CVE_UZOT, %1.RFC, %1.NOMBRE, "
-                             "CAT_TIPO_DEVOLUCION.DESCRIPCION AS IMPUESTO, %1.%2, %1.%3, "
-                             "%1.F_CAPTURA FROM %1 LEFT JOIN CAT_TIPO_DEVOLUCION ON "
-                             "CAT_TIPO_DEVOLUCION.CVE_TIPODEV = %1.CVE_TIPODEV "
-                             "WHERE %1.ID_SOLICITUD = ?")
-                  .arg(table, from, to),
-              {out.idSolicitud}, kSource);
-  if (!stored.eof()) {
-    for (int i = 0; i < 5; ++i) out.labels.datos[i] = displayText(stored.field(i));
-    out.labels.datos[5] = periodText(stored.field(5), stored.field(6));
-    out.detail =
-        QStringLiteral("Reutilizaron una solicitud aceptada con anterioridad por el DGR.") + kCrLf +
-        kCrLf + QStringLiteral("Solicitud: ") + out.idSolicitud + kCrLf +
-        QStringLiteral("Fecha de recepción: ") + displayText(stored.field(7));
-    const QVariant number =
-        cn.scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
-                  {out.idSolicitud}, kSource);
-    out.detail += kCrLf + QStringLiteral("Número de control: ") + number.toString();
-    refuse(kSolicitudReutilizada, out.detail);
-  }
+  if (storedRequest(cn, table, out)) refuse(kSolicitudReutilizada, out.detail);
 
   RequestLabels& l = out.labels;
   const bool from23 = !isVersion(version, {"2.0", "2.2"});
@@ -303,7 +311,9 @@ QString decipheredCopyPath(const QString& path) {
 
 void writeDecipheredCopy(const QString& path, const DecipheredRequestFile& file) {
   const QString copyPath = decipheredCopyPath(path);
-  QDir().mkpath(QFileInfo(copyPath).path());
+  // The folder is made its owner's only, as the copies in it are.
+  if (const QString folder = QFileInfo(copyPath).path(); !QFileInfo(folder).isDir())
+    QDir().mkdir(folder, kPrivateFile | QFileDevice::ExeOwner);
   // The copy holds the taxpayer's data in clear: its owner's only, as the database file.
   QFile copy(copyPath);
   if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivateFile)) return;
@@ -486,11 +496,43 @@ void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* fail
   }
 }
 
+namespace {
+
+// The columns of the key a duplicate repeats, as the engine names them: SQLite "UNIQUE
+// constraint failed: T.A, T.B", PostgreSQL "Key ("A", "B")=(...)". Empty when not named.
+QStringList duplicateKeyColumns(const QString& reason) {
+  static const QRegularExpression sqlite(QStringLiteral("UNIQUE constraint failed: ([^()\\n]+)"));
+  static const QRegularExpression server(QStringLiteral("Key \\(([^()]+)\\)="));
+  QStringList out;
+  if (const auto m = sqlite.match(reason); m.hasMatch()) {
+    for (QString c : m.captured(1).split(u',')) out << c.trimmed().section(u'.', -1);
+  } else if (const auto k = server.match(reason); k.hasMatch()) {
+    for (QString c : k.captured(1).split(u',')) out << c.trimmed().remove(u'"');
+  }
+  return out;
+}
+
+}  // namespace
+
 QString storeFailureDetail(const ValidatedSection& section, const QVariantList& row,
                            const DbError& error) {
-  // Both engines name the column they refuse: SQLite as "TABLE.COLUMN", PostgreSQL in
-  // double quotes (the column of a Null, the key of a duplicate).
   QString detail = QStringLiteral("Entidad: ") + section.table;
+  // A repeated key: every column of the key with the row's value.
+  if (error.isDuplicateKey()) {
+    QStringList names;
+    QStringList values;
+    for (const QString& key : duplicateKeyColumns(error.description()))
+      for (size_t k = 0; k < section.columns.size(); ++k)
+        if (section.columns[k].name.compare(key, Qt::CaseInsensitive) == 0) {
+          names << section.columns[k].name;
+          values << (qsizetype(k) < row.size() ? displayText(row[qsizetype(k)]) : QString());
+        }
+    if (!names.isEmpty())
+      return detail + QStringLiteral("  ---   Campo: ") + names.join(QStringLiteral(", ")) +
+             QStringLiteral("  ---  Valor del archivo: ") + values.join(QStringLiteral(", "));
+  }
+  // Both engines name the column they refuse: SQLite as "TABLE.COLUMN", PostgreSQL in
+  // double quotes (the column of a Null).
   for (size_t k = 0; k < section.columns.size(); ++k) {
     const QString& name = section.columns[k].name;
     const QRegularExpression named(QStringLiteral("(\\.|\")") + QRegularExpression::escape(name) +
@@ -501,6 +543,44 @@ QString storeFailureDetail(const ValidatedSection& section, const QVariantList& 
            (qsizetype(k) < row.size() ? displayText(row[qsizetype(k)]) : QString());
   }
   return detail;
+}
+
+}  // namespace q7305
+
+namespace q7305 {
+
+std::optional<LoaderFailure> storeFailureOf(Connection& cn, const std::exception& e,
+                                            ValidatedFile& file, const QString& detail) {
+  const auto* db = dynamic_cast<const DbError*>(&e);
+  if (!db) return std::nullopt;
+  LoaderFailure f;
+  f.detail = detail;
+  f.number = db->number();
+  f.description = db->description();
+  if (isDatabaseBusy(*db)) {
+    f.busy = true;
+    return f;
+  }
+  if (!db->isDuplicateKey()) return std::nullopt;
+  // Another clerk stored the same request meanwhile: told as the validation tells it.
+  if (!file.requestTable.isEmpty() && !file.idSolicitud.isEmpty()) {
+    try {
+      if (storedRequest(cn, file.requestTable, file)) {
+        f = LoaderFailure();
+        f.code = codigo::kSolicitudReutilizada;
+        f.detail = file.detail;
+        return f;
+      }
+    } catch (const DbError&) {
+      // The reuse query failed too: the duplicate is told as it is.
+    }
+  }
+  // A row of the file repeats the key of another: the detail names the table, the key's
+  // columns and values; the engine's words stay out.
+  f.description = QStringLiteral(
+      "El archivo contiene más de un renglón con la misma clave en la tabla indicada; cada "
+      "renglón debe tener una clave distinta.");
+  return f;
 }
 
 }  // namespace q7305

@@ -118,4 +118,13 @@ void storeValidatedFile(Connection& cn, const ValidatedFile& file, QString* fail
 QString storeFailureDetail(const ValidatedSection& section, const QVariantList& row,
                            const DbError& error);
 
+// A failed validation or load that the database's failure tells more about than its
+// number: the database held busy by another connection (LoaderFailure::busy); a duplicate
+// key because another clerk stored the same request meanwhile (107 with the stored
+// request's data, as a validation run after it gives); a duplicate key of the file's own
+// rows (named by `detail`, described without the engine's words). Empty for any other
+// failure. `file` is what the walk left (its request table and identifier).
+std::optional<LoaderFailure> storeFailureOf(Connection& cn, const std::exception& e,
+                                            ValidatedFile& file, const QString& detail);
+
 }  // namespace q7305

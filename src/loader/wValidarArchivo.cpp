@@ -280,7 +280,7 @@ void wValidarArchivo::ps_ValidarArchivo() {
     failure = r.failure();
     failed = true;
   } catch (const std::exception& e) {
-    failure = failureOf(e, file.detail);
+    failure = storeFailureOf(gcnConexion, e, file, file.detail).value_or(failureOf(e, file.detail));
     failed = true;
   }
   showLabels(file.labels);
@@ -345,10 +345,12 @@ void wValidarArchivo::ps_CargarArchivo() {
     failure = r.failure();
     failed = true;
   } catch (const std::exception& e) {
-    failure = failureOf(e, storing.isEmpty() ? file.detail : storing);
+    const QString detail = storing.isEmpty() ? file.detail : storing;
+    failure = storeFailureOf(gcnConexion, e, file, detail).value_or(failureOf(e, detail));
     failed = true;
   }
   if (failed) {
+    if (failure.code == codigo::kSolicitudReutilizada) showLabels(file.labels);
     ps_ErrorTail(failure, file.currentTable);
     return;
   }
@@ -419,6 +421,12 @@ void wValidarArchivo::finishStoredLoad(bool firstVersion) {
 }
 
 void wValidarArchivo::ps_ErrorTail(const LoaderFailure& failure, const QString& table) {
+  if (failure.busy) {
+    // Not a fault of the file, and logging it would wait on the busy database again.
+    ui().resetCursor();
+    ui().message(busyDatabaseMessage(), kAviso, MsgIcon::Exclamation, MsgButtons::Ok);
+    return;
+  }
   HourglassGuard busy;
   // The log row holds as much as its column takes; the clerk reads the whole message.
   const QString message = loaderErrorMessage(failure, fp_NombreAnexo(table));

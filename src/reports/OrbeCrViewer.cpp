@@ -59,6 +59,12 @@ bool OrbeCrViewer::ConfigurarReporte(const QString& sReporte, const ReportSelect
     const ReportDocument doc = renderReportFile(
         localPath(sReporte), sCondicion, splitFormulas(sFormulas, sValores, sSeparador), *source);
     window_->setReport(doc);
+    // The PDF is named after the report and what it shows (the request or file), so that
+    // one request's receipt never overwrites another's.
+    const QString shown = sCondicion.value.toString().trimmed();
+    const QString name = doc.title.trimmed().isEmpty() ? QFileInfo(sReporte).completeBaseName()
+                                                      : doc.title.trimmed();
+    window_->setProposedName(shown.isEmpty() ? name : name + QStringLiteral(" ") + shown);
     window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
     return true;
   } catch (const ReportError& e) {

@@ -1,6 +1,10 @@
 #include "reports/ReportDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -27,6 +31,27 @@ void prepare(QTextDocument& d, const ReportDocument& doc, QPaintDevice* device) 
   d.setDocumentMargin(0);
   d.setDefaultFont(doc.font);
   if (device) d.documentLayout()->setPaintDevice(device);
+}
+
+// A table (a section of the report) that a page break would cut but that fits on one page
+// starts on the next page instead. Tables taller than a page run on as they are.
+void keepSectionsWhole(QTextDocument& d, double pageHeight) {
+  if (pageHeight <= 0) return;
+  QAbstractTextDocumentLayout* layout = d.documentLayout();
+  for (QTextFrame* frame : d.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table) continue;
+    layout->documentSize();  // lays out what the last change moved
+    const QRectF r = layout->frameBoundingRect(frame);
+    if (r.height() <= 0 || r.height() > pageHeight) continue;
+    const int first = int(std::floor(r.top() / pageHeight));
+    const int last = int(std::floor((r.bottom() - 1) / pageHeight));
+    if (first == last) continue;
+    QTextTableFormat format = table->format();
+    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    table->setFormat(format);
+  }
+  layout->documentSize();
 }
 
 QString plain(const QString& html, const QFont& font) {
@@ -74,6 +99,38 @@ ReportPages::ReportPages(const ReportDocument& doc, QPaintDevice* device, const 
   // The page size first: the HTML is then laid out once, for these pages.
   body_->setPageSize(QSizeF(size_.width(), bodyHeight));
   body_->setHtml(doc_.bodyHtml);
+  keepSectionsWhole(*body_, bodyHeight);
+}
+
+QString ReportPages::pageText(int index) const {
+  const double pageHeight = body_->pageSize().height();
+  auto* layout = body_->documentLayout();
+  QStringList lines;
+  for (QTextBlock b = body_->begin(); b.isValid(); b = b.next()) {
+    const QRectF r = layout->blockBoundingRect(b);
+    if (b.text().trimmed().isEmpty() || int(std::floor(r.top() / pageHeight)) != index) continue;
+    lines << b.text();
+  }
+  return lines.join(u'\n');
+}
+
+QStringList ReportPages::splitWords() const {
+  QStringList words;
+  for (QTextBlock b = body_->begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* l = b.layout();
+    const QString text = b.text();
+    for (int i = 0; l && i + 1 < l->lineCount(); ++i) {
+      const int end = l->lineAt(i).textStart() + l->lineAt(i).textLength();
+      if (end <= 0 || end >= text.size()) continue;
+      if (!text.at(end - 1).isLetterOrNumber() || !text.at(end).isLetterOrNumber()) continue;
+      int from = end - 1;
+      while (from > 0 && text.at(from - 1).isLetterOrNumber()) --from;
+      int to = end;
+      while (to < text.size() && text.at(to).isLetterOrNumber()) ++to;
+      words << text.mid(from, end - from) + u'|' + text.mid(end, to - end);
+    }
+  }
+  return words;
 }
 
 ReportPages::~ReportPages() = default;
@@ -130,6 +187,18 @@ void printReport(const ReportDocument& doc, QPrinter* printer) {
     pages.paintPage(painter, p - 1);
   }
   painter.end();
+}
+
+void withPrintedPages(const ReportDocument& doc,
+                      const std::function<void(const ReportPages&)>& use) {
+  QBuffer sink;
+  sink.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&sink);
+  writer.setResolution(300);
+  writer.setPageLayout(doc.pageLayout());
+  const QRectF area = writer.pageLayout().paintRectPixels(writer.resolution());
+  const ReportPages pages(doc, &writer, area.size());
+  use(pages);
 }
 
 void writeReportPdf(const ReportDocument& doc, const QString& path) {

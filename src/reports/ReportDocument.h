@@ -10,6 +10,8 @@
 #include <QPageSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -49,6 +51,11 @@ class ReportPages {
   int pageCount() const;
   // Paints page `index` (from 0) with the painter's origin at the area's top-left corner.
   void paintPage(QPainter& painter, int index) const;
+  // The body's text on page `index` (from 0), a line per paragraph or cell (tests, support).
+  QString pageText(int index) const;
+  // Words the layout cut across two lines ("DECLARACI|ÓN"), as "first part|rest"; empty
+  // when every line ends at a word's end (tests, support).
+  QStringList splitWords() const;
 
  private:
   void paintFrame(QPainter& painter, const QString& html, int index, double top) const;
@@ -67,5 +74,7 @@ class ReportPages {
 void printReport(const ReportDocument& doc, QPrinter* printer);
 // Writes the document as a PDF file; throws ReportError when it cannot be written.
 void writeReportPdf(const ReportDocument& doc, const QString& path);
+// Lays the document out as its PDF file is laid out and calls `use` with the pages.
+void withPrintedPages(const ReportDocument& doc, const std::function<void(const ReportPages&)>& use);
 
 }  // namespace q7305

@@ -1,6 +1,7 @@
 #include "reports/wReporteador.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QHBoxLayout>
@@ -51,6 +52,16 @@ wReporteador::wReporteador(QWidget* parent) : QDialog(parent) {
   connect(vista, &QPrintPreviewWidget::paintRequested, this,
           [this](QPrinter* p) { q7305::printReport(doc_, p); });
   connect(vista, &QPrintPreviewWidget::previewChanged, this, &wReporteador::refreshPages);
+  // Every re-fit of the preview (a resize by the window manager included) keeps the
+  // anchor at the view's centre; until the user moves, page 1's top is put back at once.
+  connect(vista, &QPrintPreviewWidget::previewChanged, this, [this] {
+    if (keepFirstPageTop_ && isVisible()) scrollToFirstPageTop();
+  });
+  if (auto* view = vista->findChild<QGraphicsView*>()) {
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+      connect(bar, &QScrollBar::actionTriggered, this, [this] { keepFirstPageTop_ = false; });
+    view->viewport()->installEventFilter(this);
+  }
 
   auto* first = addButton(QStringLiteral("btnPrimera"), QStringLiteral("|<"),
                           QStringLiteral("Primera página"));
@@ -90,6 +101,7 @@ wReporteador::wReporteador(QWidget* parent) : QDialog(parent) {
   connect(next, &QToolButton::clicked, this, [this] { goToPage(currentPage() + 1); });
   connect(last, &QToolButton::clicked, this, [this] { goToPage(pageCount()); });
   connect(spnPagina_, &QSpinBox::valueChanged, this, [this](int p) {
+    keepFirstPageTop_ = false;
     if (p != currentPage()) vista->setCurrentPage(p);
   });
   connect(zoomOut, &QToolButton::clicked, vista, [this] { vista->zoomOut(); });
@@ -113,6 +125,7 @@ QToolButton* wReporteador::addButton(const QString& name, const QString& text, c
   b->setText(text);
   b->setToolTip(tip);
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(b, &QToolButton::clicked, this, [this] { keepFirstPageTop_ = false; });
   barra_->layout()->addWidget(b);
   return b;
 }
@@ -130,19 +143,41 @@ void wReporteador::setReport(const ReportDocument& doc) {
 
 void wReporteador::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // The window gets its final (maximised) size after it is shown.
-  QTimer::singleShot(0, this, &wReporteador::showFirstPageTop);
+  // Before the first paint, at the size the window has now; a window manager's resize
+  // later re-fits the preview and previewChanged puts the top back.
+  keepFirstPageTop_ = true;
+  showFirstPageTop();
+  QTimer::singleShot(0, this, [this] {
+    if (keepFirstPageTop_) showFirstPageTop();
+  });
+}
+
+bool wReporteador::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+      keepFirstPageTop_ = false;
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void wReporteador::showFirstPageTop() {
   if (CRViewer->isHidden() || pageCount() < 1) return;
-  vista->fitToWidth();
+  vista->fitToWidth();  // emits previewChanged, which scrolls while keepFirstPageTop_
+  scrollToFirstPageTop();
+  refreshPages();
+}
+
+void wReporteador::scrollToFirstPageTop() {
   // Page 1 is the first item of the preview's scene: its top is where the scroll starts.
   if (auto* view = vista->findChild<QGraphicsView*>()) {
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
   }
-  refreshPages();
 }
 
 int wReporteador::pageCount() const { return vista->pageCount(); }
@@ -150,6 +185,7 @@ int wReporteador::currentPage() const { return vista->currentPage(); }
 
 void wReporteador::goToPage(int page) {
   if (pageCount() < 1) return;
+  keepFirstPageTop_ = false;
   vista->setCurrentPage(std::clamp(page, 1, pageCount()));
   refreshPages();
 }
@@ -175,15 +211,17 @@ void wReporteador::printReport() {
   q7305::printReport(doc_, &printer);
 }
 
-void wReporteador::exportPdf() {
-  QString base = doc_.title.trimmed();
+QString wReporteador::proposedPdfPath() const {
+  QString base = proposedName_.trimmed().isEmpty() ? doc_.title.trimmed() : proposedName_.trimmed();
   base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9ÁÉÍÓÚÑáéíóúñ _-]")),
                QStringLiteral("_"));
   if (base.isEmpty()) base = QStringLiteral("Reporte");
-  QString path =
-      ui().saveFileName(this, QStringLiteral("Exportar a PDF"),
-                        programFolder() + QStringLiteral("/") + base + QStringLiteral(".pdf"),
-                        QStringLiteral("Archivos PDF (*.pdf)"));
+  return programFolder() + QStringLiteral("/") + base + QStringLiteral(".pdf");
+}
+
+void wReporteador::exportPdf() {
+  QString path = ui().saveFileName(this, QStringLiteral("Exportar a PDF"), proposedPdfPath(),
+                                   QStringLiteral("Archivos PDF (*.pdf)"));
   if (path.trimmed().isEmpty()) return;
   if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
     path += QStringLiteral(".pdf");

@@ -32,8 +32,13 @@ class wReporteador : public QDialog {
   void printReport();  // print dialog, then the printer
   void exportPdf();    // save dialog, then the PDF file
 
-  // Fits the page width and shows the top of page 1 (done once the window is shown).
+  // Fits the page width and shows the top of page 1. Done when the window is shown and
+  // again at every resize until the user moves or zooms: a window manager maximises the
+  // window (and the preview re-fits, keeping its centre) only after it is shown.
   void showFirstPageTop();
+  // The name the PDF export proposes, without folder or extension (empty: the title's).
+  void setProposedName(const QString& name) { proposedName_ = name; }
+  QString proposedPdfPath() const;
 
   QLabel* Leyenda = nullptr;
   QWidget* CRViewer = nullptr;
@@ -41,16 +46,21 @@ class wReporteador : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QToolButton* addButton(const QString& name, const QString& text, const QString& tip);
   void refreshPages();
+  void scrollToFirstPageTop();
 
   ReportDocument doc_;
   std::unique_ptr<QPrinter> printer_;
   QSpinBox* spnPagina_ = nullptr;
   QLabel* lblPaginas_ = nullptr;
   QWidget* barra_ = nullptr;
+  QString proposedName_;
+  // Until the user moves or zooms, the window keeps page 1's top at page width.
+  bool keepFirstPageTop_ = true;
 };
 
 }  // namespace q7305

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ControlCharacters.h"
 #include "base/UiServices.h"
 #include "data/CatalogStatement.h"
 #include "data/Recordset.h"
@@ -19,6 +20,36 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 constexpr long kErrCatalog = 3078;    // a catalog text naming no table of the database
 constexpr long kErrNoPassPhrase = 5;  // a setting the writer needs is missing
+constexpr long kErrControlCharacter = 13;  // a stored value the file cannot carry
+
+// A value holding a control character (but the tab) would be written, and the office
+// would refuse the whole file: the writer refuses it first, naming where it is. `annex`
+// is the catalog's ID_ANEXO, empty for the request's own row.
+void refuseControlCharacters(const RequestFileSection& s, const QString& annex) {
+  for (const QStringList& row : s.rows)
+    for (qsizetype k = 0; k < row.size(); ++k) {
+      const qsizetype at = firstRefusedControlCharacter(row[k]);
+      if (at < 0) continue;
+      QString shown;
+      for (const QChar c : row[k])
+        shown += isRefusedControlCharacter(c) ? QStringLiteral("[%1]").arg(c.unicode()) : QString(c);
+      const QString where = annex.isEmpty()
+                                ? QStringLiteral("de la solicitud (tabla ") + s.table + u')'
+                                : QStringLiteral("del anexo ") + annex + QStringLiteral(" (tabla ") +
+                                      s.table + u')';
+      throw DbError(kErrControlCharacter, kSource,
+                    QStringLiteral("No se generó el archivo: el campo ") +
+                        (k < s.columns.size() ? s.columns[k] : QString()) + u' ' + where +
+                        QStringLiteral(" contiene un carácter de control (código %1) en la "
+                                       "posición %2, que la oficina no acepta al cargar el "
+                                       "archivo.")
+                            .arg(row[k][at].unicode())
+                            .arg(at + 1) +
+                        kCrLf + QStringLiteral("Valor: ") + shown + kCrLf + kCrLf +
+                        QStringLiteral("Corrija el dato en la captura y genere nuevamente el "
+                                       "archivo."));
+    }
+}
 
 // One section read with SELECT * and the request's identifier bound.
 RequestFileSection readSection(Connection& cn, const QString& table, const QString& idSolicitud) {
@@ -101,10 +132,12 @@ std::vector<RequestFileSection> exportRequestSections(Connection& cn, const QStr
   std::vector<RequestFileSection> sections;
   RequestFileSection request = readSection(cn, requestTable, idSolicitud);
   if (request.rows.empty()) return sections;
+  refuseControlCharacters(request, QString());
   sections.push_back(std::move(request));
   for (const CatalogRow& row : catalogRows(cn)) {
     for (const QString& table : row.tables) {
       RequestFileSection s = readSection(cn, table, idSolicitud);
+      refuseControlCharacters(s, row.idAnexo);
       if (!s.rows.empty()) sections.push_back(std::move(s));
     }
   }

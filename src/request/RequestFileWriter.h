@@ -22,7 +22,9 @@ QString requestTableFor(const QString& idSolicitud);
 // The sections of one request: the request row, then, for every row of CAT_SQL_ANEXOS
 // in ID_ANEXO order, its tables SQL_1 .. SQL_<N_TABLAS> that hold rows of the request.
 // Empty when the request table has no row of the request. Throws DbError on a failed
-// read and on a catalog text that is not "SELECT * FROM " and a table of the database.
+// read, on a catalog text that is not "SELECT * FROM " and a table of the database, and
+// on a value holding a control character other than the tab (which the office's loader
+// refuses), naming the annex, the column and the value.
 std::vector<RequestFileSection> exportRequestSections(Connection& cn, const QString& requestTable,
                                                       const QString& idSolicitud);
 

@@ -11,14 +11,22 @@
 namespace q7305 {
 
 namespace {
+// "Q7305-" and a digest of the program folder's path (links resolved, so that every way of
+// naming the folder gives the same name).
+QString folderKey(const QString& programFolder) {
+  const QFileInfo fi(programFolder);
+  const QString canonical = fi.canonicalFilePath().isEmpty() ? fi.absoluteFilePath()
+                                                               : fi.canonicalFilePath();
+  const QByteArray hash =
+      QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  return QStringLiteral("Q7305-") + QString::fromLatin1(hash);
+}
+
 QString basePath(const QString& programFolder) {
   QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) runtime = QDir::tempPath();
   QDir().mkpath(runtime);
-  const QString canonical = QFileInfo(programFolder).absoluteFilePath();
-  const QByteArray hash =
-      QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-  return QDir(runtime).filePath(QStringLiteral("Q7305-") + QString::fromLatin1(hash));
+  return QDir(runtime).filePath(folderKey(programFolder));
 }
 }  // namespace
 
@@ -34,7 +42,9 @@ QString InstanceGuard::lockPath(const QString& programFolder) {
 }
 
 QString InstanceGuard::fallbackLockPath(const QString& programFolder) {
-  return basePath(programFolder) + QStringLiteral(".lock");
+  // The system's temporary folder, which every user and session of the machine shares (a
+  // user's runtime folder differs between users and sessions, and would let each run).
+  return QDir(QDir::tempPath()).filePath(folderKey(programFolder) + QStringLiteral(".lock"));
 }
 
 QString InstanceGuard::socketPath(const QString& programFolder) {

@@ -26,7 +26,9 @@ class InstanceGuard : public QObject {
   const QString& folder() const { return folder_; }
 
   // Where the lock and the socket of a program folder live. A folder where no file can
-  // be made keeps its lock in the runtime folder instead (fallbackLockPath).
+  // be made keeps its lock in the system's temporary folder instead (fallbackLockPath),
+  // named after the folder; when that lock cannot be taken either, the program does not
+  // start.
   static QString lockPath(const QString& programFolder);
   static QString fallbackLockPath(const QString& programFolder);
   static QString socketPath(const QString& programFolder);

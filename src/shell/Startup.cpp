@@ -52,6 +52,12 @@ QString outdatedDatabaseMessage(const QString& connectionString) {
          QStringLiteral("\r\n\r\ny vuelva a iniciar el programa.");
 }
 
+QString newerDatabaseMessage(int recordedSchema) {
+  return newerDatabaseText(recordedSchema) +
+         QStringLiteral("\r\n\r\nUse la versión más reciente del programa, o solicite apoyo al "
+                        "SEMU de su localidad; no actualice la base de datos con esta versión.");
+}
+
 QString programVersion() {
   return QStringLiteral("%1.%2.%3")
       .arg(Q7305_VERSION_MAJOR)
@@ -160,7 +166,11 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
     // fails on a table or column it lacks.
     if (DatabaseUpgrade::recordedFingerprint(gcnConexion) != DatabaseBuilder::fingerprint()) {
       if (closeSplash) closeSplash();
-      critical(outdatedDatabaseMessage(gsConexion), kAviso);
+      // A newer program's database is not to be upgraded by this one.
+      const int recorded = DatabaseUpgrade::recordedSchemaVersion(gcnConexion);
+      critical(recorded > DatabaseBuilder::schemaVersion() ? newerDatabaseMessage(recorded)
+                                                           : outdatedDatabaseMessage(gsConexion),
+               kAviso);
       return StartupOutcome::Ended;
     }
     if (gsConexion.contains(QStringLiteral("BDQ73.MDB"))) correctAnnexCatalog(gcnConexion);

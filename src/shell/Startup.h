@@ -30,6 +30,8 @@ void correctAnnexCatalog(Connection& cn);
 // the start-up's message when the database records another schema fingerprint.
 QString upgradeCommand(const QString& connectionString);
 QString outdatedDatabaseMessage(const QString& connectionString);
+// The start-up's message when the database records a newer program's schema number.
+QString newerDatabaseMessage(int recordedSchema);
 
 enum class StartupOutcome {
   Taxpayer,  // gsUsuario/gsPerfil set; the taxpayer register opens

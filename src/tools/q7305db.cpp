@@ -8,7 +8,9 @@
 //   q7305db fingerprint
 //
 // upgrade brings a database built by an earlier program to this program's schema, keeping
-// its rows (see DatabaseUpgrade); nothing is done when it records this program's fingerprint.
+// its rows (see DatabaseUpgrade); nothing is done when it records this program's fingerprint,
+// and a database of a newer program, an empty file or a read-only one is refused untouched
+// (exit status 1).
 //
 // Office accounts' first passwords are read from standard input (one line per account, in
 // the order the prompt names them) or typed at the prompt without echo; the server
@@ -88,6 +90,22 @@ int upgrade(const QString& connectionString, const QString& target, bool file) {
   if (file && !QFileInfo(target).isFile()) {
     std::cerr << "Error: no existe el archivo " << target.toStdString() << "\n";
     return 1;
+  }
+  if (file) {
+    const QFileInfo fi(target);
+    // SQLite takes an empty file for an empty database; it is none (a failed copy, a full
+    // disk), and an upgrade would build an empty one in its place.
+    if (fi.size() == 0)
+      throw DbError(-2147467259, QStringLiteral("SQLite"),
+                    QStringLiteral("El archivo no es una base de datos válida. El archivo %1 "
+                                   "está vacío; no se cambió nada.")
+                        .arg(target));
+    if (!fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable())
+      throw DbError(-2147467259, QStringLiteral("SQLite"),
+                    QStringLiteral("El archivo %1 (o su carpeta) es de solo lectura: no se puede "
+                                   "actualizar. Dé permiso de escritura y vuelva a intentarlo; no "
+                                   "se cambió nada.")
+                        .arg(target));
   }
   Connection cn;
   cn.open(connectionString);

@@ -2,7 +2,13 @@
 // present afterwards, the program's catalogs brought to db/'s rows and the office's own left
 // alone; what cannot be kept refuses the whole upgrade.
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
 #include "base/Currency.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
 #include "support/DbFixture.h"
@@ -229,6 +235,81 @@ TEST_P(DatabaseUpgradeTest, WhatCannotBeKeptRefusesTheWholeUpgrade) {
   }
   EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM T_ANEXO_HTIA2 ORDER BY 1")),
             (QStringList{kIdA, kIdB}));
+}
+
+// A database a newer program built or upgraded: its annex table, its catalog rows and its
+// fingerprint. An upgrade by this program would take them away; it refuses, naming the
+// database as a newer program's, and leaves every row and object as it was.
+TEST_P(DatabaseUpgradeTest, ANewerProgramsDatabaseIsNamedAndLeftUntouched) {
+  Connection& c = cn();
+  c.execute(QStringLiteral("CREATE TABLE \"T_ANEXO_HNUEVO\" (\"ID_SOLICITUD\" VARCHAR(50) NOT "
+                           "NULL PRIMARY KEY, \"DATO\" VARCHAR(10))"));
+  c.execute(QStringLiteral("INSERT INTO CAT_SQL_ANEXOS (ID_ANEXO, SQL_1, N_TABLAS) VALUES (?, ?, ?)"),
+            {QStringLiteral("HNUEVO"), QStringLiteral("SELECT * FROM T_ANEXO_HNUEVO"), 1});
+  c.execute(QStringLiteral("INSERT INTO CAT_ELIMINAR_SOLICITUDES (ORDEN, SENTENCIA) VALUES (?, ?)"),
+            {9999, QStringLiteral("DELETE FROM T_ANEXO_HNUEVO WHERE ID_SOLICITUD =")});
+  c.execute(QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA = ?, VERSION_ESQUEMA = ?"),
+            {QStringLiteral("FUTURA"), DatabaseBuilder::schemaVersion() + 1});
+  // A view of db/ the newer program changed.
+  c.execute(QStringLiteral("DROP VIEW SQL_VALIDA_VERSION"));
+  c.execute(QStringLiteral("CREATE VIEW SQL_VALIDA_VERSION AS SELECT '9.9.9' AS VERSION"));
+  c.invalidateSchemaCache();
+  const QStringList catalogs = catalogRows();
+  const QStringList tables = c.tables();
+  EXPECT_TRUE(DatabaseUpgrade::isNewer(c));
+
+  try {
+    DatabaseUpgrade::upgrade(c);
+    ADD_FAILURE() << "upgraded";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.description().contains(
+        QStringLiteral("creada por una versión más reciente del programa")))
+        << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("no se cambió nada")));
+  }
+  c.invalidateSchemaCache();
+  EXPECT_EQ(catalogRows(), catalogs);
+  EXPECT_EQ(c.tables(), tables);
+  EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(c), QStringLiteral("FUTURA"));
+  EXPECT_EQ(DatabaseUpgrade::recordedSchemaVersion(c), DatabaseBuilder::schemaVersion() + 1);
+  EXPECT_EQ(rows(QStringLiteral("SELECT VERSION FROM SQL_VALIDA_VERSION")),
+            QStringList{QStringLiteral("9.9.9")});
+
+  // A database that records no number, or an older one, is upgraded as before.
+  c.execute(QStringLiteral("UPDATE CAT_ESQUEMA SET VERSION_ESQUEMA = NULL"));
+  EXPECT_FALSE(DatabaseUpgrade::isNewer(c));
+  c.execute(QStringLiteral("DELETE FROM CAT_SQL_ANEXOS WHERE ID_ANEXO = ?"), {QStringLiteral("HNUEVO")});
+  c.execute(QStringLiteral("DELETE FROM CAT_ELIMINAR_SOLICITUDES WHERE ORDEN = ?"), {9999});
+  DatabaseUpgrade::upgrade(c);
+  EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(c), DatabaseBuilder::fingerprint());
+  EXPECT_EQ(DatabaseUpgrade::recordedSchemaVersion(c), DatabaseBuilder::schemaVersion());
+}
+
+// The reference database of an upgrade that was killed is removed by the next upgrade; the
+// folder of an upgrade still running stays.
+TEST_P(DatabaseUpgradeTest, AKilledUpgradesReferenceIsRemovedByTheNext) {
+  QProcess gone;
+  gone.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(gone.waitForStarted());
+  const qint64 deadPid = gone.processId();
+  ASSERT_TRUE(gone.waitForFinished());
+  const QString left = referenceFolderPrefix() + QString::number(deadPid) + QStringLiteral("-abc123");
+  const QString running = referenceFolderPrefix() + QStringLiteral("1-abc123");
+  for (const QString& d : {left, running}) {
+    ASSERT_TRUE(QDir().mkpath(d));
+    QFile f(d + QStringLiteral("/REFERENCIA.MDB"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  DatabaseUpgrade::upgrade(cn());
+  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_TRUE(QFileInfo::exists(running));
+  QDir(running).removeRecursively();
+  // Nor does a finished upgrade leave its own.
+  EXPECT_TRUE(QDir(QDir::tempPath())
+                  .entryList({QStringLiteral("q7305-referencia-%1-*").arg(
+                                 QCoreApplication::applicationPid())},
+                             QDir::Dirs)
+                  .isEmpty());
 }
 
 Q7305_DB_ENGINES(DatabaseUpgradeTest);

@@ -2,9 +2,14 @@
 // its form, ANEXO A, 1, 7, 7A, 7B, 7C and 7D filled in their windows, the request file written,
 // then read back: every annex row is in it.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QFile>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <memory>
 
 #include "annexes/carryforward/wAnexoHTSS.h"
 #include "annexes/iva/wAnexoHTIVA.h"
@@ -15,6 +20,9 @@
 #include "annexes/iva/wAnexoHTIVAD.h"
 #include "register/AnnexCompletenessCheck.h"
 #include "controls/CatalogCombo.h"
+#include "controls/FilteredLineEdit.h"
+#include "loader/abrirValidarArchivo.h"
+#include "loader/wValidarArchivo.h"
 #include "grid/DataGrid.h"
 #include "data/Recordset.h"
 #include "request/RequestFileReader.h"
@@ -111,19 +119,39 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
     w.setFieldText(44, QStringLiteral("TOTAL"));
     for (int i : {46, 47, 48, 49, 50, 51, 53}) w.setFieldText(i, QStringLiteral("50"));
     w.setAmount(52, Currency::fromUnits(10));
+    // A control character pasted into a box is dropped as the box takes it.
+    auto* domicilio = qobject_cast<FilteredLineEdit*>(w.field(12));
+    ASSERT_NE(domicilio, nullptr);
+    domicilio->clear();
+    QApplication::clipboard()->setText(QStringLiteral("CALLE\x01 5\x1b\tB"));
+    domicilio->pasteFiltered();
+    EXPECT_EQ(w.fieldText(12), QStringLiteral("CALLE 5\tB"));
     ui().reset();
     ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // the save, and the CPR's CURP doubt if any
     w.btnGuardar_Click();
     ASSERT_TRUE(w.hasHeaderRow()) << lastText().toStdString();
-    ASSERT_TRUE(row(w.grid()->grid(), {{1, QStringLiteral("1")},
-                                       {2, QStringLiteral("CCC010101CC1")},
-                                       {3, QStringLiteral("PROVEEDOR")},
-                                       {4, QStringLiteral("0")},
-                                       {5, QStringLiteral("1000")},
-                                       {6, QStringLiteral("0")},
-                                       {7, QStringLiteral("0")},
-                                       {8, QStringLiteral("0")}}))
-        << lastText().toStdString();
+    // ... and so is one pasted into a grid cell's editor.
+    DataGrid* g = w.grid()->grid();
+    g->setRow(g->rows());
+    for (const auto& [c, v] : std::vector<std::pair<int, QString>>{{1, QStringLiteral("1")},
+                                                                   {2, QStringLiteral("CCC010101CC1")},
+                                                                   {4, QStringLiteral("0")},
+                                                                   {5, QStringLiteral("1000")},
+                                                                   {6, QStringLiteral("0")},
+                                                                   {7, QStringLiteral("0")},
+                                                                   {8, QStringLiteral("0")}})
+      g->setCellValue(c, v);
+    const QModelIndex nameCell = g->model()->index(g->row(), 3);
+    QAbstractItemDelegate* delegate = g->view()->itemDelegateForIndex(nameCell);
+    std::unique_ptr<QWidget> editor(
+        delegate->createEditor(g->view()->viewport(), QStyleOptionViewItem(), nameCell));
+    auto* cell = qobject_cast<FilteredLineEdit*>(editor.get());
+    ASSERT_NE(cell, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("PROVEEDOR\x02\x7f UNO"));
+    cell->pasteFiltered();
+    EXPECT_EQ(cell->text(), QStringLiteral("PROVEEDOR\x7f UNO"));
+    delegate->setModelData(cell, g->model(), nameCell);
+    ASSERT_TRUE(g->update()) << lastText().toStdString();
   }
   {  // ANEXO 7B: an income and an expense line, then the letters saved.
     wAnexoHTIVAB w;
@@ -238,6 +266,34 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
   EXPECT_EQ(a7.columns.size(), 91);
   EXPECT_EQ(a7.rows[0][a7.columns.indexOf(QStringLiteral("IVA_RETENIDO"))],
             QStringLiteral("$150.00"));
+  const RequestFileSection& a1 = *byTable[QStringLiteral("T_ANEXO_HTIVA1")];
+  EXPECT_EQ(a1.rows[0][a1.columns.indexOf(QStringLiteral("REP_DOMICILIO"))],
+            QStringLiteral("CALLE 5\tB"));
+  const RequestFileSection& a1g = *byTable[QStringLiteral("T_ANEXO_HTIVA1_DETALLE")];
+  EXPECT_EQ(a1g.rows[0][a1g.columns.indexOf(QStringLiteral("PRO_NOMBRE"))],
+            QStringLiteral("PROVEEDOR\x7f UNO"));
+
+  // 5. The office loads the file: the request's rows gone, as in another installation.
+  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {id});
+  ASSERT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVA1")).toInt(), 0);
+  gsPerfil = QStringLiteral("ANALISIS");
+  gsUsuario = QStringLiteral("OPERADOR");
+  setRegistroFolioKOR({});
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::No};
+  {
+    wValidarArchivo v;
+    v.txtArchivo->setText(path);
+    v.ps_ValidarArchivo();
+  }
+  bool stored = false;
+  for (const auto& m : ui().messages)
+    stored = stored || m.text == QStringLiteral(
+                                     "Se registró correctamente el contenido del archivo "
+                                     "seleccionado.");
+  EXPECT_TRUE(stored) << lastText().toStdString();
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT REP_DOMICILIO FROM T_ANEXO_HTIVA1")).toString(),
+            QStringLiteral("CALLE 5\tB"));
 }
 
 Q7305_DB_ENGINES(VatRequestRoad);

@@ -597,6 +597,14 @@ TEST_P(ValidarArchivoTest, DecipheredCopyForTheProfilesThatKeepIt) {
   gsPerfil = QStringLiteral("ANALISIS");
   validate(path);
   EXPECT_FALSE(QFile::exists(copy.fileName()));
+
+  // A folder the copy has to make is its owner's only, as the copy is.
+  ASSERT_TRUE(QDir(programDir() + "/ArchivosDBA").removeRecursively());
+  gsPerfil = QStringLiteral("REGISTRO");
+  validate(path);
+  EXPECT_TRUE(QFile::exists(copy.fileName()));
+  EXPECT_EQ(QFile::permissions(programDir() + "/ArchivosDBA") & kOthersAndGroup,
+            QFileDevice::Permissions());
 }
 
 TEST_P(ValidarArchivoTest, OlderVersionWithTheAbolishedPairKeepsEveryValueInItsColumn) {

@@ -317,6 +317,47 @@ TEST_P(RequestFileDbTest, BadCatalogTextsStopWithTheErrorBoxAndLeaveThePreviousF
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM \"T_SOLICITUD_32\"")).toInt(), 1);
 }
 
+// A stored value with a control character (pasted before the boxes dropped them, or put in
+// by another program) would make the office refuse the whole file: the writer refuses it,
+// naming the annex, the column and the value, and writes nothing. A tab travels.
+TEST_P(RequestFileDbTest, AStoredControlCharacterIsRefusedBeforeTheFileIsWritten) {
+  clearCatalog();
+  addCatalog(QStringLiteral("PRUEBA"), QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS"), {}, 1);
+  addRequest();
+  addRow(QStringLiteral("T_PRUEBA_TIPOS"), {QStringLiteral("A\tB")});
+  ASSERT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
+            RequestFileOutcome::Written);
+  ASSERT_TRUE(QFile::remove(target()));
+
+  exec(QStringLiteral("UPDATE \"T_PRUEBA_TIPOS\" SET \"TEXTO\" = ?"),
+       {QStringLiteral("CALLE\x01 5")});
+  ui().reset();
+  EXPECT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
+            RequestFileOutcome::Failed);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("ps_GenerarArchivoEncriptado......"));
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("Error: 13\r\nps_GenerarArchivoEncriptado\r\nNo se generó el archivo: el "
+                           "campo TEXTO del anexo PRUEBA (tabla T_PRUEBA_TIPOS) contiene un carácter "
+                           "de control (código 1) en la posición 6, que la oficina no acepta al "
+                           "cargar el archivo.\r\nValor: CALLE[1] 5\r\n\r\nCorrija el dato en la "
+                           "captura y genere nuevamente el archivo."));
+  EXPECT_FALSE(QFile::exists(target()));
+
+  // The request's own row is named as the request's.
+  exec(QStringLiteral("DELETE FROM \"T_PRUEBA_TIPOS\""));
+  exec(QStringLiteral("UPDATE \"T_SOLICITUD_32\" SET \"NOMBRE\" = ?"), {QStringLiteral("JOSÉ\x1f")});
+  ui().reset();
+  EXPECT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
+            RequestFileOutcome::Failed);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_TRUE(ui().messages[0].text.contains(
+      QStringLiteral("el campo NOMBRE de la solicitud (tabla T_SOLICITUD_32) contiene un carácter "
+                     "de control (código 31) en la posición 5")))
+      << ui().messages[0].text.toStdString();
+  EXPECT_FALSE(QFile::exists(target()));
+}
+
 TEST_P(RequestFileDbTest, NoPassPhraseInTheSettingsWritesNothing) {
   addRequest();
   ASSERT_TRUE(QFile::remove(programDir() + QStringLiteral("/Q7305.INI")));

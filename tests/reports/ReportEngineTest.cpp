@@ -5,6 +5,7 @@
 
 #include "ReportFakeSource.h"
 #include "base/Currency.h"
+#include "reports/ReportDocument.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportError.h"
 
@@ -202,6 +203,55 @@ TEST(ReportEngineTest, LongDetailBreaksIntoNumberedPages) {
   EXPECT_TRUE(doc.plainText().contains(QStringLiteral("fila 300")));
   EXPECT_EQ(doc.footerText(2, pages.pageCount()),
             QStringLiteral("Hoja 2/%1").arg(pages.pageCount()));
+}
+
+
+// A section (a table) that a page break would cut but that fits on one page starts on the
+// next page; one taller than a page runs on from where it stands.
+TEST(ReportEngineTest, ASectionThatFitsOnAPageIsNotCut) {
+  const auto section = [](const QString& title, int rows) {
+    QString html = QStringLiteral("<table border=\"1\" width=\"100%\"><tr><td colspan=\"2\"><b>") +
+                   title + QStringLiteral("</b></td></tr>");
+    for (int i = 0; i < rows; ++i)
+      html += QStringLiteral("<tr><td>%1 renglón %2</td><td>$0.00</td></tr>").arg(title).arg(i);
+    return html + QStringLiteral("</table><br/>");
+  };
+  for (const int filler : {20, 34, 41, 47}) {
+    SCOPED_TRACE(filler);
+    ReportDocument doc;
+    for (int i = 0; i < filler; ++i) doc.bodyHtml += QStringLiteral("<p>relleno %1</p>").arg(i);
+    doc.bodyHtml += section(QStringLiteral("SALDO"), 12) + section(QStringLiteral("LARGA"), 150);
+    withPrintedPages(doc, [&](const ReportPages& pages) {
+      int saldoPages = 0;
+      int largaFirst = -1;
+      for (int p = 0; p < pages.pageCount(); ++p) {
+        const QString text = pages.pageText(p);
+        if (text.contains(QStringLiteral("SALDO"))) ++saldoPages;
+        if (largaFirst < 0 && text.contains(QStringLiteral("LARGA"))) largaFirst = p;
+        if (p > 0 && text.contains(QStringLiteral("SALDO renglón 0")))
+          EXPECT_TRUE(text.startsWith(QStringLiteral("SALDO"))) << "the section's title moves with it";
+      }
+      EXPECT_EQ(saldoPages, 1);
+      // The long section starts right after the short one, on the same page.
+      EXPECT_TRUE(pages.pageText(largaFirst).contains(QStringLiteral("SALDO renglón 11")) ||
+                  pages.pageText(largaFirst).startsWith(QStringLiteral("LARGA")));
+      EXPECT_TRUE(pages.splitWords().isEmpty()) << pages.splitWords().join(u' ').toStdString();
+    });
+  }
+}
+
+// Words a layout cuts across lines are found (the report templates are checked with it).
+TEST(ReportEngineTest, WordsCutAcrossLinesAreFound) {
+  ReportDocument doc;
+  doc.bodyHtml = QStringLiteral("<table width=\"100%\"><tr>");
+  for (int i = 0; i < 40; ++i) doc.bodyHtml += QStringLiteral("<td><b>SEPTIEMBRE</b></td>");
+  doc.bodyHtml += QStringLiteral("</tr></table>");
+  withPrintedPages(doc, [](const ReportPages& pages) {
+    const QStringList split = pages.splitWords();
+    ASSERT_FALSE(split.isEmpty());
+    EXPECT_TRUE(split.first().startsWith(QStringLiteral("SEPT"))) << split.first().toStdString();
+    EXPECT_EQ(QString(split.first()).remove(u'|'), QStringLiteral("SEPTIEMBRE"));
+  });
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 #include <QDir>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -178,6 +182,75 @@ TEST_F(ReportViewerTest, ProgramDocumentsPreviewInTheSameWindow) {
   EXPECT_EQ(seen, QStringLiteral("uno\ndos"));
   EXPECT_EQ(ui().busyDepth, 0);
   EXPECT_EQ(doc.footerText(1, 1), QStringLiteral("Página 1 de 1"));
+}
+
+TEST_F(ReportViewerTest, ExportProposesANameThatNamesWhatTheReportShows) {
+  // Two receipts of two requests never propose the same file.
+  const QString path = writeTemplate(QStringLiteral("rNotificaError.RPT"), kNotice);
+  QStringList proposed;
+  for (const QString value : {QStringLiteral("AAA010101AAA1202401011200000032"),
+                              QStringLiteral("AAA010101AAA1202401011300000032")}) {
+    OrbeCrViewer viewer;
+    viewer.setDataSource(&source);
+    ASSERT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_ARCHIVO"), value}));
+    proposed << QFileInfo(viewer.ventana()->proposedPdfPath()).fileName();
+  }
+  EXPECT_EQ(proposed, (QStringList{QStringLiteral("Notificación AAA010101AAA1202401011200000032.pdf"),
+                                   QStringLiteral("Notificación AAA010101AAA1202401011300000032.pdf")}));
+}
+
+// Records, at every paint of the preview's page view, whether it showed the top of page 1
+// at page width.
+class FirstPageWatch : public QObject {
+ public:
+  explicit FirstPageWatch(QGraphicsView* view) : view_(view) { view->viewport()->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      scrollAtTop << (view_->verticalScrollBar()->value() == view_->verticalScrollBar()->minimum());
+      widths << view_->transform().m11();
+    }
+    return false;
+  }
+  QGraphicsView* view_;
+  QList<bool> scrollAtTop;
+  QList<double> widths;
+};
+
+TEST_F(ReportViewerTest, FirstPaintShowsTheTopOfPageOneAtPageWidth) {
+  ReportDocument doc;
+  doc.title = QStringLiteral("Largo");
+  for (int i = 0; i < 150; ++i) doc.bodyHtml += QStringLiteral("<p>Renglón %1</p>").arg(i);
+  wReporteador w;
+  w.setReport(doc);
+  ASSERT_GT(w.pageCount(), 1);
+  auto* view = w.vista->findChild<QGraphicsView*>();
+  ASSERT_NE(view, nullptr);
+  FirstPageWatch watch(view);
+  w.resize(700, 500);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QTest::qWait(50);
+  // A window manager maximises the window after it is shown.
+  w.resize(1300, 900);
+  QTest::qWait(50);
+  w.repaint();
+  view->viewport()->repaint();
+  ASSERT_FALSE(watch.scrollAtTop.isEmpty());
+  for (int i = 0; i < watch.scrollAtTop.size(); ++i)
+    EXPECT_TRUE(watch.scrollAtTop[i]) << "paint " << i;
+  // At page width: the page fills the view's width, so the scale grew with the window.
+  EXPECT_GT(watch.widths.last(), watch.widths.first());
+  const double pageWidth = view->scene()->itemsBoundingRect().width() * watch.widths.last();
+  EXPECT_NEAR(pageWidth, view->viewport()->width(), view->viewport()->width() * 0.1);
+  EXPECT_EQ(w.currentPage(), 1);
+
+  // Once the user scrolls, the window leaves the page where the user put it.
+  view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  const int moved = view->verticalScrollBar()->value();
+  EXPECT_GT(moved, 0);
+  w.resize(1200, 850);
+  QTest::qWait(50);
+  EXPECT_NE(view->verticalScrollBar()->value(), 0);
 }
 
 TEST(ReportPathTest, AnnexTemplatesAreNamedAfterTheWindowAndTheFormat) {

@@ -5,6 +5,7 @@
 
 #include "ShellTestSupport.h"
 #include "base/ORBECriptoAPI.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
 #include "session/PassPhrases.h"
@@ -301,6 +302,22 @@ TEST_P(StartupDbTest, ADatabaseOfAnotherSchemaNamesTheUpgradeCommand) {
   DatabaseUpgrade::upgrade(cn());
   ui().reset();
   EXPECT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
+}
+
+// A database a newer program built or upgraded is named as such, without the upgrade
+// command (which would refuse it anyway).
+TEST_P(StartupDbTest, ANewerProgramsDatabaseIsNamedAsSuch) {
+  officeIni();
+  cn().execute(QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA = ?, VERSION_ESQUEMA = ?"),
+               {QStringLiteral("FUTURA"), DatabaseBuilder::schemaVersion() + 1});
+  cn().close();
+  EXPECT_EQ(runStartup({}), StartupOutcome::Ended);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, newerDatabaseMessage(DatabaseBuilder::schemaVersion() + 1));
+  EXPECT_TRUE(ui().messages[0].text.contains(
+      QStringLiteral("creada por una versión más reciente del programa")));
+  EXPECT_FALSE(ui().messages[0].text.contains(QStringLiteral("q7305db upgrade")));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
 }
 
 TEST_P(StartupDbTest, NullRegisteredVersionCountsAsEqual) {

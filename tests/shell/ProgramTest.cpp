@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <optional>
+
+#include <unistd.h>
 
 #include "ShellTestSupport.h"
 #include "data/DatabaseBuilder.h"
@@ -101,6 +104,37 @@ TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_FALSE(QFile::exists(InstanceGuard::lockPath(dir)));
+}
+
+// A program folder where no file can be made keeps its lock in the system's temporary
+// folder, named after the program folder: a second start is refused whatever its runtime
+// folder, and the lock goes with its holder.
+TEST_F(ProgramTest, AnUnwritableProgramFolderStillAdmitsOneProgram) {
+  QTemporaryDir tmp;
+  // Root makes files in any folder but the kernel's.
+  const QString folder = geteuid() == 0 ? QStringLiteral("/sys") : tmp.path();
+  if (geteuid() != 0)
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  ASSERT_FALSE(QFile(InstanceGuard::lockPath(folder)).open(QIODevice::WriteOnly));
+  QTemporaryDir runtimeA;
+  QTemporaryDir runtimeB;
+  {
+    std::optional<InstanceGuard> first;
+    {
+      const RuntimeFolder a(runtimeA.path());
+      first.emplace(folder);
+      ASSERT_TRUE(first->acquire());
+    }
+    EXPECT_TRUE(QFile::exists(InstanceGuard::fallbackLockPath(folder)));
+    for (const QString& other : {runtimeB.path(), QString()}) {
+      const RuntimeFolder b(other);
+      InstanceGuard second(folder);
+      EXPECT_FALSE(second.acquire()) << other.toStdString();
+    }
+  }
+  const RuntimeFolder b(runtimeB.path());
+  InstanceGuard afterwards(folder);
+  EXPECT_TRUE(afterwards.acquire());
 }
 
 // The display goes away under a running program: Qt ends it with exit(1), past every

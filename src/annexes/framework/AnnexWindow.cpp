@@ -203,6 +203,15 @@ bool AnnexWindow::load() {
       rs.openTable(gcnConexion, def_.table, {QStringLiteral("ID_SOLICITUD")},
                    QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud});
       miUltimoCampo = rs.fieldCount() - 1;
+      // A text box takes no more characters than its column holds (a window may keep a
+      // smaller limit of its own).
+      for (const FieldDef& f : def_.fields) {
+        if (f.kind != FieldKind::Text || f.index >= rs.fieldCount()) continue;
+        const ColumnInfo c = rs.fieldInfo(f.index);
+        if (auto* e = qobject_cast<FilteredLineEdit*>(field(f.index));
+            e && c.kind == ColumnKind::Text && c.size > 0 && e->maxLength() > c.size)
+          e->setMaxLength(c.size);
+      }
       // An operation number takes no more characters than its column holds.
       if (def_.declarations)
         for (const DeclarationRow& r : def_.declarations->rows)

@@ -1,4 +1,5 @@
 #include <QDate>
+#include <map>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -7,6 +8,7 @@
 #include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
+#include "controls/FilteredLineEdit.h"
 #include "data/Recordset.h"
 
 using namespace q7305;
@@ -84,6 +86,39 @@ TEST_P(AnexoHTIVA1Test, NewAnnexIsFilledFromTheRequest) {
   EXPECT_FALSE(w.pf_ValidarDatos());
   EXPECT_EQ(last(), QStringLiteral("El campo 13. CURP es requerido, por favor registre el dato."));
   EXPECT_EQ(w.pages()->currentIndex(), 0);
+}
+
+// Every text box stops at its column's size, so that Guardar never meets a text too long
+// for its column: 10,000 pasted characters keep as many as the column holds, and store.
+TEST_P(AnexoHTIVA1Test, TextBoxesStopAtTheirColumnsSize) {
+  wAnexoHTIVA1 w;
+  ASSERT_TRUE(w.load());
+  fillValid(w);
+  const std::vector<ColumnInfo> columns = cn().columns(QStringLiteral("T_ANEXO_HTIVA1"));
+  // The boxes whose text has a form of its own get a valid one back after the paste.
+  const std::map<int, QString> formed = {
+      {13, QStringLiteral("55-55")},          {14, QStringLiteral("rep@correo.com")},
+      {19, QStringLiteral("12")},             {24, QStringLiteral("CPRA800101AB1")},
+      {25, QStringLiteral("CPRA800101HDFRRN09")}, {28, QStringLiteral("55")},
+      {29, QStringLiteral("cpr@correo.com")}, {32, QStringLiteral("DES010101AB1")},
+      {42, QStringLiteral("10:30")}};
+  int boxes = 0;
+  for (int i = 1; i < int(columns.size()); ++i) {
+    auto* box = qobject_cast<FilteredLineEdit*>(w.field(i));
+    if (!box || box->isReadOnly() || !box->isEnabled() || columns[i].kind != ColumnKind::Text)
+      continue;
+    ++boxes;
+    box->selectAll();
+    box->insertFiltered(QString(10000, u'9'));
+    EXPECT_EQ(box->text().size(), columns[i].size) << columns[i].name.toStdString();
+    if (formed.count(i)) w.setFieldText(i, formed.at(i));
+  }
+  EXPECT_EQ(boxes, 26);
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  ASSERT_TRUE(w.hasHeaderRow()) << last().toStdString();
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT REP_DOMICILIO FROM T_ANEXO_HTIVA1")).toString(),
+            QString(255, u'9'));
 }
 
 TEST_P(AnexoHTIVA1Test, ChecksOneMessageEach) {

@@ -1,6 +1,8 @@
 // The rule-catalog layer of annex detection: whole-key office matching, the most specific
 // rule row, and lists that are malformed.
 
+#include <QHash>
+
 #include "base/RuntimeError.h"
 #include "data/Recordset.h"
 #include "requests/form/AnnexDetector.h"
@@ -104,6 +106,60 @@ TEST_P(AnnexDetectorDb, EveryRefundAnnexIsReachableFromTheStarterCatalog) {
     for (int p : d.parseList(rs.value(r, 0).toString(), QStringLiteral("ANEXOS_APLICAN"), true))
       reached.insert(p);
   for (int p : marks32()) EXPECT_TRUE(reached.count(p)) << "annex position " << p;
+}
+
+TEST_P(AnnexDetectorDb, NoRefundTypeMarksAnAnnexOfAnotherTax) {
+  // The tax of each annex, by its mark column; ANEXO A (the balance's origin) serves every
+  // tax. A rule row reached by a refund or compensation type marks only its own tax's annexes.
+  const QHash<QString, QString> taxOfAnnex = {
+      {QStringLiteral("ANEXO_HTSS"), QString()},
+      {QStringLiteral("ANEXO_HTIVA1"), QStringLiteral("IVA")},
+      {QStringLiteral("ANEXO_HTIVA"), QStringLiteral("IVA")},
+      {QStringLiteral("ANEXO_HTIVAA"), QStringLiteral("IVA")},
+      {QStringLiteral("ANEXO_HTIVAB"), QStringLiteral("IVA")},
+      {QStringLiteral("ANEXO_HTIA2"), QStringLiteral("IA")},
+      {QStringLiteral("ANEXO_HTIA2BIS"), QStringLiteral("IA")},
+      {QStringLiteral("ANEXO_HIETU19"), QStringLiteral("IETU")},
+      {QStringLiteral("ANEXO_HIETU19A"), QStringLiteral("IETU")},
+  };
+  const auto annexTax = [&](const QString& column) {
+    if (taxOfAnnex.contains(column)) return taxOfAnnex.value(column);
+    if (column.startsWith(QStringLiteral("ANEXO_HIDE"))) return QStringLiteral("IDE");
+    return QStringLiteral("ISR");  // ANEXO 8 to 10F
+  };
+  const QHash<QString, QString> taxOfConcept = {
+      {QStringLiteral("IVA"), QStringLiteral("IVA")},   {QStringLiteral("IVAD"), QStringLiteral("IVA")},
+      {QStringLiteral("ISR"), QStringLiteral("ISR")},   {QStringLiteral("IAEA"), QStringLiteral("IA")},
+      {QStringLiteral("IMPAC"), QStringLiteral("IA")},  {QStringLiteral("IETU"), QStringLiteral("IETU")},
+      {QStringLiteral("IDE"), QStringLiteral("IDE")},   {QStringLiteral("OTROS"), QString()}};
+  int checked = 0;
+  for (const QString format : {QStringLiteral("32"), QStringLiteral("41")}) {
+    const auto columns = cn().columns(QStringLiteral("T_SOLICITUD_") + format);
+    std::set<int> marks;
+    for (int i = 0; i < int(columns.size()); ++i)
+      if (columns[i].name.startsWith(QStringLiteral("ANEXO_"))) marks.insert(i);
+    const AnnexDetector d(format, marks);
+    Recordset rs;
+    rs.open(cn(),
+            QStringLiteral("SELECT DISTINCT R.CVE_CONCEPTO, R.ANEXOS_APLICAN FROM "
+                           "CAT_CONCEPTOS_VS_ANEXOS R INNER JOIN CAT_TIPO_DEVOLUCION T ON "
+                           "T.CVE_CONCEPTO = R.CVE_CONCEPTO WHERE R.CVE_FORMATO = ?"),
+            {format});
+    for (int r = 0; r < rs.recordCount(); ++r) {
+      const QString concept = rs.value(r, 0).toString();
+      ASSERT_TRUE(taxOfConcept.contains(concept)) << concept.toStdString();
+      for (int p : d.parseList(rs.value(r, 1).toString(), QStringLiteral("ANEXOS_APLICAN"), true)) {
+        if (p == 0) continue;
+        const QString column = columns[p].name;
+        const QString tax = annexTax(column);
+        EXPECT_TRUE(tax.isEmpty() || tax == taxOfConcept.value(concept))
+            << "format " << format.toStdString() << ", " << concept.toStdString() << " marks "
+            << column.toStdString();
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 20);
 }
 
 Q7305_DB_ENGINES(AnnexDetectorDb);
