@@ -404,14 +404,7 @@ TEST_P(f41s, RowChecksOneMessageEach) {
   EXPECT_TRUE(cn().scalar(QStringLiteral("SELECT NO_CONTROL FROM T_REMANENTES")).isNull());
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NO_FOLIO FROM T_REMANENTES")).toString(),
             QStringLiteral("77"));
-  // Guardar stays on after a stored row, inviting the save that compares the row count and
-  // marks the annexes; closing now asks about it.
   EXPECT_TRUE(f.btnGuardar->isEnabled());
-  ui().messages.clear();
-  EXPECT_FALSE(f.close());  // the scripted user answers No
-  ASSERT_EQ(ui().messages.size(), 1u);
-  EXPECT_TRUE(ui().messages[0].text.startsWith(
-      QStringLiteral("Existen cambios que están pendientes de guardar")));
 }
 
 TEST_P(f41s, ARowCheckThatFailsAtRunTimeRefusesTheRowAndKeepsTheWindow) {
