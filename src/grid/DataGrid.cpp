@@ -162,6 +162,32 @@ void DataGrid::applyColumns() {
   }
   header_->setGroups(groups);
   model_->columnsChanged();
+  fitColumns();
+}
+
+void DataGrid::fitColumns() {
+  if (fitting_) return;
+  fitting_ = true;
+  const auto& cols = model_->columns();
+  std::vector<int> shown;
+  int designed = 0;
+  for (int i = 0; i < static_cast<int>(cols.size()); ++i)
+    if (!cols[i].hidden && cols[i].width > 0) {
+      shown.push_back(i);
+      designed += cols[i].width;
+    }
+  const int room = view_->viewport()->width();
+  if (designed > 0 && !shown.empty()) {
+    int used = 0;
+    for (int i : shown) {
+      const int w = room > designed ? int(qint64(cols[i].width) * room / designed) : cols[i].width;
+      view_->setColumnWidth(i, w);
+      used += w;
+    }
+    // The rounding's pixels go to the last column, so the columns end at the edge.
+    if (room > designed) view_->setColumnWidth(shown.back(), view_->columnWidth(shown.back()) + room - used);
+  }
+  fitting_ = false;
 }
 
 void DataGrid::setColumnHidden(int index, bool hidden) {
@@ -169,6 +195,7 @@ void DataGrid::setColumnHidden(int index, bool hidden) {
   column(index).hidden = hidden;
   view_->setColumnHidden(index, hidden);
   if (!hidden && column(index).width > 0) view_->setColumnWidth(index, column(index).width);
+  fitColumns();
 }
 
 void DataGrid::setCaption(const QString& caption) {
@@ -346,11 +373,9 @@ void DataGrid::cancelUpdate() {
 
 bool DataGrid::deleteSelected() {
   if (!allowDelete_ || !model_->source() || !model_->source()->editable()) return false;
+  // A row being added is no stored row: it is never deleted, nor dropped, from here.
   const std::vector<int> rowsToDelete = selectedRows();
-  if (rowsToDelete.empty()) {
-    if (model_->isAddingNew()) cancelUpdate();
-    return false;
-  }
+  if (rowsToDelete.empty()) return false;
   bool cancel = false;
   bool displayPrompt = true;
   if (beforeDelete && !guarded("BeforeDelete", [&] { beforeDelete(cancel, displayPrompt); }))
@@ -378,6 +403,18 @@ bool DataGrid::deleteSelected() {
     view_->setCurrentIndex(model_->index(qMin(first, model_->rowCount() - 1), keepCol));
   if (any && afterDelete) guarded("AfterDelete", afterDelete);
   return any;
+}
+
+void DataGrid::deleteKey() {
+  // On the row being typed Supr clears the current cell, as it would inside the cell's
+  // editor: the row and what was typed in its other cells stay.
+  const QModelIndex cur = view_->currentIndex();
+  if (model_->isAddingNew() && cur.isValid() && cur.row() == model_->editRow() &&
+      view_->selectionModel()->selectedRows().isEmpty()) {
+    if (model_->flags(cur) & Qt::ItemIsEditable) model_->setData(cur, QVariant(), Qt::EditRole);
+    return;
+  }
+  deleteSelected();
 }
 
 void DataGrid::setRedraw(bool on) {

@@ -175,6 +175,9 @@ class DataGrid : public QFrame {
   void cancelUpdate();
   // Deletes the selected rows through the delete protocol; true when deleted.
   bool deleteSelected();
+  // The Supr key: on the row being added it clears the current cell; elsewhere it deletes
+  // the selected stored rows through the delete protocol.
+  void deleteKey();
   // Redraw switch: off while a window changes many things at once.
   void setRedraw(bool on);
   bool redraw() const { return redraw_; }
@@ -227,6 +230,10 @@ class DataGrid : public QFrame {
   bool storeRow();
   bool gateNewRow();
   void afterBind();
+  // Columns wider than designed, in their designed proportions, while the grid is wider
+  // than their designed widths: the room goes to the texts, not to an empty strip.
+  void fitColumns();
+  bool fitting_ = false;
   void enteredCell(int previousRow, int previousColumn);
   void showError(const DbError& e);
 

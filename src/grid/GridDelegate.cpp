@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+#include "base/Currency.h"
 #include "controls/CatalogCombo.h"
 #include "controls/MaskedEdit.h"
 #include "grid/DataGrid.h"
@@ -9,6 +10,19 @@
 #include "grid/GridModel.h"
 
 namespace q7305 {
+
+namespace {
+// An amount cell is edited as plain digits ("1234.5"), whatever text holds it.
+bool isAmount(const GridColumn& col) {
+  return !col.isList() && col.mask.isEmpty() &&
+         (col.kind == ColumnKind::Currency ||
+          col.numberFormat.compare(QLatin1String("CURRENCY"), Qt::CaseInsensitive) == 0);
+}
+QString plainAmount(const QString& text) {
+  const auto amount = Currency::parse(text.trimmed());
+  return amount ? amount->toString() : text;
+}
+}  // namespace
 
 GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
@@ -61,7 +75,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  const QString text = index.data(Qt::EditRole).toString();
+  QString text = index.data(Qt::EditRole).toString();
+  if (isAmount(grid_->column(index.column()))) text = plainAmount(text);
   if (auto* combo = qobject_cast<CatalogCombo*>(editor)) {
     combo->setValue(text.isEmpty() ? QVariant() : QVariant(text));
   } else if (auto* masked = qobject_cast<MaskedEdit*>(editor)) {
@@ -80,6 +95,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   } else if (auto* masked = qobject_cast<MaskedEdit*>(editor)) {
     model->setData(index, masked->text(), Qt::EditRole);
   } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    // An amount the editor only showed as digits is no change of the cell.
+    if (isAmount(grid_->column(index.column())) &&
+        edit->text() == plainAmount(index.data(Qt::EditRole).toString()))
+      return;
     model->setData(index, edit->text(), Qt::EditRole);
   }
 }

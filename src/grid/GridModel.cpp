@@ -247,11 +247,16 @@ QString GridModel::text(int row, int column) const {
 QString GridModel::displayText(int row, int column) const {
   if (column < 0 || column >= columnCount()) return {};
   const QVariant v = rawValue(row, column);
-  if (v.typeId() == QMetaType::QString && !columns_[column].dropDown) {
-    // Typed text shows as typed until stored, so a half-typed amount is not reshaped.
-    if (editing_ && row == editRow()) return v.toString();
+  const GridColumn& col = columns_[column];
+  if (editing_ && row == editRow() && !col.isList()) {
+    // Typed text shows as typed until stored, so a half-typed amount is not reshaped; an
+    // amount of the row in edit shows as its plain digits however it got there.
+    if (v.typeId() == QMetaType::QString) return v.toString();
+    if (col.kind == ColumnKind::Currency ||
+        col.numberFormat.compare(QLatin1String("CURRENCY"), Qt::CaseInsensitive) == 0)
+      return editText(col, value(row, column));
   }
-  return formatted(columns_[column], value(row, column));
+  return formatted(col, value(row, column));
 }
 
 QVariant GridModel::fromText(const GridColumn& column, const QString& text) {
@@ -307,6 +312,13 @@ QString GridModel::editText(const GridColumn& column, const QVariant& value) {
 QString GridModel::formatted(const GridColumn& column, const QVariant& value) {
   if (value.isNull() || !value.isValid()) return {};
   if (column.dropDown) return column.dropDown->displayText(value);
+  // An amount shows as money outside its editor also when it is held as text: the typed
+  // text of the row in edit, a value a row check wrote, a list query's text column.
+  if (value.typeId() == QMetaType::QString &&
+      column.numberFormat.compare(QLatin1String("CURRENCY"), Qt::CaseInsensitive) == 0) {
+    const auto amount = Currency::parse(value.toString().trimmed());
+    return amount ? formatMoney(*amount) : value.toString();
+  }
   if (!column.numberFormat.isEmpty() && value.typeId() != QMetaType::QString) {
     try {
       if (column.numberFormat.compare(QLatin1String("CURRENCY"), Qt::CaseInsensitive) == 0)

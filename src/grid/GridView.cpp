@@ -1,6 +1,9 @@
 #include "grid/GridView.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+
+#include "controls/CatalogCombo.h"
 
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
@@ -63,10 +66,62 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
   return QTableView::edit(index, trigger, event);
 }
 
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = QTableView::moveCursor(action, modifiers);
+  if (action != MoveNext && action != MovePrevious) return next;
+  const QModelIndex from = currentIndex();
+  QAbstractItemModel* m = model();
+  if (!from.isValid() || !m || m->columnCount() == 0) return next;
+  const int columns = m->columnCount();
+  const int rows = m->rowCount();
+  const auto takesFocus = [&](int logical) {
+    return !isColumnHidden(logical) && !grid_->column(logical).locked;
+  };
+  // Walks cell by cell in the order the columns show, to the next cell that takes typing;
+  // past the row's end into the next row (and from the last row back to the first), as the
+  // plain move does. A row of locked cells only keeps the plain move.
+  const bool forward = action == MoveNext;
+  int row = from.row();
+  int visual = horizontalHeader()->visualIndex(from.column());
+  for (int steps = 0; steps < 2 * columns + 1; ++steps) {
+    visual += forward ? 1 : -1;
+    if (visual >= columns) {
+      visual = 0;
+      row = row + 1 < rows ? row + 1 : 0;
+    } else if (visual < 0) {
+      visual = columns - 1;
+      row = row > 0 ? row - 1 : rows - 1;
+    }
+    const int logical = horizontalHeader()->logicalIndex(visual);
+    if (takesFocus(logical)) return m->index(row, logical);
+  }
+  return next;
+}
+
+bool GridView::openList() {
+  const QModelIndex cur = currentIndex();
+  if (!cur.isValid() || !grid_->column(cur.column()).isList()) return false;
+  if (state() != QAbstractItemView::EditingState &&
+      !edit(cur, QAbstractItemView::AllEditTriggers, nullptr))
+    return false;
+  for (auto* combo : viewport()->findChildren<CatalogCombo*>(Qt::FindDirectChildrenOnly))
+    if (combo->isVisible()) {
+      combo->showPopup();
+      return true;
+    }
+  return false;
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+    if (openList()) {
+      event->accept();
+      return;
+    }
+  }
   if (state() != QAbstractItemView::EditingState) {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
-      grid_->deleteSelected();
+      grid_->deleteKey();
       event->accept();
       return;
     }
@@ -87,6 +142,11 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     }
   }
   QTableView::keyPressEvent(event);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  grid_->fitColumns();
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -22,10 +22,16 @@ class GridView : public QTableView {
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  // Tab and Shift+Tab pass over hidden and locked (calculated) cells.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // F4 on a list cell: its editor opens with the list shown.
+  bool openList();
+
   DataGrid* grid_;
   bool reverting_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
 
 #include "base/Runtime.h"
@@ -89,6 +90,9 @@ wSolicitudBase::wSolicitudBase(Registro registro, QWidget* parent)
     grid->setObjectName(QStringLiteral("grdDataGrid%1").arg(p));
     grid->setGeometry(px(60), px(60), px(11535) - 8, px(6075) - 8);
     grid->setAllowEdits(false);
+    // The request a command acts on is the highlighted row.
+    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->initColumns = [this, p] { InitColumns(p); };
     grid->dblClick = [this] { ps_EjecutaProcesos(kModificar); };
     grid->beforeDelete = [grid](bool& cancel, bool& displayPrompt) {
@@ -314,7 +318,13 @@ void wSolicitudBase::abrirLista(const QString& sql, const QVariantList& params) 
   auto lista =
       std::make_shared<RequestListSource>(gcnConexion, sql, params, QStringLiteral("wSolicitud"));
   adoRSPrincipal = lista;
-  grdDataGrid[size_t(SSTab->tab())]->bind(lista);
+  DataGrid* grid = grdDataGrid[size_t(SSTab->tab())];
+  grid->bind(lista);
+  // A list that shows rows shows its current one highlighted, the first to begin with.
+  if (grid->rows() > 0) {
+    grid->setRow(0);
+    grid->selectRow(0, false);
+  }
 }
 
 namespace {
@@ -368,6 +378,11 @@ void wSolicitudBase::InitColumns(int page) {
     if (ocultas.contains(campo)) c.hidden = true;
     c.width = anchos.value(campo, 130);
     c.caption = encabezadoColumna(campo);
+    // The amount comes as plain decimal text (the export writes it so); it shows as money.
+    if (campo == QLatin1String("MONTO SOLICITADO")) {
+      c.numberFormat = QStringLiteral("CURRENCY");
+      c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
   }
   // An identifier shows whole: an RFC, fourteen digits of date and time and the format.
   GridColumn* id = grid->columnCount() > 0 ? &grid->column(0) : nullptr;
@@ -447,8 +462,15 @@ int wSolicitudBase::filasLista() const {
 }
 
 int wSolicitudBase::filaActual() const {
-  const int r = grdDataGrid[size_t(SSTab->tab())]->row();
-  return r < 0 ? 0 : r;
+  DataGrid* grid = grdDataGrid[size_t(SSTab->tab())];
+  const int r = grid->row();
+  if (r >= 0) return r;
+  // No current row yet: the first, highlighted, so the user sees what the command takes.
+  if (grid->rows() > 0) {
+    grid->setRow(0);
+    grid->selectRow(0, false);
+  }
+  return 0;
 }
 
 QString wSolicitudBase::columna(int position) const {

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "register/ExportarSolicitudes.h"
 #include "register/AnnexCompletenessCheck.h"
@@ -63,6 +64,10 @@ bool wSolicitudBase::sinSolicitudes() {
 
 void wSolicitudBase::ps_EjecutaProcesos(int index) {
   HourglassGuard busy;
+  // A command pressed before the first listing waits for it: it acts on the listed rows,
+  // never on lists that are merely not filled yet.
+  if (index != kCerrar && index != kAyuda && !mbCargado_ && tmrInicio->isActive())
+    tmrInicio_Timer();
   const QString fmt = formato();
   try {
     switch (index) {

@@ -625,3 +625,79 @@ TEST_F(DataGridTest, UpAndDownAfterAPickMoveTheRowAndKeepTheValue) {
     EXPECT_EQ(grid->cellValue(c.from, kTipo), QVariant(QString::fromLatin1(c.picked)));
   }
 }
+
+// One way through every grid: Tab and Shift+Tab pass over locked (calculated) cells, F4
+// opens a list cell's list, an amount shows as money outside its editor (also as typed in
+// the row being added) and as plain digits inside it.
+TEST_F(DataGridTest, TabSkipsLockedCellsF4OpensTheListAndAmountsEditAsDigits) {
+  grid->column(kFecha).locked = true;
+  grid->applyColumns();
+  grid->view()->setFocus();
+  moveTo(0, kRfc);
+  QTest::keyClick(grid->view(), Qt::Key_Tab);
+  EXPECT_EQ(grid->col(), int(kImporte));
+  QTest::keyClick(grid->view(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(grid->col(), int(kRfc));
+
+  moveTo(0, kTipo);
+  QTest::keyClick(grid->view(), Qt::Key_F4);
+  CatalogCombo* combo = nullptr;
+  for (CatalogCombo* c : grid->view()->viewport()->findChildren<CatalogCombo*>())
+    if (c->isVisible()) combo = c;
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return combo->listView()->isVisible(); }));
+  combo->hidePopup();
+  grid->cancelUpdate();
+
+  EXPECT_EQ(at(0, kImporte).data().toString(), QStringLiteral("$1,000.00"));
+  moveTo(0, kImporte);
+  QTest::keyClick(grid->view(), Qt::Key_F2);
+  ASSERT_NE(openEditor(), nullptr);
+  EXPECT_EQ(openEditor()->text(), QStringLiteral("1000"));
+  QTest::keyClick(openEditor(), Qt::Key_Escape);
+  EXPECT_FALSE(grid->isCellChanged(kImporte));  // only looked at: no change of the cell
+  grid->cancelUpdate();
+
+  // The row in edit shows its amounts as digits, typed or put there by a row check; stored,
+  // they show as money.
+  grid->beforeUpdate = [&](bool&) {
+    grid->setCellValue(kId, QStringLiteral("S1"));
+    grid->setCellValue(kRfc, QStringLiteral("NUEVO"));
+  };
+  moveTo(addRow(), kImporte);
+  type(QStringLiteral("2500"));
+  moveTo(addRow(), kRfc);
+  EXPECT_TRUE(grid->isAddingNew());
+  EXPECT_EQ(at(addRow(), kImporte).data().toString(), QStringLiteral("2500"));
+  grid->setCellValue(kImporte, Currency::fromUnits(2600).toVariant());
+  EXPECT_EQ(at(addRow(), kImporte).data().toString(), QStringLiteral("2600"));
+  const int stored = addRow();
+  ASSERT_TRUE(grid->update());
+  EXPECT_EQ(at(stored, kImporte).data().toString(), QStringLiteral("$2,600.00"));
+}
+
+// Supr on a cell of the row being added clears that cell and keeps the row; on a stored row
+// it asks before deleting it.
+TEST_F(DataGridTest, DeleteKeyClearsACellOfTheNewRowAndAsksBeforeDeletingAStoredOne) {
+  grid->view()->setFocus();
+  moveTo(addRow(), kRfc);
+  type(QStringLiteral("nuevo"));
+  moveTo(addRow(), kImporte);
+  type(QStringLiteral("75"));
+  moveTo(addRow(), kRfc);
+  moveTo(addRow(), kImporte);  // the editor closed, the cell current
+  ui().reset();
+  QTest::keyClick(grid->view(), Qt::Key_Delete);
+  EXPECT_TRUE(ui().messages.empty());
+  EXPECT_TRUE(grid->isAddingNew());
+  EXPECT_EQ(grid->cellText(kImporte), QString());
+  EXPECT_EQ(grid->cellText(kRfc), QStringLiteral("NUEVO"));
+  EXPECT_EQ(source->rowCount(), 2);
+
+  grid->cancelUpdate();
+  moveTo(0, kRfc);
+  ui().answers = {MsgAnswer::No};
+  QTest::keyClick(grid->view(), Qt::Key_Delete);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(source->rowCount(), 2);
+}

@@ -1,10 +1,14 @@
 // The registers on a real database: lists by profile, commands, request maintenance.
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
 
 #include "base/Runtime.h"
 #include "controls/TabControl.h"
 #include "grid/DataGrid.h"
+#include "grid/GridModel.h"
 #include "grid/GridSource.h"
 #include "register/ExportarSolicitudes.h"
 #include "register/RegisterFixture.h"
@@ -101,6 +105,42 @@ TEST_P(RegisterDbTest, TabChangeBeforeTheFirstListingWaitsForIt) {
   EXPECT_TRUE(w.sentenciaActual().isEmpty());
   w.tmrInicio_Timer();
   EXPECT_EQ(w.sentenciaActual(), QStringLiteral("SELECT * FROM GENERALES_F41"));
+}
+
+// The list shows its current row highlighted, the first to begin with, and a command takes
+// that row, also one pressed before the first listing (which it waits for).
+TEST_P(RegisterDbTest, ACommandRightAfterTheWindowShowsTakesTheHighlightedRow) {
+  gsPerfil = QStringLiteral("REGISTRO");
+  wSolicitudA w;
+  w.show();
+  ASSERT_FALSE(w.cargado());
+  QString id;
+  auto annexList = [&id](QDialog* d) {
+    EXPECT_EQ(d->objectName(), QStringLiteral("wListaAnexos"));
+    id = gsIdSolicitud;
+    return 0;
+  };
+  ui().modalHandlers.push_back(annexList);
+  w.SSComando[wSolicitudBase::kAnexos]->click();
+  EXPECT_TRUE(w.cargado());
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+  DataGrid* g = w.grdDataGrid[0];
+  ASSERT_EQ(w.filasLista(), 2);
+  EXPECT_EQ(g->row(), 0);
+  EXPECT_TRUE(g->view()->selectionModel()->isRowSelected(0, {}));
+  EXPECT_EQ(id, cell(w, 0, 0));
+
+  g->setRow(1);
+  EXPECT_TRUE(g->view()->selectionModel()->isRowSelected(1, {}));
+  EXPECT_FALSE(g->view()->selectionModel()->isRowSelected(0, {}));
+  ui().modalHandlers.push_back(annexList);
+  w.SSComando[wSolicitudBase::kAnexos]->click();
+  EXPECT_EQ(id, cell(w, 1, 0));
+  // The amount shows as money; the list keeps its plain text for the export.
+  const int monto = g->columnIndex(QStringLiteral("MONTO SOLICITADO"));
+  ASSERT_GE(monto, 0);
+  EXPECT_EQ(g->model()->index(0, monto).data().toString(), QStringLiteral("$1,234.50"));
+  EXPECT_EQ(cell(w, 0, monto), QStringLiteral("1234.50"));
 }
 
 TEST_P(RegisterDbTest, FailedStartLeavesTheListsEmpty) {

@@ -254,8 +254,6 @@ void wAnexoHTAC::afterStore(bool bMensaje) {
       64, kAviso});
 }
 
-// A stored or deleted company leaves Guardar enabled, so closing asks about pending changes.
-void wAnexoHTAC::afterHeaderStep() { btnGuardar->setEnabled(true); }
 
 void wAnexoHTAC::btnRestaurar_Click() {
   HourglassGuard busy;

@@ -293,7 +293,7 @@ bool wAnexoHTIRC::closeRule() {
     return yes(showMessage(
         plain.withText(QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): ") +
                        kCrLf + empty.join(kCrLf) + kCrLf + kCrLf + plain.text)));
-  if (btnGuardar->isEnabled() && !btnGuardar->isHidden())
+  if (hasPendingChanges())
     return yes(showMessage(plain.withText(QStringLiteral("Existen cambios que están pendientes de "
                                                          "guardar, si no los guarda se perderán.") +
                                           kCrLf + kCrLf + plain.text)));

@@ -213,12 +213,8 @@ void wAnexoHTISR10BIS::afterStore(bool bMensaje) {
   pages()->setCurrentIndex(1);
 }
 
-// After a stored or deleted payment the focus goes back to the grid, and Guardar stays
-// enabled, so closing asks about pending changes.
-void wAnexoHTISR10BIS::afterHeaderStep() {
-  grid()->grid()->setFocus();
-  btnGuardar->setEnabled(true);
-}
+// After a stored or deleted payment the focus goes back to the grid.
+void wAnexoHTISR10BIS::afterHeaderStep() { grid()->grid()->setFocus(); }
 
 void wAnexoHTISR10BIS::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 

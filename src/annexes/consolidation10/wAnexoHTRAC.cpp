@@ -229,8 +229,6 @@ void wAnexoHTRAC::afterStore(bool bMensaje) {
   pages()->setCurrentIndex(0);
 }
 
-// A stored or deleted payment leaves Guardar enabled, so closing asks about pending changes.
-void wAnexoHTRAC::afterHeaderStep() { btnGuardar->setEnabled(true); }
 
 void wAnexoHTRAC::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 

@@ -28,7 +28,6 @@ class wAnexoHTRAC : public annex::AnnexWindow {
   bool validateField(int index) override;
   void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
-  void afterHeaderStep() override;
   void missingSectionsRefused() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;

@@ -319,8 +319,6 @@ void wAnexoHTRC::afterStore(bool bMensaje) {
   pages()->setCurrentIndex(0);
 }
 
-// A stored or deleted company leaves Guardar enabled, so closing asks about pending changes.
-void wAnexoHTRC::afterHeaderStep() { btnGuardar->setEnabled(true); }
 
 // ---------------------------------------------------------------------------------------
 // Formulas and checks

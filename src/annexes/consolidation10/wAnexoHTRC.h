@@ -48,7 +48,6 @@ class wAnexoHTRC : public annex::AnnexWindow {
   bool validateField(int index) override;
   void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
-  void afterHeaderStep() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
 

@@ -77,7 +77,6 @@ RetentionDef retentionDef() {
                    64, kAviso};
   r.deletedRow.buttons = 48;
   r.rowCheckLabel = QStringLiteral("ps_BeforeUpdate...");
-  r.saveAfterDelete = true;
   return r;
 }
 
@@ -268,7 +267,7 @@ bool wAnexoHTIRC1::closeRule() {
   const Message& plain = def().texts.closeQuestion;
   if (gsPerfil != QStringLiteral("REGISTRO")) return yes(showMessage(plain));
   const QStringList empty = retentions_.emptyCaptions();
-  const bool pending = btnGuardar->isEnabled() && !btnGuardar->isHidden();
+  const bool pending = hasPendingChanges();
   if (pending && !empty.isEmpty())
     return yes(showMessage(plain.withText(
         QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): ") + kCrLf +

@@ -288,11 +288,7 @@ void wAnexoHTRRC1::afterStore(bool bMensaje) {
   grid()->grid()->refresh();
 }
 
-void wAnexoHTRRC1::afterHeaderStep() {
-  grid()->grid()->refresh();
-  // A stored or deleted payment leaves Guardar enabled, so closing asks about pending changes.
-  btnGuardar->setEnabled(true);
-}
+void wAnexoHTRRC1::afterHeaderStep() { grid()->grid()->refresh(); }
 
 void wAnexoHTRRC1::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 

@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -13,6 +15,7 @@
 #include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
+#include "controls/ReadOnlyLook.h"
 #include "controls/Validators.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
@@ -32,22 +35,39 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   grid_->setCaption(def_.caption);
   layout->addWidget(grid_, 1);
   if (!def_.totals.isEmpty()) {
-    auto* row = new QGridLayout;
-    auto* caption = new QLabel(def_.totalsCaption, box_);
-    row->addWidget(caption, 1, 0, Qt::AlignRight);
+    // The sums stand under their columns (placeTotals), the caption left of the first.
+    totalsRow_ = new QWidget(box_);
+    totalsRow_->setObjectName(QStringLiteral("totalsRow"));
+    totalsCaption_ = new QLabel(def_.totalsCaption, totalsRow_);
+    totalsCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (int i = 0; i < def_.totals.size(); ++i) {
-      if (i < def_.totalCaptions.size())
-        row->addWidget(new QLabel(def_.totalCaptions[i], box_), 0, i + 1, Qt::AlignCenter);
-      auto* edit = new CurrencyEdit(box_);
+      if (i < def_.totalCaptions.size()) {
+        auto* heading = new QLabel(def_.totalCaptions[i], totalsRow_);
+        heading->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        heading->setWordWrap(true);
+        totalHeadings_.push_back(heading);
+      }
+      auto* edit = new CurrencyEdit(totalsRow_);
       edit->setObjectName(QStringLiteral("mskCampos%1").arg(i));
       edit->setReadOnly(true);
       edit->setFocusPolicy(Qt::ClickFocus);  // it only displays: Tab passes over it
+      // Filled by the program: the look of the calculated fields, not of a typed one.
+      setFieldBackground(edit, informationBackground(edit));
       edit->setAmount(Currency());
       totals_.push_back(edit);
-      row->addWidget(edit, 1, i + 1);
     }
-    row->setColumnStretch(0, 1);
-    layout->addLayout(row);
+    int height = totals_.front()->sizeHint().height();
+    if (!totalHeadings_.empty()) height += totalHeadings_.front()->sizeHint().height() + 2;
+    totalsRow_->setFixedHeight(height);
+    totalsRow_->installEventFilter(this);
+    layout->addWidget(totalsRow_);
+    QTableView* view = grid_->view();
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &AnnexGrid::placeTotals);
+    connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, this,
+            &AnnexGrid::placeTotals);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &AnnexGrid::placeTotals);
   }
   for (int i = 0; i < def_.notes.size(); ++i) {
     auto* note = new QLabel(def_.notes[i], box_);
@@ -86,6 +106,52 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
 }
 
 AnnexGrid::~AnnexGrid() = default;
+
+bool AnnexGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == totalsRow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    placeTotals();
+  return QObject::eventFilter(watched, event);
+}
+
+void AnnexGrid::placeTotals() {
+  if (!totalsRow_) return;
+  QTableView* view = grid_->view();
+  QWidget* port = view->viewport();
+  // Each heading wrapped in its column's width, the row as tall as the tallest.
+  const int editHeight = totals_.front()->sizeHint().height();
+  int headingHeight = 0;
+  for (int i = 0; i < int(totalHeadings_.size()); ++i) {
+    const int col = grid_->columnIndex(def_.totals[i]);
+    const int width = col >= 0 && !view->isColumnHidden(col) ? view->columnWidth(col) : 0;
+    headingHeight = qMax(headingHeight, totalHeadings_[i]->heightForWidth(qMax(width, 60)) + 2);
+  }
+  if (totalsRow_->height() != headingHeight + editHeight)
+    totalsRow_->setFixedHeight(headingHeight + editHeight);
+  int next = -1;   // where a sum whose column is not shown goes: after the one before it
+  int first = -1;  // the left edge of the first sum, for the caption
+  for (int i = 0; i < int(totals_.size()); ++i) {
+    const int col = grid_->columnIndex(def_.totals[i]);
+    int x = 0;
+    int width = 0;
+    if (col >= 0 && !view->isColumnHidden(col)) {
+      x = port->mapTo(box_, QPoint(view->columnViewportPosition(col), 0)).x() - totalsRow_->x();
+      width = view->columnWidth(col);
+    }
+    if (width <= 0) {
+      width = kColumnWidth;
+      x = next >= 0 ? next : totalsRow_->width() - width * (int(totals_.size()) - i);
+    }
+    width = qMax(width, 60);
+    totals_[i]->setGeometry(x, headingHeight, width, editHeight);
+    // A sum scrolled out of the grid's sight leaves the row with its column.
+    totals_[i]->setVisible(x + width > 0 && x < totalsRow_->width());
+    if (i < int(totalHeadings_.size())) totalHeadings_[i]->setGeometry(x, 0, width, headingHeight);
+    next = x + width + 4;
+    if (first < 0 || x < first) first = x;
+  }
+  const int captionWidth = qMax(0, first - 6);
+  totalsCaption_->setGeometry(0, headingHeight, captionWidth, editHeight);
+}
 
 void AnnexGrid::open(bool editable) {
   std::vector<GridColumn> columns;

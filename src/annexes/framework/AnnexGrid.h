@@ -125,7 +125,14 @@ class AnnexGrid : public QObject {
   void shareErrorFlag(bool* flag) { errorFlag_ = flag ? flag : &mbErrorMalla; }
   bool& errorFlag() { return *errorFlag_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Puts each sum under its column and the caption left of them (as columns move and
+  // stretch with the window).
+  void placeTotals();
+
   bool* errorFlag_ = &mbErrorMalla;
   // This grid's rows of the request: the request and the grid's fixed values, bound.
   QString rowsCondition(QVariantList& params) const;
@@ -134,6 +141,9 @@ class AnnexGrid : public QObject {
   QWidget* box_;
   DataGrid* grid_;
   std::vector<CurrencyEdit*> totals_;
+  QWidget* totalsRow_ = nullptr;
+  QLabel* totalsCaption_ = nullptr;
+  std::vector<QLabel*> totalHeadings_;
   bool editable_ = false;
 };
 

@@ -1,9 +1,11 @@
 // The header step of header-plus-grid annexes: after a grid row was stored or deleted, the
 // fields that follow the grids are recomputed from the stored header row and the current
 // rows and stored alone, so that an unsaved, unchecked edit of the header never reaches
-// the database behind the user's back.
+// the database behind the user's back. Guardar and Restaurar then tell of the header's own
+// unsaved edits only, and so does the closing question.
 
 #include <QDate>
+#include <QPushButton>
 
 #include "annexes/framework/AnnexWindow.h"
 #include "base/Runtime.h"
@@ -54,7 +56,17 @@ bool AnnexWindow::headerStep() {
   // The screen follows the rows too, its pending edits included.
   ps_CamposCalculados();
   afterHeaderStep();
+  followHeaderEdits();
   return true;
+}
+
+void AnnexWindow::followHeaderEdits() {
+  // The step has stored what the row changed: Guardar and Restaurar now speak of the
+  // header's own unsaved edits only (a row still in edit in another grid keeps them on).
+  if (!headerButtons_ || anyGridEditing()) return;
+  btnGuardar->setEnabled(headerButtons_->first);
+  btnRestaurar->setEnabled(headerButtons_->second);
+  headerButtons_.reset();
 }
 
 QString AnnexWindow::storedText(int index) const {

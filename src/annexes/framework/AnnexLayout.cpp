@@ -301,6 +301,12 @@ QWidget* AnnexWindow::makeControl(const FieldDef& f) {
     case FieldKind::List: {
       auto* e = new CatalogCombo;
       e->setObjectName(QStringLiteral("SSDBCatalogos%1").arg(f.index));
+      // A fixed list is headed by its field's caption, not by a column number.
+      if (!f.list.isEmpty()) {
+        QString heading = f.caption.trimmed();
+        if (heading.endsWith(QLatin1Char(':'))) heading.chop(1);
+        e->setColumns({heading.trimmed()});
+      }
       for (const QString& item : f.list) e->addItemText(item);
       track(e);
       // A pick is a change as much as typing is: it can be saved and restored.

@@ -146,7 +146,22 @@ bool AnnexWindow::hasHeaderRow() const {
 }
 
 bool AnnexWindow::hasPendingChanges() const {
-  return btnGuardar->isEnabled() && !btnGuardar->isHidden();
+  if (btnGuardar->isHidden()) return false;
+  // A grid row's edits that were dropped leave nothing pending but the header's own edits.
+  if (headerButtons_ && !anyGridEditing()) return headerButtons_->first;
+  return btnGuardar->isEnabled();
+}
+
+bool AnnexWindow::anyGridEditing() const {
+  for (const auto& g : grids_)
+    if (g->grid()->isEditing()) return true;
+  return false;
+}
+
+void AnnexWindow::gridEdited(bool restore) {
+  if (!headerButtons_) headerButtons_ = {btnGuardar->isEnabled(), btnRestaurar->isEnabled()};
+  btnGuardar->setEnabled(true);
+  if (restore) btnRestaurar->setEnabled(true);
 }
 
 QString AnnexWindow::periodText() const {
@@ -217,11 +232,7 @@ bool AnnexWindow::load() {
         g->changed = [this] { btnRestaurar->setEnabled(true); };
       if (g->def().followsHeader) {
         if (!g->headerStored) g->headerStored = [this] { return hasHeaderRow(); };
-        if (!g->changed)
-          g->changed = [this] {
-            btnGuardar->setEnabled(true);
-            btnRestaurar->setEnabled(true);
-          };
+        if (!g->changed) g->changed = [this] { gridEdited(); };
         if (!g->afterStore) g->afterStore = [this] { headerStep(); };
         if (!g->deleted) g->deleted = [this] { headerStep(); };
       }
@@ -311,6 +322,7 @@ void AnnexWindow::ps_MostrarDatos() {
   showButtonsForRow(stored);
   afterShow(stored);
   btnRestaurar->setEnabled(false);
+  headerButtons_.reset();
   if (def_.closeFirstInTabOrder) putCloseFirstInTabOrder();
 }
 
@@ -329,6 +341,7 @@ void AnnexWindow::saveOnAnyKey(QWidget* field) {
   edit->keyPress = [this, filter](int& key) {
     if (filter) filter(key);
     btnGuardar->setEnabled(true);
+    if (headerButtons_) headerButtons_->first = true;
   };
 }
 
@@ -336,6 +349,7 @@ void AnnexWindow::markChanged() {
   if (showing_) return;
   btnGuardar->setEnabled(true);
   btnRestaurar->setEnabled(true);
+  if (headerButtons_) headerButtons_ = {true, true};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -501,6 +515,7 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
   }
   btnGuardar->setEnabled(false);
   btnRestaurar->setEnabled(false);
+  headerButtons_.reset();
   btnEliminar->setEnabled(true);
   btnImprimir->setEnabled(true);
   for (auto& g : grids_)

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "annexes/framework/AnnexDefinition.h"
@@ -98,6 +99,11 @@ class AnnexWindow : public QDialog {
   // Fails a field check: shows `message`, brings the field's page to the front, gives
   // it the focus; always false.
   bool failField(int index, const Message& message);
+
+  // A cell of a grid that follows the header changed: Guardar and Restaurar are enabled for
+  // the row, and what they showed for the header alone is kept, so that they return to it
+  // once the row is stored, deleted or dropped (the header step stores what a row changes).
+  void gridEdited(bool restore = true);
 
  protected:
   // ---- Hooks ----
@@ -204,6 +210,12 @@ class AnnexWindow : public QDialog {
   std::map<int, QVariant> storedRow_;
   // The calculation failure last shown (number and description).
   QString shownCalculationFailure_;
+  // Guardar and Restaurar as the header's own edits left them, while a grid row's edits
+  // have enabled them; none while no grid row was edited since the last show or store.
+  std::optional<std::pair<bool, bool>> headerButtons_;
+  // After a grid row: the buttons show the header's own edits again.
+  void followHeaderEdits();
+  bool anyGridEditing() const;
 };
 
 // Opens an annex window of class W modally over `parent` (the registry's opener).

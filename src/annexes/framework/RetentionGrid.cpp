@@ -245,13 +245,11 @@ void RetentionGrids::attach(AnnexWindow& window, int firstGrid) {
     g->rowChecks = [this, i](AnnexGrid& grid) { return rowChecks(grid, i); };
     g->afterStore = [this, w] {
       w->headerStep();
-      w->btnGuardar->setEnabled(true);
       showMessage(def_.stored);
     };
     // The deleted message comes first (the row protocol's), then the header.
     g->deleted = [this, w, g] {
       w->headerStep();
-      if (def_.saveAfterDelete) w->btnGuardar->setEnabled(true);
       g->grid()->refresh();
     };
     const int declared = k.declaredField;

@@ -125,8 +125,6 @@ struct RetentionDef {
   Message deleteQuestion{QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
                          QStringLiteral("Confirmar...")};
   QString rowCheckLabel = QStringLiteral("BeforeUpdate...");
-  // Guardar is enabled after a deleted row too (always after a stored one).
-  bool saveAfterDelete = false;
   // Widths: name, account, amount, rate, month total, year total.
   int nameWidth = 240, accountWidth = 130, amountWidth = 100, rateWidth = 90, totalWidth = 110;
 

@@ -86,7 +86,6 @@ YearsToRecoverGrid::YearsToRecoverGrid(AnnexWindow& worksheet, const Params& par
   g->setDropDown(B_CVEDEC, &SSDDDeclaraciones);
   g->rowChecks = [this](AnnexGrid& ag) { return rowChecks(ag); };
   g->afterStore = [this, g] {
-    worksheet_.btnGuardar->setEnabled(true);
     showMessage(g->def().texts.stored);
     worksheet_.headerStep();
   };

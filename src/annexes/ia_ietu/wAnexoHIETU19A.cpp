@@ -116,7 +116,6 @@ GridDef rejilla(int g) {
   d.caption = kRejillas[g];
   d.handlesErrors = false;
   d.rowCheckLabel = QStringLiteral("ps_BeforeUpdate...");
-  d.emptyTotalWithoutRows = true;
   d.totalsCaption = QStringLiteral("SUMA DE PAGOS PROVISIONALES:");
   d.texts.listOnly = {QStringLiteral("Seleccione un mes de la lista."), 64, kAviso};
   d.texts.finalQuestion = {

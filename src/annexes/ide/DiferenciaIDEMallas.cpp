@@ -161,7 +161,7 @@ void DiferenciaIDE::prepararMallas() {
     g->setDropDown(k == 0 ? int(kDeclaracionA) : int(kDeclaracionB), &SSDDDeclaraciones[k]);
     g->shareErrorFlag(&mbErrorMalla);
     g->rowChecks = [this, k](AnnexGrid& fila) { return revisarFila(fila, k == 1); };
-    g->changed = [this] { btnGuardar->setEnabled(true); };
+    g->changed = [this] { gridEdited(false); };
     g->stored = [this] { btnImprimir->setEnabled(true); };
   }
   // Grid A reports before the header follows it, grid B after.

@@ -77,7 +77,6 @@ RetentionDef retentionDef() {
   r.headerFirst = {QStringLiteral("Para que pueda capturar los Impuestos Retenidos es necesario "
                                   "que primero registre los datos primarios."),
                    64, kAviso};
-  r.saveAfterDelete = true;
   return r;
 }
 

@@ -237,7 +237,6 @@ wAnexoHTIVA1::wAnexoHTIVA1(QWidget* parent) : AnnexWindow(definition(), parent) 
   grid()->setDropDown(CVE_OPERACION, &SSDDTipoOperaciones);
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
   grid()->afterStore = [this] {
-    btnGuardar->setEnabled(true);
     showMessage(grid()->def().texts.stored);
     headerStep();
   };

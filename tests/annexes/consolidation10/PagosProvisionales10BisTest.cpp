@@ -208,7 +208,7 @@ TEST_P(Anexo10BisPagos, RowsUpdateTheStoredSumAndLeavePendingEditsUnsaved) {
   EXPECT_FALSE(stored(QStringLiteral("SUMA_PAGOS_PROV")).isNull());
   EXPECT_EQ(storedAmount(QStringLiteral("RETENIDO_DIRECTO")), Currency::fromUnits(300));
   EXPECT_EQ(w.amount(27), Currency::fromUnits(1300));
-  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_FALSE(w.btnGuardar->isEnabled());  // no header edit waits: the step stored the row's
 }
 
 Q7305_DB_ENGINES(Anexo10BisPagos);

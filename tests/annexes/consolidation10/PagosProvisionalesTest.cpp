@@ -242,7 +242,7 @@ TEST_P(Anexo10Pagos, RowsUpdateTheStoredSumsAndLeavePendingEditsUnsaved) {
                                                    "correctamente.")}));
     EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
     EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-    EXPECT_TRUE(w.btnGuardar->isEnabled());
+    EXPECT_FALSE(w.btnGuardar->isEnabled());  // no header edit waits
   }
   EXPECT_TRUE(stored(QStringLiteral("SUMA_PAGOS_PROV_ISR")).isNull());
   EXPECT_TRUE(stored(QStringLiteral("SUMA_PAGOS_PROV_IMPAC")).isNull());

@@ -486,6 +486,7 @@ TEST_P(Anexo10E, RowsFeedTheSumsByTypeAndPendingHeaderEditsStayUnsaved) {
   ASSERT_TRUE(w.load());
   // A pending header edit: c typed, not saved.
   w.setAmount(5, Currency::fromUnits(99));
+  w.btnGuardar->setEnabled(true);  // as typing does
   ui().reset();
   ASSERT_TRUE(company(w, kControlada, QStringLiteral("1"), 1000));
   EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿ Realmente desea que se guarden los datos del "

@@ -171,9 +171,9 @@ TEST_P(Anexo10D, TheSixKindsFeedTheSummaryAndARowStoresItsFollowers) {
   EXPECT_EQ(shownFields(w, 34, 39), (QStringList{"115", "190", "330", "410", "480", "650"}));
 
   // A row stored while a declared amount waits unsaved: the stored declared amount serves,
-  // the typed one stays on screen, Guardar enabled.
+  // the typed one stays on screen, Guardar stays enabled for it.
   w.setFieldText(2, QStringLiteral("999"));
-  w.btnGuardar->setEnabled(false);
+  w.btnGuardar->setEnabled(true);  // as typing does
   ui().reset();
   ASSERT_TRUE(addRow(w.grid(W::MN)->grid(), {{2, "C"}, {3, "1"}, {4, "1000"}}));
   EXPECT_EQ(texts(), (QStringList{kGuardarFila, kGuardada}));

@@ -299,6 +299,7 @@ TEST_P(Anexo10C, RowsFeedTheSumsByTypeAndPendingHeaderEditsStayUnsaved) {
   ASSERT_TRUE(w.load());
   // A pending header edit: N typed, not saved.
   w.setAmount(7, Currency::fromUnits(5));
+  w.btnGuardar->setEnabled(true);  // as typing does
   ui().reset();
   ASSERT_TRUE(company(w, kControlada, QStringLiteral("1"), 1000, 0));
   EXPECT_EQ(texts().last(), QStringLiteral("Los datos se guardaron correctamente."));

@@ -260,7 +260,7 @@ TEST_P(Anexo9Pagos, RowsUpdateTheStoredSumsAndLeavePendingEditsUnsaved) {
   EXPECT_EQ(storedAmount(QStringLiteral("SUMA_PAGOS_PROV_IMPAC")), Currency::fromUnits(300));
   EXPECT_EQ(storedAmount(QStringLiteral("RETENIDO_ISR")), Currency::fromUnits(100));
   EXPECT_EQ(w.amount(15), Currency::fromUnits(900));
-  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_FALSE(w.btnGuardar->isEnabled());  // no header edit waits: the step stored the row's
   // Two selected rows are named; No keeps them.
   ASSERT_TRUE(addRow(g, row({{Col::MES, QStringLiteral("JULIO")}})));
   g->clearSelection();

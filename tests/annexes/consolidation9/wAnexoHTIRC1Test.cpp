@@ -120,6 +120,7 @@ TEST_P(Anexo9A, RowsByKindTheirDerivationsAndTheHeaderAfterEach) {
   W w;
   ASSERT_TRUE(w.load());
   w.setAmount(11, Currency::fromUnits(999));  // typed, not saved
+  w.btnGuardar->setEnabled(true);             // as typing does
   struct Row {
     int kind;
     Cells cells;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/framework/AnnexWindow.h"
@@ -13,6 +15,7 @@
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
+#include "grid/GridModel.h"
 #include "session/Session.h"
 
 using namespace q7305;
@@ -159,6 +162,38 @@ TEST_P(HeaderStepTest, RowsUpdateTheStoredSumsAndLeaveThePendingEditUnsaved) {
             (QStringList{QStringLiteral("900"), QStringLiteral("PENDIENTE"), QStringLiteral("25"),
                          QStringLiteral("875"), QStringLiteral("SIN TOCAR")}));
   EXPECT_FALSE(w.btnGuardar->isEnabled());
+}
+
+// Supr on a cell of the row being typed clears that cell: nothing stored is lost and the
+// typed row stays; on a stored row the grid's own delete question comes first.
+TEST_P(HeaderStepTest, DeleteKeyOnTheTypedRowClearsACellAndAStoredRowIsAskedFor) {
+  wAnexoSumas w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  ASSERT_TRUE(addRow(g, {{1, QStringLiteral("A")}, {2, QStringLiteral("30")}}));
+  QTableView* view = g->view();
+  GridModel* m = g->model();
+  const int fresh = g->rows();
+  view->setCurrentIndex(m->index(fresh, 1));
+  ASSERT_TRUE(m->setData(m->index(fresh, 1), QStringLiteral("B")));
+  ASSERT_TRUE(m->setData(m->index(fresh, 2), QStringLiteral("45")));
+  view->setCurrentIndex(m->index(fresh, 2));
+  scriptedUi()->reset();
+  QTest::keyClick(view, Qt::Key_Delete);
+  EXPECT_TRUE(scriptedUi()->messages.empty());
+  EXPECT_TRUE(g->isAddingNew());
+  EXPECT_EQ(g->cellText(1), QStringLiteral("B"));
+  EXPECT_EQ(g->cellText(2), QString());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_SUMAS_DET")).toInt(), 1);
+
+  g->cancelUpdate();
+  view->setCurrentIndex(m->index(0, 1));
+  scriptedUi()->answers = {MsgAnswer::No};
+  QTest::keyClick(view, Qt::Key_Delete);
+  ASSERT_EQ(scriptedUi()->messages.size(), 1u);
+  EXPECT_EQ(scriptedUi()->messages[0].text,
+            QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_SUMAS_DET")).toInt(), 1);
 }
 
 Q7305_DB_ENGINES(HeaderStepTest);

@@ -51,7 +51,6 @@ RetentionDef retentionDef(int* stamps) {
                      .accountFiller = [stamps] { return QStringLiteral("N/A-%1").arg(++*stamps); },
                      .declaredField = 2});
   r.headerFirst = {QStringLiteral("Primero los datos."), 64, kAviso};
-  r.saveAfterDelete = true;
   return r;
 }
 
@@ -162,8 +161,8 @@ TEST_P(RetentionGridTest, TheVariationsAnAnnexChooses) {
   EXPECT_EQ(aa->cellText(0, R::NO_CUENTA), QStringLiteral("1"));
   EXPECT_EQ(aa->cellText(0, R::kNationalTotal), QStringLiteral("7"));
 
-  // The foreign year total kept unrounded; a fresh account on every store; Guardar enabled
-  // after a row and after a deletion.
+  // The foreign year total kept unrounded; a fresh account on every store; Guardar as the
+  // header left it after a row and after a deletion (the step stored what they changed).
   w.btnGuardar->setEnabled(false);
   ASSERT_TRUE(addRow(bb, {{R::NOMBRE_BANCO, "PAIS"},
                           {R::amountColumn(RetentionLayout::Foreign, 0), "10"},
@@ -173,7 +172,7 @@ TEST_P(RetentionGridTest, TheVariationsAnAnnexChooses) {
   EXPECT_EQ(bb->cellText(0, R::monthTotalColumn(1)), QStringLiteral("59.25"));
   EXPECT_EQ(bb->cellText(0, R::kForeignTotal), QStringLiteral("264.25"));
   EXPECT_EQ(bb->cellText(0, R::NO_CUENTA), QStringLiteral("N/A-2"));  // one per pass
-  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_FALSE(w.btnGuardar->isEnabled());
   EXPECT_EQ(storedSums(), (QStringList{QStringLiteral("7"), QStringLiteral("264.25")}));
   bb->setRow(0);
   bb->setCellValue(R::rateColumn(0), QStringLiteral("20"));
@@ -185,7 +184,7 @@ TEST_P(RetentionGridTest, TheVariationsAnAnnexChooses) {
   aa->clearSelection();
   aa->selectRow(0);
   ASSERT_TRUE(aa->deleteSelected());
-  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_FALSE(w.btnGuardar->isEnabled());
   EXPECT_EQ(storedSums(), (QStringList{QStringLiteral("0"), QStringLiteral("259.25")}));
   EXPECT_EQ(w.grids.emptyKinds(), std::vector<int>{0});
 

@@ -404,11 +404,11 @@ TEST_P(AnexoHIETU19ATest, TheStampIsFourteenDigitsWhateverTheLocaleAndSharedWith
 
 namespace {
 
-TEST_P(AnexoHIETU19ATest, SixSumsByKindEmptyWithoutRowsAndTheForeignOneRoundedToEven) {
+TEST_P(AnexoHIETU19ATest, SixSumsByKindZeroWithoutRowsAndTheForeignOneRoundedToEven) {
   {
     W w;
     ASSERT_TRUE(w.load());
-    EXPECT_EQ(totales(w), QStringList(6, QString()));
+    EXPECT_EQ(totales(w), QStringList(6, QStringLiteral("0")));  // shown as $0.00
   }
   insert("IA", "ENERO", "1", {{"MONTO_IETU_ISR", "1000"}});
   insert("IA", "MAYO", "2", {{"MONTO_IETU_ISR", "500.25"}});
@@ -420,7 +420,7 @@ TEST_P(AnexoHIETU19ATest, SixSumsByKindEmptyWithoutRowsAndTheForeignOneRoundedTo
     QString shown;
   };
   const Case cases[] = {{"1234.50", "1234"}, {"1235.50", "1236"}, {"1234.40", "1234"},
-                        {"0.5", "0"},        {"-3.5", "-3.5"},    {"", ""}};
+                        {"0.5", "0"},        {"-3.5", "-3.5"},    {"", "0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mn);
     cn().execute(QStringLiteral("UPDATE T_ANEXO_HIETU19A SET MONTO_ACRED_MN = ? WHERE "
@@ -428,7 +428,7 @@ TEST_P(AnexoHIETU19ATest, SixSumsByKindEmptyWithoutRowsAndTheForeignOneRoundedTo
                  {*c.mn ? Currency::fromText(QString::fromLatin1(c.mn)).toVariant() : QVariant()});
     W w;
     ASSERT_TRUE(w.load());
-    EXPECT_EQ(totales(w), (QStringList{"1500.25", "7", "3", c.shown, "", "4"}));
+    EXPECT_EQ(totales(w), (QStringList{"1500.25", "7", "3", c.shown, "0", "4"}));
   }
   // What is typed into a total gives way to the sums on entering or leaving it.
   W w;
@@ -481,7 +481,7 @@ TEST_P(AnexoHIETU19ATest, EliminarDeletesEveryKindOfTheRequestAfterOneQuestion) 
   EXPECT_EQ(count(otra), 1);
   for (int g = W::IA; g <= W::IC; ++g) EXPECT_EQ(w.grid(g)->rows(), 0);
   EXPECT_EQ(w.gridPages()->currentIndex(), 0);
-  EXPECT_EQ(totales(w), QStringList(6, QString()));
+  EXPECT_EQ(totales(w), QStringList(6, QStringLiteral("0")));
   EXPECT_FALSE(w.btnEliminar->isEnabled());
   EXPECT_FALSE(w.btnImprimir->isEnabled());
   // Restaurar brings both back.
@@ -580,7 +580,7 @@ TEST_P(AnexoHIETU19ATest, AReadingProfileSeesRowsAndSumsButChangesNothing) {
   gsPerfil = QStringLiteral("CONSULTA");
   W w;
   ASSERT_TRUE(w.load());
-  EXPECT_EQ(totales(w), (QStringList{"", "", "30", "", "", ""}));
+  EXPECT_EQ(totales(w), (QStringList{"0", "0", "30", "0", "0", "0"}));
   for (int g = W::IA; g <= W::IC; ++g) {
     DataGrid* dg = w.grid(g)->grid();
     EXPECT_FALSE(dg->allowAddNew());

@@ -232,6 +232,7 @@ TEST_P(Anexo8ABis, GridRowsAndTheSummaryAfterThem) {
   wAnexoHTISR8ABIS w;
   ASSERT_TRUE(w.load());
   w.setFieldText(10, QStringLiteral("80"));  // typed, not saved
+  w.btnGuardar->setEnabled(true);            // as typing does
   const QString pide = QStringLiteral(" es requerido, por favor registre el dato.");
   struct Case {
     int grid;

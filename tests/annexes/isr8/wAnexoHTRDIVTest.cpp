@@ -322,7 +322,7 @@ TEST_P(Anexo8A, EveryRowRewritesTheStoredSumsAndLeavesPendingEditsUnsaved) {
   wAnexoHTRDIV w;
   ASSERT_TRUE(w.load());
   w.setAmount(5, Currency::fromUnits(999));  // typed, not saved
-  w.btnGuardar->setEnabled(false);
+  w.btnGuardar->setEnabled(true);            // as typing does
   DataGrid* mn = w.grid(0)->grid();
   ASSERT_TRUE(addRow(mn, {{R::NOMBRE_BANCO, "A"}, {R::NO_CUENTA, "1"}, {4, "1000"}}));
   ASSERT_TRUE(addRow(mn, {{R::NOMBRE_BANCO, "B"}, {R::NO_CUENTA, "2"}, {15, "250"}}));

@@ -238,6 +238,7 @@ TEST_P(AnexoHTIVA1Test, SupplierRowsFollowTheHeader) {
             QStringLiteral("El campo IMPORTE AL 0% es requerido, por favor registre el dato."));
   ui().reset();
   w.setFieldText(9, QStringLiteral("MEXICANA"));
+  w.btnGuardar->setEnabled(true);  // as typing does
   EXPECT_TRUE(row(QStringLiteral("BBB010101BB1"), QStringLiteral("0"), QStringLiteral("1000"),
                   QStringLiteral("0")));
   EXPECT_EQ(texts(),
