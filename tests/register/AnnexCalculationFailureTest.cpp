@@ -21,6 +21,7 @@
 #include "register/AnnexFolders.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
+#include "register/EveryAnnexRequest.h"
 
 namespace q7305 {
 namespace {
@@ -34,13 +35,8 @@ class AnnexCalculationFailure : public test::DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    gsIdSolicitud = QStringLiteral("AAA0101010001200932");
-    gsPerfil = QStringLiteral("REGISTRO");
-    gsPeriodo = QStringLiteral("012009 - 122009");
     gsEjercicioCompensado = QStringLiteral("2009");
-    cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
-                 {gsIdSolicitud});
-    registrarTodosLosAnexos();
+    test::storeRequestForEveryAnnex(cn(), QStringLiteral("012009 - 122009"));
   }
   static QStringList texts() {
     QStringList out;

@@ -15,6 +15,7 @@
 #include "register/AnnexFolders.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
+#include "register/EveryAnnexRequest.h"
 
 namespace q7305 {
 namespace {
@@ -167,11 +168,7 @@ QStringList shownTexts(QWidget* window) {
 class AnnexCaptions : public test::DbTest {};
 
 TEST_P(AnnexCaptions, OuterTitlesPagesAndHeadingsAsTheWorksheetsGiveThem) {
-  gsIdSolicitud = QStringLiteral("AAA0101010001200932");
-  gsPerfil = QStringLiteral("REGISTRO");
-  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
-               {gsIdSolicitud});
-  registrarTodosLosAnexos();
+  test::storeRequestForEveryAnnex(cn());
   ASSERT_EQ(kCaptions.size(), 36u);
   ASSERT_EQ(anexosRegistrados().size(), 36);
   for (const Captions& c : kCaptions) {

@@ -22,6 +22,7 @@
 #include "data/DbError.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
+#include "register/EveryAnnexRequest.h"
 
 namespace q7305 {
 namespace {
@@ -169,11 +170,7 @@ QString templateLayout(const QString& file) {
 class AnnexReportColumns : public test::DbTest {};
 
 TEST_P(AnnexReportColumns, EveryTemplatePrintsItsGridsColumns) {
-  gsIdSolicitud = QStringLiteral("AAA0101010001200932");
-  gsPerfil = QStringLiteral("REGISTRO");
-  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
-               {gsIdSolicitud});
-  registrarTodosLosAnexos();
+  test::storeRequestForEveryAnnex(cn());
   const QStringList names = anexosRegistrados();
   ASSERT_FALSE(names.isEmpty());
   int checked = 0;

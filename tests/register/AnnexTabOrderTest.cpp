@@ -12,6 +12,7 @@
 #include "register/AnnexFolders.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
+#include "register/EveryAnnexRequest.h"
 
 namespace q7305 {
 namespace {
@@ -33,11 +34,7 @@ TEST_P(AnnexTabOrder, CerrarComesFirstWhereTheWindowPutsIt) {
       "wAnexoHTRDIV",     "wAnexoHTISR8ABIS", "wAnexoHTRRC1", "wAnexoHTISR9BIS",
       "wAnexoHTISR10BIS", "wAnexoHTRC",    "wAnexoHTAC",      "wAnexoHIETU19",
       "wAnexoHTIA2",      "wAnexoHTIA2BIS"};
-  gsIdSolicitud = QStringLiteral("AAA0101010001200932");
-  gsPerfil = QStringLiteral("REGISTRO");
-  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
-               {gsIdSolicitud});
-  registrarTodosLosAnexos();
+  test::storeRequestForEveryAnnex(cn());
   int seen = 0;
   for (const QString& name : anexosRegistrados()) {
     ui().modalHandlers.push_back([&](QDialog* d) {

@@ -11,6 +11,7 @@
 #include "register/AnnexFolders.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
+#include "register/EveryAnnexRequest.h"
 
 namespace q7305 {
 namespace {
@@ -18,11 +19,7 @@ namespace {
 class AnnexWindowsFit : public test::DbTest {};
 
 TEST_P(AnnexWindowsFit, EveryTabCaptionShowsWhole) {
-  gsIdSolicitud = QStringLiteral("AAA0101010001200932");
-  gsPerfil = QStringLiteral("REGISTRO");
-  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
-               {gsIdSolicitud});
-  registrarTodosLosAnexos();
+  test::storeRequestForEveryAnnex(cn());
   const QStringList names = anexosRegistrados();
   ASSERT_FALSE(names.isEmpty());
   for (const QString& name : names) {

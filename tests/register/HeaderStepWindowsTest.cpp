@@ -15,6 +15,7 @@
 #include "register/AnnexFolders.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
+#include "register/EveryAnnexRequest.h"
 
 namespace q7305 {
 namespace {
@@ -83,12 +84,8 @@ class HeaderStepWindows : public test::DbTest {
 };
 
 TEST_P(HeaderStepWindows, GuardarAfterARowTellsOfTheHeadersOwnEdits) {
-  gsIdSolicitud = QStringLiteral("AAA0101010001200932");
-  gsPerfil = QStringLiteral("REGISTRO");
-  gsPeriodo = QStringLiteral("012009 - 122009");  // a year with a cash-deposit tax rate
-  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
-               {gsIdSolicitud});
-  registrarTodosLosAnexos();
+  // A year with a cash-deposit tax rate.
+  test::storeRequestForEveryAnnex(cn(), QStringLiteral("012009 - 122009"));
   int windows = 0;
   for (const QString& name : anexosRegistrados()) {
     SCOPED_TRACE(name.toStdString());
