@@ -286,34 +286,29 @@ inline void sqliteAnchor(Connection& cn, const QByteArray& bytes) {
   exec("COMMIT");
 }
 
-// Database server: the deciphered file, then COPY of the rows, the request's row and the
-// file's text, in one transaction.
-inline void postgresAnchor(Connection& cn, const QByteArray& bytes) {
-  PGconn* c = postgresHandle(cn);
-  auto exec = [c](const char* sql) {
-    PGresult* r = PQexec(c, sql);
-    const auto status = PQresultStatus(r);
-    PQclear(r);
-    check(status == PGRES_COMMAND_OK || status == PGRES_COPY_IN, sql);
-  };
-  exec("BEGIN");
-  exec(
-      "COPY \"T_REMANENTES\" (\"ID_SOLICITUD\", \"REMANENTE\", \"NO_CONTROL\", "
-      "\"EJERCICIO_DEL\", \"EJERCICIO_AL\", \"TIPO_DEC\", \"F_PRESENTA\", \"NO_FOLIO\", "
-      "\"HISTORICO\", \"ACTUALIZADO\", \"CANTIDAD_COMPENSA\", \"REMANENTE_COMPENSA\") FROM STDIN");
-  const QByteArray id = kId.toUtf8();
-  QByteArray buffer;
-  buffer.reserve(1 << 16);
-  char line[512];
-  auto money = [](qint64 u, char* out, size_t n) {
-    const qint64 a = u < 0 ? -u : u;
-    std::snprintf(out, n, "%s%lld.%04lld", u < 0 ? "-" : "", a / 10000, a % 10000);
-  };
-  char m1[32], m2[32], m3[32], m4[32];
-  PlainDecipher decipher;
-  decipher.run(bytes, [&](int i, const char*, int) {
-    if (i < 0) return;
+// A statement on the server's own handle; a COPY leaves the connection taking its rows.
+inline void pgExec(PGconn* c, const char* sql) {
+  PGresult* r = PQexec(c, sql);
+  const auto status = PQresultStatus(r);
+  PQclear(r);
+  check(status == PGRES_COMMAND_OK || status == PGRES_COPY_IN, sql);
+}
+
+// The rows of T_REMANENTES as COPY text, sent in pieces of 64 KiB: the two server anchors'
+// one way of storing the rows.
+class RemanentesCopy {
+ public:
+  explicit RemanentesCopy(PGconn* c) : c_(c), id_(kId.toUtf8()) {
+    pgExec(c_,
+           "COPY \"T_REMANENTES\" (\"ID_SOLICITUD\", \"REMANENTE\", \"NO_CONTROL\", "
+           "\"EJERCICIO_DEL\", \"EJERCICIO_AL\", \"TIPO_DEC\", \"F_PRESENTA\", \"NO_FOLIO\", "
+           "\"HISTORICO\", \"ACTUALIZADO\", \"CANTIDAD_COMPENSA\", \"REMANENTE_COMPENSA\") FROM "
+           "STDIN");
+    buffer_.reserve(1 << 16);
+  }
+  void add(int i) {
     const Row r(i);
+    char m1[32], m2[32], m3[32], m4[32], line[512];
     money(r.amount, m1, sizeof m1);
     money(r.amount * 2, m2, sizeof m2);
     money(r.amount / 2, m3, sizeof m3);
@@ -322,23 +317,50 @@ inline void postgresAnchor(Connection& cn, const QByteArray& bytes) {
         line, sizeof line,
         "%s\tS\tCONTROL N\xC2\xBA %d\t%04d-%02d-%02d\t%04d-%02d-%02d\tNORMAL\t%04d-%02d-%02d\tF-%d"
         "\t%s\t%s\t%s\t%s\n",
-        id.constData(), i, r.from.year(), r.from.month(), r.from.day(), r.to.year(), r.to.month(),
+        id_.constData(), i, r.from.year(), r.from.month(), r.from.day(), r.to.year(), r.to.month(),
         r.to.day(), r.filed.year(), r.filed.month(), r.filed.day(), i, m1, m2, m3, m4);
-    buffer.append(line, n);
-    if (buffer.size() > (1 << 16) - 512) {
-      check(PQputCopyData(c, buffer.constData(), int(buffer.size())) == 1, "copy");
-      buffer.clear();
+    buffer_.append(line, n);
+    if (buffer_.size() > (1 << 16) - 512) {
+      check(PQputCopyData(c_, buffer_.constData(), int(buffer_.size())) == 1, "copy");
+      buffer_.clear();
     }
+  }
+  void finish() {
+    check(PQputCopyData(c_, buffer_.constData(), int(buffer_.size())) == 1, "copy");
+    check(PQputCopyEnd(c_, nullptr) == 1, "copy end");
+    PGresult* r = PQgetResult(c_);
+    const bool copied = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    while ((r = PQgetResult(c_)) != nullptr) PQclear(r);
+    check(copied, "copy");
+  }
+
+ private:
+  static void money(qint64 u, char* out, size_t n) {
+    const qint64 a = u < 0 ? -u : u;
+    std::snprintf(out, n, "%s%lld.%04lld", u < 0 ? "-" : "", a / 10000, a % 10000);
+  }
+  PGconn* c_;
+  QByteArray id_;
+  QByteArray buffer_;
+};
+
+// Database server: the deciphered file, then COPY of the rows, the request's row and the
+// file's text, in one transaction.
+inline void postgresAnchor(Connection& cn, const QByteArray& bytes) {
+  PGconn* c = postgresHandle(cn);
+  pgExec(c, "BEGIN");
+  RemanentesCopy copy(c);
+  PlainDecipher decipher;
+  decipher.run(bytes, [&](int i, const char*, int) {
+    if (i < 0) return;
+    copy.add(i);
   });
-  check(PQputCopyData(c, buffer.constData(), int(buffer.size())) == 1, "copy");
-  check(PQputCopyEnd(c, nullptr) == 1, "copy end");
-  PGresult* r = PQgetResult(c);
-  const bool copied = PQresultStatus(r) == PGRES_COMMAND_OK;
-  PQclear(r);
-  while ((r = PQgetResult(c)) != nullptr) PQclear(r);
-  check(copied, "copy");
+  copy.finish();
+  const QByteArray id = kId.toUtf8();
   const char* values[2] = {id.constData(), bytes.constData()};
-  r = PQexecParams(c,
+  PGresult* r =
+      PQexecParams(c,
                    "INSERT INTO \"T_SOLICITUD_32\" (\"ID_SOLICITUD\", \"CVE_UZOT\", \"RFC\", "
                    "\"NOMBRE\") VALUES ($1, 15, 'AAA010101AAA', 'CONTRIBUYENTE DE PRUEBA')",
                    1, nullptr, values, nullptr, nullptr, 0);
@@ -349,7 +371,7 @@ inline void postgresAnchor(Connection& cn, const QByteArray& bytes) {
                    2, nullptr, values, lengths, nullptr, 0);
   check(PQresultStatus(r) == PGRES_COMMAND_OK, "file");
   PQclear(r);
-  exec("COMMIT");
+  pgExec(c, "COMMIT");
 }
 
 // ---- The rows-only anchors: the rows of the file stored and nothing else ----
@@ -394,52 +416,11 @@ inline void sqliteRowsAnchor(Connection& cn, int rows) {
 // Database server: COPY of the rows, in one transaction.
 inline void postgresRowsAnchor(Connection& cn, int rows) {
   PGconn* c = postgresHandle(cn);
-  auto exec = [c](const char* sql) {
-    PGresult* r = PQexec(c, sql);
-    const auto status = PQresultStatus(r);
-    PQclear(r);
-    check(status == PGRES_COMMAND_OK || status == PGRES_COPY_IN, sql);
-  };
-  exec("BEGIN");
-  exec(
-      "COPY \"T_REMANENTES\" (\"ID_SOLICITUD\", \"REMANENTE\", \"NO_CONTROL\", "
-      "\"EJERCICIO_DEL\", \"EJERCICIO_AL\", \"TIPO_DEC\", \"F_PRESENTA\", \"NO_FOLIO\", "
-      "\"HISTORICO\", \"ACTUALIZADO\", \"CANTIDAD_COMPENSA\", \"REMANENTE_COMPENSA\") FROM STDIN");
-  const QByteArray id = kId.toUtf8();
-  QByteArray buffer;
-  buffer.reserve(1 << 16);
-  char line[512];
-  auto money = [](qint64 u, char* out, size_t n) {
-    const qint64 a = u < 0 ? -u : u;
-    std::snprintf(out, n, "%s%lld.%04lld", u < 0 ? "-" : "", a / 10000, a % 10000);
-  };
-  char m1[32], m2[32], m3[32], m4[32];
-  for (int i = 0; i < rows; ++i) {
-    const Row r(i);
-    money(r.amount, m1, sizeof m1);
-    money(r.amount * 2, m2, sizeof m2);
-    money(r.amount / 2, m3, sizeof m3);
-    money(-r.amount, m4, sizeof m4);
-    const int n = std::snprintf(
-        line, sizeof line,
-        "%s\tS\tCONTROL N\xC2\xBA %d\t%04d-%02d-%02d\t%04d-%02d-%02d\tNORMAL\t%04d-%02d-%02d\tF-%d"
-        "\t%s\t%s\t%s\t%s\n",
-        id.constData(), i, r.from.year(), r.from.month(), r.from.day(), r.to.year(), r.to.month(),
-        r.to.day(), r.filed.year(), r.filed.month(), r.filed.day(), i, m1, m2, m3, m4);
-    buffer.append(line, n);
-    if (buffer.size() > (1 << 16) - 512) {
-      check(PQputCopyData(c, buffer.constData(), int(buffer.size())) == 1, "copy");
-      buffer.clear();
-    }
-  }
-  check(PQputCopyData(c, buffer.constData(), int(buffer.size())) == 1, "copy");
-  check(PQputCopyEnd(c, nullptr) == 1, "copy end");
-  PGresult* r = PQgetResult(c);
-  const bool copied = PQresultStatus(r) == PGRES_COMMAND_OK;
-  PQclear(r);
-  while ((r = PQgetResult(c)) != nullptr) PQclear(r);
-  check(copied, "copy");
-  exec("COMMIT");
+  pgExec(c, "BEGIN");
+  RemanentesCopy copy(c);
+  for (int i = 0; i < rows; ++i) copy.add(i);
+  copy.finish();
+  pgExec(c, "COMMIT");
 }
 
 }  // namespace loaderbench
