@@ -12,9 +12,6 @@
 #include "session/Session.h"
 #include "base/UiServices.h"
 #include "register/RegisterOpeners.h"
-#include "session/Generales.h"
-#include "session/ProfileGate.h"
-#include "session/Session.h"
 
 namespace q7305 {
 
