@@ -1,11 +1,14 @@
 // Opening and scrolling a data grid bound to 100,000 rows: the table read through the
-// recordset (SQLite file), and rows kept in memory (the model and view alone). Only the
-// rows in sight are drawn. Targets: DataGrid::bindTable of 100,000 rows under 200 ms and
-// the grid destroyed in under 50 ms; printed at the end beside the anchor, a QTableView
-// over a QSqlQueryModel that has read every row of the same table (runs alternated).
+// recordset (SQLite file, and PostgreSQL when Q7305_TEST_PG "host:port" names a server),
+// and rows kept in memory (the model and view alone). Only the rows in sight are drawn.
+// Targets: DataGrid::bindTable of 100,000 rows under 200 ms and the grid destroyed in under
+// 50 ms, also with two other cores busy; printed at the end for each engine beside the
+// anchor, a QTableView over a QSqlQueryModel that has read every row of the same table
+// (runs alternated), with the time to read every row of the bound grid after all.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTableView>
 #include <QSqlQuery>
@@ -15,33 +18,64 @@
 #include <chrono>
 #include <cstdio>
 
+#include "data/BulkInsert.h"
 #include "data/Connection.h"
 #include "base/Currency.h"
 #include "grid/DataGrid.h"
 #include "data/DatabaseBuilder.h"
+#include "data/Recordset.h"
 
 namespace {
 
+using q7305::Engine;
+
 constexpr int kRows = 100000;
 const QString kId = QStringLiteral("AAA010101AAA0101201012000041");
+q7305::ConnectionSpec gServer;
+QString gServerDatabase;
 
-q7305::Connection& database() {
+// The table of each engine, filled once; null when no server is named.
+q7305::Connection* database(Engine engine) {
   static QTemporaryDir dir;
-  static q7305::Connection cn;
-  if (!cn.isOpen()) {
+  static q7305::Connection file, server;
+  q7305::Connection& cn = engine == Engine::Sqlite ? file : server;
+  if (cn.isOpen()) return &cn;
+  if (engine == Engine::Sqlite) {
     const QString path = dir.filePath(QStringLiteral("BDQ73.MDB"));
     q7305::DatabaseBuilder::createFile(path, q7305::DatabaseKind::Contribuyente);
     cn.open(q7305::DatabaseBuilder::fileConnectionString(path));
-    q7305::TransactionGuard tx(cn);
-    for (int i = 0; i < kRows; ++i)
-      cn.execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, REMANENTE, NO_CONTROL, "
-                                "EJERCICIO_DEL, HISTORICO) VALUES (?, ?, ?, ?, ?)"),
-                 {kId, QStringLiteral("X"), QStringLiteral("CONTROL%1").arg(i),
-                  QDate(2009, 1, 1).addDays(i % 365),
-                  q7305::Currency::fromRaw(10000LL * i + 5000).toVariant()});
-    tx.commit();
+  } else {
+    const QByteArray env = qgetenv("Q7305_TEST_PG");
+    if (env.isEmpty()) return nullptr;
+    gServer = q7305::parseConnectionString(
+        QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(QString::fromLocal8Bit(env)));
+    gServer.user = QStringLiteral("postgres");
+    gServerDatabase = QStringLiteral("q7305_grid_%1").arg(QCoreApplication::applicationPid());
+    q7305::DatabaseBuilder::createPostgres(gServer, gServerDatabase,
+                                           q7305::DatabaseKind::Contribuyente);
+    cn.open(q7305::DatabaseBuilder::serverConnectionString(gServer.host, gServer.port,
+                                                           gServerDatabase, gServer.user,
+                                                           gServer.password));
   }
-  return cn;
+  q7305::TransactionGuard tx(cn);
+  q7305::BulkInsert insert(cn, QStringLiteral("T_REMANENTES"),
+                           {QStringLiteral("ID_SOLICITUD"), QStringLiteral("REMANENTE"),
+                            QStringLiteral("NO_CONTROL"), QStringLiteral("EJERCICIO_DEL"),
+                            QStringLiteral("HISTORICO")},
+                           QStringLiteral("grid_bench"));
+  for (int i = 0; i < kRows; ++i)
+    insert.add({kId, QStringLiteral("X"), QStringLiteral("CONTROL%1").arg(i),
+                QDate(2009, 1, 1).addDays(i % 365),
+                q7305::Currency::fromRaw(10000LL * i + 5000).toVariant()});
+  insert.finish();
+  tx.commit();
+  if (engine == Engine::Postgres) cn.execute(QStringLiteral("ANALYZE \"T_REMANENTES\""));
+  return &cn;
+}
+
+void bindRemanentes(q7305::DataGrid& grid, q7305::Connection& cn) {
+  grid.bindTable(cn, QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
+                 QStringLiteral("ID_SOLICITUD = ?"), {kId}, QStringLiteral("ID_REMANENTE"));
 }
 
 void showAndPaint(q7305::DataGrid& grid) {
@@ -50,21 +84,51 @@ void showAndPaint(q7305::DataGrid& grid) {
   QApplication::processEvents();
 }
 
-void BM_GridOpenTable(benchmark::State& state) {
-  q7305::Connection& cn = database();
+void BM_GridOpenTable(benchmark::State& state, Engine engine) {
+  q7305::Connection* cn = database(engine);
+  if (!cn) {
+    state.SkipWithError("Q7305_TEST_PG is not set");
+    return;
+  }
   for (auto _ : state) {
     q7305::DataGrid grid;
-    grid.bindTable(cn, QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
-                   QStringLiteral("ID_SOLICITUD = ?"), {kId}, QStringLiteral("ID_REMANENTE"));
+    bindRemanentes(grid, *cn);
     grid.setAllowEdits(true);
     showAndPaint(grid);
     if (grid.rows() != kRows) state.SkipWithError("rows missing");
   }
 }
-BENCHMARK(BM_GridOpenTable)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GridOpenTable, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GridOpenTable, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
+
+// The bound table scrolled from its first row to its last, a screen at a time: every
+// page of the rows read on demand.
+void BM_GridScrollTableToEnd(benchmark::State& state, Engine engine) {
+  q7305::Connection* cn = database(engine);
+  if (!cn) {
+    state.SkipWithError("Q7305_TEST_PG is not set");
+    return;
+  }
+  for (auto _ : state) {
+    q7305::DataGrid grid;
+    bindRemanentes(grid, *cn);
+    showAndPaint(grid);
+    QScrollBar* bar = grid.view()->verticalScrollBar();
+    for (int v = 0; v < bar->maximum(); v += bar->pageStep() * 50) {
+      bar->setValue(v);
+      grid.view()->viewport()->repaint();
+    }
+    bar->setValue(bar->maximum());
+    grid.view()->viewport()->repaint();
+  }
+}
+BENCHMARK_CAPTURE(BM_GridScrollTableToEnd, SQLite, Engine::Sqlite)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GridScrollTableToEnd, PostgreSQL, Engine::Postgres)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GridOpenQuery(benchmark::State& state) {
-  q7305::Connection& cn = database();
+  q7305::Connection& cn = *database(Engine::Sqlite);
   for (auto _ : state) {
     q7305::DataGrid grid;
     grid.bindQuery(cn, QStringLiteral("SELECT * FROM T_REMANENTES"));
@@ -92,7 +156,7 @@ BENCHMARK(BM_GridOpenMemoryRows)->Unit(benchmark::kMillisecond);
 // One screen further down, drawn: the cost of scrolling.
 void BM_GridScrollPage(benchmark::State& state) {
   q7305::DataGrid grid;
-  grid.bindQuery(database(), QStringLiteral("SELECT * FROM T_REMANENTES"));
+  grid.bindQuery(*database(Engine::Sqlite), QStringLiteral("SELECT * FROM T_REMANENTES"));
   showAndPaint(grid);
   QScrollBar* bar = grid.view()->verticalScrollBar();
   for (auto _ : state) {
@@ -111,16 +175,18 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// bindTable and the grid's end, each timed apart, beside the anchor, in turn.
-void printFigures() {
-  q7305::Connection& cn = database();
-  std::vector<double> bind, destroy, anchor, anchorEnd;
-  for (int round = 0; round < 5; ++round) {
+// bindTable and the grid's end, each timed apart, beside the anchor, in turn; then the
+// whole table read through the bound grid's recordset (the cost of a window reading it all).
+void printFigures(Engine engine, const char* name) {
+  q7305::Connection* db = database(engine);
+  if (!db) return;
+  q7305::Connection& cn = *db;
+  std::vector<double> bind, destroy, anchor, anchorEnd, whole;
+  for (int round = 0; round < 7; ++round) {
     {
       auto grid = std::make_unique<q7305::DataGrid>();
       auto t0 = std::chrono::steady_clock::now();
-      grid->bindTable(cn, QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
-                      QStringLiteral("ID_SOLICITUD = ?"), {kId}, QStringLiteral("ID_REMANENTE"));
+      bindRemanentes(*grid, cn);
       bind.push_back(msSince(t0));
       t0 = std::chrono::steady_clock::now();
       grid.reset();
@@ -135,7 +201,7 @@ void printFigures() {
                                "ID_REMANENTE"));
       q.addBindValue(kId);
       q.exec();
-      model->setQuery(std::move(q));
+      model->setQuery(std::move(q));  // a scrollable result, read as it is moved over
       while (model->canFetchMore()) model->fetchMore();
       view->setModel(model.get());
       anchor.push_back(msSince(t0));
@@ -144,13 +210,24 @@ void printFigures() {
       model.reset();
       anchorEnd.push_back(msSince(t0));
     }
+    {
+      q7305::DataGrid grid;
+      bindRemanentes(grid, cn);
+      const auto t0 = std::chrono::steady_clock::now();
+      const q7305::Recordset* rs = grid.recordset();
+      whole.push_back(msSince(t0));
+      if (!rs || rs->recordCount() != kRows || !rs->value(kRows - 1, 0).isValid())
+        std::printf("rows missing\n");
+    }
   }
-  std::printf("\n%d rows, medians of 5 alternated rounds (ms)\n", kRows);
+  const double b = median(bind), d = median(destroy);
+  std::printf("\n%s, %d rows, medians of 7 alternated rounds (ms)\n", name, kRows);
   std::printf("%-34s %8s %8s %10s\n", "", "bind", "destroy", "target");
-  std::printf("%-34s %8.1f %8.1f %10s\n", "DataGrid::bindTable", median(bind), median(destroy),
-              "200 / 50");
+  std::printf("%-34s %8.1f %8.1f %10s  %s\n", "DataGrid::bindTable", b, d, "200 / 50",
+              b < 200 && d < 50 ? "met" : "MISSED");
   std::printf("%-34s %8.1f %8.1f %10s\n", "QTableView + QSqlQueryModel (all)", median(anchor),
               median(anchorEnd), "anchor");
+  std::printf("%-34s %8.1f %8s\n", "  then every row read (recordset())", median(whole), "");
 }
 
 }  // namespace
@@ -161,6 +238,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  printFigures();
+  printFigures(Engine::Sqlite, "Database file");
+  printFigures(Engine::Postgres, "Database server");
+  if (!gServerDatabase.isEmpty()) {
+    database(Engine::Postgres)->close();
+    q7305::Connection admin;
+    admin.open(q7305::DatabaseBuilder::serverConnectionString(
+        gServer.host, gServer.port, QStringLiteral("postgres"), gServer.user, gServer.password));
+    admin.execute(
+        QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(gServerDatabase));
+  }
   return 0;
 }

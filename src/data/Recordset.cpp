@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <limits>
 #include <optional>
 
 #include "base/Clock.h"
@@ -23,6 +24,27 @@ const QVariant& nullVariant() {
 }
 
 QString recordsetSource(const QString& s) { return s.isEmpty() ? QStringLiteral("Recordset") : s; }
+
+// Read on demand: a table of up to kFirstRows rows is read whole at once; a larger one
+// gives its first kFirstRows now and the rest in pages that double up to kLargestPage, so
+// that scrolling to the end of a long table costs a few statements, not one per screen.
+constexpr int kFirstRows = 1000;
+constexpr int kLargestPage = 16384;
+
+// The names an ORDER BY text mentions, upper case (keywords come along, harmlessly).
+QStringList namesIn(const QString& text) {
+  QStringList out;
+  QString word;
+  for (const QChar c : text + QLatin1Char(' ')) {
+    if (c.isLetterOrNumber() || c == u'_') {
+      word += c;
+    } else if (!word.isEmpty()) {
+      out << word.toUpper();
+      word.clear();
+    }
+  }
+  return out;
+}
 }  // namespace
 
 void Recordset::open(Connection& cn, const QString& sql, const QVariantList& params,
@@ -36,7 +58,7 @@ void Recordset::open(Connection& cn, const QString& sql, const QVariantList& par
 
 void Recordset::openTable(Connection& cn, const QString& table, const QStringList& keyColumns,
                           const QString& where, const QVariantList& params,
-                          const QString& orderBy) {
+                          const QString& orderBy, Reading reading) {
   close();
   const QString name = cn.tableName(table);
   if (name.isEmpty())
@@ -53,15 +75,40 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
   if (!where.trimmed().isEmpty()) from += QStringLiteral(" WHERE ") + where;
   QString sql = QStringLiteral("SELECT *") + from;
   if (!orderBy.trimmed().isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
-  // The database file says nothing of a result's size until it is read: the rows are
-  // counted first so that a large table's cells are laid out once, not grown row by row.
-  qsizetype expected = 0;
-  if (cn.engine() == Engine::Sqlite) {
-    const qlonglong rows =
-        cn.scalar(QStringLiteral("SELECT COUNT(*)") + from, params, QString()).toLongLong();
-    expected = qsizetype(rows) * qsizetype(cn.columns(name).size());
+  if (reading == Reading::OnDemand && !keyColumns_.isEmpty()) {
+    sql_ = sql;
+    params_ = params;
+    source_.clear();
+    countSql_ = QStringLiteral("SELECT COUNT(*)") + from;
+    // Pages are read by their place in the order, so the order must not leave ties: the
+    // key follows the window's own order (where it is not part of it already).
+    const QStringList named = namesIn(orderBy);
+    QStringList terms;
+    if (!orderBy.trimmed().isEmpty()) terms << orderBy;
+    for (const QString& k : std::as_const(keyColumns_))
+      if (!named.contains(k.toUpper())) terms << cn.quoted(k);
+    orderedSql_ = QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ") +
+                  terms.join(QStringLiteral(", "));
+    readFirstRows();
+    // A stored change to these fields may move its row among the pages not read yet.
+    orderFields_.assign(size_t(fieldCount()), false);
+    for (int i = 0; i < fieldCount(); ++i) {
+      const QString f = fieldNames_[i].toUpper();
+      orderFields_[size_t(i)] = named.contains(f);
+      for (const QString& k : std::as_const(keyColumns_))
+        if (k.toUpper() == f) orderFields_[size_t(i)] = true;
+    }
+  } else {
+    // The database file says nothing of a result's size until it is read: the rows are
+    // counted first so that a large table's cells are laid out once, not grown row by row.
+    qsizetype expected = 0;
+    if (cn.engine() == Engine::Sqlite) {
+      const qlonglong rows =
+          cn.scalar(QStringLiteral("SELECT COUNT(*)") + from, params, QString()).toLongLong();
+      expected = qsizetype(rows) * qsizetype(cn.columns(name).size());
+    }
+    load(sql, params, QString(), expected);
   }
-  load(sql, params, QString(), expected);
   // Column kinds of a table come from its schema (sizes included on both engines).
   const auto cols = cn.columns(name);
   for (size_t i = 0; i < fieldInfo_.size() && i < cols.size(); ++i)
@@ -74,24 +121,87 @@ void Recordset::load(const QString& sql, const QVariantList& params, const QStri
   sql_ = sql;
   params_ = params;
   source_ = source;
+  readResult(sql, params, expectedCells);
+}
+
+void Recordset::readResult(const QString& sql, const QVariantList& params,
+                           qsizetype expectedCells) {
   Connection::ResultSet r;
   if (expectedCells > 0) r.cells.reserve(expectedCells);
-  cn_->query(sql, params, source, r);
+  cn_->query(sql, params, source_, r);
   fieldInfo_ = std::move(r.columns);
   fieldNames_.clear();
   for (const ColumnInfo& c : fieldInfo_) fieldNames_ << c.name;
   cells_ = std::move(r.cells);
   rowCount_ = r.rows;
+  read_ = r.rows;
+  pagedSql_.clear();
   open_ = true;
   pos_ = rowCount_ > 0 ? 0 : -1;
   editMode_ = EditMode::None;
 }
 
+void Recordset::readFirstRows() {
+  const qlonglong total = cn_->scalar(countSql_, params_, source_).toLongLong();
+  const qsizetype columns = qsizetype(cn_->columns(table_).size());
+  if (total <= kFirstRows) {
+    readResult(sql_, params_, qsizetype(total) * columns);
+    return;
+  }
+  QVariantList first = params_;
+  first << kFirstRows << 0;
+  const QString paged = orderedSql_ + QStringLiteral(" LIMIT ? OFFSET ?");
+  readResult(paged, first, kFirstRows * columns);
+  // Fewer rows than counted: another user deleted some meanwhile, and these are all.
+  if (read_ < kFirstRows) return;
+  rowCount_ = int(std::min<qlonglong>(total, std::numeric_limits<int>::max()));
+  pagedSql_ = paged;
+}
+
+void Recordset::readRows(int rows) const {
+  if (pagedSql_.isEmpty() || rows <= read_) return;
+  int n = std::max(rows - read_, std::min(std::max(read_, kFirstRows), kLargestPage));
+  n = std::min(n, rowCount_ - read_);
+  QVariantList page = params_;
+  page << n << read_;
+  Connection::ResultSet r;
+  r.cells.reserve(qsizetype(n) * fieldCount());
+  cn_->query(pagedSql_, page, source_, r);
+  if (int(r.columns.size()) == fieldCount()) {
+    cells_.append(std::move(r.cells));
+    read_ += r.rows;
+  }
+  // A short page (rows deleted meanwhile by another user) ends the table.
+  if (r.rows < n || int(r.columns.size()) != fieldCount()) rowCount_ = read_;
+  if (read_ >= rowCount_) pagedSql_.clear();
+  if (pos_ > rowCount_) pos_ = rowCount_;
+}
+
+bool Recordset::haveRow(int row) const {
+  if (row < read_) return true;
+  try {
+    readRows(row + 1);
+  } catch (const DbError&) {
+    return false;  // shown empty; asked for again, it is read again
+  }
+  return row < read_;
+}
+
+void Recordset::readAll() { readRows(rowCount_); }
+
+bool Recordset::stagedMovesRow() const {
+  for (size_t i = 0; i < stagedSet_.size() && i < orderFields_.size(); ++i)
+    if (stagedSet_[i] && orderFields_[i]) return true;
+  return false;
+}
+
 void Recordset::requery() {
   if (!open_ || !cn_) return;
   const int keep = pos_;
-  // About as many rows as before (one more after an added row).
-  load(sql_, params_, source_, cells_.size() + fieldCount());
+  if (!countSql_.isEmpty())
+    readFirstRows();
+  else  // about as many rows as before (one more after an added row)
+    load(sql_, params_, source_, cells_.size() + fieldCount());
   if (keep >= 0 && keep < rowCount_) pos_ = keep;
 }
 
@@ -101,7 +211,12 @@ void Recordset::close() {
   fieldNames_.clear();
   fieldInfo_.clear();
   rowCount_ = 0;
+  read_ = 0;
   pos_ = -1;
+  countSql_.clear();
+  orderedSql_.clear();
+  pagedSql_.clear();
+  orderFields_.clear();
   editMode_ = EditMode::None;
   staged_.clear();
   stagedSet_.clear();
@@ -152,6 +267,8 @@ QVariant Recordset::field(int index) const {
   if (editMode_ != EditMode::None && stagedSet_[index]) return staged_[index];
   if (editMode_ == EditMode::AddNew) return QVariant();
   requireCurrent();
+  readRows(pos_ + 1);
+  requireCurrent();
   return cells_[size_t(pos_) * fieldNames_.size() + index];
 }
 
@@ -170,10 +287,12 @@ ColumnInfo Recordset::fieldInfo(int index) const {
 
 const QVariant& Recordset::value(int row, int column) const {
   if (row < 0 || row >= rowCount_ || column < 0 || column >= fieldCount()) return nullVariant();
+  if (!haveRow(row)) return nullVariant();
   return cells_[size_t(row) * fieldNames_.size() + column];
 }
 
 std::vector<QVariantList> Recordset::rows() const {
+  readRows(rowCount_);
   std::vector<QVariantList> out;
   out.reserve(size_t(rowCount_));
   const int nf = fieldCount();
@@ -359,6 +478,13 @@ struct EditScope {
 void Recordset::update() {
   requireEditable();
   if (editMode_ == EditMode::None) return;
+  // The rows not read yet are read first where the store would shift them: a new row
+  // joins the end, and a changed order or key may move the row among them.
+  if (editMode_ == EditMode::AddNew || stagedMovesRow()) readAll();
+  if (editMode_ == EditMode::Edit) {
+    readRows(pos_ + 1);
+    requireCurrent();
+  }
   EditScope scope(*cn_);
   const int nf = fieldCount();
   if (editMode_ == EditMode::AddNew) {
@@ -382,6 +508,7 @@ void Recordset::update() {
     // The new row joins the buffer at the end and becomes current.
     for (int i = 0; i < nf; ++i) cells_.push_back(stagedSet_[i] ? staged_[i] : QVariant());
     ++rowCount_;
+    ++read_;
     pos_ = rowCount_ - 1;
     QVariantList keyValues;
     bool keysKnown = !keyColumns_.isEmpty();
@@ -437,6 +564,8 @@ void Recordset::deleteCurrent() {
   requireEditable();
   cancelUpdate();
   requireCurrent();
+  readRows(pos_ + 1);
+  requireCurrent();
   if (keyColumns_.isEmpty())
     throw DbError(kNotEditable, recordsetSource(source_),
                   QStringLiteral("La tabla %1 no tiene clave para borrar filas.").arg(table_));
@@ -457,7 +586,9 @@ void Recordset::deleteCurrent() {
   const size_t nf = fieldNames_.size();
   cells_.erase(cells_.begin() + ptrdiff_t(size_t(pos_) * nf),
                cells_.begin() + ptrdiff_t(size_t(pos_ + 1) * nf));
+  // The rows not read yet keep their place: one row fewer comes before them now.
   --rowCount_;
+  --read_;
   if (rowCount_ == 0) pos_ = -1;
 }
 

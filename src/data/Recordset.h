@@ -8,6 +8,11 @@
 // connection is free for other statements at once. value(row, column) reads any row
 // without moving, for grids.
 //
+// A table opened to be read on demand (a grid over a table of any size) counts its rows,
+// reads the first ones, and reads the rest in pages, in the table's order, when a row past
+// them is asked for; no statement stays open between pages. Every call behaves as if the
+// whole table had been read.
+//
 // Positions: 0 .. recordCount()-1; BOF is position -1, EOF is recordCount(). Reading a
 // field at BOF or EOF throws DbError 3021, as the windows expect.
 
@@ -28,6 +33,10 @@ class Recordset {
 
   Recordset() = default;
 
+  // How openTable reads the rows: all of them now, or the first now and the rest as they
+  // are asked for.
+  enum class Reading { Whole, OnDemand };
+
   // Reads the whole result of `sql` with `params` bound.
   void open(Connection& cn, const QString& sql, const QVariantList& params = {},
             const QString& source = QString());
@@ -36,7 +45,11 @@ class Recordset {
   // the table's primary key). The table name is checked against the database's own list.
   void openTable(Connection& cn, const QString& table, const QStringList& keyColumns,
                  const QString& where = QString(), const QVariantList& params = {},
-                 const QString& orderBy = QString());
+                 const QString& orderBy = QString(), Reading reading = Reading::Whole);
+  // Reads every row not read yet (a table read on demand); throws DbError.
+  void readAll();
+  // Rows read from the database so far; recordCount() once every row is read.
+  int rowsRead() const { return read_; }
   // Runs the same query again with the same values (after changes by other statements).
   void requery();
   void close();
@@ -59,7 +72,9 @@ class Recordset {
   QVariant field(const QString& name) const;
   // Kind and size of a field, from the schema when the field is a table column.
   ColumnInfo fieldInfo(int index) const;
-  // Any row's value without moving (grids); row in 0 .. recordCount()-1.
+  // Any row's value without moving (grids); row in 0 .. recordCount()-1. A row not read
+  // yet is read first (Null when that fails); the reference holds until the next read or
+  // change of the recordset.
   const QVariant& value(int row, int column) const;
   // A copy of every row (small results: exports, combos); grids read value() instead.
   std::vector<QVariantList> rows() const;
@@ -93,6 +108,16 @@ class Recordset {
   // `expectedCells`: room to reserve for the cells (0: as they come).
   void load(const QString& sql, const QVariantList& params, const QString& source,
             qsizetype expectedCells = 0);
+  // Runs `sql` and keeps its whole result as the rows (sql_ and params_ unchanged).
+  void readResult(const QString& sql, const QVariantList& params, qsizetype expectedCells);
+  // On demand: counts the rows and reads the first page (every row when they are few).
+  void readFirstRows();
+  // Reads on until at least `rows` rows are read (more, a page at a time); throws DbError.
+  void readRows(int rows) const;
+  // Reads `row` if needed; false when it cannot be read.
+  bool haveRow(int row) const;
+  // True when storing these staged fields may move the row in the table's order.
+  bool stagedMovesRow() const;
   void requireCurrent() const;
   void requireEditable() const;
   QVariant& cell(int row, int column) { return cells_[size_t(row) * fieldNames_.size() + column]; }
@@ -107,9 +132,17 @@ class Recordset {
   QStringList keyColumns_;
   QStringList fieldNames_;
   std::vector<ColumnInfo> fieldInfo_;
-  QList<QVariant> cells_;  // row-major, fieldCount() values a row (QList grows by realloc)
-  int rowCount_ = 0;
-  int pos_ = -1;
+  // Row-major, fieldCount() values a row, for the rows read so far (QList grows by realloc).
+  mutable QList<QVariant> cells_;
+  mutable int rowCount_ = 0;
+  mutable int read_ = 0;  // rows in cells_
+  mutable int pos_ = -1;
+  // Read on demand: the count, and the ordered statement whose pages give the rest
+  // ("LIMIT ? OFFSET ?" after the values); pagedSql_ is empty once every row is read.
+  QString countSql_;
+  QString orderedSql_;
+  mutable QString pagedSql_;
+  std::vector<bool> orderFields_;  // fields the order (or the key) is made of
   EditMode editMode_ = EditMode::None;
   QVariantList staged_;
   std::vector<bool> stagedSet_;

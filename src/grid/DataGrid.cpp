@@ -319,7 +319,7 @@ bool DataGrid::storeRow() {
   if (beforeUpdate && !guarded("BeforeUpdate", [&] { beforeUpdate(cancel); })) cancel = true;
   if (cancel) return false;
   try {
-    Recordset* rs = recordset();
+    Recordset* rs = boundRecordset();
     if (storing && rs && rs->connection()) {
       TransactionGuard tx(*rs->connection());
       bool allowed = false;

@@ -105,7 +105,8 @@ class DataGrid : public QFrame {
   void bindQuery(Connection& cn, const QString& sql, const QVariantList& params = {});
   void unbind();
   GridSource* source() const;
-  // The recordset the grid is bound to (bindRecordset or bindTable), else null.
+  // The recordset the grid is bound to (bindRecordset or bindTable), else null; every
+  // row of it read (a table read on demand reads the rest now). Throws DbError.
   Recordset* recordset() const;
   // Reads the rows again as the source holds them; a pending edit is dropped.
   void refresh();
@@ -226,6 +227,7 @@ class DataGrid : public QFrame {
   // Runs a hook of the window; false when it failed at run time (the error box has been
   // shown, labelled with the grid's name and `event`).
   bool guarded(const char* event, const std::function<void()>& hook);
+  Recordset* boundRecordset() const;  // as it is, rows not read yet unread
   int activeRow() const;
   bool storeRow();
   bool gateNewRow();

@@ -16,7 +16,9 @@ void DataGrid::bindRecordset(Recordset* rs, bool editable) {
 void DataGrid::bindTable(Connection& cn, const QString& table, const QStringList& keyColumns,
                          const QString& where, const QVariantList& params, const QString& orderBy) {
   auto rs = std::make_unique<Recordset>();
-  rs->openTable(cn, table, keyColumns, where, params, orderBy);
+  // The first rows now and the rest as the view (or a window) asks for them, so that a
+  // large table opens at once.
+  rs->openTable(cn, table, keyColumns, where, params, orderBy, Recordset::Reading::OnDemand);
   auto source = std::make_shared<RecordsetGridSource>(rs.get(), true);
   model_->setSource(nullptr);
   ownRecordset_ = std::move(rs);
@@ -31,9 +33,16 @@ void DataGrid::bindQuery(Connection& cn, const QString& sql, const QVariantList&
   bind(source);
 }
 
-Recordset* DataGrid::recordset() const {
+Recordset* DataGrid::boundRecordset() const {
   if (auto* rs = dynamic_cast<RecordsetGridSource*>(model_->source())) return rs->recordset();
   return nullptr;
+}
+
+Recordset* DataGrid::recordset() const {
+  // A window that asks for the recordset reads it whole: the rows not read yet are read now.
+  Recordset* rs = boundRecordset();
+  if (rs && rs->isOpen()) rs->readAll();
+  return rs;
 }
 
 }  // namespace q7305

@@ -60,6 +60,47 @@ class DataGridDbTest : public test::DbTest {
     grid->setCellValue(kHistorico, amount);
   }
 
+  // `rows` rows of the request, NO_CONTROL "C00000", "C00001"... and amounts 0, 1...
+  void fill(int rows) {
+    TransactionGuard tx(cn());
+    BulkInsert insert(cn(), QStringLiteral("T_REMANENTES"),
+                      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("NO_CONTROL"),
+                       QStringLiteral("HISTORICO")},
+                      QStringLiteral("prueba"));
+    for (int i = 0; i < rows; ++i)
+      insert.add({gsIdSolicitud, QStringLiteral("C%1").arg(i, 5, 10, QChar(u'0')),
+                  Currency::fromUnits(i).toVariant()});
+    insert.finish();
+    tx.commit();
+  }
+
+  void bindOrderedBy(const QString& orderBy) {
+    grid->bindTable(cn(), QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
+                    QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}, orderBy);
+  }
+
+  // NO_CONTROL of every row, as the grid shows them from the first row to the last, and
+  // as the table holds them in `orderBy`.
+  QStringList shownControls() {
+    QStringList out;
+    for (int r = 0; r < grid->rows(); ++r) out << grid->cellValue(r, kControl).toString();
+    return out;
+  }
+  QStringList storedControls(const QString& orderBy) {
+    Recordset rs;
+    rs.open(cn(),
+            QStringLiteral("SELECT NO_CONTROL FROM T_REMANENTES WHERE ID_SOLICITUD = ? ORDER BY ") +
+                orderBy,
+            {gsIdSolicitud});
+    QStringList out;
+    for (int r = 0; r < rs.recordCount(); ++r) out << rs.value(r, 0).toString();
+    return out;
+  }
+  static QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+  }
+
   QVariant stored_value(const QString& column) {
     return cn().scalar(
         QStringLiteral("SELECT %1 FROM T_REMANENTES WHERE ID_SOLICITUD = ?").arg(column),
@@ -100,18 +141,7 @@ TEST_P(DataGridDbTest, RowsAreStoredNumberedChangedAndDeletedAtOnce) {
 
 TEST_P(DataGridDbTest, ALargeBoundTableIsEditedAtItsFirstMiddleAndLastRows) {
   constexpr int kRows = 3000;
-  {
-    TransactionGuard tx(cn());
-    BulkInsert insert(cn(), QStringLiteral("T_REMANENTES"),
-                      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("NO_CONTROL"),
-                       QStringLiteral("HISTORICO")},
-                      QStringLiteral("prueba"));
-    for (int i = 0; i < kRows; ++i)
-      insert.add({gsIdSolicitud, QStringLiteral("C%1").arg(i, 5, 10, QChar(u'0')),
-                  Currency::fromUnits(i).toVariant()});
-    insert.finish();
-    tx.commit();
-  }
+  fill(kRows);
   grid->requery();
   ASSERT_EQ(grid->rows(), kRows);
   const auto control = [&](int row) { return grid->cellValue(row, kControl).toString(); };
@@ -160,6 +190,68 @@ TEST_P(DataGridDbTest, ALargeBoundTableIsEditedAtItsFirstMiddleAndLastRows) {
                      .isValid());
   }
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES")).toInt(), kRows - 2);
+  EXPECT_TRUE(errors.empty());
+}
+
+// A large table is read in pages as its rows are asked for: every row shows once, in the
+// table's order, also where the order leaves ties (REMANENTE is empty in every row).
+TEST_P(DataGridDbTest, ALargeTableShowsEveryRowOnceInItsOrder) {
+  constexpr int kRows = 5000;
+  fill(kRows);
+  for (const QString orderBy : {QStringLiteral("ID_REMANENTE"), QStringLiteral("NO_CONTROL DESC"),
+                                QStringLiteral("REMANENTE")}) {
+    SCOPED_TRACE(orderBy.toStdString());
+    bindOrderedBy(orderBy);
+    ASSERT_EQ(grid->rows(), kRows);
+    const QStringList shown = shownControls();
+    if (orderBy == u"REMANENTE") {
+      EXPECT_EQ(sorted(shown), storedControls(QStringLiteral("NO_CONTROL")));
+    } else {
+      EXPECT_EQ(shown, storedControls(orderBy));
+    }
+  }
+}
+
+// Rows deleted and changed before the rest of the table is read: the rest neither loses
+// nor repeats a row, a row never read is changed under its own key, and the grid's
+// recordset holds every row.
+TEST_P(DataGridDbTest, ChangesBeforeTheRestIsReadKeepEveryRowOnce) {
+  constexpr int kRows = 3000;
+  fill(kRows);
+  bindOrderedBy(QStringLiteral("NO_CONTROL"));
+  // A row far past the first ones, edited before anything showed it.
+  constexpr int kFar = 2500;
+  grid->setRow(kFar);
+  grid->setCellValue(kHistorico, QStringLiteral("99999"));
+  ASSERT_TRUE(grid->update());
+  const QString far = grid->cellValue(kFar, kControl).toString();
+  EXPECT_EQ(far, QStringLiteral("C02500"));
+  EXPECT_EQ(Currency::fromVariant(cn().scalar(
+                QStringLiteral("SELECT HISTORICO FROM T_REMANENTES WHERE NO_CONTROL = ?"), {far})),
+            Currency::fromUnits(99999));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES WHERE HISTORICO = ?"),
+                        {Currency::fromUnits(99999).toVariant()})
+                .toInt(),
+            1);
+  // The rows after it are still unread when the first row goes and the next one moves to
+  // the end of the table's order.
+  grid->setRow(0);
+  grid->selectRow(0, false);
+  ui().answers = {MsgAnswer::Yes};
+  ASSERT_TRUE(grid->deleteSelected());
+  grid->setRow(0);
+  grid->setCellValue(kControl, QStringLiteral("ZZZZ"));
+  ASSERT_TRUE(grid->update());
+
+  ASSERT_EQ(grid->rows(), kRows - 1);
+  const QStringList shown = shownControls();
+  EXPECT_EQ(shown.first(), QStringLiteral("ZZZZ"));
+  EXPECT_EQ(sorted(shown), storedControls(QStringLiteral("NO_CONTROL")));
+  Recordset* rs = grid->recordset();
+  ASSERT_NE(rs, nullptr);
+  EXPECT_EQ(int(rs->rows().size()), kRows - 1);
+  rs->moveLast();
+  EXPECT_EQ(rs->field(QStringLiteral("NO_CONTROL")).toString(), QStringLiteral("C02999"));
   EXPECT_TRUE(errors.empty());
 }
 
