@@ -181,7 +181,7 @@ void printFigures(Engine engine, const char* name) {
   q7305::Connection* db = database(engine);
   if (!db) return;
   q7305::Connection& cn = *db;
-  std::vector<double> bind, destroy, anchor, anchorEnd, whole;
+  std::vector<double> bind, destroy, anchor, anchorEnd, whole, eager, eagerEnd;
   for (int round = 0; round < 7; ++round) {
     {
       auto grid = std::make_unique<q7305::DataGrid>();
@@ -197,8 +197,8 @@ void printFigures(Engine engine, const char* name) {
       auto model = std::make_unique<QSqlQueryModel>();
       auto t0 = std::chrono::steady_clock::now();
       QSqlQuery q(cn.database());
-      q.prepare(QStringLiteral("SELECT * FROM T_REMANENTES WHERE ID_SOLICITUD = ? ORDER BY "
-                               "ID_REMANENTE"));
+      q.prepare(cn.prepareText(QStringLiteral(
+          "SELECT * FROM T_REMANENTES WHERE ID_SOLICITUD = ? ORDER BY ID_REMANENTE")));
       q.addBindValue(kId);
       q.exec();
       model->setQuery(std::move(q));  // a scrollable result, read as it is moved over
@@ -219,6 +219,17 @@ void printFigures(Engine engine, const char* name) {
       if (!rs || rs->recordCount() != kRows || !rs->value(kRows - 1, 0).isValid())
         std::printf("rows missing\n");
     }
+    {
+      auto rs = std::make_unique<q7305::Recordset>();
+      auto t0 = std::chrono::steady_clock::now();
+      rs->openTable(cn, QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
+                    QStringLiteral("ID_SOLICITUD = ?"), {kId}, QStringLiteral("ID_REMANENTE"),
+                    q7305::Recordset::Reading::Whole);
+      eager.push_back(msSince(t0));
+      t0 = std::chrono::steady_clock::now();
+      rs.reset();
+      eagerEnd.push_back(msSince(t0));
+    }
   }
   const double b = median(bind), d = median(destroy);
   std::printf("\n%s, %d rows, medians of 7 alternated rounds (ms)\n", name, kRows);
@@ -228,6 +239,8 @@ void printFigures(Engine engine, const char* name) {
   std::printf("%-34s %8.1f %8.1f %10s\n", "QTableView + QSqlQueryModel (all)", median(anchor),
               median(anchorEnd), "anchor");
   std::printf("%-34s %8.1f %8s\n", "  then every row read (recordset())", median(whole), "");
+  std::printf("%-34s %8.1f %8.1f\n", "every row read at once (Recordset)", median(eager),
+              median(eagerEnd));
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ class DataGrid : public QFrame {
   // binding); editable when opened on a table (Recordset::openTable).
   void bindRecordset(Recordset* rs, bool editable = true);
   // Opens `table` (narrowed by `where`) in a recordset of the grid's own; the
-  // rows can be added, changed and deleted. requery() opens it again.
+  // rows can be added, changed and deleted. rows() counts them all at once; a large
+  // table's rows are read a page at a time as they are shown or asked for. requery()
+  // opens it again.
   void bindTable(Connection& cn, const QString& table, const QStringList& keyColumns,
                  const QString& where = QString(), const QVariantList& params = {},
                  const QString& orderBy = QString());
