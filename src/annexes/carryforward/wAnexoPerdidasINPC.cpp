@@ -7,6 +7,7 @@
 
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
+#include "base/DecimalProduct.h"
 #include "base/Runtime.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
@@ -332,16 +333,7 @@ QString W::factorActualizacion(double reciente, double antiguo) {
 
 Currency W::actualizado(Currency importe, const QString& factor) {
   if (factor.isEmpty()) return Currency();
-  // Both in ten-thousandths: the product is exact in 128 bits.
-  const __int128 product = static_cast<__int128>(importe.raw()) * Currency::fromText(factor).raw();
-  constexpr __int128 unit = static_cast<__int128>(Currency::kScale) * Currency::kScale;
-  __int128 whole = product / unit;
-  const __int128 rest = product % unit;
-  const __int128 twice = 2 * (rest < 0 ? -rest : rest);
-  if (twice > unit || (twice == unit && whole % 2 != 0)) whole += product < 0 ? -1 : 1;
-  if (whole > INT64_MAX / Currency::kScale || whole < INT64_MIN / Currency::kScale)
-    throw RuntimeError::overflow();
-  return Currency::fromUnits(static_cast<qint64>(whole));
+  return decimalProduct(importe, factor, 0);
 }
 
 bool W::rowChecks(AnnexGrid& g) {

@@ -10,6 +10,7 @@
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
+#include "base/DecimalProduct.h"
 #include "base/Runtime.h"
 #include "base/RuntimeError.h"
 #include "data/Recordset.h"
@@ -283,20 +284,9 @@ void RetentionGrids::attach(AnnexWindow& window, int firstGrid) {
 }
 
 Currency RetentionGrids::creditable(Currency total, const QString& participation) {
-  // At most six decimals after the cut and at most 100 by then: millionths exactly.
-  const __int128 millionths = std::llround(val(participation) * 1e6);
-  // Ten-thousandths x millionths / 100: units of 10^-12.
-  const __int128 product = __int128(total.raw()) * millionths;
-  const __int128 unit = __int128(1000000000000LL);
-  __int128 q = product / unit;
-  __int128 r = product % unit;
-  if (r < 0) {
-    r += unit;
-    q -= 1;
-  }
-  if (r * 2 > unit || (r * 2 == unit && q % 2 != 0)) q += 1;
-  if (q > INT64_MAX / 10000 || q < INT64_MIN / 10000) throw RuntimeError::overflow();
-  return Currency::fromUnits(static_cast<qint64>(q));
+  // At most six decimals after the cut and at most 100 by then: millionths exactly, and the
+  // percentage in millionths is the factor in units of 10^-8.
+  return decimalProduct(total, std::llround(val(participation) * 1e6), 8, 0);
 }
 
 Currency RetentionGrids::sum(int kind) const {
