@@ -68,6 +68,9 @@ enum class KeyRule {
   NoApostrophe,  // "'" refused
   Only,          // only the characters of `chars`
   Refuse,        // the characters of `chars` refused
+  // Only the characters of `chars`, and a "." only while the open editor holds none outside
+  // its selection (a pasted text is read as it stands: its row check refuses a second point).
+  OnePoint,
   ListOnly       // no key: "Seleccione una opción de la lista."
 };
 
@@ -83,7 +86,7 @@ struct GridColumnDef {
   bool hidden = false;
   bool locked = false;  // derived columns
   KeyRule rule = KeyRule::Any;
-  QString chars;  // the characters of KeyRule::Only and KeyRule::Refuse
+  QString chars;  // the characters of KeyRule::Only, OnePoint and Refuse
   QString mask;
   QString numberFormat;  // "CURRENCY" for amounts
   QStringList valueList;

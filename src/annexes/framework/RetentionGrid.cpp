@@ -1,6 +1,5 @@
 #include "annexes/framework/RetentionGrid.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <cmath>
@@ -182,7 +181,7 @@ GridDef retentionGridDef(const RetentionDef& def, int kind) {
                          .caption = c[1],
                          .kind = ColumnKind::Currency,
                          .width = def.rateWidth,
-                         .rule = KeyRule::Only,
+                         .rule = KeyRule::OnePoint,
                          .chars = kDigits + QStringLiteral("."),
                          .numberFormat = QStringLiteral("CURRENCY"),
                          .group = months[m]});
@@ -257,28 +256,6 @@ void RetentionGrids::attach(AnnexWindow& window, int firstGrid) {
     g->insertRefused = [w, g, declared] {
       g->grid()->setEnabled(false);
       if (QWidget* f = w->field(declared)) f->setFocus();
-    };
-    if (k.layout != RetentionLayout::Foreign) continue;
-    // A rate takes one decimal point.
-    DataGrid* dg = g->grid();
-    KeyFilter base = dg->keyPress;
-    dg->keyPress = [base, dg, k](int& key) {
-      if (base) base(key);
-      if (key != '.') return;
-      const int c = dg->col();
-      const int first = amountColumn(k, 0);
-      if (c < first || c > monthTotalColumn(k, 11) || (c - first) % 3 != 1) return;
-      // The cell's open editor (closed ones linger hidden).
-      QLineEdit* e = nullptr;
-      for (QLineEdit* open : dg->view()->viewport()->findChildren<QLineEdit*>())
-        if (open->isVisible()) e = open;
-      if (!e) return;
-      QString rest = e->text();
-      if (e->hasSelectedText()) rest.remove(e->selectionStart(), e->selectedText().size());
-      if (rest.contains(u'.')) {
-        ui().beep();
-        key = 0;
-      }
     };
   }
 }
