@@ -1,6 +1,7 @@
 #include "annexes/framework/PaymentsGrid.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "annexes/framework/AnnexGrid.h"
 #include "annexes/framework/AnnexSums.h"
@@ -112,6 +113,15 @@ void PaymentsGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
     grid.grid()->gotFocus = [w] { w->ps_CamposCalculados(); };
     grid.grid()->lostFocus = [w] { w->ps_CamposCalculados(); };
   }
+}
+
+void PaymentsGrid::storedMessage(AnnexWindow& window) const {
+  if (grid_->rows() > 0) {
+    showMessage(window.def().texts.saved);
+    return;
+  }
+  showMessage(Message{def_.storedWithoutRows.arg(def_.caption), 64, kAviso});
+  window.pages()->setCurrentIndex(grid_->def().page);
 }
 
 std::vector<std::optional<Currency>> PaymentsGrid::sums() const {

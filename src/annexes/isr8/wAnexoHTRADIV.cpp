@@ -78,6 +78,8 @@ PaymentsDef paymentsDef() {
   PaymentsDef p;
   p.table = QStringLiteral("T_ANEXO_HTRADIV_PP");
   p.caption = wAnexoHTRADIV::kPagos;
+  p.storedWithoutRows = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf +
+                        QStringLiteral("Puede continuar con la captura de los %1.");
   p.fields = {
       "MES",         "TIPO_DECLARACION", "CVE_COMPUTO",    "F_PRESENTACION",   "MONTO_ISR",
       "MONTO_IMPAC", "MONTO_EFECTIVO",   "MONTO_ESTIMULO", "MONTO_COMPENSADO", "NUMERO_AVISO"};
@@ -120,6 +122,9 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.labels.remove = QStringLiteral("EliminarRegistro...");
+  d.texts.saved.text = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf +
+                       QStringLiteral("Puede continuar con la captura de datos de los otros "
+                                      "anexos correspondientes.");
   const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
   d.texts.pendingChanges.text = QStringLiteral(
                                     "Existen cambios que están pendientes de guardar, si no los "
@@ -256,19 +261,7 @@ QVariant wAnexoHTRADIV::storedValue(int index) const {
 }
 
 void wAnexoHTRADIV::afterStore(bool bMensaje) {
-  if (bMensaje) {
-    const QString head = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf;
-    if (grid()->rows() > 0) {
-      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de datos de los "
-                                                "otros anexos correspondientes."),
-                          64, kAviso});
-    } else {
-      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de los ") + kPagos +
-                              QStringLiteral("."),
-                          64, kAviso});
-      pages()->setCurrentIndex(0);
-    }
-  }
+  if (bMensaje) payments_.storedMessage(*this);
   grid()->grid()->refresh();
 }
 
