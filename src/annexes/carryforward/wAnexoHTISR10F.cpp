@@ -313,14 +313,16 @@ void W::calculate() {
     std::vector<SumItem> items;
     for (const Suma& s : grupo.sumas)
       items.push_back(sumOf(QString::fromUtf8(s.campo), QString::fromUtf8(s.encabezado)));
-    const QString where = QStringLiteral("ID_SOLICITUD = ? AND CVE_GRUPO = ? AND CVE_SOCIEDAD = ?");
-    const QVariantList params{gsIdSolicitud, g, g == CONTROLADAS ? kControlada : kControladora};
     for (bool parcial : {true, false}) {
-      const auto sums =
-          readSums({def().designCaption, kTabla,
-                    parcial ? where + QStringLiteral(" AND CVE_ESTIMULO <> ?") : where,
-                    parcial ? params + QVariantList{ListaEstimulos::kDirecto} : params},
-                   items, def().labels.calculate);
+      SumRows rows = requestRows(
+          def().designCaption, kTabla,
+          {{QStringLiteral("CVE_GRUPO"), g},
+           {QStringLiteral("CVE_SOCIEDAD"), g == CONTROLADAS ? kControlada : kControladora}});
+      if (parcial) {
+        rows.where += QStringLiteral(" AND CVE_ESTIMULO <> ?");
+        rows.params << ListaEstimulos::kDirecto;
+      }
+      const auto sums = readSums(rows, items, def().labels.calculate);
       for (int i = 0; i < int(grupo.sumas.size()); ++i) {
         const int campo = parcial ? grupo.sumas[i].parcial : grupo.sumas[i].total;
         if (campo < 0) continue;

@@ -114,11 +114,8 @@ std::vector<Currency> CompaniesGrid::sumsByType(const QString& type) const {
     items.push_back(sumOf(c, col >= 0 ? grid_->caption(col) : c));
   }
   for (const auto& sum :
-       readSums({annex_,
-                 def_.table,
-                 gcnConexion.quoted(def_.typeField) + QStringLiteral(" = ? AND ID_SOLICITUD = ?"),
-                 {type, gsIdSolicitud}},
-                items, QStringLiteral("ps_CamposCalculados")))
+       readSums(requestRows(annex_, def_.table, {{def_.typeField, type}}), items,
+                QStringLiteral("ps_CamposCalculados")))
     out.push_back(sum.value_or(Currency()));
   return out;
 }

@@ -272,10 +272,8 @@ Currency RetentionGrids::sum(int kind) const {
   const int col = g->column(summed);
   const QString caption = (col >= 0 ? g->caption(col) : summed) + QStringLiteral(" (") +
                           g->grid()->caption() + QStringLiteral(")");
-  return readSum({window_->def().designCaption,
-                  def_.table,
-                  QStringLiteral("CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
-                  {def_.kinds.at(kind).code, gsIdSolicitud}},
+  return readSum(requestRows(window_->def().designCaption, def_.table,
+                             {{QStringLiteral("CVE_TIPO_RETENCION"), def_.kinds.at(kind).code}}),
                  sumOf(summed, caption), QStringLiteral("ps_CamposCalculados"));
 }
 
