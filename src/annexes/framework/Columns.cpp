@@ -7,14 +7,13 @@
 
 namespace q7305::annex {
 
-namespace {
-
-// A member the helper sets must be left out of the column it is given.
 void leftOut(bool untouched, const char* helper, const char* member, const GridColumnDef& c) {
   if (!untouched)
     throw std::logic_error(std::string(helper) + " sets " + member + " itself (column " +
                            c.field.toStdString() + "); write a column that differs out in full");
 }
+
+namespace {
 
 void textKind(GridColumnDef& c, const char* helper) {
   leftOut(c.kind == ColumnKind::Text, helper, "kind", c);

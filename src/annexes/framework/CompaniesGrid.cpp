@@ -1,8 +1,5 @@
 #include "annexes/framework/CompaniesGrid.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "annexes/framework/AnnexGrid.h"
 #include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
@@ -14,16 +11,6 @@
 #include "session/Session.h"
 
 namespace q7305::annex {
-
-namespace {
-
-void leftOut(bool untouched, const char* helper, const char* member, const GridColumnDef& c) {
-  if (!untouched)
-    throw std::logic_error(std::string(helper) + " sets " + member + " itself (column " +
-                           c.field.toStdString() + "); write a column that differs out in full");
-}
-
-}  // namespace
 
 GridColumnDef companyTypeColumn(GridColumnDef c, bool refusesTyping) {
   leftOut(c.kind == ColumnKind::Text, "companyTypeColumn", "kind", c);
