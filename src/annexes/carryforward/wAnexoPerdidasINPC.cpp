@@ -1,15 +1,11 @@
 #include "annexes/carryforward/wAnexoPerdidasINPC.h"
 
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTableView>
 
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
 #include "base/DecimalProduct.h"
 #include "base/Runtime.h"
-#include "grid/DataGrid.h"
 #include "session/Generales.h"
 #include "session/Session.h"
 
@@ -307,21 +303,8 @@ W::wAnexoPerdidasINPC(Anexo anexo, QWidget* parent) : AnnexWindow(definition(ane
 
 bool W::load() {
   const bool ok = AnnexWindow::load();
-  // Every caption whole: the headings grow to the tallest wrapped caption (in bold, as the
-  // current column's heading is drawn).
-  DataGrid* g = grid()->grid();
-  QHeaderView* heading = g->view()->horizontalHeader();
-  QFont bold = heading->font();
-  bold.setBold(true);
-  const QFontMetrics fm(bold);
-  int tallest = 0;
-  for (int c = 0; c < g->columnCount(); ++c) {
-    if (g->view()->isColumnHidden(c)) continue;
-    const QRect r = fm.boundingRect(QRect(0, 0, g->view()->columnWidth(c) - 8, 10000),
-                                    Qt::AlignCenter | Qt::TextWordWrap, g->column(c).caption);
-    tallest = qMax(tallest, r.height());
-  }
-  heading->setMinimumHeight(tallest + 10);
+  // Every caption whole: the headings grow to the tallest wrapped caption.
+  grid()->fitHeadings();
   return ok;
 }
 
