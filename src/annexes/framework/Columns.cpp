@@ -94,6 +94,15 @@ GridColumnDef yearColumn(GridColumnDef c) {
   return c;
 }
 
+const QStringList& monthNames() {
+  static const QStringList names{
+      QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
+      QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
+      QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
+      QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
+  return names;
+}
+
 GridColumnDef monthColumn(GridColumnDef c) {
   textKind(c, "monthColumn");
   leftOut(c.valueList.isEmpty(), "monthColumn", "valueList", c);

@@ -18,14 +18,7 @@ namespace {
 const QString kRequired = QStringLiteral(" es requerido, por favor registre el dato.");
 }
 
-const QStringList& PaymentsGrid::months() {
-  static const QStringList names{
-      QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
-      QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
-      QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
-      QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
-  return names;
-}
+const QStringList& PaymentsGrid::months() { return monthNames(); }
 
 GridDef paymentsGridDef(const PaymentsDef& def) {
   using C = PaymentsGrid;

@@ -92,15 +92,6 @@ std::array<MonthCaptions, 12> RetentionDef::standardMonthCaptions() {
   return out;
 }
 
-const QStringList& retentionMonths() {
-  static const QStringList names{
-      QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
-      QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
-      QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
-      QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
-  return names;
-}
-
 const QStringList& retentionMonthSuffixes() {
   static const QStringList suffixes{
       QStringLiteral("ENE"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("ABR"),
@@ -163,7 +154,7 @@ GridDef retentionGridDef(const RetentionDef& def, int kind) {
                        .hidden = k.account == RetentionAccount::Filled,
                        .foreColor = kNavy,
                        .group = foreign ? k.nameGroup : QString()});
-  const QStringList& months = retentionMonths();
+  const QStringList& months = monthNames();
   const QStringList& suffix = retentionMonthSuffixes();
   for (int m = 0; m < 12; ++m) {
     if (!foreign) {
