@@ -369,7 +369,7 @@ TEST_F(DataGridTest, EditorTextIsTheOpenEditorsLessItsSelectionWhenAsked) {
   EXPECT_EQ(grid->editorText(), QStringLiteral("AB.CD"));
   EXPECT_EQ(grid->editorText(true), QStringLiteral("ACD"));
   // A closed editor lingers hidden: it is no open editor.
-  QTest::keyClick(editor, Qt::Key_Tab);
+  QTest::keyClick(editor, Qt::Key_Escape);
   EXPECT_EQ(grid->editorText(), QString());
 }
 
