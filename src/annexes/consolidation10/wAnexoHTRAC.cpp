@@ -220,7 +220,6 @@ void wAnexoHTRAC::afterStore(bool bMensaje) {
   if (bMensaje) payments_.storedMessage(*this);
 }
 
-
 void wAnexoHTRAC::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 
 // ---------------------------------------------------------------------------------------

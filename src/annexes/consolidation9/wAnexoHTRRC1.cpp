@@ -162,8 +162,9 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("Restaurardatos...");
   d.texts.saved.text = QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                       QStringLiteral("Puede continuar con la captura de los datos de los otros "
-                                      "anexos correspondientes.");
+                       QStringLiteral(
+                           "Puede continuar con la captura de los datos de los otros "
+                           "anexos correspondientes.");
   const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
   d.texts.pendingChanges.text = QStringLiteral(
                                     "Existen cambios que están pendientes de guardar, si no los "

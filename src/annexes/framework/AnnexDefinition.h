@@ -71,7 +71,7 @@ enum class KeyRule {
   // Only the characters of `chars`, and a "." only while the open editor holds none outside
   // its selection (a pasted text is read as it stands: its row check refuses a second point).
   OnePoint,
-  ListOnly       // no key: "Seleccione una opción de la lista."
+  ListOnly  // no key: "Seleccione una opción de la lista."
 };
 
 // One grid column. Written with designated initializers, members in this order (the

@@ -7,8 +7,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QVariant>
+#include <QVariantList>
 #include <optional>
 #include <utility>
 #include <vector>

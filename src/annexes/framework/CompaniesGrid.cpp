@@ -100,9 +100,8 @@ std::vector<Currency> CompaniesGrid::sumsByType(const QString& type) const {
     const int col = grid_ ? grid_->column(c) : -1;
     items.push_back(sumOf(c, col >= 0 ? grid_->caption(col) : c));
   }
-  for (const auto& sum :
-       readSums(requestRows(annex_, def_.table, {{def_.typeField, type}}), items,
-                QStringLiteral("ps_CamposCalculados")))
+  for (const auto& sum : readSums(requestRows(annex_, def_.table, {{def_.typeField, type}}), items,
+                                  QStringLiteral("ps_CamposCalculados")))
     out.push_back(sum.value_or(Currency()));
   return out;
 }

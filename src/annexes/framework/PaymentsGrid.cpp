@@ -125,8 +125,7 @@ std::vector<std::optional<Currency>> PaymentsGrid::sums() const {
     const int col = grid_ ? grid_->column(c) : -1;
     items.push_back(sumOf(c, col >= 0 ? grid_->caption(col) : c));
   }
-  return readSums(requestRows(annex_, def_.table), items,
-                  QStringLiteral("ps_CamposCalculados"));
+  return readSums(requestRows(annex_, def_.table), items, QStringLiteral("ps_CamposCalculados"));
 }
 
 bool PaymentsGrid::rowChecks(AnnexGrid& g) {

@@ -123,8 +123,9 @@ AnnexDef definition() {
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.labels.remove = QStringLiteral("EliminarRegistro...");
   d.texts.saved.text = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf +
-                       QStringLiteral("Puede continuar con la captura de datos de los otros "
-                                      "anexos correspondientes.");
+                       QStringLiteral(
+                           "Puede continuar con la captura de datos de los otros "
+                           "anexos correspondientes.");
   const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
   d.texts.pendingChanges.text = QStringLiteral(
                                     "Existen cambios que están pendientes de guardar, si no los "
