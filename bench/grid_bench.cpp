@@ -84,12 +84,16 @@ void showAndPaint(q7305::DataGrid& grid) {
   QApplication::processEvents();
 }
 
-void BM_GridOpenTable(benchmark::State& state, Engine engine) {
+// The table of `engine`, or null with the run marked skipped.
+q7305::Connection* tableFor(benchmark::State& state, Engine engine) {
   q7305::Connection* cn = database(engine);
-  if (!cn) {
-    state.SkipWithError("Q7305_TEST_PG is not set");
-    return;
-  }
+  if (!cn) state.SkipWithError("Q7305_TEST_PG is not set");
+  return cn;
+}
+
+void BM_GridOpenTable(benchmark::State& state, Engine engine) {
+  q7305::Connection* cn = tableFor(state, engine);
+  if (!cn) return;
   for (auto _ : state) {
     q7305::DataGrid grid;
     bindRemanentes(grid, *cn);
@@ -101,14 +105,11 @@ void BM_GridOpenTable(benchmark::State& state, Engine engine) {
 BENCHMARK_CAPTURE(BM_GridOpenTable, SQLite, Engine::Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GridOpenTable, PostgreSQL, Engine::Postgres)->Unit(benchmark::kMillisecond);
 
-// The bound table scrolled from its first row to its last, a screen at a time: every
-// page of the rows read on demand.
+// The bound table scrolled from its first row to its last in jumps of fifty screens,
+// drawn at each: every page of the rows read on demand.
 void BM_GridScrollTableToEnd(benchmark::State& state, Engine engine) {
-  q7305::Connection* cn = database(engine);
-  if (!cn) {
-    state.SkipWithError("Q7305_TEST_PG is not set");
-    return;
-  }
+  q7305::Connection* cn = tableFor(state, engine);
+  if (!cn) return;
   for (auto _ : state) {
     q7305::DataGrid grid;
     bindRemanentes(grid, *cn);
