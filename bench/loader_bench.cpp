@@ -36,6 +36,8 @@
 #include <map>
 #include <tuple>
 
+#include <sys/resource.h>
+
 #include "LoaderBenchSupport.h"
 #include "base/UiServices.h"
 #include "data/DatabaseBuilder.h"
@@ -287,8 +289,18 @@ void BM_RowsAnchor(benchmark::State& state) {
 
 // The ratios pair by pair, each project run beside the anchor run just before it.
 struct PairRatios {
-  std::vector<double> load, rows;
+  std::vector<double> load, rows;        // wall-clock time
+  std::vector<double> loadCpu, rowsCpu;  // the process' processor time (user + system)
 };
+
+// Processor seconds of the whole process so far: unlike the wall clock, not stretched
+// by the other programs of a shared machine (the server's work is not in it).
+double processorSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 std::map<std::pair<int, int>, PairRatios>& pairRatios() {
   static std::map<std::pair<int, int>, PairRatios> r;
   return r;
@@ -304,11 +316,14 @@ void BM_Alternated(benchmark::State& state) {
   fileSizes()[rows] = QFileInfo(path).size();
   deciphered(path);  // the row phase's input, not timed
   clearRequest();
+  double cpu = 0;
   const auto timed = [&](const char* name, auto&& op) {
+    const double c0 = processorSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     op();
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu = processorSeconds() - c0;
     if (gcnConexion.scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES")).toInt() != rows)
       state.SkipWithError("not stored");
     clearRequest();
@@ -318,11 +333,16 @@ void BM_Alternated(benchmark::State& state) {
   PairRatios& pairs = pairRatios()[{rows, engine}];
   for (auto _ : state) {
     const double a = timed("Anchor", [&] { anchorLoad(path); });
+    const double aCpu = cpu;
     const double l = timed("Load", [&] { directLoad(path); });
+    const double lCpu = cpu;
     const double ra = timed("RowsAnchor", [&] { rowsAnchor(rows); });
+    const double raCpu = cpu;
     const double r = timed("Rows", [&] { rowPhase(path); });
     pairs.load.push_back(l / a);
     pairs.rows.push_back(r / ra);
+    pairs.loadCpu.push_back(lCpu / aCpu);
+    pairs.rowsCpu.push_back(cpu / raCpu);
     state.SetIterationTime(a + l + ra + r);
   }
 }
@@ -434,16 +454,21 @@ void printSummary() {
                   file > 0 ? peak / file : 0);
     }
   if (!pairRatios().empty())
-    std::printf("\nAlternated runs: median of the ratios pair by pair (min - max)\n%-8s %-7s "
-                "%22s %22s\n",
-                "rows", "engine", "load/anchor", "rows/rows-anchor");
+    std::printf("\nAlternated runs: median of the ratios pair by pair (min - max), of the wall "
+                "clock and of the process' processor time\n%-8s %-7s %-5s %22s %22s\n",
+                "rows", "engine", "time", "load/anchor", "rows/rows-anchor");
   for (const auto& [key, p] : pairRatios()) {
     if (p.load.empty()) continue;
-    const auto [lmin, lmax] = std::minmax_element(p.load.begin(), p.load.end());
-    const auto [rmin, rmax] = std::minmax_element(p.rows.begin(), p.rows.end());
-    std::printf("%-8d %-7s %8.2f (%.2f - %.2f) %8.2f (%.2f - %.2f)\n", key.first,
-                key.second == 0 ? "file" : "server", median(p.load), *lmin, *lmax,
-                median(p.rows), *rmin, *rmax);
+    const auto line = [&](const char* kind, const std::vector<double>& load,
+                          const std::vector<double>& rows) {
+      const auto [lmin, lmax] = std::minmax_element(load.begin(), load.end());
+      const auto [rmin, rmax] = std::minmax_element(rows.begin(), rows.end());
+      std::printf("%-8d %-7s %-5s %8.2f (%.2f - %.2f) %8.2f (%.2f - %.2f)\n", key.first,
+                  key.second == 0 ? "file" : "server", kind, median(load), *lmin, *lmax,
+                  median(rows), *rmin, *rmax);
+    };
+    line("wall", p.load, p.rows);
+    line("cpu", p.loadCpu, p.rowsCpu);
   }
   const double v = med("Validate", 20000, 0, false);
   if (v > 0) std::printf("validation of 20000 rows on the database file: %.1f ms\n", v * 1e3);
