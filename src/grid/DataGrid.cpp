@@ -97,11 +97,14 @@ void DataGrid::setColumns(std::vector<GridColumn> columns) {
 }
 
 void DataGrid::bind(std::shared_ptr<GridSource> source) {
-  const bool wasRedraw = redraw_;
-  setRedraw(false);
+  // Only the cells wait for the columns: switching the whole view's redraw off and on
+  // would repaint its headers and scroll bars as well, at every binding.
+  QWidget* cells = view_->viewport();
+  const bool wasRedraw = cells->updatesEnabled();
+  cells->setUpdatesEnabled(false);
   model_->setSource(std::move(source));
   afterBind();
-  setRedraw(wasRedraw);
+  cells->setUpdatesEnabled(wasRedraw);
 }
 
 void DataGrid::afterBind() {
@@ -114,7 +117,12 @@ void DataGrid::afterBind() {
   }
   applyColumns();
   model_->setAllowAddNew(model_->allowAddNew());
-  if (model_->canFetchMore(QModelIndex())) fetchTimer_->start();
+  readAhead();
+}
+
+void DataGrid::readAhead() {
+  const GridSource* s = model_->source();
+  if (s && s->readsAhead() && model_->canFetchMore(QModelIndex())) fetchTimer_->start();
 }
 
 void DataGrid::unbind() {
@@ -136,7 +144,7 @@ void DataGrid::refresh() {
 void DataGrid::requery() {
   if (model_->source()) model_->source()->requery();
   refresh();
-  if (model_->canFetchMore(QModelIndex())) fetchTimer_->start();
+  readAhead();
 }
 
 // ---- Columns ----

@@ -230,6 +230,8 @@ class DataGrid : public QFrame {
   bool storeRow();
   bool gateNewRow();
   void afterBind();
+  // Starts reading the rest of the rows while the window is idle, for a source that asks.
+  void readAhead();
   // Columns wider than designed, in their designed proportions, while the grid is wider
   // than their designed widths: the room goes to the texts, not to an empty strip.
   void fitColumns();

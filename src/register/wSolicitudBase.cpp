@@ -2,7 +2,9 @@
 #include "register/wSolicitudBase.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -323,7 +325,8 @@ void wSolicitudBase::abrirLista(const QString& sql, const QVariantList& params) 
   // A list that shows rows shows its current one highlighted, the first to begin with.
   if (grid->rows() > 0) {
     grid->setRow(0);
-    grid->selectRow(0, false);
+    // Making it current selects it already where the list selects whole rows.
+    if (!grid->view()->selectionModel()->isRowSelected(0)) grid->selectRow(0, false);
   }
 }
 
@@ -352,6 +355,20 @@ QString encabezadoColumna(const QString& campo) {
   QString words = campo;
   words.replace(QLatin1Char('_'), QLatin1Char(' '));
   return encabezados.value(campo, words);
+}
+}  // namespace
+
+namespace {
+// The width of a whole identifier in the lists' font, measured once per font: the lists
+// set up their columns at every binding.
+int anchoIdentificador(const QFont& font) {
+  static QFont medido;
+  static int ancho = -1;
+  if (ancho < 0 || font != medido) {
+    medido = font;
+    ancho = QFontMetrics(font).horizontalAdvance(QStringLiteral("GODE561231GR81231202023595932"));
+  }
+  return ancho;
 }
 }  // namespace
 
@@ -387,9 +404,7 @@ void wSolicitudBase::InitColumns(int page) {
   // An identifier shows whole: an RFC, fourteen digits of date and time and the format.
   GridColumn* id = grid->columnCount() > 0 ? &grid->column(0) : nullptr;
   if (id && id->dataField.toUpper() == QLatin1String("ID_SOLICITUD"))
-    id->width = qMax(id->width, grid->fontMetrics().horizontalAdvance(
-                                    QStringLiteral("GODE561231GR81231202023595932")) +
-                                    16);
+    id->width = qMax(id->width, anchoIdentificador(grid->font()) + 16);
   grid->setRowHeight(px(226) + 1);
 }
 
@@ -449,8 +464,8 @@ void wSolicitudBase::SSTab_Click(int) {
 void wSolicitudBase::ps_MostrarSolicitudes(const QString& sql, const QVariantList& params) {
   HourglassGuard busy;
   try {
+    // Binding reads the first page and shows it: reading it again would only redo the list.
     abrirLista(sql, params);
-    grdDataGrid[size_t(SSTab->tab())]->refresh();
   } catch (...) {
     sg_MostrarError(QStringLiteral("ps_MostrarSolicitudes..."));
   }
