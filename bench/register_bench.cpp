@@ -236,8 +236,10 @@ void printSearchFigures(int busyCores) {
       benchmark::DoNotOptimize(count.value(0));
       count.finish();
       page.exec();
+      // The field count once: a record per value would time Qt building records.
+      const int fields = page.record().count();
       while (page.next())
-        for (int f = 0; f < page.record().count(); ++f) benchmark::DoNotOptimize(page.value(f));
+        for (int f = 0; f < fields; ++f) benchmark::DoNotOptimize(page.value(f));
       page.finish();
     };
     BusyCores busy(busyCores);

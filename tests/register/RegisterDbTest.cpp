@@ -1,4 +1,5 @@
 // The registers on a real database: lists by profile, commands, request maintenance.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -141,6 +142,39 @@ TEST_P(RegisterDbTest, ACommandRightAfterTheWindowShowsTakesTheHighlightedRow) {
   ASSERT_GE(monto, 0);
   EXPECT_EQ(g->model()->index(0, monto).data().toString(), QStringLiteral("$1,234.50"));
   EXPECT_EQ(cell(w, 0, monto), QStringLiteral("1234.50"));
+}
+
+// A search that finds more requests than a page shows the first page, its first row
+// highlighted, and reads no further until the user scrolls to the end of the list.
+TEST_P(RegisterDbTest, ASearchShowsItsFirstPageAloneAndReadsOnAsTheListScrolls) {
+  constexpr int kMuchas = 620;
+  {
+    TransactionGuard tx(cn());
+    for (int i = 0; i < kMuchas; ++i) {
+      const QString id = QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')) + QStringLiteral("32");
+      insert32(id, QStringLiteral("GOMA%1AB1").arg(i, 6, 10, QLatin1Char('0')),
+               QStringLiteral("CONTRIBUYENTE %1").arg(i), QDateTime(QDate(2024, 1, 2), QTime()));
+      received(id);
+    }
+    tx.commit();
+  }
+  auto w = listed(QStringLiteral("SUPERVISION"));
+  w->show();
+  QApplication::processEvents();
+  DataGrid* g = w->grdDataGrid[0];
+  g->setRow(3);
+  w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC LIKE ?"),
+                           {QStringLiteral("GOMA%")});
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_GT(w->filasLista(), 0);
+  EXPECT_LT(w->filasLista(), kMuchas);
+  EXPECT_EQ(g->row(), 0);
+  EXPECT_TRUE(g->view()->selectionModel()->isRowSelected(0, {}));
+  for (int i = 0; i < 5 && w->filasLista() < kMuchas; ++i) {
+    g->view()->scrollToBottom();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(w->filasLista(), kMuchas);
 }
 
 TEST_P(RegisterDbTest, FailedStartLeavesTheListsEmpty) {
