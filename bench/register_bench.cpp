@@ -193,17 +193,19 @@ class BusyCores {
 // (500 rows, every value read) with QSqlQuery on a warm connection, prepared once. The
 // dialog's time runs from the click to the list drawn (the events that follow it).
 void printSearchFigures(int busyCores) {
+  // Two criteria per search, taken in turn, so that every search shows other rows.
   struct Case {
     const char* name;
     Engine engine;
     int option;
-    const char* criterion;
-  } cases[] = {{"RFC pattern, file", Engine::Sqlite, 2, "GOMA0001%"},
-               {"name, file", Engine::Sqlite, 3, "CONTRIBUYENTE 99999"},
-               {"RFC pattern, server", Engine::Postgres, 2, "GOMA0001%"},
-               {"name, server", Engine::Postgres, 3, "CONTRIBUYENTE 99999"}};
-  constexpr int kRuns = 15;
-  std::printf("\nSearch over %d requests, %s, medians of %d alternated runs (ms); targets: "
+    const char* criteria[2];
+  } cases[] = {{"RFC pattern, file", Engine::Sqlite, 2, {"GOMA0001%", "GOMA0002%"}},
+               {"name, file", Engine::Sqlite, 3, {"CONTRIBUYENTE 99999", "CONTRIBUYENTE 99998"}},
+               {"RFC pattern, server", Engine::Postgres, 2, {"GOMA0001%", "GOMA0002%"}},
+               {"name, server", Engine::Postgres, 3,
+                {"CONTRIBUYENTE 99999", "CONTRIBUYENTE 99998"}}};
+  constexpr int kRuns = 16;
+  std::printf("\nSearch over %d requests, %s, medians of %d alternated runs, two criteria in turn (ms); targets: "
               "under 100 ms and at most 3 times the warm raw query\n",
               kRows, busyCores ? "two other cores busy" : "quiet", kRuns);
   std::printf("%-22s %10s %10s %8s %10s\n", "search", "dialog", "raw warm", "ratio", "rows read");
@@ -218,18 +220,20 @@ void printSearchFigures(int busyCores) {
     gfrmLlamadora = &w;
     wBusquedas dlg(&w);
     dlg.optCampos[size_t(c.option)]->click();
-    dlg.txtCriterio->setText(QString::fromLatin1(c.criterion));
-    Busqueda b;
-    dlg.construirBusqueda(QStringLiteral("32"), b);
+    Busqueda b[2];
+    for (int k = 0; k < 2; ++k) {
+      dlg.txtCriterio->setText(QString::fromLatin1(c.criteria[k]));
+      dlg.construirBusqueda(QStringLiteral("32"), b[k]);
+    }
     Connection raw;
     raw.open(*cs);
     QSqlQuery count(raw.database()), page(raw.database());
-    count.prepare(raw.prepareText(b.conteo));
-    page.prepare(raw.prepareText(b.sentencia + QStringLiteral(" LIMIT 500 OFFSET 0")));
-    auto runRaw = [&] {
-      for (int i = 0; i < b.valores.size(); ++i) {
-        count.bindValue(i, raw.bindValue(b.valores[i]));
-        page.bindValue(i, raw.bindValue(b.valores[i]));
+    count.prepare(raw.prepareText(b[0].conteo));
+    page.prepare(raw.prepareText(b[0].sentencia + QStringLiteral(" LIMIT 500 OFFSET 0")));
+    auto runRaw = [&](int k) {
+      for (int i = 0; i < b[k].valores.size(); ++i) {
+        count.bindValue(i, raw.bindValue(b[k].valores[i]));
+        page.bindValue(i, raw.bindValue(b[k].valores[i]));
       }
       count.exec();
       count.next();
@@ -243,18 +247,23 @@ void printSearchFigures(int busyCores) {
       page.finish();
     };
     BusyCores busy(busyCores);
-    runRaw();  // warm
-    dlg.OKButton_Click();
-    QApplication::processEvents();
+    for (int k = 0; k < 2; ++k) {  // warm
+      runRaw(k);
+      dlg.txtCriterio->setText(QString::fromLatin1(c.criteria[k]));
+      dlg.OKButton_Click();
+      QApplication::processEvents();
+    }
     std::vector<double> dialog, direct;
     for (int r = 0; r < kRuns; ++r) {
+      const int k = r % 2;
+      dlg.txtCriterio->setText(QString::fromLatin1(c.criteria[k]));
       auto t0 = std::chrono::steady_clock::now();
       dlg.OKButton_Click();
       QApplication::processEvents();
       dialog.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       t0 = std::chrono::steady_clock::now();
-      runRaw();
+      runRaw(k);
       direct.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }

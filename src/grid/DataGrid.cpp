@@ -107,6 +107,13 @@ void DataGrid::bind(std::shared_ptr<GridSource> source) {
   cells->setUpdatesEnabled(wasRedraw);
 }
 
+bool DataGrid::replaceRows(std::shared_ptr<GridSource> source) {
+  if (ownRecordset_ || !model_->replaceRows(std::move(source))) return false;
+  fitColumns();
+  readAhead();
+  return true;
+}
+
 void DataGrid::afterBind() {
   if (initColumns) {
     try {

@@ -15,6 +15,7 @@
 #include "base/UiServices.h"
 #include "controls/TabControl.h"
 #include "grid/DataGrid.h"
+#include "grid/GridModel.h"
 #include "register/CatalogosIniciales.h"
 #include "register/RequestListSource.h"
 #include "session/Generales.h"
@@ -320,8 +321,24 @@ void wSolicitudBase::abrirLista(const QString& sql, const QVariantList& params) 
   auto lista =
       std::make_shared<RequestListSource>(gcnConexion, sql, params, QStringLiteral("wSolicitud"));
   adoRSPrincipal = lista;
-  DataGrid* grid = grdDataGrid[size_t(SSTab->tab())];
+  const size_t pagina = size_t(SSTab->tab());
+  DataGrid* grid = grdDataGrid[pagina];
+  // The same fields under columns as a binding sets them: the rows alone change, and the
+  // headings, widths and hidden columns come out as binding anew would leave them.
+  if (columnasDeEnlace_[pagina] && grid->replaceRows(lista)) {
+    // As after a binding: the first cell current, its row alone highlighted, in sight.
+    if (grid->rows() > 0) {
+      const QModelIndex primera = grid->model()->index(0, 0);
+      grid->view()->setCurrentIndex(primera);
+      if (!grid->view()->selectionModel()->isRowSelected(0) ||
+          grid->view()->selectionModel()->selectedRows().size() != 1)
+        grid->selectRow(0, false);
+      grid->view()->scrollTo(primera);
+    }
+    return;
+  }
   grid->bind(lista);
+  columnasDeEnlace_[pagina] = true;
   // A list that shows rows shows its current one highlighted, the first to begin with.
   if (grid->rows() > 0) {
     grid->setRow(0);
@@ -424,6 +441,7 @@ void wSolicitudBase::tmrInicio_Timer() {
       if (gsPerfil.contains(QStringLiteral("REGISTRO"))) {
         for (DataGrid* g : grdDataGrid)
           if (g->columnCount() > 1) g->setColumnHidden(1, true);
+        columnasDeEnlace_ = {};
       }
       grdDataGrid[size_t(SSTab->tab())]->refresh();
     }
@@ -457,8 +475,10 @@ void wSolicitudBase::SSTab_Click(int) {
   } redraw{grid};
   abrirLista(sql, params);
   grid->refresh();
-  if (gsPerfil.contains(QStringLiteral("REGISTRO")) && grid->columnCount() > 1)
+  if (gsPerfil.contains(QStringLiteral("REGISTRO")) && grid->columnCount() > 1) {
     grid->setColumnHidden(1, true);
+    columnasDeEnlace_[size_t(SSTab->tab())] = false;
+  }
 }
 
 void wSolicitudBase::ps_MostrarSolicitudes(const QString& sql, const QVariantList& params) {
