@@ -199,15 +199,16 @@ void printSearchFigures(int busyCores) {
     Engine engine;
     int option;
     const char* criteria[2];
-  } cases[] = {{"RFC pattern, file", Engine::Sqlite, 2, {"GOMA0001%", "GOMA0002%"}},
-               {"name, file", Engine::Sqlite, 3, {"CONTRIBUYENTE 99999", "CONTRIBUYENTE 99998"}},
-               {"RFC pattern, server", Engine::Postgres, 2, {"GOMA0001%", "GOMA0002%"}},
-               {"name, server", Engine::Postgres, 3,
-                {"CONTRIBUYENTE 99999", "CONTRIBUYENTE 99998"}}};
+  } cases[] = {
+      {"RFC pattern, file", Engine::Sqlite, 2, {"GOMA0001%", "GOMA0002%"}},
+      {"name, file", Engine::Sqlite, 3, {"CONTRIBUYENTE 99999", "CONTRIBUYENTE 99998"}},
+      {"RFC pattern, server", Engine::Postgres, 2, {"GOMA0001%", "GOMA0002%"}},
+      {"name, server", Engine::Postgres, 3, {"CONTRIBUYENTE 99999", "CONTRIBUYENTE 99998"}}};
   constexpr int kRuns = 16;
-  std::printf("\nSearch over %d requests, %s, medians of %d alternated runs, two criteria in turn (ms); targets: "
-              "under 100 ms and at most 3 times the warm raw query\n",
-              kRows, busyCores ? "two other cores busy" : "quiet", kRuns);
+  std::printf(
+      "\nSearch over %d requests, %s, medians of %d alternated runs, two criteria in "
+      "turn (ms); targets: under 100 ms and at most 3 times the warm raw query\n",
+      kRows, busyCores ? "two other cores busy" : "quiet", kRuns);
   std::printf("%-22s %10s %10s %8s %10s\n", "search", "dialog", "raw warm", "ratio", "rows read");
   for (const Case& c : cases) {
     const auto cs = database(c.engine);
