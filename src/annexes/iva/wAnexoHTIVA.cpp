@@ -240,12 +240,10 @@ void wAnexoHTIVA::calculate() {
   set(s.d, a(s.b) + a(s.c));
   set(s.g, a(s.e) + a(s.e1));
   // h: what ANEXO 7A withheld; no rows give 0.
-  set(s.h, annex::readSum({QStringLiteral("ANEXO 7A"),
-                           QStringLiteral("T_ANEXO_HTIVAA"),
-                           QStringLiteral("ID_SOLICITUD = ?"),
-                           {gsIdSolicitud}},
-                          annex::sumOf(QStringLiteral("IMPORTE_RET"), kImporteRetenido7A),
-                          QStringLiteral("ps_CamposCalculados")));
+  set(s.h, annex::readSum(
+               annex::requestRows(QStringLiteral("ANEXO 7A"), QStringLiteral("T_ANEXO_HTIVAA")),
+               annex::sumOf(QStringLiteral("IMPORTE_RET"), kImporteRetenido7A),
+               QStringLiteral("ps_CamposCalculados")));
   set(s.i, a(s.d));
   if (a(s.f) + a(s.g) < a(s.h) + a(s.i))
     set(s.j, a(s.h) + a(s.i) - a(s.f) - a(s.g));
