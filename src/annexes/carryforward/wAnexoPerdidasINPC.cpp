@@ -220,6 +220,7 @@ AnnexDef W::definition(Anexo anexo) {
   AnnexDef d;
   d.windowName = QString::fromUtf8(x.ventana);
   d.designCaption = QString::fromUtf8(x.titulo);
+  d.subreports = false;
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO:")};
   d.tabCaption = QString::fromUtf8(x.pestana);
@@ -304,8 +305,7 @@ W::wAnexoPerdidasINPC(Anexo anexo, QWidget* parent) : AnnexWindow(definition(ane
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
 }
 
-bool W::load() {
-  const bool ok = AnnexWindow::load();
+void W::afterLoad(bool) {
   // Every caption whole: the headings grow to the tallest wrapped caption (in bold, as the
   // current column's heading is drawn).
   DataGrid* g = grid()->grid();
@@ -321,7 +321,6 @@ bool W::load() {
     tallest = qMax(tallest, r.height());
   }
   heading->setMinimumHeight(tallest + 10);
-  return ok;
 }
 
 QString W::factorActualizacion(double reciente, double antiguo) {
