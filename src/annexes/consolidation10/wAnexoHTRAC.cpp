@@ -208,18 +208,8 @@ wAnexoHTRAC::wAnexoHTRAC(QWidget* parent)
 // Show and store
 
 void wAnexoHTRAC::afterStore(bool bMensaje) {
-  if (!bMensaje) return;
-  if (grid()->rows() > 0) {
-    showMessage(def().texts.saved);
-    return;
-  }
-  showMessage(Message{QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                          QStringLiteral("Puede continuar con la captura de datos de los ") +
-                          kPagos,
-                      64, kAviso});
-  pages()->setCurrentIndex(0);
+  if (bMensaje) payments_.storedMessage(*this);
 }
-
 
 void wAnexoHTRAC::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 
