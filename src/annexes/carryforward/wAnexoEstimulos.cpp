@@ -112,6 +112,7 @@ AnnexDef W::definition(Anexo anexo) {
   AnnexDef d;
   d.windowName = QString::fromUtf8(x.ventana);
   d.designCaption = QString::fromUtf8(x.titulo);
+  d.subreports = false;
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO:")};
   d.tabCaption = QString::fromUtf8(x.pestana);
@@ -212,10 +213,8 @@ W::wAnexoEstimulos(Anexo anexo, QWidget* parent) : AnnexWindow(definition(anexo)
   grid()->setDropDown(A_CVEESTIMULO, &SSDDEstimulos);
 }
 
-bool W::load() {
-  const bool ok = AnnexWindow::load();
+void W::afterLoad(bool) {
   grid()->fitHeadings();
-  return ok;
 }
 
 void W::prepare() {

@@ -33,10 +33,6 @@ class wAnexoEstimulos : public annex::AnnexWindow {
 
   explicit wAnexoEstimulos(Anexo anexo, QWidget* parent = nullptr);
 
-  // The framework's load, then headings tall enough for the captions and their band. The
-  // registry's opener calls it through the window's own type.
-  bool load();
-
   // The declaration of one of the two annexes.
   static annex::AnnexDef definition(Anexo anexo);
 
@@ -46,6 +42,8 @@ class wAnexoEstimulos : public annex::AnnexWindow {
   void btnEliminar_Click() override;
 
  protected:
+  // Headings tall enough for the captions and their band.
+  void afterLoad(bool loaded) override;
   // The stimulus list; without any stimulus in force the load ends before the rows.
   void prepare() override;
 

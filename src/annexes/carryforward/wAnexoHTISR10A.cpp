@@ -102,7 +102,6 @@ AnnexDef W::definition() {
                       QStringLiteral("EJERCICIO:")};
   d.tabCaption = QStringLiteral("ANEXO 10A - ") + kMalla;
   d.pagesName = QStringLiteral("SSTab");
-  d.subreports = true;
   d.labels.load = QStringLiteral("ps_CargarAnexo10A...");
   d.labels.removeAll = QStringLiteral("ps_EliminarDatos...");
 
@@ -215,15 +214,13 @@ W::wAnexoHTISR10A(QWidget* parent) : AnnexWindow(definition(), parent) {
   for (int i = 0; i < int(g->totals().size()) && i < 3; ++i) g->totals()[i]->setToolTip(ayuda[i]);
 }
 
-bool W::load() {
-  const bool ok = AnnexWindow::load();
+void W::afterLoad(bool) {
   grid()->fitHeadings();
   btnImprimir->setEnabled(true);
   btnEliminar->setEnabled(true);
   // The panel under the grid takes nothing from a profile that only consults.
   if (!canEdit())
     for (CurrencyEdit* e : grid()->totals()) e->setEnabled(false);
-  return ok;
 }
 
 void W::totales() {

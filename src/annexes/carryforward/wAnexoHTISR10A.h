@@ -34,17 +34,15 @@ class wAnexoHTISR10A : public annex::AnnexWindow {
 
   explicit wAnexoHTISR10A(QWidget* parent = nullptr);
 
-  // The framework's load, then headings tall enough for the captions and their bands, and
-  // Imprimir and Eliminar enabled whatever the rows. The registry's opener calls it through
-  // the window's own type.
-  bool load();
-
   static annex::AnnexDef definition();
 
   // Delete-all; a request without rows is told so. The buttons stay as they are.
   void btnEliminar_Click() override;
 
  protected:
+  // Headings tall enough for the captions and their bands, and Imprimir and Eliminar
+  // enabled whatever the rows.
+  void afterLoad(bool loaded) override;
   bool closeRule() override;
 
  private:

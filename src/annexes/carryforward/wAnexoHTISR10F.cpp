@@ -155,10 +155,7 @@ AnnexDef W::definition() {
   d.gridPages = {kPaginas[0], kPaginas[1], kPaginas[2]};
   d.requeryOnPageChange = true;
   d.buttonsByRows = false;
-  d.printWithoutData = true;
-  d.subreports = true;
-  d.deleteAllGrids = true;
-  d.deleteAllWhenEmpty = true;
+  d.gridDelete = GridDelete::EveryGridEvenEmpty;
   d.calculateForAllProfiles = true;
   d.texts.deletedAll = {QStringLiteral("Todos los datos se borraron correctamente."), 64, kAviso};
   d.labels.load = QStringLiteral("ps_CargaAnexo10F...");
@@ -279,11 +276,9 @@ void W::buildTotals(int g) {
     box->insertLayout(1, layout);
 }
 
-bool W::load() {
-  const bool ok = AnnexWindow::load();
+void W::afterLoad(bool ok) {
   if (ok) ps_CamposCalculados();
   for (int g = RESUMEN; g <= CONTROLADAS; ++g) grid(g)->fitHeadings();
-  return ok;
 }
 
 void W::prepare() {

@@ -50,18 +50,20 @@ class wAnexoHTISR10F : public annex::AnnexWindow {
   explicit wAnexoHTISR10F(QWidget* parent = nullptr);
   static annex::AnnexDef definition();
 
-  // The framework's load, then the sums and headings tall enough for their bands.
-  bool load();
   ListaEstimulos& estimulos() { return SSDDEstimulos; }
   // mskCampos(i), 0 to 21.
   CurrencyEdit* total(int i) const { return mskCampos_.at(i); }
 
  protected:
+  // The sums, and headings tall enough for their bands.
+  void afterLoad(bool loaded) override;
   void prepare() override;
   // ps_CamposCalculados: the partial and total sums of the three groups.
   void calculate() override;
   void afterDeleteAll() override;
   bool closeRule() override;
+  // Imprimir opens the report also when no grid holds a row.
+  bool hasDataToPrint() const override { return true; }
 
  private:
   void buildTotals(int grupo);

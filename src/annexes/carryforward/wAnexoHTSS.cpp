@@ -22,6 +22,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTSS");
   d.designCaption = QStringLiteral("ANEXO A");
+  d.subreports = false;
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO O PERÍODO:")};
   d.labels.load = QStringLiteral("ps_CargaAnexoA...");
@@ -95,8 +96,7 @@ wAnexoHTSS::wAnexoHTSS(QWidget* parent) : AnnexWindow(definition(), parent) {
   btnCerrar->setObjectName(QStringLiteral("cmdCerrar"));
 }
 
-bool wAnexoHTSS::load() {
-  const bool ok = AnnexWindow::load();
+void wAnexoHTSS::afterLoad(bool) {
   const bool rows = grid()->rows() > 0;
   btnEliminar->setEnabled(rows);
   btnRestaurar->setEnabled(rows);
@@ -107,7 +107,6 @@ bool wAnexoHTSS::load() {
   DataGrid* dg = grid()->grid();
   // Long references wrap in taller rows.
   dg->setRowHeight(dg->rowHeight() * 5 / 2);
-  return ok;
 }
 
 void wAnexoHTSS::prepare() {

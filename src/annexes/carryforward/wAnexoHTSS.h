@@ -18,10 +18,6 @@ class wAnexoHTSS : public annex::AnnexWindow {
 
   explicit wAnexoHTSS(QWidget* parent = nullptr);
 
-  // The framework's load, then this window's own button states and row height. The
-  // registry's opener calls it through the window's own type.
-  bool load();
-
   GridDropDown& subOrigenes() { return SSDBDropDown; }
   // The legend of a sub-origin key ("" when it asks for no reference or is unknown).
   QString leyenda(const QString& clave) const;
@@ -30,6 +26,8 @@ class wAnexoHTSS : public annex::AnnexWindow {
   void btnEliminar_Click() override;
 
  protected:
+  // This window's own button states and row height.
+  void afterLoad(bool loaded) override;
   void prepare() override;
   bool closeRule() override;
 

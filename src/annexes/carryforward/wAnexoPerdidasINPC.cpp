@@ -217,6 +217,7 @@ AnnexDef W::definition(Anexo anexo) {
   AnnexDef d;
   d.windowName = QString::fromUtf8(x.ventana);
   d.designCaption = QString::fromUtf8(x.titulo);
+  d.subreports = false;
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO:")};
   d.tabCaption = QString::fromUtf8(x.pestana);
@@ -301,11 +302,9 @@ W::wAnexoPerdidasINPC(Anexo anexo, QWidget* parent) : AnnexWindow(definition(ane
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
 }
 
-bool W::load() {
-  const bool ok = AnnexWindow::load();
+void W::afterLoad(bool) {
   // Every caption whole: the headings grow to the tallest wrapped caption.
   grid()->fitHeadings();
-  return ok;
 }
 
 QString W::factorActualizacion(double reciente, double antiguo) {

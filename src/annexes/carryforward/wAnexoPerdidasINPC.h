@@ -42,10 +42,6 @@ class wAnexoPerdidasINPC : public annex::AnnexWindow {
 
   explicit wAnexoPerdidasINPC(Anexo anexo, QWidget* parent = nullptr);
 
-  // The framework's load, then headings tall enough for the long captions. The registry's
-  // opener calls it through the window's own type.
-  bool load();
-
   // The declaration of one of the three annexes.
   static annex::AnnexDef definition(Anexo anexo);
 
@@ -58,6 +54,10 @@ class wAnexoPerdidasINPC : public annex::AnnexWindow {
 
   // Delete-all: both Eliminar and Imprimir end disabled, also when there was nothing.
   void btnEliminar_Click() override;
+
+ protected:
+  // Headings tall enough for the long captions.
+  void afterLoad(bool loaded) override;
 
  private:
   bool rowChecks(annex::AnnexGrid& g);

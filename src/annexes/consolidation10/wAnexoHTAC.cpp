@@ -164,12 +164,9 @@ AnnexDef definition() {
   d.pagesName = QStringLiteral("SSTab");
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO:")};
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the header panel goes, the grid stays to be read (afterShow)
+  d.saveOrder = SaveOrder::CalculateFirst;
+  d.recalculation = Recalculation::OnEnterAndLeave;
+  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.load = QStringLiteral("ps_CargarAnexo10E...");
   d.labels.calculate = QStringLiteral("ps_CamposCalculados...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos...");
@@ -240,7 +237,6 @@ void wAnexoHTAC::afterShow(bool) {
   // The authorisation number takes no more characters than its column holds.
   if (auto* e = qobject_cast<FilteredLineEdit*>(field(1)); e && header().fieldCount() > 1)
     if (const int size = header().fieldInfo(1).size; size > 0) e->setMaxLength(size);
-  if (!canEdit()) headerPanel_->setEnabled(false);
 }
 
 void wAnexoHTAC::afterStore(bool bMensaje) {

@@ -164,11 +164,9 @@ AnnexDef definition() {
       "CONSOLIDACIÓN");
   d.headerCaptions[2] = QStringLiteral("EJERCICIO:");
   d.requeryOnPageChange = true;
-  d.calculateOnStore = true;
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the MA, MB and summary panels go (afterShow)
+  d.saveOrder = SaveOrder::CalculateOnStore;
+  d.recalculation = Recalculation::OnEnterAndLeave;
+  d.readOnlyLook = ReadOnlyLook::Own;  // the MA, MB and summary panels go (afterShow)
   d.labels.load = QStringLiteral("ps_CargarAnexo10D...");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("ps_EliminarRegistros...");

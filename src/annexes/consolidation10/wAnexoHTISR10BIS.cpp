@@ -146,10 +146,8 @@ AnnexDef definition() {
              QStringLiteral("Determinación del Saldo a Favor")};
   d.showDeclarationLabels();
   // Guardar recalculates before it checks, so that J is set to 0 on the I it will store.
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the panels go, the grid stays to be read (afterShow)
+  d.saveOrder = SaveOrder::CalculateFirst;
+  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.load = QStringLiteral("ps_CargaAnexo10bis...");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("ps_EliminarRegistros...");
@@ -217,14 +215,6 @@ wAnexoHTISR10BIS::wAnexoHTISR10BIS(QWidget* parent)
 
 // ---------------------------------------------------------------------------------------
 // Show and store
-
-void wAnexoHTISR10BIS::afterShow(bool) {
-  if (canEdit()) return;
-  // Read-only profiles: the panels go, the grid stays to be read.
-  panel(0)->setEnabled(false);
-  paymentsPanel_->setEnabled(false);
-  panel(2)->setEnabled(false);
-}
 
 void wAnexoHTISR10BIS::afterStore(bool bMensaje) {
   if (bMensaje) payments_.storedMessage(*this);

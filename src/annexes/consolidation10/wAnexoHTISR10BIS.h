@@ -52,7 +52,6 @@ class wAnexoHTISR10BIS : public annex::AnnexWindow {
  protected:
   void calculate() override;
   bool validateField(int index) override;
-  void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
   void afterHeaderStep() override;
   void missingSectionsRefused() override;

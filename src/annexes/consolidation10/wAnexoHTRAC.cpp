@@ -136,10 +136,8 @@ AnnexDef definition() {
              QStringLiteral("Determinación de Impuestos Causados y Determinación del Saldo a "
                             "Favor")};
   d.showDeclarationLabels();
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the panels go, the grid stays to be read (afterShow)
+  d.saveOrder = SaveOrder::CalculateFirst;
+  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.load = QStringLiteral("ps_CargaAnexo10...");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("EliminarRegistro...");
@@ -214,13 +212,6 @@ wAnexoHTRAC::wAnexoHTRAC(QWidget* parent)
 
 // ---------------------------------------------------------------------------------------
 // Show and store
-
-void wAnexoHTRAC::afterShow(bool) {
-  if (canEdit()) return;
-  // Read-only profiles: the panels go, the grid stays to be read.
-  paymentsPanel_->setEnabled(false);
-  panel(1)->setEnabled(false);
-}
 
 void wAnexoHTRAC::afterStore(bool bMensaje) {
   if (bMensaje) payments_.storedMessage(*this);

@@ -56,7 +56,6 @@ class wAnexoHTRAC : public annex::AnnexWindow {
  protected:
   void calculate() override;
   bool validateField(int index) override;
-  void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
   void missingSectionsRefused() override;
   void layoutPage(int page, QGridLayout* layout,

@@ -225,13 +225,10 @@ AnnexDef definition() {
                       QStringLiteral("EJERCICIO:")};
   // Guardar recalculates first: the calculated fields are required, and a new rate must reach
   // X and Z before they are checked and stored.
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = true;
+  d.saveOrder = SaveOrder::CalculateFirst;
+  d.recalculation = Recalculation::OnEnterAndLeave;
   d.keepColonInMessages = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the header panel goes, the grid stays to be read (afterShow)
+  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.load = QStringLiteral("ps_CargarAnexo10C...");
   d.labels.calculate = QStringLiteral("ps_CamposCalculados...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos...");
@@ -304,7 +301,6 @@ void wAnexoHTRC::afterShow(bool) {
   // The authorisation number takes no more characters than its column holds.
   if (auto* e = qobject_cast<FilteredLineEdit*>(field(1)); e && header().fieldCount() > 1)
     if (const int size = header().fieldInfo(1).size; size > 0) e->setMaxLength(size);
-  if (!canEdit()) headerPanel_->setEnabled(false);
 }
 
 void wAnexoHTRC::afterStore(bool bMensaje) {

@@ -91,13 +91,10 @@ AnnexDef definition() {
       QStringLiteral("ANEXO 9A - DETERMINACIÓN DEL IMPUESTO ACREDITABLE RETENIDO CONTROLADAS");
   d.headerCaptions[2] = QStringLiteral("EJERCICIO:");
   d.requeryOnPageChange = true;
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
+  d.saveOrder = SaveOrder::CalculateFirst;
   d.calculateForAllProfiles = true;
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the three panels go, the summary stays (afterShow)
+  d.recalculation = Recalculation::OnEnterAndLeave;
+  d.readOnlyLook = ReadOnlyLook::Own;  // the three panels go, the summary stays (afterShow)
   d.labels.load = QStringLiteral("ps_CargaAnexo9A...");
   d.labels.validate = QStringLiteral("ps_ValidarDatos...");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");

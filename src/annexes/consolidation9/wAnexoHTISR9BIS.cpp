@@ -158,11 +158,9 @@ AnnexDef definition() {
              QStringLiteral("Determinación del Saldo a Favor")};
   d.showDeclarationLabels();
   // Guardar recalculates before it checks, so that D and C are judged as they will be stored.
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the panels go, the grid stays to be read (afterShow)
-  d.deleteOwnErrorBox = true;
+  d.saveOrder = SaveOrder::CalculateFirst;
+  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
+  d.errorBox = ErrorBox::OwnForDelete;
   d.labels.load = QStringLiteral("ps_CargaAnexo9bis...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos...");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
@@ -252,14 +250,6 @@ Currency wAnexoHTISR9BIS::impuestoDeterminado(Currency tax, double percent) {
 
 // ---------------------------------------------------------------------------------------
 // Show and store
-
-void wAnexoHTISR9BIS::afterShow(bool) {
-  if (canEdit()) return;
-  // Read-only profiles: the panels go, the grid stays to be read.
-  panel(0)->setEnabled(false);
-  paymentsPanel_->setEnabled(false);
-  panel(2)->setEnabled(false);
-}
 
 void wAnexoHTISR9BIS::afterStore(bool bMensaje) {
   if (bMensaje) payments_.storedMessage(*this);

@@ -60,7 +60,6 @@ class wAnexoHTISR9BIS : public annex::AnnexWindow {
  protected:
   void calculate() override;
   bool validateField(int index) override;
-  void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
   void afterHeaderStep() override;
   bool closeRule() override;

@@ -151,13 +151,10 @@ AnnexDef definition() {
              QStringLiteral("Determinación de Impuestos Causados"),
              QStringLiteral("Determinación del Saldo a Favor")};
   d.showDeclarationLabels();
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
-  d.recalcOnLeave = false;  // only the text boxes recalculate on leaving (constructor)
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the panels go, the grid stays to be read (afterShow)
-  d.deleteOwnErrorBox = true;
-  d.closeWarningsForEditors = true;
+  d.saveOrder = SaveOrder::CalculateFirst;
+  // Only the text boxes recalculate on leaving (constructor).
+  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
+  d.errorBox = ErrorBox::OwnForDelete;
   d.labels.load = QStringLiteral("ps_CargaAnexo9...");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("Restaurardatos...");
@@ -265,14 +262,6 @@ void wAnexoHTRRC1::prepare() {
   label(R)->setText(impac ? QStringLiteral("R. IMPUESTO CAUSADO (") + rateText(*impac) +
                                 QStringLiteral("%)")
                           : QStringLiteral("R. IMPUESTO CAUSADO "));
-}
-
-void wAnexoHTRRC1::afterShow(bool) {
-  if (canEdit()) return;
-  // Read-only profiles: the panels go, the grid stays to be read.
-  paymentsPanel_->setEnabled(false);
-  panel(1)->setEnabled(false);
-  panel(2)->setEnabled(false);
 }
 
 void wAnexoHTRRC1::afterStore(bool bMensaje) {

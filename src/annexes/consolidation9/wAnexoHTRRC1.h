@@ -78,10 +78,11 @@ class wAnexoHTRRC1 : public annex::AnnexWindow {
   void prepare() override;
   void calculate() override;
   bool validateField(int index) override;
-  void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
   void afterHeaderStep() override;
   void missingSectionsRefused() override;
+  // The closing warnings go to both editing profiles.
+  bool closingWarnings() const override { return canEdit(); }
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
 

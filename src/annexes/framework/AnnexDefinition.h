@@ -191,6 +191,49 @@ enum class CloseRule {
                      // grid, else the close question; other profiles close unasked
 };
 
+// The order of Guardar's calculation and checks, and whether the store calculates first.
+enum class SaveOrder {
+  ValidateThenCalculate,  // the field checks, then the formulas
+  CalculateOnStore,       // the same, and every store runs the formulas first
+  CalculateFirst,         // the formulas, then the checks; every store runs the formulas first
+                          // (header-plus-grid annexes)
+};
+
+// When the formulas run while the user goes from field to field (the commands always run
+// them).
+enum class Recalculation {
+  OnEnter,          // a field is entered
+  OnEnterAndLeave,  // a field is entered, and one is left
+  OnCommands,       // only the commands
+};
+
+// Which failure shows the window's own error box ("Error: n" + two line breaks +
+// description, no icon, no title) instead of the standard box.
+enum class ErrorBox {
+  Standard,
+  OwnForCalculation,  // a failed calculation
+  OwnForDelete,       // a failed delete
+};
+
+// What a profile that only reads sees of the pages.
+enum class ReadOnlyLook {
+  AllPanels,   // every page is disabled: the values stay readable, nothing is typed
+  PanelsOnly,  // the pages without grids, and the fields of the pages with grids, are
+               // disabled; the grids stay to be read (scrolled)
+  Own,         // the framework disables nothing: the window disables what it closes, or
+               // leaves typed fields usable (nothing typed can be stored)
+};
+
+// Eliminar of a pure grid annex.
+enum class GridDelete {
+  FirstGrid,  // the delete-all of the first grid
+  // The rows of every grid after one question (texts.deleteAllQuestion, texts.deletedAll),
+  // then the grids re-read, the first page selected and afterDeleteAll(); Eliminar stays as
+  // it is. Nothing is asked while no grid holds a row.
+  EveryGrid,
+  EveryGridEvenEmpty,  // ... asking also when no grid holds a row
+};
+
 struct AnnexDef {
   QString windowName;            // "wAnexoHTIVAA"
   QString designCaption;         // "ANEXO 7A"
@@ -233,51 +276,31 @@ struct AnnexDef {
   CloseRule closeRule = CloseRule::Standard;
   Texts texts;
   Labels labels;
-  // Save command: calculate before validating (header-plus-grid annexes) or after.
-  bool calculateFirst = false;
-  // The store runs the calculation first (header-plus-grid annexes).
-  bool calculateOnStore = false;
+  SaveOrder saveOrder = SaveOrder::ValidateThenCalculate;
+  Recalculation recalculation = Recalculation::OnEnter;
   // The calculation runs for every profile, not only for the editing ones.
   bool calculateForAllProfiles = false;
-  // Recalculate when a field is entered, and when one is left.
-  bool recalcOnEnter = true;
-  bool recalcOnLeave = false;
   // Object name of the page control.
   QString pagesName = QStringLiteral("SSTabDetalle");
   // Captions in messages keep their ":" (ANEXO 1) or lose it (ANEXO 7).
   bool keepColonInMessages = false;
-  // Print: subreports receive the session's log-on too.
-  bool subreports = false;
-  // Containers are disabled for read-only profiles (else they stay usable, unstorable).
-  bool disableForReadOnly = true;
+  // Print: subreports receive the session's log-on too (false: only the report's query).
+  bool subreports = true;
+  ReadOnlyLook readOnlyLook = ReadOnlyLook::AllPanels;
   // Guardar stays enabled after a stored row is shown.
   bool saveEnabledAfterShow = false;
   // Once the data are shown, Cerrar comes first in the tab order (the window opens with the
   // focus on it; Tab goes on to the fields in column order).
   bool closeFirstInTabOrder = false;
-  // The calculation's own error box ("Error: n" + two line breaks + description, no
-  // icon, no title) instead of the standard box.
-  bool calculationOwnErrorBox = false;
-  // The delete command's own error box (the same box as calculationOwnErrorBox).
-  bool deleteOwnErrorBox = false;
+  ErrorBox errorBox = ErrorBox::Standard;
   // Pure grid annexes: Imprimir and Eliminar are enabled by the first grid's rows at load
   // (false: both stay available whatever the grids hold).
   bool buttonsByRows = true;
-  // Imprimir opens the report also when there is no data.
-  bool printWithoutData = false;
-  // Pure grid annexes: Eliminar deletes the rows of every grid after one question
-  // (texts.deleteAllQuestion, texts.deletedAll), then re-reads them, selects the first page
-  // and runs afterDeleteAll(); Eliminar stays as it is. False: the first grid's delete-all.
-  bool deleteAllGrids = false;
-  // ... asking also when no grid holds a row.
-  bool deleteAllWhenEmpty = false;
+  GridDelete gridDelete = GridDelete::FirstGrid;
   // Pure grid annexes: Restaurar stays for the editing profiles, disabled until a grid or a
   // total is edited and again after a stored row; it drops the grids' pending edits,
   // recomputes the sums and enables Eliminar and Imprimir.
   bool restoreInPureGrid = false;
-  // The closing warnings (pending changes, grids without rows) go to every editing
-  // profile, not only to the capturing one.
-  bool closeWarningsForEditors = false;
 };
 
 }  // namespace q7305::annex

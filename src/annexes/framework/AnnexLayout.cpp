@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "annexes/framework/AnnexWindow.h"
 #include "base/KeyFilter.h"
@@ -37,15 +38,30 @@ void AnnexWindow::build() {
   if (built_) return;
   built_ = true;
   auto* outer = new QVBoxLayout(this);
+  if (!isPureGrid()) buildRequestBox();
+  buildHeaderStrip(outer);
+  if (isPureGrid())
+    buildGridArea(outer);
+  else
+    buildPages(outer);
+  if (def_.requeryOnPageChange)
+    if (QTabWidget* control = gridPages_ ? gridPages_ : pages_)
+      connect(control, &QTabWidget::currentChanged, this,
+              [this, control](int page) { pageSelected(control, page); });
+  buildButtons(outer);
+  resize(isPureGrid() ? 900 : 960, isPureGrid() ? 560 : 680);
+}
 
-  if (!isPureGrid()) {
-    txtId_ = new QLineEdit(this);
-    txtId_->setObjectName(QStringLiteral("txtCampos0"));
-    txtId_->setReadOnly(true);
-    txtId_->setFocusPolicy(Qt::ClickFocus);  // it only shows the request: no Tab stop
-    paintReadOnly(txtId_);
-    txtId_->hide();  // it holds the request the row belongs to; the caption shows it
-  }
+void AnnexWindow::buildRequestBox() {
+  txtId_ = new QLineEdit(this);
+  txtId_->setObjectName(QStringLiteral("txtCampos0"));
+  txtId_->setReadOnly(true);
+  txtId_->setFocusPolicy(Qt::ClickFocus);  // it only shows the request: no Tab stop
+  paintReadOnly(txtId_);
+  txtId_->hide();  // it holds the request the row belongs to; the caption shows it
+}
+
+void AnnexWindow::buildHeaderStrip(QVBoxLayout* outer) {
   // The header labels, and beside them the declarations frame.
   auto* top = new QHBoxLayout;
   if (def_.headerLabels > 0) {
@@ -73,101 +89,101 @@ void AnnexWindow::build() {
     top->addWidget(frame_, 1);
   }
   outer->addLayout(top);
+}
 
-  if (isPureGrid()) {
-    // One page per grid when declared; each grid on the page it names.
-    if (!def_.gridPages.isEmpty()) {
-      gridPages_ = new TabControl(this);
-      gridPages_->setObjectName(def_.gridPagesName);
-      for (int p = 0; p < def_.gridPages.size(); ++p) {
-        auto* page = new QWidget;
-        auto* pageLayout = new QVBoxLayout(page);
-        for (auto& g : grids_)
-          if (g->def().page == p) pageLayout->addWidget(g->widget(), 1);
-        gridPages_->addTab(page, def_.gridPages[p]);
-      }
-    }
-    const auto placeGrids = [this](QVBoxLayout* into) {
-      if (gridPages_)
-        into->addWidget(gridPages_, 1);
-      else
-        for (auto& g : grids_) into->addWidget(g->widget(), 1);
-    };
-    if (def_.tabCaption.isEmpty()) {
-      placeGrids(outer);
-    } else {
-      // One tab around the grids; it stays enabled for every profile (the grids scroll).
-      pages_ = new TabControl(this);
-      pages_->setObjectName(def_.pagesName);
+void AnnexWindow::buildGridArea(QVBoxLayout* outer) {
+  // One page per grid when declared; each grid on the page it names.
+  if (!def_.gridPages.isEmpty()) {
+    gridPages_ = new TabControl(this);
+    gridPages_->setObjectName(def_.gridPagesName);
+    for (int p = 0; p < def_.gridPages.size(); ++p) {
       auto* page = new QWidget;
       auto* pageLayout = new QVBoxLayout(page);
-      placeGrids(pageLayout);
-      pages_->addTab(page, def_.tabCaption);
-      outer->addWidget(pages_, 1);
-    }
-  } else {
-    pages_ = new TabControl(this);
-    pages_->setObjectName(def_.pagesName);
-    const QStringList captions =
-        def_.pages.isEmpty() ? QStringList{def_.designCaption} : def_.pages;
-    for (int p = 0; p < captions.size(); ++p) {
-      auto* panel = new QWidget;
-      panel->setObjectName(QStringLiteral("SSPanel%1").arg(p + 1));
-      auto* pageLayout = new QVBoxLayout(panel);
-      auto* form = new QGridLayout;
-      std::vector<const FieldDef*> onPage;
-      for (const FieldDef& f : def_.fields)
-        if (f.page == p) onPage.push_back(&f);
-      for (const FieldDef* f : onPage) {
-        QWidget* control = makeControl(*f);
-        fields_[f->index] = control;
-        if (!f->caption.isEmpty()) {
-          auto* l = new QLabel(f->caption);
-          l->setObjectName(QStringLiteral("lblLabels%1").arg(f->index));
-          l->setWordWrap(true);
-          if (f->calculated) {
-            QFont bold = l->font();
-            bold.setBold(true);
-            l->setFont(bold);
-          }
-          labels_[f->index] = l;
-        }
-      }
-      layoutPage(p, form, onPage);
       for (auto& g : grids_)
-        if (g->def().page == p && g->def().aboveFields) pageLayout->addWidget(g->widget(), 1);
-      pageLayout->addLayout(form);
-      for (auto& g : grids_)
-        if (g->def().page == p && !g->def().aboveFields) pageLayout->addWidget(g->widget(), 1);
-      pageLayout->addStretch(0);
-      auto* scroll = new QScrollArea;
-      scroll->setWidgetResizable(true);
-      scroll->setWidget(panel);
-      pages_->addTab(scroll, captions[p]);
-      panels_.push_back(panel);
-    }
-    if (def_.tabCaption.isEmpty()) {
-      outer->addWidget(pages_, 1);
-    } else {
-      // The one outer tab around the pages, with the annex's title.
-      auto* tab = new TabControl(this);
-      tab->setObjectName(QStringLiteral("SSTab"));
-      tab->addTab(pages_, def_.tabCaption);
-      outer->addWidget(tab, 1);
-    }
-    // Tab walks the fields in column order.
-    QWidget* previous = nullptr;
-    for (auto& [index, control] : fields_) {
-      if (previous) setTabOrder(previous, control);
-      previous = control;
+        if (g->def().page == p) pageLayout->addWidget(g->widget(), 1);
+      gridPages_->addTab(page, def_.gridPages[p]);
     }
   }
+  const auto placeGrids = [this](QVBoxLayout* into) {
+    if (gridPages_)
+      into->addWidget(gridPages_, 1);
+    else
+      for (auto& g : grids_) into->addWidget(g->widget(), 1);
+  };
+  if (def_.tabCaption.isEmpty()) {
+    placeGrids(outer);
+    return;
+  }
+  // One tab around the grids; it stays enabled for every profile (the grids scroll).
+  pages_ = new TabControl(this);
+  pages_->setObjectName(def_.pagesName);
+  auto* page = new QWidget;
+  auto* pageLayout = new QVBoxLayout(page);
+  placeGrids(pageLayout);
+  pages_->addTab(page, def_.tabCaption);
+  outer->addWidget(pages_, 1);
+}
 
-  if (def_.requeryOnPageChange)
-    if (QTabWidget* control = gridPages_ ? gridPages_ : pages_)
-      connect(control, &QTabWidget::currentChanged, this,
-              [this, control](int page) { pageSelected(control, page); });
+void AnnexWindow::buildPages(QVBoxLayout* outer) {
+  pages_ = new TabControl(this);
+  pages_->setObjectName(def_.pagesName);
+  const QStringList captions = def_.pages.isEmpty() ? QStringList{def_.designCaption} : def_.pages;
+  for (int p = 0; p < captions.size(); ++p) pages_->addTab(buildPage(p), captions[p]);
+  if (def_.tabCaption.isEmpty()) {
+    outer->addWidget(pages_, 1);
+  } else {
+    // The one outer tab around the pages, with the annex's title.
+    auto* tab = new TabControl(this);
+    tab->setObjectName(QStringLiteral("SSTab"));
+    tab->addTab(pages_, def_.tabCaption);
+    outer->addWidget(tab, 1);
+  }
+  // Tab walks the fields in column order.
+  QWidget* previous = nullptr;
+  for (auto& [index, control] : fields_) {
+    if (previous) setTabOrder(previous, control);
+    previous = control;
+  }
+}
 
+QWidget* AnnexWindow::buildPage(int p) {
+  auto* panel = new QWidget;
+  panel->setObjectName(QStringLiteral("SSPanel%1").arg(p + 1));
+  auto* pageLayout = new QVBoxLayout(panel);
+  auto* form = new QGridLayout;
+  std::vector<const FieldDef*> onPage;
+  for (const FieldDef& f : def_.fields)
+    if (f.page == p) onPage.push_back(&f);
+  for (const FieldDef* f : onPage) {
+    fields_[f->index] = makeControl(*f);
+    if (!f->caption.isEmpty()) {
+      auto* l = new QLabel(f->caption);
+      l->setObjectName(QStringLiteral("lblLabels%1").arg(f->index));
+      l->setWordWrap(true);
+      if (f->calculated) {
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+      }
+      labels_[f->index] = l;
+    }
+  }
+  layoutPage(p, form, onPage);
+  for (auto& g : grids_)
+    if (g->def().page == p && g->def().aboveFields) pageLayout->addWidget(g->widget(), 1);
+  pageLayout->addLayout(form);
+  for (auto& g : grids_)
+    if (g->def().page == p && !g->def().aboveFields) pageLayout->addWidget(g->widget(), 1);
+  pageLayout->addStretch(0);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(panel);
+  panels_.push_back(panel);
+  forms_.push_back(form);
+  return scroll;
+}
+
+void AnnexWindow::buildButtons(QVBoxLayout* outer) {
   auto* buttons = new QHBoxLayout;
   btnGuardar = makeButton(this, QStringLiteral("btnGuardar"), QStringLiteral("&Guardar"));
   btnRestaurar = makeButton(this, QStringLiteral("btnRestaurar"), QStringLiteral("Re&staurar"));
@@ -185,7 +201,28 @@ void AnnexWindow::build() {
   connect(btnCerrar, &QPushButton::clicked, this, &QDialog::close);
   btnGuardar->setEnabled(false);
   btnRestaurar->setEnabled(false);
-  resize(isPureGrid() ? 900 : 960, isPureGrid() ? 560 : 680);
+}
+
+void AnnexWindow::showReadOnly() {
+  if (def_.readOnlyLook == ReadOnlyLook::Own) return;
+  for (int p = 0; p < int(panels_.size()); ++p) {
+    const bool grids =
+        std::any_of(grids_.begin(), grids_.end(), [p](const auto& g) { return g->def().page == p; });
+    if (def_.readOnlyLook == ReadOnlyLook::AllPanels || !grids) {
+      panels_[p]->setEnabled(false);
+      continue;
+    }
+    // The grids stay to be read: what the page's fields layout holds goes.
+    std::vector<QLayout*> layouts{forms_[p]};
+    while (!layouts.empty()) {
+      QLayout* l = layouts.back();
+      layouts.pop_back();
+      for (int i = 0; i < l->count(); ++i) {
+        if (QWidget* w = l->itemAt(i)->widget()) w->setEnabled(false);
+        if (QLayout* inner = l->itemAt(i)->layout()) layouts.push_back(inner);
+      }
+    }
+  }
 }
 
 void AnnexWindow::layoutPage(int, QGridLayout* layout, const std::vector<const FieldDef*>& fields) {
@@ -226,10 +263,10 @@ QWidget* AnnexWindow::makeControl(const FieldDef& f) {
     connect(control, &std::remove_pointer_t<decltype(control)>::changed, this,
             &AnnexWindow::markChanged);
     connect(control, &std::remove_pointer_t<decltype(control)>::gotFocus, this, [this] {
-      if (def_.recalcOnEnter) ps_CamposCalculados();
+      if (def_.recalculation != Recalculation::OnCommands) ps_CamposCalculados();
     });
     connect(control, &std::remove_pointer_t<decltype(control)>::lostFocus, this, [this] {
-      if (def_.recalcOnLeave) ps_CamposCalculados();
+      if (def_.recalculation == Recalculation::OnEnterAndLeave) ps_CamposCalculados();
     });
   };
   switch (f.kind) {

@@ -59,7 +59,7 @@ struct Texts {
                      "perderán.") +
           kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?"),
       292, QStringLiteral("Confirmar...")};
-  // The delete-all over every grid (AnnexDef::deleteAllGrids).
+  // The delete-all over every grid (AnnexDef::gridDelete).
   Message deleteAllQuestion{
       QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?"), 36,
       QStringLiteral("Confirmar...")};

@@ -174,6 +174,12 @@ QString AnnexWindow::periodText() const {
 // Load
 
 bool AnnexWindow::load() {
+  const bool loaded = loadWindow();
+  afterLoad(loaded);
+  return loaded;
+}
+
+bool AnnexWindow::loadWindow() {
   build();
   HourglassGuard busy;
   try {
@@ -251,8 +257,7 @@ bool AnnexWindow::load() {
     }
     if (!canEdit()) {
       setEditButtonsVisible(false);
-      if (def_.disableForReadOnly)
-        for (QWidget* p : panels_) p->setEnabled(false);
+      showReadOnly();
       if (frame_) frame_->setEnabled(false);
     }
     loaded_ = true;
@@ -391,7 +396,7 @@ void AnnexWindow::calculationFailed(long number, const QString& source,
     return;
   }
   shownCalculationFailure_ = failure;
-  if (def_.calculationOwnErrorBox)
+  if (def_.errorBox == ErrorBox::OwnForCalculation)
     ownErrorBox(number, description);
   else
     sg_MostrarError(def_.labels.calculate, number, source, description);
@@ -484,7 +489,7 @@ QVariant AnnexWindow::storedValue(int index) const {
 bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
   Recordset& rs = header();
   // A failed calculation stores nothing: its box was the one message.
-  if (def_.calculateOnStore) {
+  if (def_.saveOrder != SaveOrder::ValidateThenCalculate) {
     forgetCalculationFailure();
     if (!ps_CamposCalculados()) return false;
   }
@@ -533,7 +538,7 @@ void AnnexWindow::btnGuardar_Click() {
   // The command ends at a failed calculation: its box, no question, nothing stored, the
   // input kept as typed.
   forgetCalculationFailure();
-  if (def_.calculateFirst) {
+  if (def_.saveOrder == SaveOrder::CalculateFirst) {
     if (!ps_CamposCalculados()) return;
     if (!pf_ValidarDatos()) return;
   } else {
@@ -562,7 +567,7 @@ void AnnexWindow::btnRestaurar_Click() {
 
 void AnnexWindow::btnEliminar_Click() {
   HourglassGuard busy;
-  if (isPureGrid() && def_.deleteAllGrids) {
+  if (isPureGrid() && def_.gridDelete != GridDelete::FirstGrid) {
     deleteEveryGrid();
     return;
   }
@@ -606,10 +611,10 @@ void AnnexWindow::btnEliminar_Click() {
     ps_MostrarDatos();
     if (!def_.texts.deleted.text.isEmpty()) showMessage(def_.texts.deleted);
   } catch (const DbError& e) {
-    if (!def_.deleteOwnErrorBox) return sg_MostrarError(def_.labels.remove, e);
+    if (def_.errorBox != ErrorBox::OwnForDelete) return sg_MostrarError(def_.labels.remove, e);
     ownErrorBox(e.number(), e.description());
   } catch (const RuntimeError& e) {
-    if (!def_.deleteOwnErrorBox) return sg_MostrarError(def_.labels.remove, e);
+    if (def_.errorBox != ErrorBox::OwnForDelete) return sg_MostrarError(def_.labels.remove, e);
     ownErrorBox(e.number(), e.description());
   } catch (...) {
     sg_MostrarError(def_.labels.remove);
@@ -619,7 +624,7 @@ void AnnexWindow::btnEliminar_Click() {
 bool AnnexWindow::deleteEveryGrid() {
   bool any = false;
   for (auto& g : grids_) any = any || g->rows() > 0;
-  if (!any && !def_.deleteAllWhenEmpty) return false;
+  if (!any && def_.gridDelete != GridDelete::EveryGridEvenEmpty) return false;
   if (!yes(showMessage(def_.texts.deleteAllQuestion))) return false;
   for (auto& g : grids_) g->grid()->setRedraw(false);
   try {
@@ -687,9 +692,12 @@ void AnnexWindow::ownErrorBox(long number, const QString& description) {
                QString());
 }
 
+bool AnnexWindow::hasDataToPrint() const {
+  return isPureGrid() ? anyGridRows() : hasHeaderRow();
+}
+
 void AnnexWindow::btnImprimir_Click() {
-  const bool nothing = isPureGrid() ? !anyGridRows() : !hasHeaderRow();
-  if (nothing && !def_.printWithoutData) {
+  if (!hasDataToPrint()) {
     showMessage(def_.texts.nothingToPrint);
     return;
   }
@@ -706,9 +714,7 @@ bool AnnexWindow::closeRule() {
     if (gridCount() > 0 && grid(0)->rows() == 0) return yes(showMessage(def_.texts.emptyGrid));
     return yes(showMessage(def_.texts.closeQuestion));
   }
-  const bool warned =
-      def_.closeWarningsForEditors ? canEdit() : gsPerfil == QStringLiteral("REGISTRO");
-  if (!warned) return yes(showMessage(def_.texts.closeQuestion));
+  if (!closingWarnings()) return yes(showMessage(def_.texts.closeQuestion));
   if (hasPendingChanges())
     return yes(
         showMessage(def_.texts.pendingChanges, pendingPrefix() + def_.texts.pendingChanges.text));
@@ -723,6 +729,8 @@ bool AnnexWindow::closeRule() {
   }
   return yes(showMessage(def_.texts.closeQuestion));
 }
+
+bool AnnexWindow::closingWarnings() const { return gsPerfil == QStringLiteral("REGISTRO"); }
 
 bool AnnexWindow::Form_Unload() {
   ui().resetCursor();

@@ -33,7 +33,7 @@ class AnnexWindow : public QDialog {
   ~AnnexWindow() override;
 
   // Form_Load. False when it failed (the error box with the load label was shown; the
-  // window stays with what it had shown).
+  // window stays with what it had shown). afterLoad() runs at its end either way.
   bool load();
   const AnnexDef& def() const { return def_; }
 
@@ -118,6 +118,9 @@ class AnnexWindow : public QDialog {
   virtual bool validateRecord() { return true; }
   // After the show (caption changes); `stored` tells whether a row is stored.
   virtual void afterShow(bool /*stored*/) {}
+  // At the end of the load, whether it succeeded or not (headings fitted to the grids,
+  // buttons a window sets otherwise).
+  virtual void afterLoad(bool /*loaded*/) {}
   // Fills the fields while no row is stored (values taken from the request).
   virtual void fillWithoutRow() {}
   // The value stored for a field; the default follows the field's kind.
@@ -128,6 +131,12 @@ class AnnexWindow : public QDialog {
   virtual void afterHeaderStep() {}
   // The closing rule; the default asks as every header annex does.
   virtual bool closeRule();
+  // The profile that gets the closing warnings (pending changes, grids without rows); the
+  // default: the capturing one.
+  virtual bool closingWarnings() const;
+  // Imprimir finds data to print; the default: a stored header row, or in a pure grid annex
+  // a row in some grid. Without data the nothing-to-print message shows instead.
+  virtual bool hasDataToPrint() const;
   // Text put before the pending-changes question (ANEXO 7's balance line).
   virtual QString pendingPrefix() const { return QString(); }
   // Answer No to the missing-sections warning.
@@ -162,6 +171,19 @@ class AnnexWindow : public QDialog {
   void saveOnAnyKey(QWidget* field);
 
  private:
+  // The load itself, before afterLoad().
+  bool loadWindow();
+  // Disables what a profile that only reads may not type in (readOnlyLook; AnnexLayout.cpp).
+  void showReadOnly();
+  // The steps of build() (AnnexLayout.cpp): the hidden request box, the header labels with
+  // the declarations frame, the grids of a pure grid annex, the pages of a header annex
+  // (one page: its panel, fields, labels and grids, in its scroll area), the buttons.
+  void buildRequestBox();
+  void buildHeaderStrip(QVBoxLayout* outer);
+  void buildGridArea(QVBoxLayout* outer);
+  void buildPages(QVBoxLayout* outer);
+  QWidget* buildPage(int page);
+  void buildButtons(QVBoxLayout* outer);
   // The control of a field, by its kind (AnnexLayout.cpp).
   QWidget* makeControl(const FieldDef& f);
   // Cerrar first in the tab order, every other stop after it as it was (AnnexLayout.cpp).
@@ -195,6 +217,7 @@ class AnnexWindow : public QDialog {
   std::map<int, QLabel*> labels_;
   std::vector<QLabel*> headerValues_;
   std::vector<QWidget*> panels_;
+  std::vector<QGridLayout*> forms_;  // the fields' layout of each page
   std::vector<std::unique_ptr<AnnexGrid>> grids_;
   QTabWidget* pages_ = nullptr;
   QTabWidget* gridPages_ = nullptr;

@@ -32,7 +32,7 @@ AnnexDef withTotalBoxes(AnnexDef def, const TotalsRowDef& totals) {
                           .required = false,
                           .allowed = QStringLiteral("0123456789.")});
   // A reading profile may type into a box: it stays on screen only.
-  def.disableForReadOnly = false;
+  def.readOnlyLook = ReadOnlyLook::Own;
   return def;
 }
 }  // namespace

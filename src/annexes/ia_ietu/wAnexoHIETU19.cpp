@@ -159,9 +159,7 @@ AnnexDef definition() {
                       QStringLiteral("IMPORTE DEL SALDO SOLICITADO:"),
                       QStringLiteral("TIPO DE DECLARACIÓN:"),
                       QStringLiteral("FECHA DE ACEPTACIÓN:")};
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = false;  // only the amounts recalculate on leaving (constructor)
-  d.subreports = true;
+  // Entering a field recalculates; only the amounts recalculate on leaving (constructor).
   // After every show Guardar stays enabled: the capturing profile is asked about pending
   // changes until it saves.
   d.saveEnabledAfterShow = true;
@@ -233,10 +231,8 @@ wAnexoHIETU19::wAnexoHIETU19(QWidget* parent) : AnnexWindow(definition(), parent
 // ---------------------------------------------------------------------------------------
 // Load, show and close
 
-bool wAnexoHIETU19::load() {
-  const bool loaded = AnnexWindow::load();
+void wAnexoHIETU19::afterLoad(bool loaded) {
   if (loaded && canEdit()) btnGuardar->setEnabled(true);
-  return loaded;
 }
 
 void wAnexoHIETU19::afterShow(bool stored) {

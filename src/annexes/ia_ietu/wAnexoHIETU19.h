@@ -56,13 +56,12 @@ class wAnexoHIETU19 : public annex::AnnexWindow {
 
   explicit wAnexoHIETU19(QWidget* parent = nullptr);
 
-  // The load; after it Guardar stays enabled for an editing profile, as after every show, so
+ protected:
+  // After the load Guardar stays enabled for an editing profile, as after every show, so
   // that the capturing profile is asked about pending changes until it saves. (The
   // framework's load disables it whatever saveEnabledAfterShow says; other annexes rely on
   // that.)
-  bool load();
-
- protected:
+  void afterLoad(bool loaded) override;
   void calculate() override;
   bool validateField(int index) override;
   bool validateRecord() override;

@@ -240,8 +240,7 @@ AnnexDef W::definition() {
   d.gridPages = {kPaginas[0], kPaginas[1], kPaginas[2]};
   d.requeryOnPageChange = true;
   d.buttonsByRows = false;
-  d.subreports = true;
-  d.deleteAllGrids = true;
+  d.gridDelete = GridDelete::EveryGrid;
   d.restoreInPureGrid = true;
   d.calculateForAllProfiles = true;
   d.texts.deleteAllQuestion = {QStringLiteral("¿ Realmente desea eliminar los datos registrados ?"),
@@ -303,10 +302,8 @@ void W::wireTotals() {
     }
 }
 
-bool W::load() {
-  const bool ok = AnnexWindow::load();
+void W::afterLoad(bool) {
   for (int g = IA; g <= IC; ++g) grid(g)->fitHeadings();
-  return ok;
 }
 
 void W::calculate() {

@@ -51,11 +51,12 @@ class wAnexoHIETU19A : public annex::AnnexWindow {
   // but the year's four: the operation number of an IC row.
   static QString sello(const QDateTime& moment);
 
-  bool load();
   // mskCampos(i), 0 to 5.
   CurrencyEdit* total(int i) const { return mskCampos_.at(i); }
 
  protected:
+  // Headings tall enough for the captions of the three grids.
+  void afterLoad(bool loaded) override;
   // ps_CamposCalculados: the six sums.
   void calculate() override;
   void afterDeleteAll() override;

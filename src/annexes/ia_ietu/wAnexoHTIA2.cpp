@@ -79,14 +79,11 @@ AnnexDef definition() {
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO:"), QStringLiteral("IMPUESTO SOLICITADO:"),
                       QString()};
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
+  d.saveOrder = SaveOrder::CalculateFirst;
   d.calculateForAllProfiles = true;
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = true;
-  d.subreports = true;
+  d.recalculation = Recalculation::OnEnterAndLeave;
   // Only the worksheet's page is closed to other profiles; the grid keeps its own rule.
-  d.disableForReadOnly = false;
+  d.readOnlyLook = ReadOnlyLook::Own;
   d.labels.load = QStringLiteral("ps_CargarAnexo2...");
   d.labels.calculate = QStringLiteral("ps_CamposCalculados...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos");

@@ -99,14 +99,11 @@ AnnexDef definition() {
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO:"), QStringLiteral("IMPUESTO SOLICITADO:"),
                       QStringLiteral("IMPORTE DEL SALDO SOLICITADO:")};
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
+  d.saveOrder = SaveOrder::CalculateFirst;
   // The window recalculates on its own focus events (connectFieldEvents).
-  d.recalcOnEnter = false;
-  d.recalcOnLeave = false;
-  d.subreports = true;
+  d.recalculation = Recalculation::OnCommands;
   // Only the worksheet's pages are closed to other profiles; the grid keeps its own rule.
-  d.disableForReadOnly = false;
+  d.readOnlyLook = ReadOnlyLook::Own;
   d.labels.load = QStringLiteral("ps_CargarAnexo2BIS...");
   d.labels.calculate = QStringLiteral("ps_CamposCalculados...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos...");

@@ -52,11 +52,9 @@ AnnexDef definicionBase(const QString& window, const QString& caption, const QSt
                       QStringLiteral("IMPORTE DEL SALDO SOLICITADO:"),
                       QStringLiteral("TASA DEL IMPUESTO:")};
   // Entering a field recalculates; leaving an amount too.
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = true;
-  d.subreports = true;
+  d.recalculation = Recalculation::OnEnterAndLeave;
   // Read-only profiles keep the grids and the pages; the window disables the input panels.
-  d.disableForReadOnly = false;
+  d.readOnlyLook = ReadOnlyLook::Own;
   d.saveEnabledAfterShow = true;
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.labels.remove = QStringLiteral("EliminarDatos...");
@@ -127,10 +125,8 @@ DiferenciaIDE::DiferenciaIDE(DiferenciaDef def, QWidget* parent)
 
 QWidget* DiferenciaIDE::panelInterno(int i) const { return internos_[i]; }
 
-bool DiferenciaIDE::load() {
-  const bool ok = AnnexWindow::load();
+void DiferenciaIDE::afterLoad(bool ok) {
   if (ok && d_.guardarTrasCarga && canEdit()) btnGuardar->setEnabled(true);
-  return ok;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -69,9 +69,6 @@ class DiferenciaIDE : public annex::AnnexWindow {
  public:
   DiferenciaIDE(DiferenciaDef def, QWidget* parent);
 
-  // The load of the skeleton, then Guardar as the annex leaves it after loading.
-  bool load();
-
   // Loaded values (the rate in percent; the A annex's sums); 0 until read.
   double mdTasa = 0;
   std::vector<double> sumas;
@@ -93,6 +90,8 @@ class DiferenciaIDE : public annex::AnnexWindow {
   void ps_CompararCaratula32();
 
  protected:
+  // Guardar as the annex leaves it after loading.
+  void afterLoad(bool loaded) override;
   // The annex's criterion step for a key that is an item (fields of the sections).
   virtual void aplicarCriterio(const QString& clave) = 0;
   // The annex's formulas after the sums of the grids are in their fields.

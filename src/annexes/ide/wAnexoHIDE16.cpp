@@ -87,6 +87,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHIDE16");
   d.designCaption = QStringLiteral("ANEXO 11");
+  d.subreports = false;
   d.table = QStringLiteral("T_ANEXO_HIDE16");
   d.sharedRecordset = true;
   d.pages = {QStringLiteral("DETERMINACIÓN DE LA BASE E IMPUESTO,  OPCIÓN DEL ART. 9 DE LA LIDE, "
@@ -186,8 +187,7 @@ AnnexDef definition() {
                               "aportaciones para futuros aumentos de capital.")),
   };
   // Entering an amount, and leaving any other field, brings the calculated fields up to date.
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = true;
+  d.recalculation = Recalculation::OnEnterAndLeave;
   d.texts.pendingChanges.text =
       QStringLiteral(
           "Realizó cambios que están pendientes de guardar, si no los guarda se "

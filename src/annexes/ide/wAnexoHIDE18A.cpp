@@ -42,7 +42,6 @@ AnnexDef definition() {
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO O PERÍODO:"), QStringLiteral("TASA DEL IMPUESTO:"),
                       QStringLiteral("IMPORTE DEL SALDO SOLICITADO:")};
-  d.subreports = true;
   d.labels.load = QStringLiteral("ps_CargarAnexo13A...");
   d.labels.unload = QStringLiteral("Form_Unload");
   d.labels.save = QStringLiteral("GuardarDatos...");

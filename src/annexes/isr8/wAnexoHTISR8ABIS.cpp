@@ -95,14 +95,11 @@ AnnexDef definition() {
   d.tabCaption = QStringLiteral("ANEXO 8A BIS  -  DETERMINACIÓN DEL IMPUESTO ACREDITABLE RETENIDO");
   d.headerCaptions[2] = QStringLiteral("EJERCICIO:");
   d.requeryOnPageChange = true;
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
+  d.saveOrder = SaveOrder::CalculateFirst;
   d.calculateForAllProfiles = true;
   // Only the currency fields recalculate on entering and leaving (constructor).
-  d.recalcOnEnter = false;
-  d.recalcOnLeave = false;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // typed fields stay editable; nothing typed can be stored
+  d.recalculation = Recalculation::OnCommands;
+  d.readOnlyLook = ReadOnlyLook::Own;  // typed fields stay editable; nothing typed can be stored
   d.labels.load = QStringLiteral("ps_CargaAnexo8A Bis...");
   d.labels.unload = QStringLiteral("Form_Unload");
   d.labels.calculate = QStringLiteral("ps_CamposCalculados");

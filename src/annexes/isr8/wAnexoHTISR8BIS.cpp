@@ -150,10 +150,8 @@ AnnexDef definition() {
              QStringLiteral("Pagos Provisionales Efectuados en el Ejercicio"),
              QStringLiteral("Determinación del Saldo a Favor")};
   d.showDeclarationLabels();
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the panels go, the grid stays to be read (afterShow)
+  d.saveOrder = SaveOrder::CalculateFirst;
+  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.load = QStringLiteral("ps_CargaAnexo8bis...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos...");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
@@ -245,11 +243,6 @@ void wAnexoHTISR8BIS::afterShow(bool) {
   if (auto* e = qobject_cast<FilteredLineEdit*>(field(kReferencia));
       e && kReferencia < header().fieldCount() && header().fieldInfo(kReferencia).size > 0)
     e->setMaxLength(header().fieldInfo(kReferencia).size);
-  if (canEdit()) return;
-  // Read-only profiles: the panels go, the grid stays to be read.
-  panel(0)->setEnabled(false);
-  paymentsPanel_->setEnabled(false);
-  panel(2)->setEnabled(false);
 }
 
 void wAnexoHTISR8BIS::afterStore(bool bMensaje) {

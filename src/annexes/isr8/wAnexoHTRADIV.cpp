@@ -142,11 +142,9 @@ AnnexDef definition() {
       "ANEXO 8  -   DETERMINACIÓN DEL SALDO A FAVOR DEL ISR E IMPAC PARA EL SECTOR FINANCIERO Y "
       "OTROS GRANDES CONTRIBUYENTES QUE NO CONSOLIDAN");
   d.showDeclarationLabels();
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
-  d.recalcOnLeave = false;  // only the currency boxes recalculate on leaving (constructor)
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the panels go, the grid stays to be read (afterShow)
+  d.saveOrder = SaveOrder::CalculateFirst;
+  // Only the currency boxes recalculate on leaving (constructor).
+  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.load = QStringLiteral("ps_CargarAnexo8...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
@@ -244,14 +242,6 @@ void wAnexoHTRADIV::prepare() {
   label(Q)->setText(impac ? QStringLiteral("Q. IMPUESTO CAUSADO (") + rateText(*impac) +
                                 QStringLiteral("%)")
                           : QStringLiteral("Q. IMPUESTO CAUSADO"));
-}
-
-void wAnexoHTRADIV::afterShow(bool) {
-  if (canEdit()) return;
-  // Read-only profiles: the panels go, the grid stays to be read.
-  paymentsPanel_->setEnabled(false);
-  panel(1)->setEnabled(false);
-  panel(2)->setEnabled(false);
 }
 
 QVariant wAnexoHTRADIV::storedValue(int index) const {

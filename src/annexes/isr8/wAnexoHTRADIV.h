@@ -71,7 +71,6 @@ class wAnexoHTRADIV : public annex::AnnexWindow {
   void calculate() override;
   bool validateField(int index) override;
   QVariant storedValue(int index) const override;
-  void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
   void afterHeaderStep() override;
   void missingSectionsRefused() override;

@@ -82,13 +82,10 @@ AnnexDef definition() {
       "Y OTROS GRANDES CONTRIBUYENTES QUE NO CONSOLIDAN");
   d.headerCaptions[2] = QStringLiteral("EJERCICIO:");
   d.requeryOnPageChange = true;
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
+  d.saveOrder = SaveOrder::CalculateFirst;
   d.calculateForAllProfiles = true;
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;  // the totals panels go, the grids stay to be read (afterShow)
+  d.recalculation = Recalculation::OnEnterAndLeave;
+  d.readOnlyLook = ReadOnlyLook::Own;  // the totals panels go, the grids stay to be read (afterShow)
   d.labels.load = QStringLiteral("ps_CargaAnexo8A...");
   d.labels.unload = QStringLiteral("Form_Unload");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");

@@ -123,6 +123,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTIVA");
   d.designCaption = QStringLiteral("ANEXO 7");
+  d.subreports = false;
   d.table = QStringLiteral("T_ANEXO_HTIVA");
   d.sharedRecordset = true;
   d.pages = {QStringLiteral("Valor de los Actos o Actividades del Peíodo"),
@@ -134,7 +135,7 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("GuardarDatos");
   d.labels.restore = QStringLiteral("ps_Restaurar...");
   d.labels.remove = QStringLiteral("ps_EliminarDatos...");
-  d.calculationOwnErrorBox = true;
+  d.errorBox = ErrorBox::OwnForCalculation;
   for (int i = 1; i <= 89; ++i) {
     FieldDef f{.index = i,
                .kind = i == 32 ? FieldKind::Masked : FieldKind::Currency,

@@ -132,11 +132,9 @@ AnnexDef definition() {
              QStringLiteral("DATOS DEL IVA CAUSADO Y ACREDITABLE"), wAnexoHTIVA1::kProveedores};
   d.tabCaption = QStringLiteral("ANEXO 1  -  DECLARATORIA DEL CPR");
   d.keepColonInMessages = true;
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
-  d.recalcOnEnter = false;
-  d.subreports = true;
-  d.disableForReadOnly = false;
+  d.saveOrder = SaveOrder::CalculateFirst;
+  d.recalculation = Recalculation::OnCommands;
+  d.readOnlyLook = ReadOnlyLook::Own;
   d.labels.load = QStringLiteral("ps_CargarAnexo1...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");

@@ -23,6 +23,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTIVAA");
   d.designCaption = QStringLiteral("ANEXO 7A");
+  d.subreports = false;
   d.labels.load = QStringLiteral("ps_CargaAnexo7A...");
   d.labels.unload = QStringLiteral("ps_DescargarAnexo7A...");
   GridDef g;

@@ -85,11 +85,9 @@ AnnexDef definition() {
   d.tabCaption = QStringLiteral(
       "ANEXO 7B  -  COMPARATIVO DEL IMPUESTO AL VALOR AGREGADO DE LÍNEAS AEREAS EXTRANJERAS");
   d.calculateForAllProfiles = true;
-  d.calculateOnStore = true;
-  d.recalcOnEnter = true;
-  d.recalcOnLeave = true;
-  d.subreports = true;
-  d.disableForReadOnly = false;
+  d.saveOrder = SaveOrder::CalculateOnStore;
+  d.recalculation = Recalculation::OnEnterAndLeave;
+  d.readOnlyLook = ReadOnlyLook::Own;
   d.texts.saved.text.clear();
   d.texts.deleted.text.clear();
   d.labels.load = QStringLiteral("ps_CargaAnexo7B...");

@@ -16,6 +16,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTIVAC");
   d.designCaption = QStringLiteral("ANEXO 7C");
+  d.subreports = false;
   d.periodByFormat = true;
   d.closeRule = CloseRule::EmptyGridWarning;
   d.labels.load = QStringLiteral("ps_CargaAnexo7C...");

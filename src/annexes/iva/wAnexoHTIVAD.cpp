@@ -16,6 +16,7 @@ AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTIVAD");
   d.designCaption = QStringLiteral("ANEXO 7D");
+  d.subreports = false;
   d.periodByFormat = true;
   d.closeRule = CloseRule::EmptyGridWarning;
   d.labels.load = QStringLiteral("ps_CargaAnexo7D...");

@@ -57,10 +57,10 @@ class wAnexoPruebaEditores : public AnnexWindow {
   wAnexoPruebaEditores() : AnnexWindow(def()) {}
   static AnnexDef def() {
     AnnexDef d = headerDef();
-    d.deleteOwnErrorBox = true;
-    d.closeWarningsForEditors = true;
+    d.errorBox = ErrorBox::OwnForDelete;
     return d;
   }
+  bool closingWarnings() const override { return canEdit(); }
 };
 
 AnnexDef gridDef() {
@@ -209,6 +209,25 @@ TEST_P(AnnexWindowTest, ReadOnlyProfileSeesNoEditButtonsAndCannotChangeFields) {
   EXPECT_FALSE(w.canEdit());
   gsPerfil = QString();
   EXPECT_FALSE(w.canEdit());
+}
+
+// A reading profile's pages: all disabled; or the pages without grids and the fields beside a
+// grid, the grid staying to be read; or nothing (the window's own look).
+TEST_P(AnnexWindowTest, ReadOnlyLookDisablesThePagesOrWhatStandsBesideTheGrids) {
+  gsPerfil = QStringLiteral("ANALISIS");
+  for (ReadOnlyLook look : {ReadOnlyLook::AllPanels, ReadOnlyLook::PanelsOnly, ReadOnlyLook::Own}) {
+    SCOPED_TRACE(int(look));
+    AnnexDef d = headerDef();
+    d.grids = gridDef().grids;
+    d.grids[0].page = 1;
+    d.readOnlyLook = look;
+    AnnexWindow w(d);
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(w.panel(0)->isEnabled(), look == ReadOnlyLook::Own);
+    EXPECT_EQ(w.panel(1)->isEnabled(), look != ReadOnlyLook::AllPanels);
+    EXPECT_EQ(w.label(3)->isEnabled(), look == ReadOnlyLook::Own);
+    EXPECT_EQ(w.grid()->widget()->isEnabled(), look != ReadOnlyLook::AllPanels);
+  }
 }
 
 TEST_P(AnnexWindowTest, EmptyInputsAreStoredAsNullAndTheLastColumnIsNeverWritten) {

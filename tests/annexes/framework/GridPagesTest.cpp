@@ -32,9 +32,7 @@ AnnexDef pagesDef() {
   d.gridPages = kPaginas;
   d.requeryOnPageChange = true;
   d.buttonsByRows = false;
-  d.printWithoutData = true;
-  d.deleteAllGrids = true;
-  d.deleteAllWhenEmpty = true;
+  d.gridDelete = GridDelete::EveryGridEvenEmpty;
   d.texts.deletedAll.text = QStringLiteral("Todo borrado.");
   for (int p = 0; p < 2; ++p) {
     GridDef g;
@@ -53,6 +51,13 @@ AnnexDef pagesDef() {
   }
   return d;
 }
+
+// A window whose Imprimir opens the report also without data.
+class PrintsEmpty : public AnnexWindow {
+ public:
+  using AnnexWindow::AnnexWindow;
+  bool hasDataToPrint() const override { return true; }
+};
 
 class GridPagesTest : public test::AnnexTest {
  protected:
@@ -175,7 +180,7 @@ TEST_P(GridPagesTest, DeleteAllEmptiesEveryGridAfterOneQuestion) {
   w.btnEliminar_Click();
   EXPECT_EQ(texts().size(), 2);
   AnnexDef quiet = pagesDef();
-  quiet.deleteAllWhenEmpty = false;
+  quiet.gridDelete = GridDelete::EveryGrid;
   AnnexWindow v(quiet);
   ASSERT_TRUE(v.load());
   ui().reset();
@@ -186,12 +191,11 @@ TEST_P(GridPagesTest, DeleteAllEmptiesEveryGridAfterOneQuestion) {
 TEST_P(GridPagesTest, PrintWithoutTheDataTestWhenDeclared) {
   for (bool without : {true, false}) {
     SCOPED_TRACE(without);
-    AnnexDef d = pagesDef();
-    d.printWithoutData = without;
-    AnnexWindow w(d);
-    ASSERT_TRUE(w.load());
+    std::unique_ptr<AnnexWindow> w(without ? new PrintsEmpty(pagesDef())
+                                           : new AnnexWindow(pagesDef()));
+    ASSERT_TRUE(w->load());
     ui().reset();
-    w.btnImprimir_Click();  // no template in the test's program folder
+    w->btnImprimir_Click();  // no template in the test's program folder
     ASSERT_EQ(ui().messages.size(), 1u);
     if (without)
       EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("No existe el reporte: ")));
@@ -203,7 +207,6 @@ TEST_P(GridPagesTest, PrintWithoutTheDataTestWhenDeclared) {
 TEST_P(GridPagesTest, RowsOfAnyGridCountForPrintAndTheButtons) {
   AnnexDef d = pagesDef();
   d.buttonsByRows = true;
-  d.printWithoutData = false;
   {
     AnnexWindow w(d);
     ASSERT_TRUE(w.load());

@@ -31,8 +31,7 @@ AnnexDef sumsDef() {
   d.designCaption = QStringLiteral("Anexo Sumas");
   d.table = QStringLiteral("T_ANEXO_SUMAS");
   d.pages = {QStringLiteral("Datos"), QStringLiteral("Detalle")};
-  d.calculateFirst = true;
-  d.calculateOnStore = true;
+  d.saveOrder = SaveOrder::CalculateFirst;
   d.fields = {
       {.index = IMPORTE, .caption = QStringLiteral("A. IMPORTE:")},
       {.index = NOTA,

@@ -55,7 +55,7 @@ AnnexDef pagosDef(bool strict) {
   d.windowName = QStringLiteral("wAnexoPagos");
   d.designCaption = QStringLiteral("Anexo Pagos");
   d.table = QStringLiteral("T_ANEXO_PAGOS");
-  d.calculateOnStore = true;
+  d.saveOrder = SaveOrder::CalculateOnStore;
   d.fields = {{.index = 1,
                .caption = QStringLiteral("a. SUMA DE PAGOS"),
                .required = false,
