@@ -127,24 +127,30 @@ QString tenCharacters(const QString& caption) {
   return QStringLiteral("El campo %1 debe tener mínimo díez caracteres, por favor corrija el dato.")
       .arg(caption);
 }
-const QString kWrongDate =
-    QStringLiteral("El campo FECHA DE OPERACIÓN es incorrecto, por favor corrija el dato.");
-const QString kAboveZero =
-    QStringLiteral("El campo COMPENSACIÓN debe ser mayor a cero, por favor corrija el dato.");
-// The two date rules every one of these grids has, in their order.
-std::vector<Refusal> dateRules() {
-  return {{{{Col::FECHA, QStringLiteral("17/02/09")}},
-           QStringLiteral("El campo FECHA DE OPERACIÓN es incorrecto. El año de la fecha debe ser "
-                          "de cuatro dígitos, por favor registre correctamente el dato:\r\n\r\n"),
-           QStringLiteral("Verificación de datos de la malla!!!")},
-          {{{Col::FECHA, dateText(today().addDays(1))}},
-           QStringLiteral("El campo FECHA DE OPERACIÓN es incorrecto, debe ser menor o igual a la "
-                          "fecha actual.")}};
-}
 template <class T>
 std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+const QString kWrongDate =
+    QStringLiteral("El campo FECHA DE OPERACIÓN es incorrecto, por favor corrija el dato.");
+const QString kAboveZero =
+    QStringLiteral("El campo COMPENSACIÓN debe ser mayor a cero, por favor corrija el dato.");
+// The date rules in their order: a day the month does not have (where given), a year of
+// two digits, a day after today.
+std::vector<Refusal> dateRules(const QString& impossibleDay = QString()) {
+  std::vector<Refusal> out;
+  if (!impossibleDay.isEmpty()) out.push_back({{{Col::FECHA, impossibleDay}}, kWrongDate});
+  return out + std::vector<Refusal>{
+                   {{{Col::FECHA, QStringLiteral("17/02/09")}},
+                    QStringLiteral(
+                        "El campo FECHA DE OPERACIÓN es incorrecto. El año de la fecha debe ser "
+                        "de cuatro dígitos, por favor registre correctamente el dato:\r\n\r\n"),
+                    QStringLiteral("Verificación de datos de la malla!!!")},
+                   {{{Col::FECHA, dateText(today().addDays(1))}},
+                    QStringLiteral(
+                        "El campo FECHA DE OPERACIÓN es incorrecto, debe ser menor o igual a la "
+                        "fecha actual.")}};
 }
 
 const Cells kPlainRow = {
@@ -170,6 +176,15 @@ const QString kBisDeleted = QStringLiteral("El registro se eliminó correctament
 const QString kTooLarge = QStringLiteral("99999999999999999999");
 
 // ---- One row per annex ----
+
+// What ANEXO 8 and 9 store alike after the two rows of the pending-edit test.
+const std::vector<StoredAmount> kSumsOf8And9 = {{"SUMA_PAGOS_PROV_ISR", 1500},
+                                                {"SUMA_PAGOS_PROV_IMPAC", 500},
+                                                {"SUMAS_ISR", 1650},
+                                                {"TOTAL_IMPUESTO_PAGADO_ISR", 1850},
+                                                {"SUMAS_IMPAC", 515},
+                                                {"TOTAL_IMPUESTO_PAGADO_IMPAC", 535},
+                                                {"SF_TOTAL_IMPUESTO_PAGADO_ISR", 1850}};
 
 // ANEXO 8, 9 and 10: two amounts (ISR and IMPAC) and the notice of the compensation.
 PaymentsAnnex plain(const test::HeaderAnnex& header,
@@ -203,8 +218,7 @@ PaymentsAnnex plain(const test::HeaderAnnex& header,
   return r;
 }
 
-// The first rules of ANEXO 8 and 9: the required cells (`captions` by column, MES first)
-// and an impossible date.
+// The first rules: the required cells (`captions` by column, MES first).
 std::vector<Refusal> requiredCells(const std::vector<std::pair<int, QString>>& captions,
                                    QString (*text)(const QString&) = required) {
   std::vector<Refusal> out;
@@ -219,8 +233,7 @@ PaymentsAnnex anexo8() {
                      {Col::TIPO_DECLARACION, QStringLiteral("TIPO DE DECLARACIÓN*")},
                      {Col::FECHA, QStringLiteral("FECHA DE OPERACIÓN")},
                      {Col::MONTO2, QStringLiteral("IMPAC")}}) +
-      std::vector<Refusal>{{{{Col::FECHA, QStringLiteral("30/02/2009")}}, kWrongDate}} +
-      dateRules() +
+      dateRules(QStringLiteral("30/02/2009")) +
       std::vector<Refusal>{
           {{{Col::COMPENSADO, QStringLiteral("0")}}, kAboveZero},
           {{{Col::COMPENSADO, QStringLiteral("500")}, {Col::AVISO, QStringLiteral("    ")}},
@@ -257,20 +270,13 @@ PaymentsAnnex anexo8() {
       "Para poder capturar los datos de las Sociedades es necesario que "
       "primero guarde los datos principales.");
   r.storedTotal = StoredAmount{"TOTAL_IMPUESTO_PAGADO_ISR", 350};
-  r.afterTwo = {{"SUMA_PAGOS_PROV_ISR", 1500},
-                {"SUMA_PAGOS_PROV_IMPAC", 500},
-                {"SUMAS_ISR", 1650},
-                {"TOTAL_IMPUESTO_PAGADO_ISR", 1850},
-                {"SUMAS_IMPAC", 515},
-                {"TOTAL_IMPUESTO_PAGADO_IMPAC", 535},
-                {"SF_TOTAL_IMPUESTO_PAGADO_ISR", 1850},
-                {"SF_DIFERENCIA_ISR", 525},
-                {"SF_CANTIDAD_DEVOLVER_ISR", 525},
-                {"SF_TOTAL_IMPUESTO_PAGADO_IMPAC", 535},
-                {"SF_DIFERENCIA_IMPAC", 215},
-                {"SF_CANTIDAD_DEVOLVER_IMPAC", 215},
-                {"RETENIDO_ISR", 100},
-                {"IMPUESTO_DETERMINADO_ISR", 1325}};
+  r.afterTwo = kSumsOf8And9 + std::vector<StoredAmount>{{"SF_DIFERENCIA_ISR", 525},
+                                                        {"SF_CANTIDAD_DEVOLVER_ISR", 525},
+                                                        {"SF_TOTAL_IMPUESTO_PAGADO_IMPAC", 535},
+                                                        {"SF_DIFERENCIA_IMPAC", 215},
+                                                        {"SF_CANTIDAD_DEVOLVER_IMPAC", 215},
+                                                        {"RETENIDO_ISR", 100},
+                                                        {"IMPUESTO_DETERMINADO_ISR", 1325}};
   r.shownAfterTwo = {{15, 900}, {17, 2450}};  // the screen counts the pending edit
   r.sumWithJulio = 1500;
   r.recalcOnFocus = false;
@@ -292,8 +298,7 @@ PaymentsAnnex anexo9() {
                      {Col::FECHA, QStringLiteral("FECHA DE OPERACIÓN")},
                      {Col::MONTO1, QStringLiteral("ISR")},
                      {Col::MONTO2, QStringLiteral("IMPAC")}}) +
-      std::vector<Refusal>{{{{Col::FECHA, QStringLiteral("30/02/2009")}}, kWrongDate}} +
-      dateRules() +
+      dateRules(QStringLiteral("30/02/2009")) +
       std::vector<Refusal>{
           {{{Col::COMPENSADO, QStringLiteral("500")}}, required("AVISO DE COMPENSACIÓN")},
           {{{Col::COMPENSADO, QStringLiteral("500")}, {Col::AVISO, QStringLiteral("    ")}},
@@ -322,20 +327,13 @@ PaymentsAnnex anexo9() {
       "Para poder capturar los Pagos Provisionales es necesario que primero "
       "guarde los datos principales.");
   r.storedTotal = StoredAmount{"TOTAL_IMPUESTO_PAGADO_ISR", 350};
-  r.afterTwo = {{"SUMA_PAGOS_PROV_ISR", 1500},
-                {"SUMA_PAGOS_PROV_IMPAC", 500},
-                {"SUMAS_ISR", 1650},
-                {"TOTAL_IMPUESTO_PAGADO_ISR", 1850},
-                {"SUMAS_IMPAC", 515},
-                {"TOTAL_IMPUESTO_PAGADO_IMPAC", 535},
-                {"SF_TOTAL_IMPUESTO_PAGADO_ISR", 1850},
-                {"SF_DIFERENCIA_ISR", 1452},
-                {"SF_CANTIDAD_DEVOLVER_ISR", 1452},
-                {"SF_TOTAL_IMPUESTO_PAGADO_IMPAC", 535},
-                {"SF_DIFERENCIA_IMPAC", 310},
-                {"SF_CANTIDAD_DEVOLVER_IMPAC", 300},
-                {"RETENIDO_ISR", 100},
-                {"IMPUESTO_NO_CONSOLIDABLE_ISR", 398}};
+  r.afterTwo = kSumsOf8And9 + std::vector<StoredAmount>{{"SF_DIFERENCIA_ISR", 1452},
+                                                        {"SF_CANTIDAD_DEVOLVER_ISR", 1452},
+                                                        {"SF_TOTAL_IMPUESTO_PAGADO_IMPAC", 535},
+                                                        {"SF_DIFERENCIA_IMPAC", 310},
+                                                        {"SF_CANTIDAD_DEVOLVER_IMPAC", 300},
+                                                        {"RETENIDO_ISR", 100},
+                                                        {"IMPUESTO_NO_CONSOLIDABLE_ISR", 398}};
   r.shownAfterTwo = {{15, 900}, {13, 1500}, {17, 2450}};
   r.sumWithJulio = 2000;
   r.recalcOnFocus = true;
@@ -355,8 +353,7 @@ PaymentsAnnex anexo10() {
                      {Col::MONTO1, QStringLiteral("ISR")},
                      {Col::MONTO2, QStringLiteral("IMPAC")}},
                     registrelo) +
-      std::vector<Refusal>{{{{Col::FECHA, QStringLiteral("30/02/2009")}}, kWrongDate}} +
-      dateRules() +
+      dateRules(QStringLiteral("30/02/2009")) +
       std::vector<Refusal>{
           {{{Col::COMPENSADO, QStringLiteral("0")}, {Col::AVISO, QStringLiteral("AV12345678")}},
            kAboveZero},
@@ -428,15 +425,13 @@ PaymentsAnnex bis(const test::HeaderAnnex& header,
       .good = kPlainRow +
               Cells{{Col::MONTO3, QStringLiteral("20")}, {Col::MONTO4, QStringLiteral("10")}},
       .refusals =
-          std::vector<Refusal>{
-              {{{Col::MES, QVariant()}}, required("MES*")},
-              {{{Col::TIPO_DECLARACION, QVariant()}}, required("TIPO DECLARACIÓN*")},
-              {{{Col::NUMERO, QVariant()}}, required("NO. DE OPERACIÓN*")},
-              {{{Col::FECHA, QVariant()}}, required("FECHA DE OPERACIÓN")},
-              {{{Col::MONTO3, QVariant()}}, required("OTROS ACREDITAMIENTOS")},
-              {{{Col::MONTO4, QVariant()}}, required(lastAmount)},
-              {{{Col::FECHA, QStringLiteral("31/02/2009")}}, kWrongDate}} +
-          dateRules() +
+          requiredCells({{Col::MES, QStringLiteral("MES*")},
+                         {Col::TIPO_DECLARACION, QStringLiteral("TIPO DECLARACIÓN*")},
+                         {Col::NUMERO, QStringLiteral("NO. DE OPERACIÓN*")},
+                         {Col::FECHA, QStringLiteral("FECHA DE OPERACIÓN")},
+                         {Col::MONTO3, QStringLiteral("OTROS ACREDITAMIENTOS")},
+                         {Col::MONTO4, lastAmount}}) +
+          dateRules(QStringLiteral("31/02/2009")) +
           std::vector<Refusal>{
               {{{Col::COMPENSADO, QStringLiteral("0")},
                 {Col::AVISO, QStringLiteral("CN1234567890")}},
@@ -562,11 +557,11 @@ PaymentsAnnex anexo10Bis() {
       kPlainRow + Cells{{Col::MONTO3, QStringLiteral("300")}, {Col::MONTO4, QStringLiteral("100")}};
   r.good = changed(r.good, {{Col::MONTO2, QStringLiteral("500")}});
   r.refusals =
-      std::vector<Refusal>{{{{Col::MES, QVariant()}}, required("MES*")},
-                           {{{Col::TIPO_DECLARACION, QVariant()}}, required("TIPO DECLARACIÓN*")},
-                           {{{Col::MONTO2, QVariant()}}, required("EFECTIVO")},
-                           {{{Col::MONTO3, QVariant()}}, required("OTROS ACREDITAMIENTOS")},
-                           {{{Col::MONTO4, QVariant()}}, required("ESTÍMULO")}} +
+      requiredCells({{Col::MES, QStringLiteral("MES*")},
+                     {Col::TIPO_DECLARACION, QStringLiteral("TIPO DECLARACIÓN*")},
+                     {Col::MONTO2, QStringLiteral("EFECTIVO")},
+                     {Col::MONTO3, QStringLiteral("OTROS ACREDITAMIENTOS")},
+                     {Col::MONTO4, QStringLiteral("ESTÍMULO")}}) +
       dateRules() +
       std::vector<Refusal>{
           {{{Col::COMPENSADO, QStringLiteral("0")}, {Col::AVISO, reference}}, kAboveZero},
