@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "annexes/framework/AnnexWindow.h"
+#include "base/Clock.h"
 #include "base/Currency.h"
 #include "base/Runtime.h"
 #include "base/UiServices.h"
@@ -310,6 +311,34 @@ class HeaderAnnexFixture : public AnnexFixture {
   void refill(annex::AnnexWindow& w) const {
     for (int i = 1; i <= annex().lastField; ++i) w.setFieldText(i, QString());
     fillValid(w);
+  }
+  // Every declaration row complete, dated today.
+  void fillRows(annex::AnnexWindow& w) const {
+    for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
+  }
+  // The header that passes with `edit` applied, calculated: the checks pass.
+  void expectPasses(annex::AnnexWindow& w, const std::function<void()>& edit) const {
+    refill(w);
+    edit();
+    w.ps_CamposCalculados();
+    scriptedUi()->reset();
+    EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
+  }
+  // Closing with changes pending, for both editing profiles, asks; No keeps the window.
+  static void expectPendingCloseRefused(annex::AnnexWindow& w) {
+    ScriptedUiServices& ui = *scriptedUi();
+    for (const char* perfil : {"REGISTRO", "ADMINISTRACION"}) {
+      gsPerfil = QString::fromLatin1(perfil);
+      ui.reset();
+      ui.answers = {MsgAnswer::No};
+      EXPECT_FALSE(w.Form_Unload());
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(last(),
+                QStringLiteral("Existen cambios que están pendientes de guardar, si no los "
+                               "guarda se perderán.\r\n\r\n¿Realmente desea cerrar el módulo?"));
+      EXPECT_EQ(ui.messages.back().defaultButton, MsgDefault::Second);
+      EXPECT_EQ(ui.messages.back().title, QStringLiteral("Confirmar..."));
+    }
   }
   // For every case in order: the case's edit of a header that passes, `shownPage` shown,
   // Guardar; one critical "Aviso!!!" with the case's text, its page brought forward (or

@@ -258,17 +258,9 @@ TEST_P(Anexo10BisHeader, ChecksInIndexOrderWithPageAndFocus) {
   const std::vector<std::function<void()>> passes = {
       [] {},
       set(17, QStringLiteral("1000")),
-      [&] {
-        for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-      },
+      [&] { fillRows(w); },
   };
-  for (const auto& edit : passes) {
-    refill(w);
-    edit();
-    w.ps_CamposCalculados();
-    ui().reset();
-    EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  }
+  for (const auto& edit : passes) expectPasses(w, edit);
 }
 
 TEST_P(Anexo10BisHeader, JIsSetToZeroUnderTheRecalculatedNegativeI) {

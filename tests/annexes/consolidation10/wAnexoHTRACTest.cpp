@@ -266,17 +266,9 @@ TEST_P(Anexo10Header, ChecksInIndexOrderWithPageAndFocus) {
         w.setFieldText(22, QStringLiteral("1000"));
         w.setFieldText(33, QStringLiteral("300"));
       },
-      [&] {
-        for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-      },
+      [&] { fillRows(w); },
   };
-  for (const auto& edit : passes) {
-    refill(w);
-    edit();
-    w.ps_CamposCalculados();
-    ui().reset();
-    EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  }
+  for (const auto& edit : passes) expectPasses(w, edit);
 }
 
 TEST_P(Anexo10Header, StoreDeleteRestoreAndClose) {

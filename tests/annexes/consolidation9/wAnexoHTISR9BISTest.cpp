@@ -302,11 +302,7 @@ TEST_P(Anexo9BisHeader, ChecksInIndexOrderWithPageAndFocus) {
   refill(w);
   w.ps_CamposCalculados();
   EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  refill(w);
-  for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-  w.ps_CamposCalculados();
-  ui().reset();
-  EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
+  expectPasses(w, [&] { fillRows(w); });
 }
 
 TEST_P(Anexo9BisHeader, StoreDeleteRestoreAndClose) {
@@ -320,19 +316,7 @@ TEST_P(Anexo9BisHeader, StoreDeleteRestoreAndClose) {
   numero->setFocus();
   numero->selectAll();
   numero->insertFiltered(QStringLiteral("0042"));
-  // Closing with changes pending, for both editing profiles; No keeps the window.
-  for (const char* perfil : {"REGISTRO", "ADMINISTRACION"}) {
-    gsPerfil = QString::fromLatin1(perfil);
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(last(),
-              QStringLiteral("Existen cambios que están pendientes de guardar, si no los "
-                             "guarda se perderán.\r\n\r\n¿Realmente desea cerrar el módulo?"));
-    EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
-    EXPECT_EQ(ui().messages.back().title, QStringLiteral("Confirmar..."));
-  }
+  expectPendingCloseRefused(w);
   // Store: the question, then the continuation naming the empty grid, page 1.
   gsPerfil = QStringLiteral("REGISTRO");
   ui().reset();

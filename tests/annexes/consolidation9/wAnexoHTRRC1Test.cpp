@@ -322,17 +322,9 @@ TEST_P(Anexo9Header, ChecksInIndexOrderWithPageAndFocus) {
       set(23, QStringLiteral("6000")),
       set(40, QStringLiteral("1990")),
       set(40, QString::number(today().year())),
-      [&] {
-        for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-      },
+      [&] { fillRows(w); },
   };
-  for (const auto& edit : passes) {
-    refill(w);
-    edit();
-    w.ps_CamposCalculados();
-    ui().reset();
-    EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  }
+  for (const auto& edit : passes) expectPasses(w, edit);
 }
 
 TEST_P(Anexo9Header, NegativeTaxSetsItsReductionToZero) {

@@ -269,12 +269,10 @@ TEST_P(Anexo8Header, ChecksInIndexOrderWithPageAndFocus) {
   };
   expectRefusals(w, cases, 2);
   // What passes: the whole frame empty, 1990, today, the five rows complete.
-  refill(w);
-  w.setFieldText(36, QStringLiteral("1990"));
-  for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-  w.ps_CamposCalculados();
-  ui().reset();
-  EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
+  expectPasses(w, [&] {
+    w.setFieldText(36, QStringLiteral("1990"));
+    fillRows(w);
+  });
 }
 
 TEST_P(Anexo8Header, StoreDeleteRestoreAndClose) {
