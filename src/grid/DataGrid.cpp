@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
@@ -288,6 +289,18 @@ void DataGrid::setCellValue(int row, int column, const QVariant& value) {
 bool DataGrid::isEditing() const { return model_->isEditing(); }
 bool DataGrid::isAddingNew() const { return model_->isAddingNew(); }
 bool DataGrid::isCellChanged(int column) const { return model_->isTouched(column); }
+
+QString DataGrid::editorText(bool lessSelection) const {
+  // The open editor is the visible one: closed editors linger hidden until deleted.
+  for (QLineEdit* e : view_->viewport()->findChildren<QLineEdit*>()) {
+    if (!e->isVisible()) continue;
+    QString t = e->text();
+    if (lessSelection && e->hasSelectedText())
+      t.remove(e->selectionStart(), e->selectedText().size());
+    return t;
+  }
+  return {};
+}
 
 bool DataGrid::gateNewRow() {
   bool cancel = false;

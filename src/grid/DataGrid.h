@@ -166,6 +166,9 @@ class DataGrid : public QFrame {
   // before-update hook can rewrite just the cells that changed (a password).
   bool isCellChanged(int column) const;
   bool isAddingNew() const;  // ... and it is a new row
+  // The text of the cell's open editor, "" when none is open; with `lessSelection`, without
+  // its selected part (the text a typed key joins, as the key replaces the selection).
+  QString editorText(bool lessSelection = false) const;
 
   // Stores the pending row now, through the row protocol. True when it was
   // stored or nothing was pending. With `storing` set, the check and the store run in

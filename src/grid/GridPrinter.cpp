@@ -81,18 +81,23 @@ GridPrintJob gridPrintJob(const DataGrid& grid, const GridPrintOptions& options,
 
 void setGridPreviewHandler(GridPreviewHandler h) { handler() = std::move(h); }
 
-void previewGrid(const DataGrid& grid, const GridPrintOptions& options) {
-  const GridPrintJob job = gridPrintJob(grid, options);
-  if (handler()) {
-    handler()(job);
-    return;
-  }
+ReportDocument reportDocument(const GridPrintJob& job) {
   ReportDocument doc;
   doc.title = job.title;
   doc.bodyHtml = job.bodyHtml;
   doc.headerHtml = job.headerHtml;
   doc.footerHtml = job.footerHtml;
   doc.orientation = job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+  return doc;
+}
+
+void previewGrid(const DataGrid& grid, const GridPrintOptions& options) {
+  const GridPrintJob job = gridPrintJob(grid, options);
+  if (handler()) {
+    handler()(job);
+    return;
+  }
+  ReportDocument doc = reportDocument(job);
   doc.font = grid.font();
   previewDocument(doc, const_cast<DataGrid*>(&grid));
 }

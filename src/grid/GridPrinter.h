@@ -13,6 +13,7 @@ namespace q7305 {
 
 class DataGrid;
 struct GridPrintOptions;
+struct ReportDocument;
 
 // What the preview receives. The page texts keep "{%PageNumber}" where the window
 // wrote "<n>" so the preview numbers each page; date and time are filled in.
@@ -29,6 +30,8 @@ QString gridHtml(const DataGrid& grid, const GridPrintOptions& options);
 // The job for the preview, the page texts filled for `now`.
 GridPrintJob gridPrintJob(const DataGrid& grid, const GridPrintOptions& options,
                           const QDateTime& now = q7305::now());
+// The job as a document of the report preview (title, page texts, orientation).
+ReportDocument reportDocument(const GridPrintJob& job);
 // Replaces "<n>" by the page-number field and "<date>", "<time>" by `now`.
 QString gridPageText(const QString& text, const QDateTime& now);
 

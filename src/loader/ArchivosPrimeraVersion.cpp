@@ -65,7 +65,7 @@ QStringList headerColumns(const QString& table, const QString& header,
 
 }  // namespace
 
-bool isRefusedFirstVersionSection(const QString& table) {
+bool isAbolishedAnnexSection(const QString& table) {
   static const QStringList refused = {QStringLiteral("T_ANEXO_HIDE17"),
                                       QStringLiteral("T_ANEXO_HIDE17A"),
                                       QStringLiteral("T_ANEXO_HIDE18"),
@@ -126,7 +126,7 @@ FirstVersionText splitFirstVersionText(const QString& text) {
     FirstVersionSection section;
     section.table = out.lines[i].mid(kSectionMark.size()).trimmed();
     section.line = static_cast<int>(i + 1);
-    if (isRefusedFirstVersionSection(section.table)) {
+    if (isAbolishedAnnexSection(section.table)) {
       out.code = kSeccionRechazada;
       out.refusedTable = section.table;
       return out;

@@ -63,8 +63,9 @@ struct FirstVersionText {
 // Cuts a decoded text into lines and sections (no database needed).
 FirstVersionText splitFirstVersionText(const QString& text);
 
-// The sections whose tables are refused with 105 (the abolished IDE annexes).
-bool isRefusedFirstVersionSection(const QString& table);
+// The sections of the abolished IDE annexes: refused with 105 in first-version files and in
+// files of versions 2.0 to 2.3.
+bool isAbolishedAnnexSection(const QString& table);
 // Columns that the loader never writes (the database fills them).
 bool isNeverWrittenColumn(const QString& column);
 // A value of a row as stored: Null for an empty text; an amount written with "$"

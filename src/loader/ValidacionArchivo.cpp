@@ -22,6 +22,7 @@
 #include "data/DatabaseBusy.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
+#include "loader/ArchivosPrimeraVersion.h"
 #include "session/Generales.h"
 #include "session/ProfileGate.h"
 #include "session/Session.h"
@@ -43,21 +44,6 @@ bool isFilledByDatabase(const QString& column) {
                                     QStringLiteral("ID_AUTONUMERICO"), QStringLiteral("ID_AUTO"),
                                     QStringLiteral("ID_CONSECUTIVO")};
   return names.contains(column.toUpper());
-}
-
-// Sections of the abolished IDE annexes, refused in files of versions 2.0 to 2.3.
-bool isAbolishedSection(const QString& table) {
-  static const QStringList names = {QStringLiteral("T_ANEXO_HIDE17"),
-                                    QStringLiteral("T_ANEXO_HIDE17A"),
-                                    QStringLiteral("T_ANEXO_HIDE18"),
-                                    QStringLiteral("T_ANEXO_HIDE18A"),
-                                    QStringLiteral("T_ANEXO_HIDE18B"),
-                                    QStringLiteral("T_ANEXO_HIDE18C"),
-                                    QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS"),
-                                    QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
-                                    QStringLiteral("T_ANEXO_HIDE18B_DETALLE"),
-                                    QStringLiteral("T_ANEXO_HIDE18C_DETALLE")};
-  return names.contains(table, Qt::CaseSensitive);
 }
 
 bool isVersion(const RequestFileVersion& v, std::initializer_list<const char*> numbers) {
@@ -348,7 +334,7 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
 
   for (const RequestFileSectionLines& s : file.sections) {
     out.currentTable = s.table;
-    if (oldLayout && isAbolishedSection(s.table)) refuse(kAnexoAbolido, QString());
+    if (oldLayout && isAbolishedAnnexSection(s.table)) refuse(kAnexoAbolido, QString());
     const bool request = isRequestTable(s.table);
     if (!requestSeen && !request)
       throw LoaderRefusal::structure(

@@ -43,13 +43,7 @@ void installTerminationHandler() {
 // Printed grids go to the report preview, like every other printout.
 void installGridPreview() {
   setGridPreviewHandler([](const GridPrintJob& job) {
-    ReportDocument doc;
-    doc.title = job.title;
-    doc.bodyHtml = job.bodyHtml;
-    doc.headerHtml = job.headerHtml;
-    doc.footerHtml = job.footerHtml;
-    doc.orientation = job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    previewDocument(doc, QApplication::activeModalWidget());
+    previewDocument(reportDocument(job), QApplication::activeModalWidget());
   });
 }
 }  // namespace

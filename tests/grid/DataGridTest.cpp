@@ -359,6 +359,20 @@ TEST_F(DataGridTest, BeforeInsertCanRefuseANewRow) {
   EXPECT_EQ(asked, 1);
 }
 
+TEST_F(DataGridTest, EditorTextIsTheOpenEditorsLessItsSelectionWhenAsked) {
+  EXPECT_EQ(grid->editorText(), QString());
+  moveTo(0, kRfc);
+  type(QStringLiteral("ab.cd"));
+  QLineEdit* editor = openEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->setSelection(1, 2);
+  EXPECT_EQ(grid->editorText(), QStringLiteral("AB.CD"));
+  EXPECT_EQ(grid->editorText(true), QStringLiteral("ACD"));
+  // A closed editor lingers hidden: it is no open editor.
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(grid->editorText(), QString());
+}
+
 TEST_F(DataGridTest, PasteIntoACellObeysTheKeyFilter) {
   moveTo(0, kRfc);
   type(QStringLiteral("a"));

@@ -1,6 +1,5 @@
 #include "annexes/carryforward/wAnexoHTISR10A.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -145,12 +144,12 @@ AnnexDef W::definition() {
        .group = ninguna},
       importe("E_PERDIDAFD", "PÉRDIDA FISCAL DECLARADA", E_PERDIDAFD, ninguna),
       importe("F_PERDIDAFAA", "PÉRDIDA FISCAL ACTUALIZADA AMORTIZABLE", F_PERDIDAFAA, ninguna),
-      // The only column that takes a decimal point (one, see keyPress).
+      // The only column that takes a decimal point, and one only.
       {.field = "G_PARTCONSOL",
        .caption = "% PART. CONSOLIDABLE",
        .kind = ColumnKind::Number,
        .width = 100,
-       .rule = KeyRule::Only,
+       .rule = KeyRule::OnePoint,
        .chars = kDigits + QStringLiteral("."),
        .help = kAyuda[G_PARTCONSOL],
        .group = ninguna},
@@ -201,7 +200,6 @@ W::wAnexoHTISR10A(QWidget* parent) : AnnexWindow(definition(), parent) {
   // Imprimir and Eliminar are not switched by the rows.
   g->stored = [] {};
   DataGrid* dg = g->grid();
-  dg->keyPress = [this](int& key) { keyPress(key); };
   dg->gotFocus = [this] { totales(); };
   build();
   const QString ayuda[] = {
@@ -233,25 +231,6 @@ void W::totales() {
     grid()->computeTotals();
   } catch (...) {
     sg_MostrarError(QStringLiteral("ps_CamposCalculados..."));
-  }
-}
-
-void W::keyPress(int& key) {
-  AnnexGrid* g = grid();
-  g->keyPress(key);
-  // The percentage takes one decimal point: a second one typed into the open editor is
-  // refused like any other key (a pasted one is refused by the row check, as no number).
-  DataGrid* dg = g->grid();
-  if (key != '.' || dg->col() != G_PARTCONSOL) return;
-  for (QLineEdit* e : dg->view()->viewport()->findChildren<QLineEdit*>()) {
-    if (!e->isVisible()) continue;
-    QString t = e->text();
-    if (e->hasSelectedText()) t.remove(e->selectionStart(), e->selectedText().size());
-    if (t.contains(u'.')) {
-      ui().beep();
-      key = 0;
-    }
-    return;
   }
 }
 

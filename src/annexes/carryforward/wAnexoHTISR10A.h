@@ -50,7 +50,6 @@ class wAnexoHTISR10A : public annex::AnnexWindow {
  private:
   bool rowChecks(annex::AnnexGrid& g);
   bool remanente(annex::AnnexGrid& g);
-  void keyPress(int& key);
   // ps_CamposCalculados: the three sums, for the editing profiles only (the grid skips them
   // for the others).
   void totales();

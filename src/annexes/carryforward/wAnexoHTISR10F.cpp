@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -202,12 +201,12 @@ AnnexDef W::definition() {
                ejercicioOrigen(),
                importe("B_IMPORTET", "IMPORTE TOTAL"),
                importe("C_IMPORTEA", "IMPORTE APLICADO"),
-               // The only column that takes a decimal point (one, see keyPress).
+               // The only column that takes a decimal point, and one only.
                {.field = "I_PARTCONSOLIDA",
                 .caption = "% PART. CONSOLIDABLE",
                 .kind = ColumnKind::Number,
                 .width = 95,
-                .rule = KeyRule::Only,
+                .rule = KeyRule::OnePoint,
                 .chars = kDigits + QStringLiteral(".")},
                importe("J_IMPORTEAC", "IMPORTE QUE SE APLICA EN CONSOLIDACIÓN")},
               QStringLiteral("* Debe ser única la combinación: Concepto  + Ejercicio Origen")));
@@ -226,7 +225,6 @@ W::wAnexoHTISR10F(QWidget* parent) : AnnexWindow(definition(), parent) {
       ps_CamposCalculados();
     };
     ag->deleted = [this] { ps_CamposCalculados(); };
-    ag->grid()->keyPress = [this, g](int& key) { keyPress(g, key); };
   }
   build();
   mskCampos_.assign(kTotales, nullptr);
@@ -315,14 +313,16 @@ void W::calculate() {
     std::vector<SumItem> items;
     for (const Suma& s : grupo.sumas)
       items.push_back(sumOf(QString::fromUtf8(s.campo), QString::fromUtf8(s.encabezado)));
-    const QString where = QStringLiteral("ID_SOLICITUD = ? AND CVE_GRUPO = ? AND CVE_SOCIEDAD = ?");
-    const QVariantList params{gsIdSolicitud, g, g == CONTROLADAS ? kControlada : kControladora};
     for (bool parcial : {true, false}) {
-      const auto sums =
-          readSums({def().designCaption, kTabla,
-                    parcial ? where + QStringLiteral(" AND CVE_ESTIMULO <> ?") : where,
-                    parcial ? params + QVariantList{ListaEstimulos::kDirecto} : params},
-                   items, def().labels.calculate);
+      SumRows rows = requestRows(
+          def().designCaption, kTabla,
+          {{QStringLiteral("CVE_GRUPO"), g},
+           {QStringLiteral("CVE_SOCIEDAD"), g == CONTROLADAS ? kControlada : kControladora}});
+      if (parcial) {
+        rows.where += QStringLiteral(" AND CVE_ESTIMULO <> ?");
+        rows.params << ListaEstimulos::kDirecto;
+      }
+      const auto sums = readSums(rows, items, def().labels.calculate);
       for (int i = 0; i < int(grupo.sumas.size()); ++i) {
         const int campo = parcial ? grupo.sumas[i].parcial : grupo.sumas[i].total;
         if (campo < 0) continue;
@@ -333,25 +333,6 @@ void W::calculate() {
 }
 
 void W::afterDeleteAll() { ps_CamposCalculados(); }
-
-void W::keyPress(int g, int& key) {
-  AnnexGrid* ag = grid(g);
-  ag->keyPress(key);
-  // The participation takes one decimal point: a second one typed into the open editor is
-  // refused like any other key.
-  DataGrid* dg = ag->grid();
-  if (g != CONTROLADAS || key != '.' || dg->col() != S_PARTCONSOLIDA) return;
-  for (QLineEdit* e : dg->view()->viewport()->findChildren<QLineEdit*>()) {
-    if (!e->isVisible()) continue;
-    QString t = e->text();
-    if (e->hasSelectedText()) t.remove(e->selectionStart(), e->selectedText().size());
-    if (t.contains(u'.')) {
-      ui().beep();
-      key = 0;
-    }
-    return;
-  }
-}
 
 bool W::otroEstimulo(AnnexGrid& g, int col) {
   // The test reads the description the cell shows.

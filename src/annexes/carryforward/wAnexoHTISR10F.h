@@ -67,7 +67,6 @@ class wAnexoHTISR10F : public annex::AnnexWindow {
   void buildTotals(int grupo);
   bool rowChecks(annex::AnnexGrid& g, int grupo);
   bool otroEstimulo(annex::AnnexGrid& g, int col);
-  void keyPress(int grupo, int& key);
   ListaEstimulos SSDDEstimulos;
   std::vector<CurrencyEdit*> mskCampos_;
 };

@@ -1,14 +1,11 @@
 #include "annexes/carryforward/wAnexoPerdidasINPC.h"
 
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTableView>
 
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
+#include "base/DecimalProduct.h"
 #include "base/Runtime.h"
-#include "grid/DataGrid.h"
 #include "session/Generales.h"
 #include "session/Session.h"
 
@@ -306,21 +303,8 @@ W::wAnexoPerdidasINPC(Anexo anexo, QWidget* parent) : AnnexWindow(definition(ane
 
 bool W::load() {
   const bool ok = AnnexWindow::load();
-  // Every caption whole: the headings grow to the tallest wrapped caption (in bold, as the
-  // current column's heading is drawn).
-  DataGrid* g = grid()->grid();
-  QHeaderView* heading = g->view()->horizontalHeader();
-  QFont bold = heading->font();
-  bold.setBold(true);
-  const QFontMetrics fm(bold);
-  int tallest = 0;
-  for (int c = 0; c < g->columnCount(); ++c) {
-    if (g->view()->isColumnHidden(c)) continue;
-    const QRect r = fm.boundingRect(QRect(0, 0, g->view()->columnWidth(c) - 8, 10000),
-                                    Qt::AlignCenter | Qt::TextWordWrap, g->column(c).caption);
-    tallest = qMax(tallest, r.height());
-  }
-  heading->setMinimumHeight(tallest + 10);
+  // Every caption whole: the headings grow to the tallest wrapped caption.
+  grid()->fitHeadings();
   return ok;
 }
 
@@ -332,16 +316,7 @@ QString W::factorActualizacion(double reciente, double antiguo) {
 
 Currency W::actualizado(Currency importe, const QString& factor) {
   if (factor.isEmpty()) return Currency();
-  // Both in ten-thousandths: the product is exact in 128 bits.
-  const __int128 product = static_cast<__int128>(importe.raw()) * Currency::fromText(factor).raw();
-  constexpr __int128 unit = static_cast<__int128>(Currency::kScale) * Currency::kScale;
-  __int128 whole = product / unit;
-  const __int128 rest = product % unit;
-  const __int128 twice = 2 * (rest < 0 ? -rest : rest);
-  if (twice > unit || (twice == unit && whole % 2 != 0)) whole += product < 0 ? -1 : 1;
-  if (whole > INT64_MAX / Currency::kScale || whole < INT64_MIN / Currency::kScale)
-    throw RuntimeError::overflow();
-  return Currency::fromUnits(static_cast<qint64>(whole));
+  return decimalProduct(importe, factor, 0);
 }
 
 bool W::rowChecks(AnnexGrid& g) {

@@ -201,16 +201,7 @@ void wAnexoHTISR10BIS::afterShow(bool) {
 }
 
 void wAnexoHTISR10BIS::afterStore(bool bMensaje) {
-  if (!bMensaje) return;
-  if (grid()->rows() > 0) {
-    showMessage(def().texts.saved);
-    return;
-  }
-  showMessage(Message{QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                          QStringLiteral("Puede continuar con la captura de datos de los ") +
-                          kPagos,
-                      64, kAviso});
-  pages()->setCurrentIndex(1);
+  if (bMensaje) payments_.storedMessage(*this);
 }
 
 // After a stored or deleted payment the focus goes back to the grid.

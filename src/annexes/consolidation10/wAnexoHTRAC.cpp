@@ -217,18 +217,8 @@ void wAnexoHTRAC::afterShow(bool) {
 }
 
 void wAnexoHTRAC::afterStore(bool bMensaje) {
-  if (!bMensaje) return;
-  if (grid()->rows() > 0) {
-    showMessage(def().texts.saved);
-    return;
-  }
-  showMessage(Message{QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                          QStringLiteral("Puede continuar con la captura de datos de los ") +
-                          kPagos,
-                      64, kAviso});
-  pages()->setCurrentIndex(0);
+  if (bMensaje) payments_.storedMessage(*this);
 }
-
 
 void wAnexoHTRAC::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 

@@ -235,16 +235,7 @@ void wAnexoHTISR9BIS::afterShow(bool) {
 }
 
 void wAnexoHTISR9BIS::afterStore(bool bMensaje) {
-  if (!bMensaje) return;
-  if (grid()->rows() > 0) {
-    showMessage(def().texts.saved);
-    return;
-  }
-  showMessage(Message{QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                          QStringLiteral("Puede continuar con la captura de datos de los ") +
-                          kPagos,
-                      64, kAviso});
-  pages()->setCurrentIndex(1);
+  if (bMensaje) payments_.storedMessage(*this);
 }
 
 void wAnexoHTISR9BIS::afterHeaderStep() { grid()->grid()->setFocus(); }

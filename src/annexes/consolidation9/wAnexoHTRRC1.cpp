@@ -161,6 +161,10 @@ AnnexDef definition() {
   d.labels.load = QStringLiteral("ps_CargaAnexo9...");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("Restaurardatos...");
+  d.texts.saved.text = QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
+                       QStringLiteral(
+                           "Puede continuar con la captura de los datos de los otros "
+                           "anexos correspondientes.");
   const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
   d.texts.pendingChanges.text = QStringLiteral(
                                     "Existen cambios que están pendientes de guardar, si no los "
@@ -272,19 +276,7 @@ void wAnexoHTRRC1::afterShow(bool) {
 }
 
 void wAnexoHTRRC1::afterStore(bool bMensaje) {
-  if (bMensaje) {
-    const QString head = QStringLiteral("Datos registrados.") + kCrLf + kCrLf;
-    if (grid()->rows() > 0) {
-      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de los datos de "
-                                                "los otros anexos correspondientes."),
-                          64, kAviso});
-    } else {
-      showMessage(
-          Message{head + QStringLiteral("Puede continuar con la captura de datos de los ") + kPagos,
-                  64, kAviso});
-      pages()->setCurrentIndex(0);
-    }
-  }
+  if (bMensaje) payments_.storedMessage(*this);
   grid()->grid()->refresh();
 }
 

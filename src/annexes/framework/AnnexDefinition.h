@@ -68,7 +68,10 @@ enum class KeyRule {
   NoApostrophe,  // "'" refused
   Only,          // only the characters of `chars`
   Refuse,        // the characters of `chars` refused
-  ListOnly       // no key: "Seleccione una opción de la lista."
+  // Only the characters of `chars`, and a "." only while the open editor holds none outside
+  // its selection (a pasted text is read as it stands: its row check refuses a second point).
+  OnePoint,
+  ListOnly  // no key: "Seleccione una opción de la lista."
 };
 
 // One grid column. Written with designated initializers, members in this order (the
@@ -83,7 +86,7 @@ struct GridColumnDef {
   bool hidden = false;
   bool locked = false;  // derived columns
   KeyRule rule = KeyRule::Any;
-  QString chars;  // the characters of KeyRule::Only and KeyRule::Refuse
+  QString chars;  // the characters of KeyRule::Only, OnePoint and Refuse
   QString mask;
   QString numberFormat;  // "CURRENCY" for amounts
   QStringList valueList;

@@ -418,6 +418,9 @@ void AnnexGrid::keyPress(int& key) {
     case KeyRule::Refuse:
       refused = d.chars.contains(c);
       break;
+    case KeyRule::OnePoint:
+      refused = !d.chars.contains(c) || (c == u'.' && grid_->editorText(true).contains(u'.'));
+      break;
     case KeyRule::ListOnly:
       showMessage(def_.texts.listOnly);
       refused = true;

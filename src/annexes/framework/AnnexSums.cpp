@@ -35,6 +35,16 @@ __int128 tenThousandths(const QVariant& v) {
 }
 }  // namespace
 
+SumRows requestRows(const QString& annex, const QString& table,
+                    const std::vector<std::pair<QString, QVariant>>& equal) {
+  SumRows rows{annex, table, QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}};
+  for (const auto& [column, value] : equal) {
+    rows.where += QStringLiteral(" AND ") + gcnConexion.quoted(column) + QStringLiteral(" = ?");
+    rows.params << value;
+  }
+  return rows;
+}
+
 RuntimeError sumOutOfRange(const QString& annex, const QString& caption, bool negative) {
   return RuntimeError(RuntimeError::kOverflow,
                       QStringLiteral("La suma del campo ") + caption + QStringLiteral(" del ") +

@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/Currency.h"
@@ -35,6 +37,12 @@ struct SumRows {
   QString where = QStringLiteral("ID_SOLICITUD = ?");
   QVariantList params;
 };
+
+// The rows of `table` that belong to the request in hand (its ID_SOLICITUD), narrowed to
+// those whose columns hold the values of `equal` (column, value: each value bound). A
+// caller may add to the condition, binding what it adds.
+SumRows requestRows(const QString& annex, const QString& table,
+                    const std::vector<std::pair<QString, QVariant>>& equal = {});
 
 // The sums, in order; nullopt for a sum without any value (no row). Throws RuntimeError
 // (overflow, Spanish description) for a sum beyond money's range, DbError for a failed read

@@ -7,14 +7,13 @@
 
 namespace q7305::annex {
 
-namespace {
-
-// A member the helper sets must be left out of the column it is given.
 void leftOut(bool untouched, const char* helper, const char* member, const GridColumnDef& c) {
   if (!untouched)
     throw std::logic_error(std::string(helper) + " sets " + member + " itself (column " +
                            c.field.toStdString() + "); write a column that differs out in full");
 }
+
+namespace {
 
 void textKind(GridColumnDef& c, const char* helper) {
   leftOut(c.kind == ColumnKind::Text, helper, "kind", c);
@@ -93,6 +92,15 @@ GridColumnDef yearColumn(GridColumnDef c) {
   digitsOnly(c, "yearColumn");
   c.mask = QStringLiteral("####");
   return c;
+}
+
+const QStringList& monthNames() {
+  static const QStringList names{
+      QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
+      QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
+      QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
+      QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
+  return names;
 }
 
 GridColumnDef monthColumn(GridColumnDef c) {

@@ -15,6 +15,14 @@ namespace q7305::annex {
 
 inline const QString kDigits = QStringLiteral("0123456789");
 
+// The months by name, in capitals ("ENERO" ... "DICIEMBRE"), as month cells store them and
+// month bands head them.
+const QStringList& monthNames();
+
+// For a column helper (here or beside another shared grid): a member the helper sets must be
+// left out of the column it is given; `untouched` false is the definition error above.
+void leftOut(bool untouched, const char* helper, const char* member, const GridColumnDef& c);
+
 // The system's information-background colour (the tooltip colour), on which locked derived
 // columns are painted where an annex asks for it.
 QColor infoBackground();

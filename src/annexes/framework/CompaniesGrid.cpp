@@ -1,8 +1,5 @@
 #include "annexes/framework/CompaniesGrid.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "annexes/framework/AnnexGrid.h"
 #include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
@@ -14,16 +11,6 @@
 #include "session/Session.h"
 
 namespace q7305::annex {
-
-namespace {
-
-void leftOut(bool untouched, const char* helper, const char* member, const GridColumnDef& c) {
-  if (!untouched)
-    throw std::logic_error(std::string(helper) + " sets " + member + " itself (column " +
-                           c.field.toStdString() + "); write a column that differs out in full");
-}
-
-}  // namespace
 
 GridColumnDef companyTypeColumn(GridColumnDef c, bool refusesTyping) {
   leftOut(c.kind == ColumnKind::Text, "companyTypeColumn", "kind", c);
@@ -113,12 +100,8 @@ std::vector<Currency> CompaniesGrid::sumsByType(const QString& type) const {
     const int col = grid_ ? grid_->column(c) : -1;
     items.push_back(sumOf(c, col >= 0 ? grid_->caption(col) : c));
   }
-  for (const auto& sum :
-       readSums({annex_,
-                 def_.table,
-                 gcnConexion.quoted(def_.typeField) + QStringLiteral(" = ? AND ID_SOLICITUD = ?"),
-                 {type, gsIdSolicitud}},
-                items, QStringLiteral("ps_CamposCalculados")))
+  for (const auto& sum : readSums(requestRows(annex_, def_.table, {{def_.typeField, type}}), items,
+                                  QStringLiteral("ps_CamposCalculados")))
     out.push_back(sum.value_or(Currency()));
   return out;
 }

@@ -1,6 +1,7 @@
 #include "annexes/framework/PaymentsGrid.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "annexes/framework/AnnexGrid.h"
 #include "annexes/framework/AnnexSums.h"
@@ -17,14 +18,7 @@ namespace {
 const QString kRequired = QStringLiteral(" es requerido, por favor registre el dato.");
 }
 
-const QStringList& PaymentsGrid::months() {
-  static const QStringList names{
-      QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
-      QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
-      QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
-      QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
-  return names;
-}
+const QStringList& PaymentsGrid::months() { return monthNames(); }
 
 GridDef paymentsGridDef(const PaymentsDef& def) {
   using C = PaymentsGrid;
@@ -114,6 +108,15 @@ void PaymentsGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
   }
 }
 
+void PaymentsGrid::storedMessage(AnnexWindow& window) const {
+  if (grid_->rows() > 0) {
+    showMessage(window.def().texts.saved);
+    return;
+  }
+  showMessage(Message{def_.storedWithoutRows.arg(def_.caption), 64, kAviso});
+  window.pages()->setCurrentIndex(grid_->def().page);
+}
+
 std::vector<std::optional<Currency>> PaymentsGrid::sums() const {
   std::vector<std::optional<Currency>> out;
   if (def_.sums.isEmpty()) return out;
@@ -122,8 +125,7 @@ std::vector<std::optional<Currency>> PaymentsGrid::sums() const {
     const int col = grid_ ? grid_->column(c) : -1;
     items.push_back(sumOf(c, col >= 0 ? grid_->caption(col) : c));
   }
-  return readSums({annex_, def_.table, QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}}, items,
-                  QStringLiteral("ps_CamposCalculados"));
+  return readSums(requestRows(annex_, def_.table), items, QStringLiteral("ps_CamposCalculados"));
 }
 
 bool PaymentsGrid::rowChecks(AnnexGrid& g) {

@@ -42,6 +42,10 @@ struct PaymentsDef {
   bool recalcOnFocus = false;
   // The columns whose sums the grid feeds into the header (sums()).
   QStringList sums;
+  // The message after the header is stored while the grid holds no payment ("%1": the
+  // caption); with payments the window's texts.saved shows instead (storedMessage()).
+  QString storedWithoutRows = QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
+                              QStringLiteral("Puede continuar con la captura de datos de los %1");
 };
 
 // The grid's columns (list columns, key rules, masks, formats) and the texts all these
@@ -74,6 +78,9 @@ class PaymentsGrid {
   // column 2, the row check, the stored message followed by the header step, the refused
   // new row (grid disabled, focus on Guardar) and the recalculation on focus.
   void attach(AnnexWindow& window, AnnexGrid& grid);
+  // The message after the window's header is stored: with payments the window's texts.saved;
+  // without any, storedWithoutRows, and the grid's page comes up for them.
+  void storedMessage(AnnexWindow& window) const;
   // The sums of `def().sums` over the request's rows, in that order; none without rows.
   std::vector<std::optional<Currency>> sums() const;
   // The row check: required columns (cleaned as they pass), the date, the compensation and

@@ -1,6 +1,5 @@
 #include "annexes/framework/RetentionGrid.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "annexes/framework/AnnexWindow.h"
 #include "annexes/framework/Columns.h"
 #include "base/Clock.h"
+#include "base/DecimalProduct.h"
 #include "base/Runtime.h"
 #include "base/RuntimeError.h"
 #include "data/Recordset.h"
@@ -92,15 +92,6 @@ std::array<MonthCaptions, 12> RetentionDef::standardMonthCaptions() {
   return out;
 }
 
-const QStringList& retentionMonths() {
-  static const QStringList names{
-      QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
-      QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
-      QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
-      QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
-  return names;
-}
-
 const QStringList& retentionMonthSuffixes() {
   static const QStringList suffixes{
       QStringLiteral("ENE"), QStringLiteral("FEB"), QStringLiteral("MAR"), QStringLiteral("ABR"),
@@ -163,7 +154,7 @@ GridDef retentionGridDef(const RetentionDef& def, int kind) {
                        .hidden = k.account == RetentionAccount::Filled,
                        .foreColor = kNavy,
                        .group = foreign ? k.nameGroup : QString()});
-  const QStringList& months = retentionMonths();
+  const QStringList& months = monthNames();
   const QStringList& suffix = retentionMonthSuffixes();
   for (int m = 0; m < 12; ++m) {
     if (!foreign) {
@@ -181,7 +172,7 @@ GridDef retentionGridDef(const RetentionDef& def, int kind) {
                          .caption = c[1],
                          .kind = ColumnKind::Currency,
                          .width = def.rateWidth,
-                         .rule = KeyRule::Only,
+                         .rule = KeyRule::OnePoint,
                          .chars = kDigits + QStringLiteral("."),
                          .numberFormat = QStringLiteral("CURRENCY"),
                          .group = months[m]});
@@ -257,46 +248,13 @@ void RetentionGrids::attach(AnnexWindow& window, int firstGrid) {
       g->grid()->setEnabled(false);
       if (QWidget* f = w->field(declared)) f->setFocus();
     };
-    if (k.layout != RetentionLayout::Foreign) continue;
-    // A rate takes one decimal point.
-    DataGrid* dg = g->grid();
-    KeyFilter base = dg->keyPress;
-    dg->keyPress = [base, dg, k](int& key) {
-      if (base) base(key);
-      if (key != '.') return;
-      const int c = dg->col();
-      const int first = amountColumn(k, 0);
-      if (c < first || c > monthTotalColumn(k, 11) || (c - first) % 3 != 1) return;
-      // The cell's open editor (closed ones linger hidden).
-      QLineEdit* e = nullptr;
-      for (QLineEdit* open : dg->view()->viewport()->findChildren<QLineEdit*>())
-        if (open->isVisible()) e = open;
-      if (!e) return;
-      QString rest = e->text();
-      if (e->hasSelectedText()) rest.remove(e->selectionStart(), e->selectedText().size());
-      if (rest.contains(u'.')) {
-        ui().beep();
-        key = 0;
-      }
-    };
   }
 }
 
 Currency RetentionGrids::creditable(Currency total, const QString& participation) {
-  // At most six decimals after the cut and at most 100 by then: millionths exactly.
-  const __int128 millionths = std::llround(val(participation) * 1e6);
-  // Ten-thousandths x millionths / 100: units of 10^-12.
-  const __int128 product = __int128(total.raw()) * millionths;
-  const __int128 unit = __int128(1000000000000LL);
-  __int128 q = product / unit;
-  __int128 r = product % unit;
-  if (r < 0) {
-    r += unit;
-    q -= 1;
-  }
-  if (r * 2 > unit || (r * 2 == unit && q % 2 != 0)) q += 1;
-  if (q > INT64_MAX / 10000 || q < INT64_MIN / 10000) throw RuntimeError::overflow();
-  return Currency::fromUnits(static_cast<qint64>(q));
+  // At most six decimals after the cut and at most 100 by then: millionths exactly, and the
+  // percentage in millionths is the factor in units of 10^-8.
+  return decimalProduct(total, std::llround(val(participation) * 1e6), 8, 0);
 }
 
 Currency RetentionGrids::sum(int kind) const {
@@ -305,10 +263,8 @@ Currency RetentionGrids::sum(int kind) const {
   const int col = g->column(summed);
   const QString caption = (col >= 0 ? g->caption(col) : summed) + QStringLiteral(" (") +
                           g->grid()->caption() + QStringLiteral(")");
-  return readSum({window_->def().designCaption,
-                  def_.table,
-                  QStringLiteral("CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
-                  {def_.kinds.at(kind).code, gsIdSolicitud}},
+  return readSum(requestRows(window_->def().designCaption, def_.table,
+                             {{QStringLiteral("CVE_TIPO_RETENCION"), def_.kinds.at(kind).code}}),
                  sumOf(summed, caption), QStringLiteral("ps_CamposCalculados"));
 }
 

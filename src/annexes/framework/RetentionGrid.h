@@ -131,8 +131,6 @@ struct RetentionDef {
   static std::array<MonthCaptions, 12> standardMonthCaptions();
 };
 
-// The month names, January first, as the captions and bands show them.
-const QStringList& retentionMonths();
 // The table's month suffixes ("ENE" ... "DIC").
 const QStringList& retentionMonthSuffixes();
 

@@ -103,14 +103,11 @@ std::vector<QVariant> TotalsRowWindow::sums() const {
                                        : !d.heading.isEmpty() ? d.heading
                                                               : d.column));
     }
-    SumRows rows{def().designCaption, detail, QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}};
     const TotalSumDef& first = totals_.sums[items.front()];
-    if (!first.filterColumn.isEmpty()) {
-      rows.where +=
-          QStringLiteral(" AND ") + gcnConexion.quoted(first.filterColumn) + QStringLiteral(" = ?");
-      rows.params << first.filterValue;
-    }
-    const auto values = readSums(rows, summed, totals_.totalsLabel);
+    std::vector<std::pair<QString, QVariant>> equal;
+    if (!first.filterColumn.isEmpty()) equal.push_back({first.filterColumn, first.filterValue});
+    const auto values =
+        readSums(requestRows(def().designCaption, detail, equal), summed, totals_.totalsLabel);
     for (int k = 0; k < int(items.size()); ++k) {
       // No rows: no sum (stored as Null, shown empty).
       if (!values[k]) continue;

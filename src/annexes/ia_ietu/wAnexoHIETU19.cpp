@@ -275,10 +275,8 @@ QString caption14A(const QString& column, const QString& kind) {
 }  // namespace
 
 std::optional<Currency> wAnexoHIETU19::sum14A(const QString& column, const QString& kind) const {
-  return readSums({QStringLiteral("ANEXO 14A"),
-                   kAnexo14A,
-                   QStringLiteral("ID_SOLICITUD = ? AND CVE_TIPO_RETENCION = ?"),
-                   {gsIdSolicitud, kind}},
+  return readSums(requestRows(QStringLiteral("ANEXO 14A"), kAnexo14A,
+                              {{QStringLiteral("CVE_TIPO_RETENCION"), kind}}),
                   {sumOf(column, caption14A(column, kind))}, def().labels.calculate)
       .front();
 }

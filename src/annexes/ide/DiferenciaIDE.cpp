@@ -256,8 +256,7 @@ void DiferenciaIDE::leerSumasAnexoA() {
   const size_t n = d_.sumasAnexoA.size();
   sumas.assign(n, 0);
   sumasExactas.assign(n, Currency());
-  const annex::SumRows filas{
-      d_.anexoA, d_.tablaAnexoA, QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}};
+  const annex::SumRows filas = annex::requestRows(d_.anexoA, d_.tablaAnexoA);
   // Each sum alone, so that one beyond the range of money leaves the others; it is told
   // with the calculation's box and its field stays empty, and the load goes on.
   for (size_t i = 0; i < n; ++i) {

@@ -80,10 +80,8 @@ void DiferenciaIDE::calculate() {
     AnnexGrid* g = grid(k);
     const int col = g->column(QStringLiteral("IMPORTE"));
     setAmount(destinos[k],
-              readSum({def().designCaption,
-                       tabla,
-                       QStringLiteral("CVE_TIPO_RETENCION = ? AND ID_SOLICITUD = ?"),
-                       {codigos[k], gsIdSolicitud}},
+              readSum(requestRows(def().designCaption, tabla,
+                                  {{QStringLiteral("CVE_TIPO_RETENCION"), codigos[k]}}),
                       sumOf(QStringLiteral("IMPORTE"),
                             (col >= 0 ? g->caption(col) : QStringLiteral("IMPORTE")) +
                                 QStringLiteral(" (") + g->grid()->caption() + QStringLiteral(")")),

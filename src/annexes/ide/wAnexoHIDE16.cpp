@@ -318,10 +318,8 @@ void wAnexoHIDE16::prepare() {
   headerValue(3)->setText(annex::rateText(mdTasa) + QStringLiteral(" %"));
   // The sums of ANEXO 11A; without rows (or without taxed excess) they count as 0. A sum
   // that cannot be taken is told with the calculation's box, and the load goes on.
-  const SumRows rows{QStringLiteral("ANEXO 11A"),
-                     QStringLiteral("T_ANEXO_HIDE16A_DETALLE"),
-                     QStringLiteral("ID_SOLICITUD = ?"),
-                     {gsIdSolicitud}};
+  const SumRows rows =
+      requestRows(QStringLiteral("ANEXO 11A"), QStringLiteral("T_ANEXO_HIDE16A_DETALLE"));
   sumaGravado_ = Currency();
   sumaIDE_ = Currency();
   try {

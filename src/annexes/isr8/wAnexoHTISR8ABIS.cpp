@@ -9,8 +9,8 @@
 
 #include "annexes/isr8/RetentionMessages.h"
 #include "base/Clock.h"
+#include "base/DecimalProduct.h"
 #include "base/KeyFilter.h"
-#include "base/RuntimeError.h"
 #include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
@@ -198,18 +198,8 @@ void wAnexoHTISR8ABIS::afterShow(bool) {
 Currency wAnexoHTISR8ABIS::creditable(const QString& percentage, Currency paidAbroad) {
   const auto p = Currency::parse(percentage.trimmed());
   if (!p || *p <= Currency()) return Currency();
-  // Ten-thousandths times ten-thousandths, divided by 100: units of 10^-10, exactly.
-  const __int128 product = __int128(p->raw()) * paidAbroad.raw();
-  const __int128 unit = 1000000;  // 10^-10 to 10^-4
-  __int128 q = product / unit;
-  __int128 r = product % unit;
-  if (r < 0) {
-    r += unit;
-    q -= 1;
-  }
-  if (r * 2 > unit || (r * 2 == unit && q % 2 != 0)) q += 1;
-  if (q > INT64_MAX || q < INT64_MIN) throw RuntimeError::overflow();
-  return Currency::fromRaw(static_cast<qint64>(q));
+  // The percentage in ten-thousandths is the factor in units of 10^-6.
+  return decimalProduct(paidAbroad, p->raw(), 6, 4);
 }
 
 void wAnexoHTISR8ABIS::calculate() {

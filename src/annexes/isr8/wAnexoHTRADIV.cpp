@@ -8,6 +8,7 @@
 
 #include "annexes/framework/YearRate.h"
 #include "base/Clock.h"
+#include "base/DecimalProduct.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/NumericEdit.h"
@@ -77,6 +78,8 @@ PaymentsDef paymentsDef() {
   PaymentsDef p;
   p.table = QStringLiteral("T_ANEXO_HTRADIV_PP");
   p.caption = wAnexoHTRADIV::kPagos;
+  p.storedWithoutRows = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf +
+                        QStringLiteral("Puede continuar con la captura de los %1.");
   p.fields = {
       "MES",         "TIPO_DECLARACION", "CVE_COMPUTO",    "F_PRESENTACION",   "MONTO_ISR",
       "MONTO_IMPAC", "MONTO_EFECTIVO",   "MONTO_ESTIMULO", "MONTO_COMPENSADO", "NUMERO_AVISO"};
@@ -119,6 +122,10 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.labels.remove = QStringLiteral("EliminarRegistro...");
+  d.texts.saved.text = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf +
+                       QStringLiteral(
+                           "Puede continuar con la captura de datos de los otros "
+                           "anexos correspondientes.");
   const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
   d.texts.pendingChanges.text = QStringLiteral(
                                     "Existen cambios que están pendientes de guardar, si no los "
@@ -255,19 +262,7 @@ QVariant wAnexoHTRADIV::storedValue(int index) const {
 }
 
 void wAnexoHTRADIV::afterStore(bool bMensaje) {
-  if (bMensaje) {
-    const QString head = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf;
-    if (grid()->rows() > 0) {
-      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de datos de los "
-                                                "otros anexos correspondientes."),
-                          64, kAviso});
-    } else {
-      showMessage(Message{head + QStringLiteral("Puede continuar con la captura de los ") + kPagos +
-                              QStringLiteral("."),
-                          64, kAviso});
-      pages()->setCurrentIndex(0);
-    }
-  }
+  if (bMensaje) payments_.storedMessage(*this);
   grid()->grid()->refresh();
 }
 
@@ -279,39 +274,8 @@ void wAnexoHTRADIV::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 // Formulas
 
 Currency wAnexoHTRADIV::updatedTax(const QString& factor, Currency tax) {
-  // The factor is a plain decimal text: sign, digits, at most six decimals.
-  QString t = factor.trimmed();
-  const bool negative = t.startsWith(u'-');
-  if (negative) t.remove(0, 1);
-  const int point = t.indexOf(u'.');
-  const QString whole = point < 0 ? t : t.left(point);
-  QString fraction = point < 0 ? QString() : t.mid(point + 1);
-  fraction = fraction.left(6).leftJustified(6, u'0');
-  __int128 scaled = 0;  // the factor in millionths
-  for (QChar c : whole + fraction) {
-    if (c < u'0' || c > u'9') throw RuntimeError::typeMismatch();
-    scaled = scaled * 10 + (c.unicode() - u'0');
-    if (scaled > (__int128(1) << 100)) throw RuntimeError::overflow();
-  }
-  if (negative) scaled = -scaled;
-  // Millionths times ten-thousandths: the product counts units of 10^-10 and must fit.
-  const __int128 raw = tax.raw();
-  const __int128 limit = ~(__int128(1) << 127);
-  if (scaled != 0 && (raw > limit / (scaled < 0 ? -scaled : scaled) ||
-                      raw < -(limit / (scaled < 0 ? -scaled : scaled))))
-    throw RuntimeError::overflow();
-  const __int128 product = scaled * raw;
-  const __int128 unit = 10000000000;  // 10^10
-  __int128 q = product / unit;
-  __int128 r = product % unit;
-  if (r < 0) {  // floor division, so that the remainder is never negative
-    r += unit;
-    q -= 1;
-  }
-  if (r * 2 > unit || (r * 2 == unit && (q % 2 != 0))) q += 1;
-  if (q > INT64_MAX / Currency::kScale || q < INT64_MIN / Currency::kScale)
-    throw RuntimeError::overflow();
-  return Currency::fromUnits(static_cast<qint64>(q));
+  // The factor is the plain decimal text of its cut (at most six decimals).
+  return decimalProduct(tax, factor, 0);
 }
 
 void wAnexoHTRADIV::calculate() {

@@ -238,12 +238,10 @@ void wAnexoHTIVA::calculate() {
   set(36, a(34) + a(35));
   set(40, a(37) + a(38));
   // h: what ANEXO 7A withheld; no rows give 0.
-  set(41, annex::readSum({QStringLiteral("ANEXO 7A"),
-                          QStringLiteral("T_ANEXO_HTIVAA"),
-                          QStringLiteral("ID_SOLICITUD = ?"),
-                          {gsIdSolicitud}},
-                         annex::sumOf(QStringLiteral("IMPORTE_RET"), kImporteRetenido7A),
-                         QStringLiteral("ps_CamposCalculados")));
+  set(41, annex::readSum(
+              annex::requestRows(QStringLiteral("ANEXO 7A"), QStringLiteral("T_ANEXO_HTIVAA")),
+              annex::sumOf(QStringLiteral("IMPORTE_RET"), kImporteRetenido7A),
+              QStringLiteral("ps_CamposCalculados")));
   set(42, a(36));
   if (a(39) + a(40) < a(41) + a(42))
     set(43, a(41) + a(42) - a(39) - a(40));

@@ -198,16 +198,16 @@ QVariant wAnexoHTIVAB::storedValue(int index) const {
 }
 
 void wAnexoHTIVAB::calculate() {
-  const QString id = gsIdSolicitud;
   // The sums of the concepts' rows, added exactly; a kind of concept without rows leaves its
   // fields as they are.
-  const QString anexo = def().designCaption;
-  const QString tabla = QStringLiteral("T_ANEXO_HTIVAB_DETALLE");
-  const QString porTipo = QStringLiteral("ID_SOLICITUD = ? AND CVE_TIPOCONCEPTO = ?");
+  const auto porTipo = [this](const QString& tipo) {
+    return requestRows(def().designCaption, QStringLiteral("T_ANEXO_HTIVAB_DETALLE"),
+                       {{QStringLiteral("CVE_TIPOCONCEPTO"), tipo}});
+  };
   const QString fuente = QStringLiteral("ps_CamposCalculados");
   auto* factor = qobject_cast<NumericEdit*>(field(C));
   int filas = 0;
-  const auto bases = readSums({anexo, tabla, porTipo, {id, QStringLiteral("I")}},
+  const auto bases = readSums(porTipo(QStringLiteral("I")),
                               {sumOf(QStringLiteral("E_BASEIVA"), messageCaption(B)),
                                sumOf(QStringLiteral("F_NOGRAVADO"), messageCaption(A))},
                               fuente, &filas);
@@ -223,10 +223,15 @@ void wAnexoHTIVAB::calculate() {
       factor->setValue(0);
   }
   const double c = val(fieldText(C));
-  auto tpc = [&](const QString& condition, int index) -> std::optional<Currency> {
+  auto tpc = [&](const QStringList& conceptos, int index) -> std::optional<Currency> {
     int n = 0;
+    SumRows rows = porTipo(QStringLiteral("E"));
+    rows.where += QStringLiteral(" AND A_CVECONCEPTO IN (") +
+                  QStringList(conceptos.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                  QStringLiteral(")");
+    for (const QString& c : conceptos) rows.params << c;
     const auto s = readSums(
-        {anexo, tabla, porTipo + QStringLiteral(" AND ") + condition, {id, QStringLiteral("E")}},
+        rows,
         {SumItem{{QStringLiteral("G_IVA0"), QStringLiteral("H_IVA10"), QStringLiteral("I_IVA11"),
                   QStringLiteral("J_IVA15"), QStringLiteral("K_IVA16")},
                  messageCaption(index),
@@ -235,12 +240,12 @@ void wAnexoHTIVAB::calculate() {
     if (n == 0) return std::nullopt;
     return s[0].value_or(Currency()).round(0);
   };
-  if (auto d = tpc(QStringLiteral("A_CVECONCEPTO IN ('TOC', 'TOP')"), D)) setAmount(D, *d);
-  if (auto e = tpc(QStringLiteral("A_CVECONCEPTO = 'TOM'"), E)) {
+  if (auto d = tpc({QStringLiteral("TOC"), QStringLiteral("TOP")}, D)) setAmount(D, *d);
+  if (auto e = tpc({QStringLiteral("TOM")}, E)) {
     setAmount(E, *e);
     setAmount(F, amount(D) + Currency::fromDouble(c * e->toDouble()));
   }
-  const auto causado = readSums({anexo, tabla, porTipo, {id, QStringLiteral("I")}},
+  const auto causado = readSums(porTipo(QStringLiteral("I")),
                                 {SumItem{{QStringLiteral("H_IVA10"), QStringLiteral("I_IVA11"),
                                           QStringLiteral("J_IVA15"), QStringLiteral("K_IVA16")},
                                          messageCaption(G),
