@@ -408,12 +408,15 @@ TEST_P(ControlNumberTest, RegistersChangesAndRemoves) {
   }
 }
 
+// Races between two connections: only the database server runs transactions side by side
+// (the database file queues a writer behind the other's lock), so these run on PostgreSQL.
+class ControlNumberServerTest : public ControlNumberTest {};
+
 // Two offices storing one number for requests of two taxpayers at the same moment: the
 // check and the write of each are one serializable transaction, so one of them fails and
 // the number stands on one request only. (On the database file the write lock of the
 // first transaction makes the second wait for it.)
-TEST_P(ControlNumberTest, TwoOfficesCannotStoreOneNumberForTwoTaxpayers) {
-  if (engine() != Engine::Postgres) return;
+TEST_P(ControlNumberServerTest, TwoOfficesCannotStoreOneNumberForTwoTaxpayers) {
   const QString n = QStringLiteral("0526000077");
   Connection other;
   other.open(gsConexion);
@@ -448,8 +451,7 @@ TEST_P(ControlNumberTest, TwoOfficesCannotStoreOneNumberForTwoTaxpayers) {
 // taxpayers, again and again: each time one of them stores it and the other is told the
 // number belongs to another taxpayer, or, when every attempt lost to the other, that it
 // could not be stored; the server's own text never comes out.
-TEST_P(ControlNumberTest, TwoClerksRacingOneNumber) {
-  if (engine() != Engine::Postgres) return;
+TEST_P(ControlNumberServerTest, TwoClerksRacingOneNumber) {
   for (int round = 1; round <= 12; ++round) {
     const QString n = QStringLiteral("05260001%1").arg(round, 2, 10, QLatin1Char('0'));
     std::latch start(2);
@@ -491,8 +493,7 @@ TEST_P(ControlNumberTest, TwoClerksRacingOneNumber) {
 // A clerk whose every attempt loses to concurrent writes is told so in Spanish, after a
 // few attempts, and nothing is stored. (The server is made to refuse every write to
 // T_DATOS_KOR as it refuses one that lost a race.)
-TEST_P(ControlNumberTest, LostRaceIsToldInSpanish) {
-  if (engine() != Engine::Postgres) return;
+TEST_P(ControlNumberServerTest, LostRaceIsToldInSpanish) {
   QSqlQuery q(cn().database());
   ASSERT_TRUE(q.exec(QStringLiteral(
       "CREATE FUNCTION perder_carrera() RETURNS trigger AS $$ BEGIN "
@@ -512,6 +513,8 @@ TEST_P(ControlNumberTest, LostRaceIsToldInSpanish) {
 }
 
 Q7305_DB_ENGINES(ControlNumberTest);
+INSTANTIATE_TEST_SUITE_P(Engines, ControlNumberServerTest, ::testing::Values(Engine::Postgres),
+                         engineName);
 
 }  // namespace
 }  // namespace q7305::test

@@ -126,7 +126,7 @@ void dropFreshDatabase(const QString& connectionString) {
   cn.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(parts.database));
 }
 
-void DbTest::SetUp() {
+void DbTestBase::SetUp() {
   AppTest::SetUp();
   try {
     connectionString_ = createFreshDatabase(engine(), kind(), programDir());
@@ -138,7 +138,7 @@ void DbTest::SetUp() {
   }
 }
 
-void DbTest::TearDown() {
+void DbTestBase::TearDown() {
   gcnConexion.close();
   if (!connectionString_.isEmpty()) {
     try {
@@ -149,7 +149,7 @@ void DbTest::TearDown() {
   AppTest::TearDown();
 }
 
-Connection& DbTest::cn() { return gcnConexion; }
+Connection& DbTestBase::cn() { return gcnConexion; }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
   return info.param == Engine::Sqlite ? "SQLite" : "PostgreSQL";

@@ -43,16 +43,24 @@ inline const QString kTestPassword = QStringLiteral("Prueba.2026");
 QString createFreshDatabase(Engine engine, DatabaseKind kind, const QString& folder);
 void dropFreshDatabase(const QString& connectionString);
 
-class DbTest : public AppTest, public ::testing::WithParamInterface<Engine> {
+// The fresh database of a test on the engine engine() names. DbTest takes the engine from
+// the test's parameter; a suite with a parameter of its own (a table of rows on both
+// engines) derives from DbTestBase and says where its engine is.
+class DbTestBase : public AppTest {
  protected:
   void SetUp() override;
   void TearDown() override;
   virtual DatabaseKind kind() const { return DatabaseKind::Contribuyente; }
-  Engine engine() const { return GetParam(); }
+  virtual Engine engine() const = 0;
   Connection& cn();
 
  private:
   QString connectionString_;
+};
+
+class DbTest : public DbTestBase, public ::testing::WithParamInterface<Engine> {
+ protected:
+  Engine engine() const override { return GetParam(); }
 };
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);

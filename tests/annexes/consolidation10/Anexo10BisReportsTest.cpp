@@ -1,7 +1,8 @@
 // ANEXO 10 bis's print templates render the stored header and payments in both formats.
 
 #include "annexes/AnnexReportSupport.h"
-#include "annexes/consolidation10/Anexo10BisSupport.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/consolidation10/wAnexoHTISR10BIS.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,8 @@
 // ANEXO 10's print templates render the stored header and payments in both formats.
 
 #include "annexes/AnnexReportSupport.h"
-#include "annexes/consolidation10/Anexo10Support.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/consolidation10/wAnexoHTRAC.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 

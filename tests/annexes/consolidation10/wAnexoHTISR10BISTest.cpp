@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/consolidation10/Anexo10BisSupport.h"
-#include "annexes/consolidation10/RefusalCases.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/consolidation10/wAnexoHTISR10BIS.h"
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -32,14 +32,7 @@ TEST_P(Anexo10BisHeader, LoadsTheRequestAndTheEmptyState) {
             QStringLiteral("ANEXO 10 BIS  - DETERMINACIÓN DEL SALDO A FAVOR DEL ISR CONSOLIDADO"));
   EXPECT_EQ(qobject_cast<QGroupBox*>(w.declarationsFrame())->title(),
             QStringLiteral("SI PROVIENE DE LA DECLARACIÓN NORMAL O COMPLEMENTARIA ANOTAR:"));
-  const QStringList values = {gsRFC,
-                              gsDenominacion,
-                              gsPeriodo,
-                              gsImpuestoSolicitado,
-                              QStringLiteral("$1,234.50"),
-                              QStringLiteral("NORMAL"),
-                              QStringLiteral("31/03/2010")};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(w.headerValue(i)->text(), values[i]) << i;
+  expectRequestShown(w);
   const std::set<int> calculated{18, 21, 24, 26, 29, 31, 32, 33, 35, 37, 39};
   for (int i = 1; i <= 39; ++i) {
     const int kind = (i - 1) % 3;  // the frame: number, amount, date
@@ -193,7 +186,7 @@ TEST_P(Anexo10BisHeader, ChecksInIndexOrderWithPageAndFocus) {
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   auto without = [&](int k, int i) {
-    return [&w, k, i] {
+    return [this, &w, k, i] {
       fillRow(w, k);
       w.setFieldText(i, QString());
     };
@@ -259,24 +252,15 @@ TEST_P(Anexo10BisHeader, ChecksInIndexOrderWithPageAndFocus) {
            "El número de operación de la Normal es requerido, por favor registre el dato."),
        -1, 1},
   };
-  test::expectRefusals(w, cases, 39, 2, [](auto& window) { fillValid(window); });
+  expectRefusals(w, cases, 2);
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTISR10BIS")), 0);
   // What passes: the frame empty, B equal to A (D and E locked at 0), the five rows of today.
   const std::vector<std::function<void()>> passes = {
       [] {},
       set(17, QStringLiteral("1000")),
-      [&] {
-        for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-      },
+      [&] { fillRows(w); },
   };
-  for (const auto& edit : passes) {
-    for (int i = 1; i <= 39; ++i) w.setFieldText(i, QString());
-    fillValid(w);
-    edit();
-    w.ps_CamposCalculados();
-    ui().reset();
-    EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  }
+  for (const auto& edit : passes) expectPasses(w, edit);
 }
 
 TEST_P(Anexo10BisHeader, JIsSetToZeroUnderTheRecalculatedNegativeI) {

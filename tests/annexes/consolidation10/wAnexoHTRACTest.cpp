@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/consolidation10/Anexo10Support.h"
-#include "annexes/consolidation10/RefusalCases.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/consolidation10/wAnexoHTRAC.h"
 #include "base/Clock.h"
 #include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
@@ -30,14 +30,7 @@ TEST_P(Anexo10Header, LoadsTheRequestAndTheEmptyState) {
                                                    "DEL ISR Y/O IMPAC EN CONSOLIDACIÓN"));
   EXPECT_EQ(qobject_cast<QGroupBox*>(w.declarationsFrame())->title(),
             QStringLiteral("SI PROVIENE DE LA DECLARACIÓN NORMAL O COMPLEMENTARIA ANOTAR"));
-  const QStringList values = {gsRFC,
-                              gsDenominacion,
-                              gsPeriodo,
-                              gsImpuestoSolicitado,
-                              QStringLiteral("$1,234.50"),
-                              QStringLiteral("NORMAL"),
-                              QStringLiteral("31/03/2010")};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(w.headerValue(i)->text(), values[i]) << i;
+  expectRequestShown(w);
   // The 55 fields by index, each in its control array, and the page that holds it.
   for (int i = 1; i <= 55; ++i) {
     const QString name = w.field(i)->objectName();
@@ -191,7 +184,7 @@ TEST_P(Anexo10Header, ChecksInIndexOrderWithPageAndFocus) {
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   auto without = [&](int k, int i) {
-    return [&w, k, i] {
+    return [this, &w, k, i] {
       fillRow(w, k);
       w.setFieldText(i, QString());
     };
@@ -264,7 +257,7 @@ TEST_P(Anexo10Header, ChecksInIndexOrderWithPageAndFocus) {
            "El número de operación de la Normal es requerido, por favor registre el dato."),
        -1, 43},
   };
-  test::expectRefusals(w, cases, 55, 1, [](auto& window) { fillValid(window); });
+  expectRefusals(w, cases, 1);
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTRAC")), 0);
   // What passes: the frame empty, B equal to A and H equal to G, the five rows of today.
   const std::vector<std::function<void()>> passes = {
@@ -273,18 +266,9 @@ TEST_P(Anexo10Header, ChecksInIndexOrderWithPageAndFocus) {
         w.setFieldText(22, QStringLiteral("1000"));
         w.setFieldText(33, QStringLiteral("300"));
       },
-      [&] {
-        for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-      },
+      [&] { fillRows(w); },
   };
-  for (const auto& edit : passes) {
-    for (int i = 1; i <= 55; ++i) w.setFieldText(i, QString());
-    fillValid(w);
-    edit();
-    w.ps_CamposCalculados();
-    ui().reset();
-    EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  }
+  for (const auto& edit : passes) expectPasses(w, edit);
 }
 
 TEST_P(Anexo10Header, StoreDeleteRestoreAndClose) {

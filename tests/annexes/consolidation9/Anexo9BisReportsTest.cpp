@@ -1,7 +1,8 @@
 // ANEXO 9 bis's print templates render the stored header and payments in both formats.
 
 #include "annexes/AnnexReportSupport.h"
-#include "annexes/consolidation9/Anexo9BisSupport.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/consolidation9/wAnexoHTISR9BIS.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 

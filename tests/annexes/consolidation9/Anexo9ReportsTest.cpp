@@ -3,7 +3,8 @@
 #include <QPushButton>
 
 #include "annexes/AnnexReportSupport.h"
-#include "annexes/consolidation9/Anexo9Support.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/consolidation9/wAnexoHTRRC1.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 

@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/consolidation9/Anexo9BisSupport.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/consolidation9/wAnexoHTISR9BIS.h"
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -30,14 +31,7 @@ TEST_P(Anexo9BisHeader, LoadsTheRequestAndTheEmptyState) {
   ASSERT_TRUE(w.load());
   EXPECT_TRUE(ui().messages.empty());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO 9 BIS: AAA0101010001200932"));
-  const QStringList values = {gsRFC,
-                              gsDenominacion,
-                              gsPeriodo,
-                              gsImpuestoSolicitado,
-                              QStringLiteral("$1,234.50"),
-                              QStringLiteral("NORMAL"),
-                              QStringLiteral("31/03/2010")};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(w.headerValue(i)->text(), values[i]) << i;
+  expectRequestShown(w);
   const std::set<int> texts{1, 4, 7, 10, 13}, dates{3, 6, 9, 12, 15},
       calculated{18, 20, 25, 27, 28, 31, 33, 35, 37, 38, 39, 41, 43, 45};
   for (int i = 1; i <= 45; ++i) {
@@ -232,12 +226,7 @@ TEST_P(Anexo9BisHeader, ChecksInIndexOrderWithPageAndFocus) {
   w.show();
   QApplication::setActiveWindow(&w);
   const QString tomorrow = dateText(today().addDays(1));
-  struct Case {
-    std::function<void()> edit;
-    QString message;
-    int page;  // -1: the page shown stays (2)
-    int focus;
-  };
+  using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   auto required = [](const char* caption) {
     return QStringLiteral("El campo ") + QString::fromUtf8(caption) +
@@ -308,34 +297,12 @@ TEST_P(Anexo9BisHeader, ChecksInIndexOrderWithPageAndFocus) {
                       "registre el dato."),
        -1, 7},
   };
-  auto reset = [&] {
-    for (int i = 1; i <= 45; ++i) w.setFieldText(i, QString());
-    fillValid(w);
-  };
-  for (const Case& c : cases) {
-    reset();
-    c.edit();
-    w.pages()->setCurrentIndex(2);
-    ui().reset();
-    w.btnGuardar_Click();
-    ASSERT_EQ(ui().messages.size(), 1u) << c.message.toStdString();
-    EXPECT_EQ(last(), c.message);
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(w.pages()->currentIndex(), c.page < 0 ? 2 : c.page) << c.message.toStdString();
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == w.field(c.focus) || w.field(c.focus)->isAncestorOf(focus))
-        << c.message.toStdString();
-  }
+  expectRefusals(w, cases, 2);
   // What passes: the frame empty, or the five rows complete with today's date.
-  reset();
+  refill(w);
   w.ps_CamposCalculados();
   EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  reset();
-  for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-  w.ps_CamposCalculados();
-  ui().reset();
-  EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
+  expectPasses(w, [&] { fillRows(w); });
 }
 
 TEST_P(Anexo9BisHeader, StoreDeleteRestoreAndClose) {
@@ -349,19 +316,7 @@ TEST_P(Anexo9BisHeader, StoreDeleteRestoreAndClose) {
   numero->setFocus();
   numero->selectAll();
   numero->insertFiltered(QStringLiteral("0042"));
-  // Closing with changes pending, for both editing profiles; No keeps the window.
-  for (const char* perfil : {"REGISTRO", "ADMINISTRACION"}) {
-    gsPerfil = QString::fromLatin1(perfil);
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(last(),
-              QStringLiteral("Existen cambios que están pendientes de guardar, si no los "
-                             "guarda se perderán.\r\n\r\n¿Realmente desea cerrar el módulo?"));
-    EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
-    EXPECT_EQ(ui().messages.back().title, QStringLiteral("Confirmar..."));
-  }
+  expectPendingCloseRefused(w);
   // Store: the question, then the continuation naming the empty grid, page 1.
   gsPerfil = QStringLiteral("REGISTRO");
   ui().reset();

@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/consolidation9/Anexo9Support.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/consolidation9/wAnexoHTRRC1.h"
 #include "base/Clock.h"
 #include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
@@ -50,14 +51,7 @@ TEST_P(Anexo9Header, LoadsTheRequestTheRatesAndTheEmptyState) {
   EXPECT_EQ(w.outerTitle()->text(),
             QStringLiteral("ANEXO 9  -   DETERMINACIÓN DEL SALDO A FAVOR DEL ISR E IMPAC DE "
                            "EMPRESAS CONTROLADAS"));
-  const QStringList values = {gsRFC,
-                              gsDenominacion,
-                              gsPeriodo,
-                              gsImpuestoSolicitado,
-                              QStringLiteral("$1,234.50"),
-                              QStringLiteral("NORMAL"),
-                              QStringLiteral("31/03/2010")};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(w.headerValue(i)->text(), values[i]) << i;
+  expectRequestShown(w);
   // The 68 fields by index, each in its control array, and the page that holds it.
   for (int i = 1; i <= 68; ++i) {
     const QString name = w.field(i)->objectName();
@@ -218,12 +212,7 @@ TEST_P(Anexo9Header, ChecksInIndexOrderWithPageAndFocus) {
   QApplication::setActiveWindow(&w);
   const QString tomorrow = dateText(today().addDays(1));
   const QString next = QString::number(today().year() + 1);
-  struct Case {
-    std::function<void()> edit;
-    QString message;
-    int page;  // -1: the page shown stays (2)
-    int focus;
-  };
+  using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   const QString required = QStringLiteral(" es requerido, por favor registre el dato.");
   const std::vector<Case> cases = {
@@ -325,22 +314,7 @@ TEST_P(Anexo9Header, ChecksInIndexOrderWithPageAndFocus) {
            "El número de operación de la Normal es requerido, por favor registre el dato."),
        -1, 61},
   };
-  for (const Case& c : cases) {
-    for (int i = 1; i <= 68; ++i) w.setFieldText(i, QString());
-    fillValid(w);
-    c.edit();
-    w.pages()->setCurrentIndex(2);
-    ui().reset();
-    w.btnGuardar_Click();
-    ASSERT_EQ(ui().messages.size(), 1u) << c.message.toStdString();
-    EXPECT_EQ(last(), c.message);
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(w.pages()->currentIndex(), c.page < 0 ? 2 : c.page) << c.message.toStdString();
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == w.field(c.focus) || w.field(c.focus)->isAncestorOf(focus))
-        << c.message.toStdString();
-  }
+  expectRefusals(w, cases, 2);
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTRRC1")), 0);
   // What passes: the whole frame empty, D equal to C, 1990, the current year, the five rows.
   const std::vector<std::function<void()>> passes = {
@@ -348,18 +322,9 @@ TEST_P(Anexo9Header, ChecksInIndexOrderWithPageAndFocus) {
       set(23, QStringLiteral("6000")),
       set(40, QStringLiteral("1990")),
       set(40, QString::number(today().year())),
-      [&] {
-        for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-      },
+      [&] { fillRows(w); },
   };
-  for (const auto& edit : passes) {
-    for (int i = 1; i <= 68; ++i) w.setFieldText(i, QString());
-    fillValid(w);
-    edit();
-    w.ps_CamposCalculados();
-    ui().reset();
-    EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  }
+  for (const auto& edit : passes) expectPasses(w, edit);
 }
 
 TEST_P(Anexo9Header, NegativeTaxSetsItsReductionToZero) {

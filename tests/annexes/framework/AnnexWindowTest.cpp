@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -17,6 +19,7 @@
 #include "controls/FilteredLineEdit.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
+#include "reports/wReporteador.h"
 #include "session/Session.h"
 
 using namespace q7305;
@@ -629,6 +632,76 @@ TEST_P(AnnexWindowTest, FilledFieldsTakeNoTypingNoTabStopAndShowAsFilled) {
     EXPECT_TRUE(total->isReadOnly());
     EXPECT_FALSE(total->focusPolicy() & Qt::TabFocus);
   }
+}
+
+// The five buttons as the user clicks them (their connections, not the procedures alone):
+// Guardar stores the typed row, Restaurar brings back what is stored, Imprimir previews the
+// stored row, Eliminar deletes it after its question, and Cerrar closes after its own.
+TEST_P(AnnexWindowTest, TheFiveButtonsDoTheirWorkWhenClicked) {
+  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
+  {
+    QFile rpt(programFolder() + QStringLiteral("/Reportes/wAnexoPrueba_32.RPT"));
+    ASSERT_TRUE(rpt.open(QIODevice::WriteOnly));
+    rpt.write(
+        "[report]\ntitle = ANEXO PRUEBA\n\n[query]\nSELECT * FROM T_ANEXO_PRUEBA\n\n"
+        "[layout]\n<p>IMPORTE {IMPORTE:money} DOBLE {DOBLE:money}</p>\n");
+  }
+  auto importe = [&] {
+    return cn().scalar(QStringLiteral("SELECT IMPORTE FROM T_ANEXO_PRUEBA WHERE ID_SOLICITUD = ?"),
+                       {gsIdSolicitud});
+  };
+  wAnexoPrueba w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  // Guardar.
+  type(w.field(1), QStringLiteral("12.5"));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  QTest::mouseClick(w.btnGuardar, Qt::LeftButton);
+  EXPECT_EQ(last(), w.def().texts.saved.text);
+  EXPECT_EQ(Currency::fromVariant(importe()), Currency::parse(u"12.5").value());
+  EXPECT_FALSE(w.btnGuardar->isEnabled());
+  // Restaurar.
+  type(w.field(1), QStringLiteral("9"));
+  ASSERT_TRUE(w.btnRestaurar->isEnabled());
+  ui().reset();
+  QTest::mouseClick(w.btnRestaurar, Qt::LeftButton);
+  EXPECT_EQ(w.amount(1), Currency::parse(u"12.5").value());
+  EXPECT_FALSE(w.btnGuardar->isEnabled());
+  // Imprimir.
+  QString printed;
+  ui().reset();
+  ui().modalHandlers.push_back([&printed](QDialog* d) {
+    if (auto* preview = qobject_cast<wReporteador*>(d)) printed = preview->report().plainText();
+    return 0;
+  });
+  QTest::mouseClick(w.btnImprimir, Qt::LeftButton);
+  EXPECT_TRUE(ui().messages.empty()) << last().toStdString();
+  EXPECT_TRUE(ui().modalHandlers.empty());
+  EXPECT_TRUE(printed.contains(QStringLiteral("IMPORTE $12.50 DOBLE $25.00")))
+      << printed.toStdString();
+  // Eliminar.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  QTest::mouseClick(w.btnEliminar, Qt::LeftButton);
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(last(), QStringLiteral("Registro eliminado."));
+  EXPECT_FALSE(importe().isValid());
+  EXPECT_TRUE(w.isEmpty(1));
+  // Cerrar (the emptied fields wait to be stored): No keeps the window open, Yes closes it.
+  ui().reset();
+  ui().answers = {MsgAnswer::No};
+  QTest::mouseClick(w.btnCerrar, Qt::LeftButton);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral(
+                         "Existen cambios que están pendientes de guardar, si no los "
+                         "guarda se perderán.\r\n¿Realmente desea cerrar el módulo?")});
+  EXPECT_TRUE(w.isVisible());
+  ui().answers = {MsgAnswer::Yes};
+  QTest::mouseClick(w.btnCerrar, Qt::LeftButton);
+  EXPECT_EQ(ui().messages.size(), 2u);
+  EXPECT_FALSE(w.isVisible());
 }
 
 Q7305_DB_ENGINES(AnnexWindowTest);

@@ -19,6 +19,7 @@ class Anexo14Test : public AnnexTest {
   using W = wAnexoHIETU19;
   void SetUp() override {
     AnnexTest::SetUp();
+    headerTable = QStringLiteral("T_ANEXO_HIETU19");
     gsImpuestoSolicitado = QStringLiteral("IETU SALDO A FAVOR");
     gdImporteSaldo = 1234.5;
     gsTipoDeclaracion = QStringLiteral("NORMAL");
@@ -60,25 +61,6 @@ class Anexo14Test : public AnnexTest {
     cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIETU19A (%1) VALUES (%2)")
                      .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                  values);
-  }
-  // A column of the request's row (invalid without a row).
-  QVariant stored(const QString& column) {
-    Recordset rs;
-    rs.open(cn(),
-            QStringLiteral("SELECT %1 FROM T_ANEXO_HIETU19 WHERE ID_SOLICITUD = ?").arg(column),
-            {gsIdSolicitud});
-    return rs.eof() ? QVariant() : rs.field(0);
-  }
-  int count(const QString& table) {
-    return cn()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
-                {gsIdSolicitud})
-        .toInt();
-  }
-  // True when the keyboard focus is in `w` (a date field focuses its text part).
-  static bool focusIn(QWidget* w) {
-    QWidget* f = QApplication::focusWidget();
-    return f && (f == w || w->isAncestorOf(f));
   }
 };
 

@@ -60,17 +60,6 @@ class AnexoHTIA2Test : public AnnexTest {
             {gsIdSolicitud});
     return rs.eof() ? QStringLiteral("<sin fila>") : displayText(rs.field(0));
   }
-  int count(const QString& table) {
-    return cn()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
-                {gsIdSolicitud})
-        .toInt();
-  }
-  // True when the keyboard focus is in `w` (a date or list field focuses its text part).
-  static bool focusIn(QWidget* w) {
-    QWidget* f = QApplication::focusWidget();
-    return f && (f == w || w->isAncestorOf(f));
-  }
 };
 
 }  // namespace q7305::test

@@ -44,17 +44,9 @@ TEST_P(Anexo14, LoadsTheRequestTheFrameAndTheTwoPages) {
                                 "IMPORTE DEL SALDO SOLICITADO:",
                                 "TIPO DE DECLARACIÓN:",
                                 "FECHA DE ACEPTACIÓN:"};
-  const QStringList values = {gsRFC,
-                              gsDenominacion,
-                              gsPeriodo,
-                              gsImpuestoSolicitado,
-                              QStringLiteral("$1,234.50"),
-                              QStringLiteral("NORMAL"),
-                              QStringLiteral("31/03/2010")};
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 7; ++i)
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblPrincipales%1").arg(i))->text(), captions[i]);
-    EXPECT_EQ(w.headerValue(i)->text(), values[i]) << i;
-  }
+  expectRequestShown(w);
   auto* frame = qobject_cast<QGroupBox*>(w.declarationsFrame());
   EXPECT_EQ(frame->title(),
             QStringLiteral("SI PROVIENE DE LA DECLARACIÓN NORMAL O COMPLEMENTARIA ANOTAR:"));

@@ -11,18 +11,10 @@ namespace q7305::test {
 
 class Anexo8ATest : public AnnexTest {
  protected:
-  QString headerTable = QStringLiteral("T_ANEXO_HTRDIV");
+  Anexo8ATest() { headerTable = QStringLiteral("T_ANEXO_HTRDIV"); }
   QString retentionTable = QStringLiteral("T_ANEXO_HTRDIV_RETENCIONES");
   int fieldCount = 9;
 
-  // A stored header row with the declared amounts (and any other column) given in units.
-  void storedHeader(const std::vector<std::pair<QString, int>>& amounts = {}) {
-    cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(headerTable),
-                 {gsIdSolicitud});
-    for (const auto& [column, units] : amounts)
-      cn().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(headerTable, column),
-                   {Currency::fromUnits(units).toVariant()});
-  }
   // A stored retention row of a kind with its year total.
   void retention(const QString& kind, const QString& name, const QString& account, int total) {
     cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD, CVE_TIPO_RETENCION, NOMBRE_BANCO, "

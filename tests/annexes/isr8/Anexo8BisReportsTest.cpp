@@ -1,7 +1,8 @@
 // ANEXO 8 bis's print templates render the stored header and payments in both formats.
 
 #include "annexes/AnnexReportSupport.h"
-#include "annexes/isr8/Anexo8BisSupport.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/isr8/wAnexoHTISR8BIS.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 

@@ -3,7 +3,8 @@
 #include <QPushButton>
 
 #include "annexes/AnnexReportSupport.h"
-#include "annexes/isr8/Anexo8Support.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/isr8/wAnexoHTRADIV.h"
 #include "session/Generales.h"
 #include "support/TestEnvironment.h"
 

@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/isr8/Anexo8BisSupport.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/isr8/wAnexoHTISR8BIS.h"
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -25,14 +26,7 @@ TEST_P(Anexo8BisHeader, LoadsTheRequestAndTheEmptyState) {
   ASSERT_TRUE(w.load());
   EXPECT_TRUE(ui().messages.empty());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO 8 BIS: AAA0101010001200932"));
-  const QStringList values = {gsRFC,
-                              gsDenominacion,
-                              gsPeriodo,
-                              gsImpuestoSolicitado,
-                              QStringLiteral("$1,234.50"),
-                              QStringLiteral("NORMAL"),
-                              QStringLiteral("31/03/2010")};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(w.headerValue(i)->text(), values[i]) << i;
+  expectRequestShown(w);
   // The 46 fields by index, each in its control array; the calculated ones take no typing.
   const std::set<int> texts{1, 4, 7, 10, 13, 42}, dates{3, 6, 9, 12, 15},
       calculated{18, 20, 25, 28, 32, 33, 36, 37, 38, 40, 43, 46};
@@ -183,12 +177,7 @@ TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {
   w.show();
   QApplication::setActiveWindow(&w);
   const QString tomorrow = dateText(today().addDays(1));
-  struct Case {
-    std::function<void()> edit;
-    QString message;
-    int page;  // -1: the tab shown stays (2)
-    int focus;
-  };
+  using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   const std::vector<Case> cases = {
       {set(2, QStringLiteral("100")),
@@ -251,27 +240,9 @@ TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {
                       "registre el dato."),
        -1, 10},
   };
-  auto reset = [&] {
-    for (int i = 1; i <= 46; ++i) w.setFieldText(i, QString());
-    fillValid(w);
-  };
-  for (const Case& c : cases) {
-    reset();
-    c.edit();
-    w.pages()->setCurrentIndex(2);
-    ui().reset();
-    w.btnGuardar_Click();
-    ASSERT_EQ(ui().messages.size(), 1u) << c.message.toStdString();
-    EXPECT_EQ(last(), c.message);
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(w.pages()->currentIndex(), c.page < 0 ? 2 : c.page) << c.message.toStdString();
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == w.field(c.focus) || w.field(c.focus)->isAncestorOf(focus))
-        << c.message.toStdString();
-  }
+  expectRefusals(w, cases, 2);
   // The blanks of the reference were trimmed away, whatever the outcome.
-  reset();
+  refill(w);
   w.setFieldText(42, QStringLiteral("  CN1  "));
   w.setFieldText(41, QStringLiteral("0"));
   w.ps_CamposCalculados();
@@ -281,17 +252,13 @@ TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {
   // What passes: the frame empty; field 41 at zero or below with no reference; the five rows
   // complete with today's date.
   for (const char* e : {"0", "-5"}) {
-    reset();
+    refill(w);
     w.setFieldText(41, QString::fromLatin1(e));
     w.setFieldText(42, QStringLiteral("   "));
     w.ps_CamposCalculados();
     EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
   }
-  reset();
-  for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-  w.ps_CamposCalculados();
-  ui().reset();
-  EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
+  expectPasses(w, [&] { fillRows(w); });
 }
 
 TEST_P(Anexo8BisHeader, StoreDeleteRestoreAndClose) {
@@ -305,19 +272,7 @@ TEST_P(Anexo8BisHeader, StoreDeleteRestoreAndClose) {
   numero->setFocus();
   numero->selectAll();
   numero->insertFiltered(QStringLiteral("0042"));
-  // Closing with changes pending, for both editing profiles; No keeps the window.
-  for (const char* perfil : {"REGISTRO", "ADMINISTRACION"}) {
-    gsPerfil = QString::fromLatin1(perfil);
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(last(),
-              QStringLiteral("Existen cambios que están pendientes de guardar, si no los "
-                             "guarda se perderán.\r\n\r\n¿Realmente desea cerrar el módulo?"));
-    EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
-    EXPECT_EQ(ui().messages.back().title, QStringLiteral("Confirmar..."));
-  }
+  expectPendingCloseRefused(w);
   // Store: the question, then the continuation naming the empty grid, tab 1.
   ui().reset();
   ui().answers = {MsgAnswer::Yes};

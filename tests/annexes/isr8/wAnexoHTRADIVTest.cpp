@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/isr8/Anexo8Support.h"
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/isr8/wAnexoHTRADIV.h"
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -47,14 +48,7 @@ TEST_P(Anexo8Header, LoadsTheRequestTheRatesAndTheEmptyState) {
   ASSERT_TRUE(w.load());
   EXPECT_TRUE(ui().messages.empty());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO 8: AAA0101010001200932"));
-  const QStringList values = {gsRFC,
-                              gsDenominacion,
-                              gsPeriodo,
-                              gsImpuestoSolicitado,
-                              QStringLiteral("$1,234.50"),
-                              QStringLiteral("NORMAL"),
-                              QStringLiteral("31/03/2010")};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(w.headerValue(i)->text(), values[i]) << i;
+  expectRequestShown(w);
   // The 63 fields by index, each in its control array.
   for (int i = 1; i <= 63; ++i) {
     const QString name = w.field(i)->objectName();
@@ -192,12 +186,7 @@ TEST_P(Anexo8Header, ChecksInIndexOrderWithPageAndFocus) {
   QApplication::setActiveWindow(&w);
   const QString tomorrow = dateText(today().addDays(1));
   const QString year = QString::number(today().year());
-  struct Case {
-    std::function<void()> edit;
-    QString message;
-    int page;  // -1: the page shown stays (2)
-    int focus;
-  };
+  using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   const std::vector<Case> cases = {
       {set(2, QStringLiteral("100")),
@@ -278,30 +267,12 @@ TEST_P(Anexo8Header, ChecksInIndexOrderWithPageAndFocus) {
            "El número de operación de la Normal es requerido, por favor registre el dato."),
        -1, 56},
   };
-  for (const Case& c : cases) {
-    for (int i = 1; i <= 63; ++i) w.setFieldText(i, QString());
-    fillValid(w);
-    c.edit();
-    w.pages()->setCurrentIndex(2);
-    ui().reset();
-    w.btnGuardar_Click();
-    ASSERT_EQ(ui().messages.size(), 1u) << c.message.toStdString();
-    EXPECT_EQ(last(), c.message);
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(w.pages()->currentIndex(), c.page < 0 ? 2 : c.page) << c.message.toStdString();
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == w.field(c.focus) || w.field(c.focus)->isAncestorOf(focus))
-        << c.message.toStdString();
-  }
+  expectRefusals(w, cases, 2);
   // What passes: the whole frame empty, 1990, today, the five rows complete.
-  for (int i = 1; i <= 63; ++i) w.setFieldText(i, QString());
-  fillValid(w);
-  w.setFieldText(36, QStringLiteral("1990"));
-  for (int k = 0; k < 5; ++k) fillRow(w, k, dateText(today()));
-  w.ps_CamposCalculados();
-  ui().reset();
-  EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
+  expectPasses(w, [&] {
+    w.setFieldText(36, QStringLiteral("1990"));
+    fillRows(w);
+  });
 }
 
 TEST_P(Anexo8Header, StoreDeleteRestoreAndClose) {
