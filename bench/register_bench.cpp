@@ -2,9 +2,11 @@
 // start timer's listing, drawn) and a search with its count and new list, on the
 // database file and, when Q7305_TEST_PG ("host:port") names a server, on PostgreSQL.
 // The first screen must appear in under 300 ms; a search (its count, its message and the
-// register's new list) in under 100 ms on both engines and within 3 times a warm raw query
-// of the same statements (the count and the list's first page on a connection that has
-// run them before), printed at the end, medians of alternated runs.
+// register's new list, drawn) in under 100 ms on both engines and within 3 times a warm raw
+// query of the same statements (the count and the list's first page, every value read,
+// through Qt's driver on a connection that has run them before), printed at the end:
+// medians of alternated runs, once on a quiet machine and once with two other cores kept
+// busy.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,9 +16,12 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "base/UiServices.h"
 #include "controls/FilteredLineEdit.h"
@@ -164,22 +169,47 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// Two threads that keep two other cores busy while they live.
+class BusyCores {
+ public:
+  explicit BusyCores(int n) {
+    for (int i = 0; i < n; ++i)
+      threads_.emplace_back([this] {
+        volatile unsigned long x = 0;
+        while (!stop_.load(std::memory_order_relaxed)) x = x * 6364136223846793005UL + 1;
+      });
+  }
+  ~BusyCores() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
 // Each search beside the same statements run raw: the count and the list's first page
-// (500 rows, every value read) with QSqlQuery on a warm connection, prepared once.
-void printSearchFigures() {
+// (500 rows, every value read) with QSqlQuery on a warm connection, prepared once. The
+// dialog's time runs from the click to the list drawn (the events that follow it).
+void printSearchFigures(int busyCores) {
+  // Two criteria per search, taken in turn, so that every search shows other rows.
   struct Case {
     const char* name;
     Engine engine;
     int option;
-    const char* criterion;
-  } cases[] = {{"RFC pattern, file", Engine::Sqlite, 2, "GOMA0001%"},
-               {"name, file", Engine::Sqlite, 3, "CONTRIBUYENTE 99999"},
-               {"RFC pattern, server", Engine::Postgres, 2, "GOMA0001%"},
-               {"name, server", Engine::Postgres, 3, "CONTRIBUYENTE 99999"}};
-  std::printf("\nSearch over %d requests, medians of 9 alternated runs (ms); targets: under 100 "
-              "ms and at most 3 times the warm raw query\n",
-              kRows);
-  std::printf("%-22s %10s %10s %8s\n", "search", "dialog", "raw warm", "ratio");
+    const char* criteria[2];
+  } cases[] = {
+      {"RFC pattern, file", Engine::Sqlite, 2, {"GOMA0001%", "GOMA0002%"}},
+      {"name, file", Engine::Sqlite, 3, {"CONTRIBUYENTE 99999", "CONTRIBUYENTE 99998"}},
+      {"RFC pattern, server", Engine::Postgres, 2, {"GOMA0001%", "GOMA0002%"}},
+      {"name, server", Engine::Postgres, 3, {"CONTRIBUYENTE 99999", "CONTRIBUYENTE 99998"}}};
+  constexpr int kRuns = 16;
+  std::printf(
+      "\nSearch over %d requests, %s, medians of %d alternated runs, two criteria in "
+      "turn (ms); targets: under 100 ms and at most 3 times the warm raw query\n",
+      kRows, busyCores ? "two other cores busy" : "quiet", kRuns);
+  std::printf("%-22s %10s %10s %8s %10s\n", "search", "dialog", "raw warm", "ratio", "rows read");
   for (const Case& c : cases) {
     const auto cs = database(c.engine);
     if (!cs) continue;
@@ -191,45 +221,56 @@ void printSearchFigures() {
     gfrmLlamadora = &w;
     wBusquedas dlg(&w);
     dlg.optCampos[size_t(c.option)]->click();
-    dlg.txtCriterio->setText(QString::fromLatin1(c.criterion));
-    Busqueda b;
-    dlg.construirBusqueda(QStringLiteral("32"), b);
+    Busqueda b[2];
+    for (int k = 0; k < 2; ++k) {
+      dlg.txtCriterio->setText(QString::fromLatin1(c.criteria[k]));
+      dlg.construirBusqueda(QStringLiteral("32"), b[k]);
+    }
     Connection raw;
     raw.open(*cs);
     QSqlQuery count(raw.database()), page(raw.database());
-    count.prepare(raw.prepareText(b.conteo));
-    page.prepare(raw.prepareText(b.sentencia + QStringLiteral(" LIMIT 500 OFFSET 0")));
-    auto runRaw = [&] {
-      for (int i = 0; i < b.valores.size(); ++i) {
-        count.bindValue(i, raw.bindValue(b.valores[i]));
-        page.bindValue(i, raw.bindValue(b.valores[i]));
+    count.prepare(raw.prepareText(b[0].conteo));
+    page.prepare(raw.prepareText(b[0].sentencia + QStringLiteral(" LIMIT 500 OFFSET 0")));
+    auto runRaw = [&](int k) {
+      for (int i = 0; i < b[k].valores.size(); ++i) {
+        count.bindValue(i, raw.bindValue(b[k].valores[i]));
+        page.bindValue(i, raw.bindValue(b[k].valores[i]));
       }
       count.exec();
       count.next();
       benchmark::DoNotOptimize(count.value(0));
       count.finish();
       page.exec();
+      // The field count once: a record per value would time Qt building records.
+      const int fields = page.record().count();
       while (page.next())
-        for (int f = 0; f < page.record().count(); ++f) benchmark::DoNotOptimize(page.value(f));
+        for (int f = 0; f < fields; ++f) benchmark::DoNotOptimize(page.value(f));
       page.finish();
     };
-    runRaw();  // warm
-    dlg.OKButton_Click();
-    QApplication::processEvents();
+    BusyCores busy(busyCores);
+    for (int k = 0; k < 2; ++k) {  // warm
+      runRaw(k);
+      dlg.txtCriterio->setText(QString::fromLatin1(c.criteria[k]));
+      dlg.OKButton_Click();
+      QApplication::processEvents();
+    }
     std::vector<double> dialog, direct;
-    for (int r = 0; r < 9; ++r) {
+    for (int r = 0; r < kRuns; ++r) {
+      const int k = r % 2;
+      dlg.txtCriterio->setText(QString::fromLatin1(c.criteria[k]));
       auto t0 = std::chrono::steady_clock::now();
       dlg.OKButton_Click();
       QApplication::processEvents();
       dialog.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       t0 = std::chrono::steady_clock::now();
-      runRaw();
+      runRaw(k);
       direct.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    std::printf("%-22s %10.1f %10.1f %8.2f\n", c.name, median(dialog), median(direct),
-                median(dialog) / median(direct));
+    // Rows the list read by the time it was drawn: its first page alone.
+    std::printf("%-22s %10.2f %10.2f %8.2f %10d\n", c.name, median(dialog), median(direct),
+                median(dialog) / median(direct), w.filasLista());
     gfrmLlamadora = nullptr;
   }
 }
@@ -244,7 +285,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  printSearchFigures();
+  printSearchFigures(0);
+  printSearchFigures(2);
   if (!gServerDatabase.isEmpty()) {
     gsConexion.clear();
     gcnConexion.close();

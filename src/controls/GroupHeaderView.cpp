@@ -1,5 +1,6 @@
 #include "controls/GroupHeaderView.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -61,10 +62,39 @@ std::pair<int, int> GroupHeaderView::bandOf(int logical) const {
 }
 
 QSize GroupHeaderView::sectionSizeFromContents(int logicalIndex) const {
-  QSize s = QHeaderView::sectionSizeFromContents(logicalIndex);
-  s.setHeight(qMax(s.height(), captionHeight(logicalIndex)));
+  auto measure = [&] {
+    QSize s = QHeaderView::sectionSizeFromContents(logicalIndex);
+    s.setHeight(qMax(s.height(), captionHeight(logicalIndex)));
+    return s;
+  };
+  QSize s;
+  const QAbstractItemModel* m = model();
+  // A caption with an icon, a font of its own or the sort arrow is measured every time.
+  if (!m || m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid() ||
+      m->headerData(logicalIndex, orientation(), Qt::FontRole).isValid() ||
+      (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)) {
+    s = measure();
+  } else {
+    const std::pair<QString, int> key{
+        m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString(),
+        sectionSize(logicalIndex)};
+    const auto known = captionSizes_.constFind(key);
+    if (known != captionSizes_.constEnd()) {
+      s = *known;
+    } else {
+      s = measure();
+      if (captionSizes_.size() > 4096) captionSizes_.clear();
+      captionSizes_.insert(key, s);
+    }
+  }
   if (twoLevels_) s.setHeight(s.height() + bandHeight());
   return s;
+}
+
+void GroupHeaderView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    captionSizes_.clear();
+  QHeaderView::changeEvent(event);
 }
 
 QSize GroupHeaderView::sizeHint() const {

@@ -3,7 +3,9 @@
 // caption, a band spanning the neighbouring columns of the same group is drawn
 // above their own captions.
 
+#include <QHash>
 #include <QHeaderView>
+#include <utility>
 
 namespace q7305 {
 
@@ -26,6 +28,7 @@ class GroupHeaderView : public QHeaderView {
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
   QSize sectionSizeFromContents(int logicalIndex) const override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // Height of a column's own caption wrapped at its width, and of the group band.
@@ -34,6 +37,10 @@ class GroupHeaderView : public QHeaderView {
 
   QStringList groups_;
   bool twoLevels_ = false;
+  // One-level size of each caption at each column width, as measured: laying a wrapped
+  // caption out is the costly part of a header's size, and lists re-bind with the same
+  // captions. Emptied when the font or the style changes.
+  mutable QHash<std::pair<QString, int>, QSize> captionSizes_;
 };
 
 }  // namespace q7305

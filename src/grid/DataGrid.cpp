@@ -98,11 +98,21 @@ void DataGrid::setColumns(std::vector<GridColumn> columns) {
 }
 
 void DataGrid::bind(std::shared_ptr<GridSource> source) {
-  const bool wasRedraw = redraw_;
-  setRedraw(false);
+  // Only the cells wait for the columns: switching the whole view's redraw off and on
+  // would repaint its headers and scroll bars as well, at every binding.
+  QWidget* cells = view_->viewport();
+  const bool wasRedraw = cells->updatesEnabled();
+  cells->setUpdatesEnabled(false);
   model_->setSource(std::move(source));
   afterBind();
-  setRedraw(wasRedraw);
+  cells->setUpdatesEnabled(wasRedraw);
+}
+
+bool DataGrid::replaceRows(std::shared_ptr<GridSource> source) {
+  if (ownRecordset_ || !model_->replaceRows(std::move(source))) return false;
+  fitColumns();
+  readAhead();
+  return true;
 }
 
 void DataGrid::afterBind() {
@@ -115,7 +125,12 @@ void DataGrid::afterBind() {
   }
   applyColumns();
   model_->setAllowAddNew(model_->allowAddNew());
-  if (model_->canFetchMore(QModelIndex())) fetchTimer_->start();
+  readAhead();
+}
+
+void DataGrid::readAhead() {
+  const GridSource* s = model_->source();
+  if (s && s->readsAhead() && model_->canFetchMore(QModelIndex())) fetchTimer_->start();
 }
 
 void DataGrid::unbind() {
@@ -137,7 +152,7 @@ void DataGrid::refresh() {
 void DataGrid::requery() {
   if (model_->source()) model_->source()->requery();
   refresh();
-  if (model_->canFetchMore(QModelIndex())) fetchTimer_->start();
+  readAhead();
 }
 
 // ---- Columns ----

@@ -103,6 +103,11 @@ class DataGrid : public QFrame {
   // read so far; fetchAll() reads the rest now). Columns of the previous binding
   // are replaced by the statement's own.
   void bindQuery(Connection& cn, const QString& sql, const QVariantList& params = {});
+  // Another read-only list of the same fields in place of the bound one, for a window
+  // whose columns are as its last binding set them: the columns and headings stay (no
+  // initColumns) and take their designed widths again. False when the grid shows rows
+  // that can be edited or the fields differ: the window binds instead.
+  bool replaceRows(std::shared_ptr<GridSource> source);
   void unbind();
   GridSource* source() const;
   // The recordset the grid is bound to (bindRecordset or bindTable), else null.
@@ -233,6 +238,8 @@ class DataGrid : public QFrame {
   bool storeRow();
   bool gateNewRow();
   void afterBind();
+  // Starts reading the rest of the rows while the window is idle, for a source that asks.
+  void readAhead();
   // Columns wider than designed, in their designed proportions, while the grid is wider
   // than their designed widths: the room goes to the texts, not to an empty strip.
   void fitColumns();

@@ -79,6 +79,40 @@ void GridModel::reload() {
   fetching_ = false;
 }
 
+bool GridModel::replaceRows(std::shared_ptr<GridSource> source) {
+  if (!source_ || !source || editing_ || source_->editable() || source->editable() ||
+      source->fieldCount() != source_->fieldCount())
+    return false;
+  for (int f = 0; f < source->fieldCount(); ++f) {
+    const ColumnInfo was = source_->fieldInfo(f);
+    const ColumnInfo now = source->fieldInfo(f);
+    if (was.name != now.name || was.kind != now.kind || was.size != now.size ||
+        was.decimals != now.decimals)
+      return false;
+  }
+  // Rows that both lists have change in place, so a view redraws only them; the rest are
+  // removed or added.
+  const int before = knownRows_;
+  const int after = source->rowCount();
+  fetching_ = true;  // views asking for rows while they hear of the change wait
+  if (after < before) {
+    beginRemoveRows(QModelIndex(), after, before - 1);
+    knownRows_ = after;
+    endRemoveRows();
+  }
+  source_ = std::move(source);
+  if (after > before) {
+    beginInsertRows(QModelIndex(), before, after - 1);
+    knownRows_ = after;
+    endInsertRows();
+  }
+  fetching_ = false;
+  const int both = qMin(before, after);
+  if (both > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(both - 1, columnCount() - 1));
+  return true;
+}
+
 void GridModel::columnsChanged() {
   emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
   if (rowCount() > 0 && columnCount() > 0)

@@ -35,6 +35,11 @@ class GridModel : public QAbstractTableModel {
   const std::vector<GridColumn>& columns() const { return columns_; }
   // Re-reads the rows from the source (after the source changed outside the grid).
   void reload();
+  // The rows of another read-only source of the same fields in place of the bound ones,
+  // told to the views as rows changed, removed and added, so their columns and headings
+  // stay as they are. False, and nothing done, when either source is editable or the
+  // fields differ.
+  bool replaceRows(std::shared_ptr<GridSource> source);
   // Tells the views that column settings changed.
   void columnsChanged();
 

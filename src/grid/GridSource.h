@@ -31,6 +31,9 @@ class GridSource {
   virtual bool canFetchMore() const { return false; }
   // Delivers up to `max` more rows; returns how many came.
   virtual int fetchMore(int /*max*/) { return 0; }
+  // True: the grid reads the remaining rows while the window is idle; false: only as the
+  // view scrolls to them.
+  virtual bool readsAhead() const { return true; }
   virtual QVariant value(int row, int field) const = 0;
 
   virtual bool editable() const { return false; }

@@ -23,6 +23,8 @@ class RequestListSource : public GridSource {
   ColumnInfo fieldInfo(int field) const override { return fields_.at(field); }
   int rowCount() const override { return rowCount_; }
   bool canFetchMore() const override { return more_; }
+  // A list shows its first page alone; the next ones come as the user scrolls to them.
+  bool readsAhead() const override { return false; }
   int fetchMore(int max) override;
   QVariant value(int row, int field) const override;
   void requery() override;

@@ -2,7 +2,9 @@
 #include "register/wSolicitudBase.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -13,6 +15,7 @@
 #include "base/UiServices.h"
 #include "controls/TabControl.h"
 #include "grid/DataGrid.h"
+#include "grid/GridModel.h"
 #include "register/CatalogosIniciales.h"
 #include "register/RequestListSource.h"
 #include "session/Generales.h"
@@ -318,12 +321,29 @@ void wSolicitudBase::abrirLista(const QString& sql, const QVariantList& params) 
   auto lista =
       std::make_shared<RequestListSource>(gcnConexion, sql, params, QStringLiteral("wSolicitud"));
   adoRSPrincipal = lista;
-  DataGrid* grid = grdDataGrid[size_t(SSTab->tab())];
+  const size_t pagina = size_t(SSTab->tab());
+  DataGrid* grid = grdDataGrid[pagina];
+  // The same fields under columns as a binding sets them: the rows alone change, and the
+  // headings, widths and hidden columns come out as binding anew would leave them.
+  if (columnasDeEnlace_[pagina] && grid->replaceRows(lista)) {
+    // As after a binding: the first cell current, its row alone highlighted, in sight.
+    if (grid->rows() > 0) {
+      const QModelIndex primera = grid->model()->index(0, 0);
+      grid->view()->setCurrentIndex(primera);
+      if (!grid->view()->selectionModel()->isRowSelected(0) ||
+          grid->view()->selectionModel()->selectedRows().size() != 1)
+        grid->selectRow(0, false);
+      grid->view()->scrollTo(primera);
+    }
+    return;
+  }
   grid->bind(lista);
+  columnasDeEnlace_[pagina] = true;
   // A list that shows rows shows its current one highlighted, the first to begin with.
   if (grid->rows() > 0) {
     grid->setRow(0);
-    grid->selectRow(0, false);
+    // Making it current selects it already where the list selects whole rows.
+    if (!grid->view()->selectionModel()->isRowSelected(0)) grid->selectRow(0, false);
   }
 }
 
@@ -352,6 +372,20 @@ QString encabezadoColumna(const QString& campo) {
   QString words = campo;
   words.replace(QLatin1Char('_'), QLatin1Char(' '));
   return encabezados.value(campo, words);
+}
+}  // namespace
+
+namespace {
+// The width of a whole identifier in the lists' font, measured once per font: the lists
+// set up their columns at every binding.
+int anchoIdentificador(const QFont& font) {
+  static QFont medido;
+  static int ancho = -1;
+  if (ancho < 0 || font != medido) {
+    medido = font;
+    ancho = QFontMetrics(font).horizontalAdvance(QStringLiteral("GODE561231GR81231202023595932"));
+  }
+  return ancho;
 }
 }  // namespace
 
@@ -387,9 +421,7 @@ void wSolicitudBase::InitColumns(int page) {
   // An identifier shows whole: an RFC, fourteen digits of date and time and the format.
   GridColumn* id = grid->columnCount() > 0 ? &grid->column(0) : nullptr;
   if (id && id->dataField.toUpper() == QLatin1String("ID_SOLICITUD"))
-    id->width = qMax(id->width, grid->fontMetrics().horizontalAdvance(
-                                    QStringLiteral("GODE561231GR81231202023595932")) +
-                                    16);
+    id->width = qMax(id->width, anchoIdentificador(grid->font()) + 16);
   grid->setRowHeight(px(226) + 1);
 }
 
@@ -409,6 +441,7 @@ void wSolicitudBase::tmrInicio_Timer() {
       if (gsPerfil.contains(QStringLiteral("REGISTRO"))) {
         for (DataGrid* g : grdDataGrid)
           if (g->columnCount() > 1) g->setColumnHidden(1, true);
+        columnasDeEnlace_ = {};
       }
       grdDataGrid[size_t(SSTab->tab())]->refresh();
     }
@@ -442,15 +475,17 @@ void wSolicitudBase::SSTab_Click(int) {
   } redraw{grid};
   abrirLista(sql, params);
   grid->refresh();
-  if (gsPerfil.contains(QStringLiteral("REGISTRO")) && grid->columnCount() > 1)
+  if (gsPerfil.contains(QStringLiteral("REGISTRO")) && grid->columnCount() > 1) {
     grid->setColumnHidden(1, true);
+    columnasDeEnlace_[size_t(SSTab->tab())] = false;
+  }
 }
 
 void wSolicitudBase::ps_MostrarSolicitudes(const QString& sql, const QVariantList& params) {
   HourglassGuard busy;
   try {
+    // Binding reads the first page and shows it: reading it again would only redo the list.
     abrirLista(sql, params);
-    grdDataGrid[size_t(SSTab->tab())]->refresh();
   } catch (...) {
     sg_MostrarError(QStringLiteral("ps_MostrarSolicitudes..."));
   }

@@ -115,6 +115,9 @@ class wSolicitudBase : public QDialog {
   Registro registro_;
   bool mbCargado_ = false;
   std::shared_ptr<RequestListSource> adoRSPrincipal;
+  // The columns of each page's grid are as its last binding set them (nothing hid one
+  // since), so a list of the same fields can take their place without binding anew.
+  std::array<bool, 2> columnasDeEnlace_{};
   std::array<QRectF, kComandos> twips_{};
 };
 

@@ -1,4 +1,5 @@
 // The registers on a real database: lists by profile, commands, request maintenance.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -59,6 +60,12 @@ TEST_P(RegisterDbTest, ListsByProfile) {
                              {QStringLiteral("CCC010101CCC")});
     EXPECT_EQ(w->filasLista(), 1);
     EXPECT_FALSE(w->grdDataGrid[1]->column(1).hidden);
+    // The refresh hides it again, and the next search of the same list shows it.
+    w->SSTab_Click(1);
+    EXPECT_TRUE(w->grdDataGrid[1]->view()->isColumnHidden(1));
+    w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC = ?"),
+                             {QStringLiteral("CCC010101CCC")});
+    EXPECT_FALSE(w->grdDataGrid[1]->view()->isColumnHidden(1));
   }
   {
     auto w = listed(QStringLiteral("RECEPCION"));
@@ -141,6 +148,54 @@ TEST_P(RegisterDbTest, ACommandRightAfterTheWindowShowsTakesTheHighlightedRow) {
   ASSERT_GE(monto, 0);
   EXPECT_EQ(g->model()->index(0, monto).data().toString(), QStringLiteral("$1,234.50"));
   EXPECT_EQ(cell(w, 0, monto), QStringLiteral("1234.50"));
+}
+
+// A search that finds more requests than a page shows the first page, its first row
+// highlighted, and reads no further until the user scrolls to the end of the list.
+TEST_P(RegisterDbTest, ASearchShowsItsFirstPageAloneAndReadsOnAsTheListScrolls) {
+  constexpr int kMuchas = 620;
+  {
+    TransactionGuard tx(cn());
+    for (int i = 0; i < kMuchas; ++i) {
+      const QString id =
+          QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')) + QStringLiteral("32");
+      insert32(id, QStringLiteral("GOMA%1AB1").arg(i, 6, 10, QLatin1Char('0')),
+               QStringLiteral("CONTRIBUYENTE %1").arg(i), QDateTime(QDate(2024, 1, 2), QTime()));
+      received(id);
+    }
+    tx.commit();
+  }
+  auto w = listed(QStringLiteral("SUPERVISION"));
+  w->show();
+  QApplication::processEvents();
+  DataGrid* g = w->grdDataGrid[0];
+  g->setRow(3);
+  w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC LIKE ?"),
+                           {QStringLiteral("GOMA%")});
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_GT(w->filasLista(), 0);
+  EXPECT_LT(w->filasLista(), kMuchas);
+  EXPECT_EQ(g->row(), 0);
+  EXPECT_TRUE(g->view()->selectionModel()->isRowSelected(0, {}));
+  for (int i = 0; i < 5 && w->filasLista() < kMuchas; ++i) {
+    g->view()->scrollToBottom();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(w->filasLista(), kMuchas);
+
+  // The next search's rows take the place of these: the list shows them alone, its first
+  // cell current and its first row the one highlighted, as a fresh list would.
+  g->setRow(7);
+  g->setCol(2);
+  w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?"),
+                           {QStringLiteral("GOMA000611AB1")});
+  QApplication::processEvents();
+  EXPECT_EQ(w->filasLista(), 1);
+  ASSERT_EQ(g->model()->rowCount(), 1);
+  EXPECT_EQ(g->model()->index(0, 0).data().toString(), QStringLiteral("S000061132"));
+  EXPECT_EQ(g->row(), 0);
+  EXPECT_EQ(g->col(), 0);
+  EXPECT_EQ(g->selectedRows(), std::vector<int>{0});
 }
 
 TEST_P(RegisterDbTest, FailedStartLeavesTheListsEmpty) {
