@@ -10,12 +10,15 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlDriver>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -106,6 +109,63 @@ inline QString requestFilePath(int rows) {
   f.write(encipherRequestFile(plain, kPhrase));
   if (!f.commit()) throw std::runtime_error("cannot write the request file");
   return path;
+}
+
+// A file one line past the line cap: the tag and then the rows of the 20,000-row file over
+// and over, 1,000,000 lines after the tag, written a piece at a time and kept beside it.
+inline QString overCapFilePath(qsizetype lines) {
+  const QString source = requestFilePath(20000);
+  const QString path = QFileInfo(source).path() + QStringLiteral("/sobre_limite_%1_%2")
+                                                      .arg(lines)
+                                                      .arg(QFileInfo(source).fileName());
+  if (QFile::exists(path)) return path;
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the request file");
+  const QList<QByteArray> all = in.readAll().split('\n');
+  QList<QByteArray> rows;
+  for (qsizetype i = 1; i < all.size(); ++i)
+    if (!all[i].isEmpty()) rows << all[i] + '\n';
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the file");
+  QByteArray piece = all[0] + '\n';
+  for (qsizetype i = 1; i < lines; ++i) {
+    piece += rows[(i - 1) % rows.size()];
+    if (piece.size() >= (1 << 20)) {
+      out.write(piece);
+      piece.clear();
+    }
+  }
+  out.write(piece);
+  if (!out.commit()) throw std::runtime_error("cannot write the file");
+  return path;
+}
+
+// The growth of the resident size's high-water mark (VmHWM) during `op` over the resident
+// size before it, the mark reset first (Linux: "5" to /proc/self/clear_refs); -1 when the
+// mark cannot be reset.
+template <typename Op>
+double highWaterGrowth(Op&& op) {
+  const auto status = [](const char* field) {
+    long kb = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+      char line[256];
+      const size_t n = std::strlen(field);
+      while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kb = std::strtol(line + n, nullptr, 10);
+      std::fclose(f);
+    }
+    return kb;
+  };
+  malloc_trim(0);
+  FILE* reset = std::fopen("/proc/self/clear_refs", "w");
+  if (!reset) return -1;
+  const bool cleared = std::fputs("5", reset) >= 0;
+  if (std::fclose(reset) != 0 || !cleared) return -1;
+  const long before = status("VmRSS:");
+  op();
+  const long peak = status("VmHWM:");
+  if (before < 0 || peak < 0) return -1;
+  return double(peak - before) * 1024.0;
 }
 
 inline QByteArray readAll(const QString& path) {

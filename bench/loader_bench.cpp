@@ -16,6 +16,9 @@
 //               checked and stored as the load stores them, in one transaction
 //   RowsAnchor  the rows alone: one prepared INSERT each (sqlite3) or one COPY (libpq) of
 //               values made beforehand, in one transaction
+//   RefuseOverCap  the window's validation of a file one line past the 1,000,000-line cap
+//               (about 360 MB): refused in bounded memory, at most 64 MiB over the resident
+//               size before it (the high-water mark, reset before the run)
 //
 // Every run prints, per size and engine, the medians and their ratios at the end; the
 // peak is the growth of the resident size during one operation. The file of each size is
@@ -32,6 +35,8 @@
 #include <cstdio>
 #include <map>
 #include <tuple>
+
+#include <sys/resource.h>
 
 #include "LoaderBenchSupport.h"
 #include "base/UiServices.h"
@@ -256,15 +261,21 @@ void measure(benchmark::State& state, const char* name, bool stores, Op&& op) {
   state.counters["peak_x_file"] = peak / double(fileSizes()[rows]);
 }
 
-void BM_Anchor(benchmark::State& state) {
-  measure(state, "Anchor", true, [](const QString& path) {
-    const QByteArray bytes = readAll(path);
-    if (gcnConexion.engine() == Engine::Sqlite)
-      sqliteAnchor(gcnConexion, bytes);
-    else
-      postgresAnchor(gcnConexion, bytes);
-  });
+void anchorLoad(const QString& path) {
+  const QByteArray bytes = readAll(path);
+  if (gcnConexion.engine() == Engine::Sqlite)
+    sqliteAnchor(gcnConexion, bytes);
+  else
+    postgresAnchor(gcnConexion, bytes);
 }
+void rowsAnchor(int rows) {
+  if (gcnConexion.engine() == Engine::Sqlite)
+    sqliteRowsAnchor(gcnConexion, rows);
+  else
+    postgresRowsAnchor(gcnConexion, rows);
+}
+
+void BM_Anchor(benchmark::State& state) { measure(state, "Anchor", true, anchorLoad); }
 void BM_Load(benchmark::State& state) { measure(state, "Load", true, directLoad); }
 void BM_Rows(benchmark::State& state) {
   if (!useEngine(state, int(state.range(1)))) return;  // the settings, for the pass phrase
@@ -273,15 +284,118 @@ void BM_Rows(benchmark::State& state) {
 }
 void BM_RowsAnchor(benchmark::State& state) {
   const int rows = int(state.range(0));
-  measure(state, "RowsAnchor", true, [rows](const QString&) {
-    if (gcnConexion.engine() == Engine::Sqlite)
-      sqliteRowsAnchor(gcnConexion, rows);
-    else
-      postgresRowsAnchor(gcnConexion, rows);
-  });
+  measure(state, "RowsAnchor", true, [rows](const QString&) { rowsAnchor(rows); });
+}
+
+// The ratios pair by pair, each project run beside the anchor run just before it.
+struct PairRatios {
+  std::vector<double> load, rows;        // wall-clock time
+  std::vector<double> loadCpu, rowsCpu;  // the process' processor time (user + system)
+};
+
+// Processor seconds of the whole process so far: unlike the wall clock, not stretched
+// by the other programs of a shared machine (the server's work is not in it).
+double processorSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+std::map<std::pair<int, int>, PairRatios>& pairRatios() {
+  static std::map<std::pair<int, int>, PairRatios> r;
+  return r;
+}
+
+// Anchor, load, rows-only anchor and row phase in turn, every iteration: on a shared
+// machine whose speed drifts, each ratio compares runs made moments apart.
+void BM_Alternated(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  const int engine = int(state.range(1));
+  if (!useEngine(state, engine)) return;
+  const QString path = requestFilePath(rows);
+  fileSizes()[rows] = QFileInfo(path).size();
+  deciphered(path);  // the row phase's input, not timed
+  clearRequest();
+  double cpu = 0;
+  const auto timed = [&](const char* name, auto&& op) {
+    const double c0 = processorSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    op();
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu = processorSeconds() - c0;
+    if (gcnConexion.scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES")).toInt() != rows)
+      state.SkipWithError("not stored");
+    clearRequest();
+    samples()[{name, rows, engine}].seconds.push_back(secs);
+    return secs;
+  };
+  PairRatios& pairs = pairRatios()[{rows, engine}];
+  for (auto _ : state) {
+    const double a = timed("Anchor", [&] { anchorLoad(path); });
+    const double aCpu = cpu;
+    const double l = timed("Load", [&] { directLoad(path); });
+    const double lCpu = cpu;
+    const double ra = timed("RowsAnchor", [&] { rowsAnchor(rows); });
+    const double raCpu = cpu;
+    const double r = timed("Rows", [&] { rowPhase(path); });
+    pairs.load.push_back(l / a);
+    pairs.rows.push_back(r / ra);
+    pairs.loadCpu.push_back(lCpu / aCpu);
+    pairs.rowsCpu.push_back(cpu / raCpu);
+    state.SetIterationTime(a + l + ra + r);
+  }
 }
 void BM_WindowFlow(benchmark::State& state) { measure(state, "WindowFlow", true, windowFlow); }
 void BM_Validate(benchmark::State& state) { measure(state, "Validate", false, validateOnly); }
+
+// The refusal of a file one line past the cap, as the clerk meets it (the window's
+// validation): its time, the growth of the high-water mark and the sampled peak.
+struct Refusal {
+  std::vector<double> seconds, highWater, sampled;
+  qint64 fileSize = 0;
+  bool refused = true;
+};
+Refusal& refusal() {
+  static Refusal r;
+  return r;
+}
+constexpr double kRefusalLimit = 64.0 * 1024 * 1024;
+
+void BM_RefuseOverCap(benchmark::State& state) {
+  if (!useEngine(state, 0)) return;
+  const QString path = overCapFilePath(kMaxRequestFileLines + 1);  // not timed
+  Refusal& r = refusal();
+  r.fileSize = QFileInfo(path).size();
+  const auto refuse = [&] {
+    windowFlow(path);
+    const auto& shown = scriptedUi()->messages;
+    const bool told = std::any_of(shown.begin(), shown.end(), [](const MessageCall& m) {
+      return m.text.contains(QStringLiteral("demasiadas líneas"));
+    });
+    if (!told) {
+      r.refused = false;
+      for (const MessageCall& m : shown) std::fprintf(stderr, "shown: %s\n", qPrintable(m.text));
+    }
+  };
+  for (auto _ : state) {
+    {
+      PeakMemory memory;
+      refuse();
+      r.sampled.push_back(memory.stop());
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    r.highWater.push_back(highWaterGrowth(refuse));
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(secs);
+    r.seconds.push_back(secs);
+    clearRequest();
+  }
+  if (!r.refused) state.SkipWithError("the file was not refused for its lines");
+  state.counters["peak_MiB"] = r.highWater.back() / 1048576.0;
+}
+BENCHMARK(BM_RefuseOverCap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void sizesAndEngines(benchmark::internal::Benchmark* b) {
   b->ArgNames({"rows", "postgres"});
@@ -294,6 +408,12 @@ BENCHMARK(BM_Load)->Apply(sizesAndEngines);
 BENCHMARK(BM_RowsAnchor)->Apply(sizesAndEngines);
 BENCHMARK(BM_Rows)->Apply(sizesAndEngines);
 BENCHMARK(BM_WindowFlow)->Apply(sizesAndEngines);
+BENCHMARK(BM_Alternated)
+    ->ArgNames({"rows", "postgres"})
+    ->ArgsProduct({{20000, 200000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_Validate)
     ->ArgNames({"rows", "postgres"})
     ->Args({20000, 0})
@@ -333,8 +453,35 @@ void printSummary() {
                   a > 0 ? l / a : 0, ra > 0 ? r / ra : 0, l > 0 ? w / l : 0,
                   file > 0 ? peak / file : 0);
     }
+  if (!pairRatios().empty())
+    std::printf("\nAlternated runs: median of the ratios pair by pair (min - max), of the wall "
+                "clock and of the process' processor time\n%-8s %-7s %-5s %22s %22s\n",
+                "rows", "engine", "time", "load/anchor", "rows/rows-anchor");
+  for (const auto& [key, p] : pairRatios()) {
+    if (p.load.empty()) continue;
+    const auto line = [&](const char* kind, const std::vector<double>& load,
+                          const std::vector<double>& rows) {
+      const auto [lmin, lmax] = std::minmax_element(load.begin(), load.end());
+      const auto [rmin, rmax] = std::minmax_element(rows.begin(), rows.end());
+      std::printf("%-8d %-7s %-5s %8.2f (%.2f - %.2f) %8.2f (%.2f - %.2f)\n", key.first,
+                  key.second == 0 ? "file" : "server", kind, median(load), *lmin, *lmax,
+                  median(rows), *rmin, *rmax);
+    };
+    line("wall", p.load, p.rows);
+    line("cpu", p.loadCpu, p.rowsCpu);
+  }
   const double v = med("Validate", 20000, 0, false);
   if (v > 0) std::printf("validation of 20000 rows on the database file: %.1f ms\n", v * 1e3);
+  const Refusal& r = refusal();
+  if (!r.seconds.empty()) {
+    const double hwm = median(r.highWater);
+    std::printf("refusal of a file of %lld lines (%.0f MB): %.1f ms; peak over the baseline "
+                "%.1f MiB (high-water mark; sampled %.1f MiB), limit %.0f MiB: %s%s\n",
+                static_cast<long long>(kMaxRequestFileLines + 1), double(r.fileSize) / 1e6,
+                median(r.seconds) * 1e3, hwm / 1048576.0, median(r.sampled) / 1048576.0,
+                kRefusalLimit / 1048576.0, hwm < 0 ? "not measured" : hwm <= kRefusalLimit ? "within" : "OVER",
+                r.refused ? "" : " (NOT REFUSED)");
+  }
 }
 
 }  // namespace

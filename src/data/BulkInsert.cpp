@@ -44,12 +44,14 @@ char* putDigits(char* p, unsigned value, int width) {
 // "yyyy-MM-dd" of a date of years 1 to 9999 (what both engines read as a date); 0 when
 // the date is outside them.
 int putDate(char* p, const QDate& d) {
-  if (!d.isValid() || d.year() < 1 || d.year() > 9999) return 0;
-  char* q = putDigits(p, unsigned(d.year()), 4);
+  int year = 0, month = 0, day = 0;
+  d.getDate(&year, &month, &day);  // one reading of the calendar, not one per part
+  if (!d.isValid() || year < 1 || year > 9999) return 0;
+  char* q = putDigits(p, unsigned(year), 4);
   *q++ = '-';
-  q = putDigits(q, unsigned(d.month()), 2);
+  q = putDigits(q, unsigned(month), 2);
   *q++ = '-';
-  q = putDigits(q, unsigned(d.day()), 2);
+  q = putDigits(q, unsigned(day), 2);
   return int(q - p);
 }
 // "yyyy-MM-dd HH:mm:ss": the wall-clock reading, as Connection binds it.

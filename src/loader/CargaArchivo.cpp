@@ -53,9 +53,11 @@ class RowStore : public ValidatedRows {
 };
 
 bool isAscii(const QByteArray& bytes) {
-  for (const char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+  // Without an early exit the compiler checks many bytes at a time: the whole file's
+  // text is scanned once per load.
+  unsigned char any = 0;
+  for (const char c : bytes) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
 }
 
 }  // namespace

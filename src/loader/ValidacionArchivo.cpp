@@ -157,6 +157,67 @@ QVariant checkValue(const ColumnInfo& c, QChar type, const QString& text, const 
   return QVariant(text);
 }
 
+// checkValue() of a value given as the file's bytes, for the forms nearly every value
+// takes (ASCII text, amounts, dates, whole numbers), without a text object for anything
+// but a text; an empty optional sends the value to checkValue(), which alone refuses, so
+// that every refusal names its field and value as it always has.
+std::optional<QVariant> acceptedValue(const ColumnInfo& c, QChar type, QByteArrayView b,
+                                      const QDate& hoy) {
+  if (b.isEmpty()) return QVariant();
+  // Bytes from 0x80 on are the Windows-1252 characters the checks below do not take.
+  const auto* u = reinterpret_cast<const unsigned char*>(b.data());
+  const qsizetype n = b.size();
+  unsigned char high = 0;
+  for (qsizetype i = 0; i < n; ++i) high |= u[i];
+  if (high >= 0x80) return std::nullopt;
+  const auto digit = [&](qsizetype i) { return u[i] >= '0' && u[i] <= '9'; };
+  if (type == u'M') {
+    const auto units = parseRequestFileMoney(b);
+    if (!units) return std::nullopt;
+    return Currency::fromRaw(*units).toVariant();
+  }
+  if (type == u'F') {
+    // "dd/mm/aaaa" of a date column: what isDate() and fg_ValidarFecha() both accept.
+    if (c.kind == ColumnKind::DateTime || n != 10 || u[2] != '/' || u[5] != '/') return std::nullopt;
+    for (qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9})
+      if (!digit(i)) return std::nullopt;
+    const auto two = [&](qsizetype i) { return (u[i] - '0') * 10 + (u[i + 1] - '0'); };
+    const QDate date(two(6) * 100 + two(8), two(3), two(0));
+    if (!date.isValid() || date.year() < 1990 || date > hoy) return std::nullopt;
+    return QVariant(date);
+  }
+  if (type == u'N') {
+    // A whole number of up to 15 digits, which a double holds exactly.
+    const bool negative = u[0] == '-';
+    const qsizetype from = negative ? 1 : 0;
+    if (n - from < 1 || n - from > 15) return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = from; i < n; ++i) {
+      if (!digit(i)) return std::nullopt;
+      value = value * 10 + (u[i] - '0');
+    }
+    if (negative && value == 0) return std::nullopt;  // "-0": left to the number reader
+    if (negative) value = -value;
+    if (c.kind == ColumnKind::Number) return QVariant(double(value));
+    const qint64 limit = c.size > 0 && c.size <= 5 ? 32767 : 2147483647;
+    if (value > limit || value < -limit - 1) return std::nullopt;
+    return QVariant(qlonglong(value));
+  }
+  if (type == u'B') return std::nullopt;
+  if (c.size > 0 && n > c.size) return std::nullopt;
+  for (qsizetype i = 0; i < n; ++i)
+    if (u[i] < 0x20 && u[i] != '\t') return std::nullopt;
+  return QVariant(QString::fromLatin1(b));
+}
+
+// The last value accepted in a column, kept while the next row gives the same bytes (the
+// request's identifier in every row, repeated codes): a value is checked once per run.
+struct LastValue {
+  QByteArrayView bytes;
+  QVariant value;
+  bool set = false;
+};
+
 // The raw value of a request row at a file position: Null for an empty or missing value.
 QVariant rawAt(const QStringList& raw, int position) {
   if (position >= raw.size() || raw[position].isEmpty()) return QVariant();
@@ -309,7 +370,7 @@ void writeDecipheredCopy(const QString& path, const DecipheredRequestFile& file)
   // Written a piece at a time: the copy of a large file is never held whole.
   QByteArray bytes;
   for (int i = 1; i <= file.decipheredCount(); ++i) {
-    bytes += toWindows1252(file.line(i));
+    bytes += file.lineBytes(i);
     bytes += "\r\n";
     if (bytes.size() >= (1 << 16)) {
       copy.write(bytes);
@@ -394,16 +455,22 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
     const int ncols = int(fields.size());
     if (options.rows) options.rows->beginSection(section);
 
-    // A row's values are views into the deciphered text; only what is stored is copied.
-    QList<QStringView> values;
+    // A row's values are views into the deciphered bytes; only what is stored is copied.
+    std::vector<QByteArrayView> raw, kept;
+    std::vector<LastValue> last(static_cast<size_t>(ncols));
     for (int line = s.firstRow; line < s.endRow; ++line) {
-      const QList<QStringView> raw = file.values(line);
-      values.clear();
-      for (qsizetype k = 0; k < raw.size(); ++k)
-        if (std::find(dropped.begin(), dropped.end(), int(k)) == dropped.end()) values << raw[k];
+      file.valueBytes(line, raw);
+      if (!dropped.empty()) {
+        kept.clear();
+        for (size_t k = 0; k < raw.size(); ++k)
+          if (std::find(dropped.begin(), dropped.end(), int(k)) == dropped.end())
+            kept.push_back(raw[k]);
+      }
+      const std::vector<QByteArrayView>& values = dropped.empty() ? raw : kept;
+      const qsizetype nvalues = qsizetype(values.size());
       // Older versions put surplus values on the last column; otherwise a row must have
       // exactly one value per column.
-      if (values.size() != ncols && !(options.olderVersion && values.size() > ncols)) {
+      if (nvalues != ncols && !(options.olderVersion && nvalues > ncols)) {
         LoaderFailure f;
         f.number = 9;
         f.description = QStringLiteral("Subíndice fuera del intervalo");
@@ -413,18 +480,26 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
                        .arg(line)
                        .arg(table)
                        .arg(ncols)
-                       .arg(values.size());
+                       .arg(nvalues);
         throw LoaderRefusal(f);
       }
       if (request && line > s.firstRow)
         throw LoaderRefusal::structure(QStringLiteral("El archivo contiene más de una solicitud."));
 
       QVariantList row(section.columns.size());
-      for (qsizetype k = 0; k < values.size(); ++k) {
+      for (qsizetype k = 0; k < nvalues; ++k) {
         const int col = int(std::min<qsizetype>(k, ncols - 1));
         const Slot& slot = fields[col];
+        if (slot.filled && col != idSlot) continue;
+        // The same bytes as the last value of the column passed the same checks: the
+        // identifier's too, as out.idSolicitud is set once, at the request's row.
+        LastValue& same = last[size_t(col)];
+        if (same.set && values[size_t(k)] == same.bytes) {
+          row[slot.stored] = same.value;
+          continue;
+        }
         if (col == idSlot) {
-          const QString id = values[k].trimmed().toString();
+          const QString id = fromWindows1252(values[size_t(k)]).trimmed();
           if (id.isEmpty()) refuse(kCaracteresInvalidos, QString());
           // The last two characters of an identifier tell its format everywhere.
           if (request && id.right(2) != table.right(2))
@@ -438,10 +513,13 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
             if (id != expected) refuse(kCaracteresInvalidos, QString());
           }
           row[slot.stored] = checkValue(slot.info, slot.type, id, hoy);
-          continue;
+        } else if (auto v = acceptedValue(slot.info, slot.type, values[size_t(k)], hoy)) {
+          row[slot.stored] = std::move(*v);
+        } else {
+          row[slot.stored] =
+              checkValue(slot.info, slot.type, fromWindows1252(values[size_t(k)]), hoy);
         }
-        if (slot.filled) continue;
-        row[slot.stored] = checkValue(slot.info, slot.type, values[k].toString(), hoy);
+        same = {values[size_t(k)], row[slot.stored], true};
       }
       if (request) {
         requestSeen = true;
@@ -450,7 +528,7 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
         if (options.requestChecks) {
           gsIdSolicitud = out.idSolicitud;
           QStringList rawText;
-          for (QStringView v : raw) rawText << v.toString();
+          for (QByteArrayView v : raw) rawText << fromWindows1252(v);
           checkRequest(cn, version, table, rawText, header, out);
         }
       }

@@ -261,22 +261,28 @@ QString requestFileValue(const QVariant& value, ColumnKind kind) {
   return withoutLineBreakers(value.toString());
 }
 
-std::optional<qint64> parseRequestFileMoney(const QString& text) {
+namespace {
+
+char16_t unitOf(QChar c) { return c.unicode(); }
+// A byte of Windows-1252 text: the bytes from 0x80 on are no character the form allows.
+char16_t unitOf(char c) { return static_cast<unsigned char>(c); }
+
+template <typename View>
+std::optional<qint64> moneyOf(View t) {
   // One pass without copies: the loader reads every amount of a file through here.
-  const QStringView t(text);
   const qsizetype n = t.size();
   qsizetype i = 0;
-  const bool negative = i < n && t[i] == u'-';
+  const bool negative = i < n && unitOf(t[i]) == u'-';
   if (negative) ++i;
-  if (i >= n || t[i] != u'$') return std::nullopt;
+  if (i >= n || unitOf(t[i]) != u'$') return std::nullopt;
   ++i;
   constexpr __int128 kLimit = __int128(1) << 63;
   __int128 mag = 0;
   // Groups of three between commas, the first of one to three digits.
   int group = 0;
   bool firstGroup = true;
-  for (; i < n && t[i] != u'.'; ++i) {
-    const char16_t c = t[i].unicode();
+  for (; i < n && unitOf(t[i]) != u'.'; ++i) {
+    const char16_t c = unitOf(t[i]);
     if (c == u',') {
       if (group == 0 || (!firstGroup && group != 3)) return std::nullopt;
       firstGroup = false;
@@ -292,7 +298,7 @@ std::optional<qint64> parseRequestFileMoney(const QString& text) {
   const qsizetype decimals = n - i;
   if (decimals < 2 || decimals > 4) return std::nullopt;
   for (; i < n; ++i) {
-    const char16_t c = t[i].unicode();
+    const char16_t c = unitOf(t[i]);
     if (c < u'0' || c > u'9') return std::nullopt;
     mag = mag * 10 + (c - u'0');
   }
@@ -301,6 +307,16 @@ std::optional<qint64> parseRequestFileMoney(const QString& text) {
   if (negative) mag = -mag;
   if (mag > std::numeric_limits<qint64>::max()) return std::nullopt;
   return static_cast<qint64>(mag);
+}
+
+}  // namespace
+
+std::optional<qint64> parseRequestFileMoney(const QString& text) {
+  return moneyOf(QStringView(text));
+}
+
+std::optional<qint64> parseRequestFileMoney(QByteArrayView windows1252) {
+  return moneyOf(windows1252);
 }
 
 std::optional<QVariant> parseRequestFileValue(const QString& text, ColumnKind kind) {

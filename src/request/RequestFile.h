@@ -10,6 +10,7 @@
 // The writer (RequestFileWriter.h) and the reader (RequestFileReader.h) share what is here.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,8 @@ QString requestFileValue(const QVariant& value, ColumnKind kind);
 // text, dates as QDate, date and time as QDateTime, Booleans as bool.
 std::optional<QVariant> parseRequestFileValue(const QString& text, ColumnKind kind);
 std::optional<qint64> parseRequestFileMoney(const QString& text);
+// The same of the text's Windows-1252 bytes.
+std::optional<qint64> parseRequestFileMoney(QByteArrayView windows1252);
 
 // The bytes of the file: the tag of the current version, then every plain line that is
 // not only blanks, enciphered and in hexadecimal; CR LF after every line. Throws DbError

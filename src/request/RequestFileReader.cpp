@@ -169,40 +169,58 @@ qsizetype requestFileLineCount(QByteArrayView bytes) {
   return lines + (p < end ? 1 : 0);
 }
 
-QStringView DecipheredRequestFile::line(int i) const {
+QByteArrayView DecipheredRequestFile::lineBytes(int i) const {
   if (i < 1 || i > int(ends_.size())) return {};
   const qsizetype from = i == 1 ? 0 : ends_[size_t(i) - 2];
-  return QStringView(text_).sliced(from, ends_[size_t(i) - 1] - from);
+  return QByteArrayView(text_).sliced(from, ends_[size_t(i) - 1] - from);
 }
 
-QList<QStringView> DecipheredRequestFile::values(int i) const {
-  const QChar sep = version ? version->separator : QChar(u'|');
-  return line(i).split(sep);
+QString DecipheredRequestFile::line(int i) const { return fromWindows1252(lineBytes(i)); }
+
+void DecipheredRequestFile::valueBytes(int i, std::vector<QByteArrayView>& out) const {
+  // The separators are ASCII, which Windows-1252 keeps as they are: a byte of the line is
+  // one only where its text has one.
+  const char sep = version ? char(version->separator.unicode()) : '|';
+  out.clear();
+  const QByteArrayView l = lineBytes(i);
+  const char* p = l.data();
+  const char* end = p + l.size();
+  for (;;) {
+    const void* found = memchr(p, sep, size_t(end - p));
+    const char* stop = found ? static_cast<const char*>(found) : end;
+    out.emplace_back(p, stop - p);
+    if (!found) return;
+    p = stop + 1;
+  }
 }
 
-QStringList DecipheredRequestFile::columns(const RequestFileSectionLines& section) const {
+QStringList DecipheredRequestFile::values(int i) const {
+  std::vector<QByteArrayView> parts;
+  valueBytes(i, parts);
   QStringList out;
-  for (QStringView v : values(section.line + 1)) out << v.toString();
+  out.reserve(qsizetype(parts.size()));
+  for (QByteArrayView v : parts) out << fromWindows1252(v);
   return out;
 }
 
-void DecipheredRequestFile::append(QStringView plain) {
-  text_ += plain;
-  ends_.push_back(text_.size());
+QStringList DecipheredRequestFile::columns(const RequestFileSectionLines& section) const {
+  return values(section.line + 1);
 }
 
 void DecipheredRequestFile::appendPlain(QByteArrayView plain) {
-  appendWindows1252(text_, plain);
+  text_.append(plain);
   ends_.push_back(text_.size());
 }
 
 void DecipheredRequestFile::findSections() {
+  // The marker is ASCII: a line starts with it exactly when its bytes do.
+  const QByteArray marker = kSectionMarker.toLatin1();
   RequestFileSectionLines* current = nullptr;
   const int last = decipheredCount();
   for (int i = 1; i <= last; ++i) {
-    const QStringView l = line(i);
-    if (l.startsWith(kSectionMarker)) {
-      if (i + 1 > last || line(i + 1).startsWith(kSectionMarker)) {
+    const QByteArrayView l = lineBytes(i);
+    if (l.startsWith(marker)) {
+      if (i + 1 > last || lineBytes(i + 1).startsWith(marker)) {
         error.problem = RequestFileProblem::MissingHeader;
         error.line = i;
         sections.clear();
@@ -210,7 +228,7 @@ void DecipheredRequestFile::findSections() {
       }
       if (current) current->endRow = i;
       RequestFileSectionLines s;
-      s.table = l.mid(kSectionMarker.size()).trimmed().toString();
+      s.table = fromWindows1252(l.sliced(marker.size())).trimmed();
       s.line = i;
       s.firstRow = i + 2;
       s.endRow = i + 2;
@@ -227,7 +245,7 @@ DecipheredRequestFile DecipheredRequestFile::fromPlainLines(const RequestFileVer
   DecipheredRequestFile f;
   f.version = version;
   f.lineCount_ = int(plainLines.size());
-  for (qsizetype i = 1; i < plainLines.size(); ++i) f.append(plainLines[i]);
+  for (qsizetype i = 1; i < plainLines.size(); ++i) f.appendPlain(toWindows1252(plainLines[i]));
   f.findSections();
   return f;
 }
@@ -273,7 +291,7 @@ DecipheredRequestFile decipherRequestFile(QByteArrayView bytes, const PassPhrase
     f.error.problem = RequestFileProblem::CipherUnavailable;
     return f;
   }
-  // The plain text is at most half the hexadecimal digits: one allocation for all of it.
+  // The plain bytes are at most half the hexadecimal digits: one allocation for all of them.
   f.text_.reserve(bytes.size() / 2);
   f.ends_.reserve(size_t(count));
   QByteArray plain;
@@ -350,13 +368,46 @@ RequestFileError readRequestFileData(const QString& path, QByteArray& bytes, qsi
       return e;
     }
   }
-  bytes = f.readAll();
+  // Read a piece at a time into one buffer of the file's size, each piece's lines counted
+  // while it is fresh in the cache: no second pass over the bytes.
+  static constexpr qint64 kPiece = 1 << 20;
+  qsizetype lines = 0;
+  qint64 got = 0;
+  const auto countFrom = [&](qint64 from) {
+    const char* p = bytes.constData() + from;
+    const char* end = bytes.constData() + got;
+    while ((p = static_cast<const char*>(memchr(p, '\n', size_t(end - p))))) {
+      ++lines;
+      ++p;
+    }
+  };
+  bytes.resize(qsizetype(size));
+  while (got < size) {
+    const qint64 n = f.read(bytes.data() + got, std::min<qint64>(kPiece, size - got));
+    if (n < 0) {
+      e.problem = RequestFileProblem::Unreadable;
+      bytes.clear();
+      return e;
+    }
+    if (n == 0) break;  // the file shrank
+    const qint64 from = got;
+    got += n;
+    countFrom(from);
+  }
+  bytes.resize(qsizetype(got));
+  // What the file grew by after its size was taken.
+  if (const QByteArray more = f.readAll(); !more.isEmpty()) {
+    bytes += more;
+    const qint64 from = got;
+    got = bytes.size();
+    countFrom(from);
+  }
   if (f.error() != QFileDevice::NoError) {
     e.problem = RequestFileProblem::Unreadable;
     bytes.clear();
     return e;
   }
-  const qsizetype lines = requestFileLineCount(bytes);
+  if (got > 0 && bytes.back() != '\n') ++lines;  // a last line without its end
   if (lineCount) *lineCount = lines;
   // A file that grew after it was counted is refused all the same.
   if (lines > kMaxRequestFileLines) {
@@ -381,16 +432,14 @@ RequestFileContents readRequestFileBytes(const QByteArray& bytes, const PassPhra
   if (c.error.problem != RequestFileProblem::None && c.error.line < 1) return c;
   c.plainLines.reserve(f.decipheredCount() + 1);
   c.plainLines << QString();
-  for (int i = 1; i <= f.decipheredCount(); ++i) c.plainLines << f.line(i).toString();
+  for (int i = 1; i <= f.decipheredCount(); ++i) c.plainLines << f.line(i);
   for (const RequestFileSectionLines& s : f.sections) {
     RequestFileSection section;
     section.table = s.table;
     section.line = s.line;
     section.columns = f.columns(s);
     for (int i = s.firstRow; i < s.endRow; ++i) {
-      QStringList row;
-      for (QStringView v : f.values(i)) row << v.toString();
-      section.rows.push_back(std::move(row));
+      section.rows.push_back(f.values(i));
       section.rowLines.push_back(i);
     }
     c.sections.push_back(std::move(section));

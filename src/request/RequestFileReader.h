@@ -65,8 +65,9 @@ struct RequestFileSectionLines {
 };
 
 // A deciphered request file held compactly: every deciphered line one after another in
-// one text, the sections as ranges of lines. A row's values are split only when it is
-// read, so a large file costs about its own size once deciphered.
+// one text of the file's own Windows-1252 bytes, the sections as ranges of lines. A row's
+// values are split only when it is read, and only the values that need it become text,
+// so a large file costs about half its own size once deciphered.
 class DecipheredRequestFile {
  public:
   const RequestFileVersion* version = nullptr;  // set whenever the tag was recognised
@@ -78,24 +79,29 @@ class DecipheredRequestFile {
   int lineCount() const { return lineCount_; }
   // The lines deciphered after the tag: all of them, or those before a line problem.
   int decipheredCount() const { return int(ends_.size()); }
-  // Deciphered line i (1 .. decipheredCount()); empty for any other index.
-  QStringView line(int i) const;
-  // The values of line i split at the version's separator, empty ones kept.
-  QList<QStringView> values(int i) const;
+  // Deciphered line i (1 .. decipheredCount()) as its Windows-1252 bytes; empty for any
+  // other index.
+  QByteArrayView lineBytes(int i) const;
+  // The same line as text.
+  QString line(int i) const;
+  // The values of line i split at the version's separator, empty ones kept, as views of
+  // its bytes into `out` (whose storage is reused).
+  void valueBytes(int i, std::vector<QByteArrayView>& out) const;
+  // The same values as texts.
+  QStringList values(int i) const;
   QStringList columns(const RequestFileSectionLines& section) const;
 
-  // A file of already deciphered lines (index 0, the tag's place, is passed over), split
-  // into its sections; for tests and fuzzing.
+  // A file of already deciphered lines (index 0, the tag's place, is passed over), taken
+  // as Windows-1252 text and split into its sections; for tests and fuzzing.
   static DecipheredRequestFile fromPlainLines(const RequestFileVersion* version,
                                               const QStringList& plainLines);
 
  private:
   friend DecipheredRequestFile decipherRequestFile(QByteArrayView, const PassPhraseFor&);
-  void append(QStringView plain);
   // A deciphered line's Windows-1252 bytes, straight into the text.
   void appendPlain(QByteArrayView plain);
   void findSections();
-  QString text_;
+  QByteArray text_;
   std::vector<qsizetype> ends_;  // end of deciphered line i + 1 in text_
   int lineCount_ = 0;
 };

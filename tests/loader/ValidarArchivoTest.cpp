@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "LoaderFixture.h"
+#include "base/Clock.h"
 #include "base/Currency.h"
 #include "base/Runtime.h"
 #include "base/Windows1252.h"
@@ -102,6 +103,7 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
   for (int r = 0; r < 3; ++r)
     for (int b = 0; b < 256; ++b) binary += char(b);
 
+  const QString tomorrow = dateText(today().addDays(1));
   const QString tag23 = QStringLiteral("230121B9055C9FE68C532008C127C230");
   const QString tag25 = QStringLiteral("250121M9055A9FE68R532008G127C250");
   const QString tag10 = QString::fromLatin1(OrbeCodificaArchivos::kEncabezadoVersion10);
@@ -207,6 +209,18 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
        msg106(QStringLiteral("Campo: EJERCICIO_DEL  ---  Tipo Dato: Fecha  ---  El formato es "
                              "incorrecto. El formato valido es: DD/MM/AAAA\r\nDato contenido: "
                              "1/2/2009"))},
+      {"date before 1990", fileBytes(request + amountsSection({amountsRow("$1.00", "31/12/1989")})),
+       msg106(QStringLiteral("Campo: EJERCICIO_DEL  ---  Tipo Dato: Fecha  ---  No se aceptan "
+                             "fechas anteriores al año 1990.\r\nDato contenido: 31/12/1989"))},
+      {"date after today",
+       fileBytes(request + amountsSection({amountsRow("$1.00", tomorrow)})),
+       msg106(QStringLiteral("Campo: EJERCICIO_DEL  ---  Tipo Dato: Fecha  ---  No se aceptan "
+                             "fechas posteriores a la fecha actual.\r\nDato contenido: ") +
+              tomorrow)},
+      {"identifier of another request after rows of this one",
+       fileBytes(request + amountsSection({amountsRow(), amountsRow(),
+                                           amountsRow("$1.00", "01/01/2008", "OTRA-32")})),
+       msg109(annex)},
       {"amount with letters", fileBytes(request + amountsSection({amountsRow("$12A.00")})),
        msg104(QStringLiteral("Campo: HISTORICO  ---  Tipo Dato: Moneda  ---  Formato valido: "
                              "$#,###.##\r\nDato contenido en el archivo: $12A.00"))},

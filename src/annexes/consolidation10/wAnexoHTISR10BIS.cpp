@@ -76,36 +76,62 @@ PaymentsDef paymentsDef() {
   return p;
 }
 
+// The declarations frame's messages, row by row ("Normal" first): the date missing, the
+// date wrong, the date after today, the operation number missing, the amount missing.
+const std::array<DeclarationRowTexts, 5> kRowTexts = {{
+    {{"La Fecha de la Normal es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Normal es incorrecta, por favor corrijala.", 0},
+     {"La Fecha de Presentación de la Declaración Normal debe ser menor o igual a la fecha actual, "
+      "por favor corrijala.",
+      0},
+     {"El No. de Operación de la Normal es requerido, por favor registre el dato.", 0},
+     {"El importe declarado de la Normal es requerido, por favor registre el dato.", 0}},
+    {{"La Fecha de la 1a. Complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la 1a. Complementaria es requerido, por favor registre el dato.", 0},
+     {"El importe declarado de la 1a. Complementaria es requerido, por favor registre el dato.",
+      0}},
+    {{"La Fecha de la 2a. Complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la 2a. Complementaria es requerido, por favor registre el dato."},
+     {"El importe declarado de la 2a. Complementaria es requerido, por favor registre el dato."}},
+    {{"La Fecha de la 3a. Complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la 3a. Complementaria es requerido, por favor registre el dato.", 0},
+     {"El importe declarado de la 3a. Complementaria es requerido, por favor registre el dato.",
+      0}},
+    {{"La Fecha de la 4a. Complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la 4a. Complementaria es requerido, por favor registre el dato.", 0},
+     {"El importe declarado de la 4a. Complementaria es requerido, por favor registre el dato.",
+      0}},
+}};
+
 DeclarationsDef declarations() {
   // "Normal" at 1 to 3, the complementary ones at 4 to 15; every message of a row brings
   // page 0 forward but the missing number and amount of the second complementary one.
   DeclarationsDef frame = declarationRows(1, 4, 7, 10, 13);
-  const char* names[5] = {"Normal", "1a. Complementaria", "2a. Complementaria",
-                          "3a. Complementaria", "4a. Complementaria"};
-  for (int k = 0; k < 5; ++k) {
-    DeclarationRow& r = frame.rows[k];
-    const QString name = QString::fromUtf8(names[k]);
-    const QString kind = k == 0 ? QStringLiteral("Normal") : QStringLiteral("Complementaria");
-    const int rowPage = k == 2 ? -1 : 0;
-    r.dateRequired = {
-        QStringLiteral("La Fecha de la %1 es requerida, por favor registre el dato.").arg(name), 0};
-    r.dateInvalid = {QStringLiteral("La Fecha de Presentación de la Declaración %1 es incorrecta, "
-                                    "por favor corrijala.")
-                         .arg(kind),
-                     0};
-    r.dateFuture = {QStringLiteral("La Fecha de Presentación de la Declaración %1 debe ser menor o "
-                                   "igual a la fecha actual, por favor corrijala.")
-                        .arg(kind),
-                    0};
-    r.numberRequired = {
-        QStringLiteral("El No. de Operación de la %1 es requerido, por favor registre el dato.")
-            .arg(name),
-        rowPage};
-    r.amountRequired = {
-        QStringLiteral("El importe declarado de la %1 es requerido, por favor registre el dato.")
-            .arg(name),
-        rowPage};
-  }
+  frame.setRowTexts(kRowTexts);
   return frame;
 }
 
@@ -215,42 +241,41 @@ void wAnexoHTISR10BIS::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 void wAnexoHTISR10BIS::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  set(18, a(16) - a(17));
+  set(C, a(A) - a(B));
   // No credits against a tax that is not positive: C, D, E and F hold 0, and D and E are
   // locked on C's colour until C is positive again.
-  const bool locked = a(18) <= Currency();
+  const bool locked = a(C) <= Currency();
   if (locked)
-    for (int i : {18, 19, 20, 21}) set(i, Currency());
-  for (int i : {19, 20}) {
+    for (int i : {C, D, E, F}) set(i, Currency());
+  for (int i : {D, E}) {
     QWidget* w = field(i);
     w->setEnabled(!locked);
-    setFieldBackground(w, field(locked ? 18 : 16)->palette().color(QPalette::Base));
+    setFieldBackground(w, field(locked ? C : A)->palette().color(QPalette::Base));
   }
-  if (!locked) set(21, a(18) - a(19) - a(20));
-  set(24, a(22) - a(23));
-  set(26, payments_.sums()[0].value_or(Currency()));
-  set(29, a(26) + a(27) + a(28));
-  set(31, a(29) + a(30));
-  set(32, a(21));
-  set(33, a(31));
-  set(35, a(32) - a(33) - a(34));
-  set(37, a(35) - a(36));
-  set(39, a(37) - a(38));
+  if (!locked) set(F, a(C) - a(D) - a(E));
+  set(I, a(G) - a(H));
+  set(kPaid.a, payments_.sums()[0].value_or(Currency()));
+  set(kPaid.d, a(kPaid.a) + a(kPaid.b) + a(kPaid.c));
+  set(kPaid.f, a(kPaid.d) + a(kPaid.e));
+  set(M, a(F));
+  set(N, a(kPaid.f));
+  set(P, a(M) - a(N) - a(O));
+  set(R, a(P) - a(Q));
+  set(T, a(R) - a(S));
 }
 
 bool wAnexoHTISR10BIS::validateField(int index) {
   if (!AnnexWindow::validateField(index)) return false;
-  if (index == 24 && amount(24) < Currency()) {
+  if (index == I && amount(I) < Currency()) {
     // No flat tax on a negative base.
-    setFieldText(25, QStringLiteral("0"));
+    setFieldText(J, QStringLiteral("0"));
     return true;
   }
-  if (index != 17 || amount(17) <= amount(16)) return true;
-  return failField(
-      17, Message{QStringLiteral("El campo ") + label(17)->text() +
-                      QStringLiteral(" no puede ser mayor que el campo ") + label(16)->text() +
-                      QStringLiteral(", por favor corrija el dato."),
-                  16, kAviso});
+  if (index != B || amount(B) <= amount(A)) return true;
+  return failField(B, Message{QStringLiteral("El campo ") + label(B)->text() +
+                                  QStringLiteral(" no puede ser mayor que el campo ") +
+                                  label(A)->text() + QStringLiteral(", por favor corrija el dato."),
+                              16, kAviso});
 }
 
 bool wAnexoHTISR10BIS::isrCoversTheRest(AnnexGrid& g) {

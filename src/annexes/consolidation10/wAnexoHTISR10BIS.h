@@ -17,6 +17,34 @@ class wAnexoHTISR10BIS : public annex::AnnexWindow {
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS CONSOLIDADOS");
 
+  // The header fields by the letters of the worksheet (each the index of its column): the
+  // taxes caused (page 0) A to J, the balance (page 2) M to T.
+  enum Field {
+    A = 16,
+    B = 17,
+    C = 18,
+    D = 19,
+    E = 20,
+    F = 21,
+    G = 22,
+    H = 23,
+    I = 24,
+    J = 25,
+    M = 32,
+    N = 33,
+    O = 34,
+    P = 35,
+    Q = 36,
+    R = 37,
+    S = 38,
+    T = 39
+  };
+  // The taxes paid (page 1): a to f.
+  struct PaidRows {
+    int a, b, c, d, e, f;
+  };
+  static constexpr PaidRows kPaid{26, 27, 28, 29, 30, 31};
+
   explicit wAnexoHTISR10BIS(QWidget* parent = nullptr);
 
   QWidget* paymentsPanel() const { return paymentsPanel_; }

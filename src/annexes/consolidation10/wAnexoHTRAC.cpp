@@ -89,34 +89,40 @@ PaymentsDef paymentsDef() {
   return p;
 }
 
+// The declarations frame's messages, row by row ("Normal" first): the date missing, the
+// date wrong, the date after today, the operation number missing, the amount missing.
+const std::array<DeclarationRowTexts, 5> kRowTexts = {{
+    {{"La Fecha de la declaración Normal es requerida."},
+     {"La Fecha de la Declaración Normal es incorrecta."},
+     {"La Fecha de la Declaración Normal debe ser menor o igual a la fecha actual."},
+     {"El Número de Operación de la Normal es requerida."},
+     {"El monto declarado de la normal es requerido."}},
+    {{"La Fecha de la primera declaración es requerida."},
+     {"La Fecha de la Declaración Complementaria es incorrecta."},
+     {"La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."},
+     {"El Número de Operación de la primera complementaria es requerida."},
+     {"El monto declarado de la primera complementaria es requerido."}},
+    {{"La Fecha de la segunda declaración es requerida."},
+     {"La Fecha de la Declaración Complementaria es incorrecta."},
+     {"La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."},
+     {"El Número de Operación de la segunda complementaria es requerida."},
+     {"El monto declarado de la segunda complementaria es requerido."}},
+    {{"La Fecha de la tercera declaración es requerida."},
+     {"La Fecha de la Declaración Complementaria es incorrecta."},
+     {"La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."},
+     {"El Número de Operación de la tercera complementaria es requerida."},
+     {"El monto declarado de la tercera complementaria es requerido."}},
+    {{"La Fecha de la cuarta declaración es requerida."},
+     {"La Fecha de la Declaración Complementaria es incorrecta."},
+     {"La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."},
+     {"El Número de Operación de la cuarta Complementaria es requerida."},
+     {"El monto declarado de la cuarta complementaria es requerido."}},
+}};
+
 DeclarationsDef declarations() {
   DeclarationsDef frame = declarationRows(43, 1, 4, 7, 10);
   frame.caption = QStringLiteral("SI PROVIENE DE LA DECLARACIÓN NORMAL O COMPLEMENTARIA ANOTAR");
-  const char* ordinal[5] = {"Normal", "primera", "segunda", "tercera", "cuarta"};
-  for (int k = 0; k < 5; ++k) {
-    DeclarationRow& r = frame.rows[k];
-    const QString o = QString::fromUtf8(ordinal[k]);
-    if (k == 0) {
-      r.dateRequired = {QStringLiteral("La Fecha de la declaración Normal es requerida.")};
-      r.dateInvalid = {QStringLiteral("La Fecha de la Declaración Normal es incorrecta.")};
-      r.dateFuture = {QStringLiteral(
-          "La Fecha de la Declaración Normal debe ser menor o igual a la fecha actual.")};
-      r.numberRequired = {QStringLiteral("El Número de Operación de la Normal es requerida.")};
-      r.amountRequired = {QStringLiteral("El monto declarado de la normal es requerido.")};
-      continue;
-    }
-    r.dateRequired = {QStringLiteral("La Fecha de la %1 declaración es requerida.").arg(o)};
-    r.dateInvalid = {QStringLiteral("La Fecha de la Declaración Complementaria es incorrecta.")};
-    r.dateFuture = {
-        QStringLiteral("La Fecha de la Declaración Complementaria debe ser menor o "
-                       "igual a la fecha actual.")};
-    // The fourth row writes its kind with a capital.
-    r.numberRequired = {
-        QStringLiteral("El Número de Operación de la %1 %2 es requerida.")
-            .arg(o, k == 4 ? QStringLiteral("Complementaria") : QStringLiteral("complementaria"))};
-    r.amountRequired = {
-        QStringLiteral("El monto declarado de la %1 complementaria es requerido.").arg(o)};
-  }
+  frame.setRowTexts(kRowTexts);
   return frame;
 }
 
@@ -230,34 +236,36 @@ void wAnexoHTRAC::calculate() {
   auto set = [this](int i, Currency v) { setAmount(i, v); };
   // Without payments the sums stay empty (stored as Null) and count as zero below.
   const auto sums = payments_.sums();
+  const PaidColumn paid[2] = {kPaidIsr, kPaidImpac};
   for (int k = 0; k < 2; ++k) {
     if (sums[k])
-      set(13 + k, *sums[k]);
+      set(paid[k].a, *sums[k]);
     else
-      setFieldText(13 + k, QString());
+      setFieldText(paid[k].a, QString());
   }
-  set(18, a(13) + a(15) + a(16) + a(17) + a(46) + a(47));
-  set(20, a(18) + a(19));
-  set(53, a(14) + a(48) + a(49) + a(50) + a(51) + a(52));
-  set(55, a(53) + a(54));
-  set(23, a(21) - a(22));
-  set(26, a(23) - a(24) - a(25));
-  set(27, a(26));
-  set(28, a(20));
-  set(29, (a(27) - a(28)).abs());
-  set(31, a(29) - a(30));
-  set(34, a(32) - a(33));
-  set(37, a(34) - a(35) - a(36));
-  set(38, a(37));
-  set(39, a(55));
-  set(40, (a(38) - a(39)).abs());
-  set(42, a(40) - a(41));
+  for (const PaidColumn& p : paid) {
+    set(p.g, a(p.a) + a(p.b) + a(p.d) + a(p.e) + a(p.c) + a(p.f));
+    set(p.total, a(p.g) + a(p.h));
+  }
+  // The balance: M the tax determined (F, L), N the total paid; O = |M - N|, Q = O - P.
+  auto balance = [&](const BalanceColumn& b, int tax, int total) {
+    set(b.M, a(tax));
+    set(b.N, a(total));
+    set(b.O, (a(b.M) - a(b.N)).abs());
+    set(b.Q, a(b.O) - a(b.P));
+  };
+  set(C, a(A) - a(B));
+  set(F, a(C) - a(D) - a(E));
+  balance(kBalanceIsr, F, kPaidIsr.total);
+  set(I, a(G) - a(H));
+  set(L, a(I) - a(J) - a(K));
+  balance(kBalanceImpac, L, kPaidImpac.total);
 }
 
 bool wAnexoHTRAC::validateField(int index) {
   if (!AnnexWindow::validateField(index)) return false;
   // The reductions do not exceed the tax they reduce; equal amounts pass.
-  const int limit = index == 22 ? 21 : index == 33 ? 32 : 0;
+  const int limit = index == B ? A : index == H ? G : 0;
   if (!limit || amount(index) <= amount(limit)) return true;
   return failField(
       index, Message{QStringLiteral("El campo ") + label(index)->text() +

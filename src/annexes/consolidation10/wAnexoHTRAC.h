@@ -18,6 +18,36 @@ class wAnexoHTRAC : public annex::AnnexWindow {
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS CONSOLIDADOS");
 
+  // The header fields by the letters of the worksheet (each the index of its column).
+  // The taxes paid (under the grid): rows a to h and the total, in an ISR and an IMPAC
+  // column.
+  struct PaidColumn {
+    int a, b, c, d, e, f, g, h, total;
+  };
+  static constexpr PaidColumn kPaidIsr{13, 15, 46, 16, 17, 47, 18, 19, 20};
+  static constexpr PaidColumn kPaidImpac{14, 48, 49, 50, 51, 52, 53, 54, 55};
+  // The taxes caused (page 1): ISR A to F, IMPAC G to L.
+  enum Field {
+    A = 21,
+    B = 22,
+    C = 23,
+    D = 24,
+    E = 25,
+    F = 26,
+    G = 32,
+    H = 33,
+    I = 34,
+    J = 35,
+    K = 36,
+    L = 37
+  };
+  // The balance (page 1): rows M to Q, in an ISR and an IMPAC column.
+  struct BalanceColumn {
+    int M, N, O, P, Q;
+  };
+  static constexpr BalanceColumn kBalanceIsr{27, 28, 29, 30, 31};
+  static constexpr BalanceColumn kBalanceImpac{38, 39, 40, 41, 42};
+
   explicit wAnexoHTRAC(QWidget* parent = nullptr);
 
   QLabel* outerTitle() const { return outerTitle_; }

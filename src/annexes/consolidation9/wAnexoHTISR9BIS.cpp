@@ -52,7 +52,7 @@ const std::map<int, const char*> kCaptions = {
 const std::set<int> kCalculated{18, 20, 25, 27, 28, 31, 33, 35, 37, 38, 39, 41, 43, 45};
 // The sum of the payments and what is computed from it: the header step after a row.
 const std::set<int> kFollowsGrids{33, 35, 37, 39, 41, 43, 45};
-constexpr int kParticipacion = 26;
+constexpr int kParticipacion = wAnexoHTISR9BIS::K;
 
 int pageOf(int i) {
   if (i <= 32) return 0;
@@ -84,39 +84,66 @@ PaymentsDef paymentsDef() {
   return p;
 }
 
+// The declarations frame's messages, row by row ("Normal" first): the date missing, the
+// date wrong, the date after today, the operation number missing, the amount missing.
+const std::array<DeclarationRowTexts, 5> kRowTexts = {{
+    {{"La Fecha de la Normal es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Normal es incorrecta, por favor corrijala.", 0},
+     {"La Fecha de Presentación de la Declaración Normal debe ser menor o igual a la fecha actual, "
+      "por favor corrijala.",
+      0},
+     {"El No. de Operación de la Normal es requerido, por favor registre el dato.", 0},
+     {"El importe declarado de la Normal es requerido, por favor registre el dato.", 0}},
+    {{"La Fecha de la primera complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la primera complementaria es requerido, por favor registre el dato.",
+      0},
+     {"El importe declarado de la primera complementaria es requerido, por favor registre el dato.",
+      0}},
+    {{"La Fecha de la segunda complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la segunda complementaria es requerido, por favor registre el dato."},
+     {"El importe declarado de la segunda complementaria es requerido, por favor registre el "
+      "dato."}},
+    {{"La Fecha de la tercera complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la tercera complementaria es requerido, por favor registre el dato.",
+      0},
+     {"El importe declarado de la tercera complementaria es requerido, por favor registre el dato.",
+      0}},
+    {{"La Fecha de la cuarta complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la cuarta complementaria es requerido, por favor registre el dato.",
+      0},
+     {"El importe declarado de la cuarta complementaria es requerido, por favor registre el dato.",
+      0}},
+}};
+
 DeclarationsDef declarations() {
   // "Normal" at 1 to 3, the complementary ones at 4 to 15; every message of a row brings
   // page 0 forward but the missing number and amount of the second complementary one.
   DeclarationsDef frame = declarationRows(1, 4, 7, 10, 13);
-  const char* names[5] = {"Normal", "primera complementaria", "segunda complementaria",
-                          "tercera complementaria", "cuarta complementaria"};
-  const char* dateNames[5] = {"Normal", "primera complementaria", "segunda complementaria",
-                              "tercera complementaria", "cuarta complementaria"};
-  for (int k = 0; k < 5; ++k) {
-    DeclarationRow& r = frame.rows[k];
-    const QString name = QString::fromUtf8(names[k]);
-    const QString kind = k == 0 ? QStringLiteral("Normal") : QStringLiteral("Complementaria");
-    const int rowPage = k == 2 ? -1 : 0;
-    r.dateRequired = {QStringLiteral("La Fecha de la %1 es requerida, por favor registre el dato.")
-                          .arg(QString::fromUtf8(dateNames[k])),
-                      0};
-    r.dateInvalid = {QStringLiteral("La Fecha de Presentación de la Declaración %1 es incorrecta, "
-                                    "por favor corrijala.")
-                         .arg(kind),
-                     0};
-    r.dateFuture = {QStringLiteral("La Fecha de Presentación de la Declaración %1 debe ser menor o "
-                                   "igual a la fecha actual, por favor corrijala.")
-                        .arg(kind),
-                    0};
-    r.numberRequired = {
-        QStringLiteral("El No. de Operación de la %1 es requerido, por favor registre el dato.")
-            .arg(name),
-        rowPage};
-    r.amountRequired = {
-        QStringLiteral("El importe declarado de la %1 es requerido, por favor registre el dato.")
-            .arg(name),
-        rowPage};
-  }
+  frame.setRowTexts(kRowTexts);
   return frame;
 }
 
@@ -260,36 +287,36 @@ bool wAnexoHTISR9BIS::closeRule() {
 void wAnexoHTISR9BIS::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  set(18, a(16) - a(17));
-  set(20, a(18) - a(19));
-  set(25, a(21) - a(22) - a(23) - a(24));
-  set(27, impuestoDeterminado(a(25), val(fieldText(kParticipacion))));
-  set(28, a(25) - a(27));
-  set(31, a(29) - a(30));
-  set(33, payments_.sums()[0].value_or(Currency()));
-  set(35, a(33) + a(34));
-  set(37, a(35) + a(36));
-  set(38, a(27));
-  set(39, a(37));
-  set(41, a(38) - a(39) - a(40));
-  set(43, a(41) - a(42));
-  set(45, a(43) - a(44));
+  set(C, a(A) - a(B));
+  set(E, a(C) - a(D));
+  set(J, a(F) - a(G) - a(H) - a(I));
+  set(L, impuestoDeterminado(a(J), val(fieldText(K))));
+  set(M, a(J) - a(L));
+  set(O, a(N) - a(Enye));
+  set(kPaid.a, payments_.sums()[0].value_or(Currency()));
+  set(kPaid.c, a(kPaid.a) + a(kPaid.b));
+  set(kPaid.e, a(kPaid.c) + a(kPaid.d));
+  const BalanceRows& s = kBalance;
+  set(s.a, a(L));
+  set(s.b, a(kPaid.e));
+  set(s.d, a(s.a) - a(s.b) - a(s.c));
+  set(s.f, a(s.d) - a(s.e));
+  set(s.h, a(s.f) - a(s.g));
 }
 
 bool wAnexoHTISR9BIS::validateField(int index) {
   if (!AnnexWindow::validateField(index)) return false;
-  if (index != 19) return true;
+  if (index != D) return true;
   // No amortization against a loss.
-  if (amount(18) < Currency()) {
-    setFieldText(19, QStringLiteral("0"));
+  if (amount(C) < Currency()) {
+    setFieldText(D, QStringLiteral("0"));
     return true;
   }
-  if (amount(19) <= amount(18)) return true;
-  return failField(19,
-                   Message{QStringLiteral("El campo ") + label(19)->text() +
-                               QStringLiteral(" no puede ser mayor al campo ") + label(18)->text() +
-                               QStringLiteral(", por favor corrija el dato."),
-                           16, kAviso});
+  if (amount(D) <= amount(C)) return true;
+  return failField(D, Message{QStringLiteral("El campo ") + label(D)->text() +
+                                  QStringLiteral(" no puede ser mayor al campo ") +
+                                  label(C)->text() + QStringLiteral(", por favor corrija el dato."),
+                              16, kAviso});
 }
 
 }  // namespace q7305

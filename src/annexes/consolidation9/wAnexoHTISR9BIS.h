@@ -18,6 +18,39 @@ class wAnexoHTISR9BIS : public annex::AnnexWindow {
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS NO CONSOLIDADOS");
 
+  // The header fields by the letters of the worksheet (each the index of its column).
+  // The taxes caused (page 0): ISR A to M with the non-consolidable share K, IETU N to P
+  // (Ñ is Enye).
+  enum Field {
+    A = 16,
+    B = 17,
+    C = 18,
+    D = 19,
+    E = 20,
+    F = 21,
+    G = 22,
+    H = 23,
+    I = 24,
+    J = 25,
+    K = 26,
+    L = 27,
+    M = 28,
+    N = 29,
+    Enye = 30,
+    O = 31,
+    P = 32
+  };
+  // The taxes paid (page 1): a to e.
+  struct PaidRows {
+    int a, b, c, d, e;
+  };
+  static constexpr PaidRows kPaid{33, 34, 35, 36, 37};
+  // The balance (page 2): a to h.
+  struct BalanceRows {
+    int a, b, c, d, e, f, g, h;
+  };
+  static constexpr BalanceRows kBalance{38, 39, 40, 41, 42, 43, 44, 45};
+
   explicit wAnexoHTISR9BIS(QWidget* parent = nullptr);
 
   // L: the non-consolidable share (percent) of the tax, rounded to whole units, halves to

@@ -105,39 +105,39 @@ PaymentsDef paymentsDef() {
   return p;
 }
 
+// The declarations frame's messages, row by row ("Normal" first): the date missing, the
+// date wrong, the date after today, the operation number missing, the amount missing.
+const std::array<DeclarationRowTexts, 5> kRowTexts = {{
+    {{"La Fecha de la declaración Normal es requerida."},
+     {"La Fecha de Presentación de la Normal es incorrecta."},
+     {"La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la Normal es requerido, por favor registrelo."},
+     {"El monto declarado de la Normal es requerido, por favor registrelo."}},
+    {{"La Fecha de la primera declaración es requerida, por favor registre el dato."},
+     {"La Fecha de Presentación de la complementaria es incorrecta."},
+     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la declaración es requerido, por favor registrelo."},
+     {"El monto declarado de la primera complementaria es requerido, por favor registrelo."}},
+    {{"La Fecha de la segunda declaración es requerida, por favor registre el dato."},
+     {"La Fecha de Presentación de la complementaria es incorrecta."},
+     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la declaración es requerido, por favor registrelo.", 0},
+     {"El monto declarado de la segunda complementaria es requerido, por favor registrelo."}},
+    {{"La Fecha de la tercera declaración es requerida, por favor registre el dato."},
+     {"La Fecha de Presentación de la complementaria es incorrecta."},
+     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la declaración es requerido, por favor registrelo."},
+     {"El monto declarado de la tercera complementaria es requerido, por favor registrelo."}},
+    {{"La Fecha de la cuarta declaración es requerida, por favor registre el dato."},
+     {"La Fecha de Presentación de la complementaria es incorrecta."},
+     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la declaración es requerido, por favor registrelo.", 0},
+     {"El monto declarado de la cuarta complementaria es requerido, por favor registrelo."}},
+}};
+
 DeclarationsDef declarations() {
   DeclarationsDef frame = declarationRows(61, 1, 4, 7, 10);
-  const char* ordinal[5] = {"Normal", "primera", "segunda", "tercera", "cuarta"};
-  for (int k = 0; k < 5; ++k) {
-    DeclarationRow& r = frame.rows[k];
-    const QString o = QString::fromUtf8(ordinal[k]);
-    if (k == 0) {
-      r.dateRequired = {QStringLiteral("La Fecha de la declaración Normal es requerida.")};
-      r.dateInvalid = {QStringLiteral("La Fecha de Presentación de la Normal es incorrecta.")};
-      r.dateFuture = {QStringLiteral(
-          "La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual.")};
-      r.numberRequired = {
-          QStringLiteral("El No. de Operación de la Normal es requerido, por favor registrelo.")};
-      r.amountRequired = {
-          QStringLiteral("El monto declarado de la Normal es requerido, por favor registrelo.")};
-      continue;
-    }
-    // Row 4a words its missing date as the three rows above it do.
-    r.dateRequired = {QStringLiteral("La Fecha de la %1 declaración es requerida, por favor "
-                                     "registre el dato.")
-                          .arg(o)};
-    r.dateInvalid = {
-        QStringLiteral("La Fecha de Presentación de la complementaria es incorrecta.")};
-    r.dateFuture = {
-        QStringLiteral("La Fecha de Presentación de la complementaria debe ser menor "
-                       "o igual a la fecha actual.")};
-    r.numberRequired = {QStringLiteral("El No. de Operación de la declaración es requerido, por "
-                                       "favor registrelo."),
-                        k == 2 || k == 4 ? 0 : -1};
-    r.amountRequired = {QStringLiteral("El monto declarado de la %1 complementaria es requerido, "
-                                       "por favor registrelo.")
-                            .arg(o)};
-  }
+  frame.setRowTexts(kRowTexts);
   return frame;
 }
 
@@ -256,15 +256,15 @@ wAnexoHTRRC1::wAnexoHTRRC1(QWidget* parent)
 // Load, show, store
 
 void wAnexoHTRRC1::prepare() {
-  // The rates only label fields 25 and 41; a period that ends in no year has none.
+  // The rates only label F and R; a period that ends in no year has none.
   const auto isr = yearRate(QStringLiteral("ISR"), gsPeriodo);
-  label(25)->setText(isr ? QStringLiteral("F. IMPUESTO CAUSADO (") + rateText(*isr) +
-                               QStringLiteral("%)")
-                         : QStringLiteral("F. IMPUESTO CAUSADO "));
+  label(F)->setText(isr ? QStringLiteral("F. IMPUESTO CAUSADO (") + rateText(*isr) +
+                              QStringLiteral("%)")
+                        : QStringLiteral("F. IMPUESTO CAUSADO "));
   const auto impac = yearRate(QStringLiteral("IMPAC"), gsPeriodo);
-  label(41)->setText(impac ? QStringLiteral("R. IMPUESTO CAUSADO (") + rateText(*impac) +
-                                 QStringLiteral("%)")
-                           : QStringLiteral("R. IMPUESTO CAUSADO "));
+  label(R)->setText(impac ? QStringLiteral("R. IMPUESTO CAUSADO (") + rateText(*impac) +
+                                QStringLiteral("%)")
+                          : QStringLiteral("R. IMPUESTO CAUSADO "));
 }
 
 void wAnexoHTRRC1::afterShow(bool) {
@@ -295,32 +295,34 @@ void wAnexoHTRRC1::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
   const auto sums = payments_.sums();
-  set(13, sums[0].value_or(Currency()));
-  set(14, sums[1].value_or(Currency()));
-  set(17, a(13) + a(15) + a(16));
-  set(19, a(17) + a(18));
-  set(66, a(14) + a(64) + a(65));
-  set(68, a(66) + a(67));
-  set(22, a(20) - a(21));
-  set(24, a(22) - a(23));
-  set(27, a(25) - a(26));
-  set(30, a(27) - a(28) - a(29));
-  const double m = val(fieldText(31));
-  set(32, nonConsolidable(m, a(30)));
-  set(33, a(30) - a(32));
-  set(36, a(34) - a(35));
-  set(47, a(44) - a(45) - a(46));
-  setFieldText(48, fieldText(31));
-  set(49, nonConsolidable(m, a(47)));
-  set(50, a(47) - a(49));
-  set(51, a(32));
-  set(52, a(19));
-  set(53, (a(51) - a(52)).abs());
-  set(55, a(53) - a(54));
-  set(56, a(49));
-  set(57, a(68));
-  set(58, (a(56) - a(57)).abs());
-  set(60, a(58) - a(59));
+  set(kPaidIsr.a, sums[0].value_or(Currency()));
+  set(kPaidImpac.a, sums[1].value_or(Currency()));
+  for (const PaidColumn& p : {kPaidIsr, kPaidImpac}) {
+    set(p.d, a(p.a) + a(p.b) + a(p.c));
+    set(p.total, a(p.d) + a(p.e));
+  }
+  set(C, a(A) - a(B));
+  set(E, a(C) - a(D));
+  set(I, a(F) - a(H));
+  set(L, a(I) - a(J) - a(K));
+  const double m = val(fieldText(M));
+  set(N, nonConsolidable(m, a(L)));
+  set(Enye, a(L) - a(N));
+  set(Q, a(O) - a(P));
+  set(W, a(T) - a(U) - a(V));
+  setFieldText(M_COPY, fieldText(M));
+  set(X, nonConsolidable(m, a(W)));
+  set(Y, a(W) - a(X));
+  // The balance: a the non-consolidable tax (N, X), b the total paid; c = |a - b|,
+  // e = c - d.
+  auto balance = [&](const BalanceColumn& b, int tax, int paid) {
+    set(b.a, a(tax));
+    set(b.b, a(paid));
+    set(b.c, (a(b.a) - a(b.b)).abs());
+    set(b.e, a(b.c) - a(b.d));
+  };
+  balance(kBalanceIsr, N, kPaidIsr.total);
+  balance(kBalanceImpac, X, kPaidImpac.total);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -335,33 +337,36 @@ bool wAnexoHTRRC1::validateField(int index) {
                        QStringLiteral(", por favor corrija el dato."),
                    16, kAviso});
   };
-  if (index == 40) {
-    const QString head = QStringLiteral("El campo ") + messageCaption(40);
-    const QString year = fieldText(40);
+  if (index == EJERCICIO_BASE) {
+    const QString head = QStringLiteral("El campo ") + messageCaption(EJERCICIO_BASE);
+    const QString year = fieldText(EJERCICIO_BASE);
     if (year.isEmpty())
       return failField(
-          40, Message{head + QStringLiteral(" es requerido, por favor registrelo."), 16, kAviso});
+          EJERCICIO_BASE,
+          Message{head + QStringLiteral(" es requerido, por favor registrelo."), 16, kAviso});
     if (val(year) > today().year())
-      return failField(40, Message{head + QStringLiteral(" no puede ser mayor al año actual, por "
-                                                         "favor corrijalo."),
-                                   16, kAviso});
+      return failField(EJERCICIO_BASE,
+                       Message{head + QStringLiteral(" no puede ser mayor al año actual, por "
+                                                     "favor corrijalo."),
+                               16, kAviso});
     if (val(year) < 1990)
       return failField(
-          40, Message{head + QStringLiteral(" no puede ser menor a 1990, por favor corrijalo."), 16,
-                      kAviso});
+          EJERCICIO_BASE,
+          Message{head + QStringLiteral(" no puede ser menor a 1990, por favor corrijalo."), 16,
+                  kAviso});
     return true;
   }
   if (!AnnexWindow::validateField(index)) return false;
-  if (index == 23) return notAbove(23, 22);
-  if (index == 26) {
+  if (index == D) return notAbove(D, C);
+  if (index == H) {
     // No reduction of a negative tax.
-    if (amount(25) < Currency()) {
-      setFieldText(26, QStringLiteral("0"));
+    if (amount(F) < Currency()) {
+      setFieldText(H, QStringLiteral("0"));
       return true;
     }
-    return notAbove(26, 25);
+    return notAbove(H, F);
   }
-  if (index == 43) return notAbove(43, 41);
+  if (index == S) return notAbove(S, R);
   return true;
 }
 

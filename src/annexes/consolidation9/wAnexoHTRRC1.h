@@ -17,6 +17,55 @@ class wAnexoHTRRC1 : public annex::AnnexWindow {
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS NO CONSOLIDADOS");
 
+  // The header fields by the letters of the worksheet (each the index of its column).
+  // The taxes paid (page 0): rows a to e and the total, in an I.S.R. and an IMPAC column.
+  struct PaidColumn {
+    int a, b, c, d, e, total;
+  };
+  static constexpr PaidColumn kPaidIsr{13, 15, 16, 17, 18, 19};
+  static constexpr PaidColumn kPaidImpac{14, 64, 65, 66, 67, 68};
+  // The taxes caused (page 1): ISR A to Ñ (Enye) with the non-consolidable share M, IMPAC
+  // O to Y (INPC_A and INPC_B the INPC pair, M_COPY the share again).
+  enum Field {
+    A = 20,
+    B = 21,
+    C = 22,
+    D = 23,
+    E = 24,
+    F = 25,
+    H = 26,
+    I = 27,
+    J = 28,
+    K = 29,
+    L = 30,
+    M = 31,
+    N = 32,
+    Enye = 33,
+    O = 34,
+    P = 35,
+    Q = 36,
+    INPC_A = 37,
+    INPC_B = 38,
+    FACTOR = 39,
+    EJERCICIO_BASE = 40,  // the base year, a masked "####"
+    R = 41,
+    G = 42,
+    S = 43,
+    T = 44,
+    U = 45,
+    V = 46,
+    W = 47,
+    M_COPY = 48,
+    X = 49,
+    Y = 50
+  };
+  // The balance (page 2): rows a to e, in an ISR and an IMPAC column.
+  struct BalanceColumn {
+    int a, b, c, d, e;
+  };
+  static constexpr BalanceColumn kBalanceIsr{51, 52, 53, 54, 55};
+  static constexpr BalanceColumn kBalanceImpac{56, 57, 58, 59, 60};
+
   explicit wAnexoHTRRC1(QWidget* parent = nullptr);
 
   // The non-consolidable tax: (M / 100) x the tax, in double precision, rounded to whole

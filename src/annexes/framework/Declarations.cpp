@@ -5,6 +5,17 @@
 
 namespace q7305::annex {
 
+void DeclarationsDef::setRowTexts(const std::array<DeclarationRowTexts, 5>& texts) {
+  for (int k = 0; k < 5; ++k) {
+    DeclarationRow& r = rows[k];
+    r.dateRequired = texts[k].dateRequired;
+    r.dateInvalid = texts[k].dateInvalid;
+    r.dateFuture = texts[k].dateFuture;
+    r.numberRequired = texts[k].numberRequired;
+    r.amountRequired = texts[k].amountRequired;
+  }
+}
+
 const DeclarationRow* DeclarationsDef::rowOfDate(int index) const {
   for (const DeclarationRow& r : rows)
     if (r.date == index) return &r;

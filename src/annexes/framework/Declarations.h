@@ -38,6 +38,16 @@ struct DeclarationRow {
   FrameMessage amountRequired;  // a date and a number without amount
 };
 
+// The five messages of one row, in the order of DeclarationRow's; an annex words them in a
+// table of five, "Normal" first (DeclarationsDef::setRowTexts).
+struct DeclarationRowTexts {
+  FrameMessage dateRequired;
+  FrameMessage dateInvalid;
+  FrameMessage dateFuture;
+  FrameMessage numberRequired;
+  FrameMessage amountRequired;
+};
+
 struct DeclarationsDef {
   QString caption = QStringLiteral("SI PROVIENE DE LA DECLARACIÓN NORMAL O COMPLEMENTARIA ANOTAR:");
   // Top to bottom: "Normal", then the first to the fourth complementary declaration.
@@ -60,6 +70,8 @@ struct DeclarationsDef {
   int buttons = 16;
   QString title = QStringLiteral("Aviso!!!");
 
+  // Gives row k the messages of texts[k].
+  void setRowTexts(const std::array<DeclarationRowTexts, 5>& texts);
   // The row whose date is field `index`, else null.
   const DeclarationRow* rowOfDate(int index) const;
   // True when field `index` is one of the frame's fifteen.

@@ -98,35 +98,41 @@ bool isCalculated(int i) {
   }
 }
 
+// The declarations frame's messages, row by row ("Normal" first): the date missing, the
+// date wrong, none for a date after today (the date rule below refuses it), the operation
+// number missing, the amount missing.
+const std::array<DeclarationRowTexts, 5> kRowTexts = {{
+    {{"La Fecha de la declaración Normal es requerida."},
+     {"La Fecha de Presentación de la Normal es incorrecta, por favor corrijala."},
+     {},
+     {"El No. de Operación de la Declaración Normal es requerido, por favor registre el dato."},
+     {"El monto declarado de la Declaración Normal es requerido, por favor registre el dato."}},
+    {{"La Fecha de la primera declaración es requerida."},
+     {"La Fecha de Presentación de la Complementaria es incorrecta."},
+     {},
+     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
+     {"El monto declarado de la primera complementaria es requerido, por favor registre el dato."}},
+    {{"La Fecha de la segunda declaración es requerida."},
+     {"La Fecha de Presentación de la Complementaria es incorrecta."},
+     {},
+     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
+     {"El monto declarado de la segunda complementaria es requerido, por favor registre el dato."}},
+    {{"La Fecha de la tercera declaración es requerida."},
+     {"La Fecha de Presentación de la Complementaria es incorrecta."},
+     {},
+     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
+     {"El monto declarado de la tercera complementaria es requerido, por favor registre el dato."}},
+    {{"La Fecha de la cuarta declaración es requerida."},
+     {"La Fecha de Presentación de la Complementaria es incorrecta."},
+     {},
+     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
+     {"El monto declarado de la cuarta complementaria es requerido, por favor registre el dato."}},
+}};
+
 DeclarationsDef frame() {
   DeclarationsDef f = declarationRows(1, 4, 7, 10, 13);
   f.rows[0].earliest = QDate(1990, 1, 1);
-  const char* ordinal[5] = {"Normal", "primera", "segunda", "tercera", "cuarta"};
-  for (int k = 0; k < 5; ++k) {
-    DeclarationRow& r = f.rows[k];
-    const QString o = QString::fromUtf8(ordinal[k]);
-    if (k == 0) {
-      r.dateRequired = {QStringLiteral("La Fecha de la declaración Normal es requerida.")};
-      r.dateInvalid = {QStringLiteral(
-          "La Fecha de Presentación de la Normal es incorrecta, por favor corrijala.")};
-      r.numberRequired = {
-          QStringLiteral("El No. de Operación de la Declaración Normal es requerido, por favor "
-                         "registre el dato.")};
-      r.amountRequired = {
-          QStringLiteral("El monto declarado de la Declaración Normal es requerido, por favor "
-                         "registre el dato.")};
-    } else {
-      r.dateRequired = {QStringLiteral("La Fecha de la %1 declaración es requerida.").arg(o)};
-      r.dateInvalid = {
-          QStringLiteral("La Fecha de Presentación de la Complementaria es incorrecta.")};
-      r.numberRequired = {
-          QStringLiteral("El No. de Operación de la Declaración es requerido, por favor registre "
-                         "el dato.")};
-      r.amountRequired = {QStringLiteral("El monto declarado de la %1 complementaria es "
-                                         "requerido, por favor registre el dato.")
-                              .arg(o)};
-    }
-  }
+  f.setRowTexts(kRowTexts);
   // The date validator's own tests (form, real date, from 1990, not after today); its
   // message follows the row's text after a blank line.
   f.dateRule = [](const QString& date) {

@@ -30,6 +30,10 @@ const QString kFilas[] = {QStringLiteral("A. IMPUESTO RETENIDO EN MONEDA NACIONA
 const QString kFilaSuma = QStringLiteral("SUMA DE IMPUESTOS RETENIDOS ( A + B + C )");
 constexpr int kPorcentaje = 10;
 constexpr int kAcreditable = 11;
+// The sum row (A + B + C) under the totals, the declared amounts and the differences.
+constexpr int kSumaTotales = 12;
+constexpr int kSumaDeclarados = 13;
+constexpr int kSumaDiferencias = 14;
 
 int totalField(int kind) { return 1 + 3 * kind; }
 int declaredField(int kind) { return 2 + 3 * kind; }
@@ -210,9 +214,12 @@ void wAnexoHTISR8ABIS::calculate() {
   }
   setAmount(kAcreditable, creditable(fieldText(kPorcentaje), amount(totalField(2))));
   setAmount(differenceField(2), amount(kAcreditable) - amount(declaredField(2)));
-  setAmount(12, amount(1) + amount(4) + amount(7));
-  setAmount(13, amount(2) + amount(5) + amount(8));
-  setAmount(14, amount(3) + amount(6) + amount(9));
+  auto sumRow = [this](int (*column)(int)) {
+    return amount(column(W::MN)) + amount(column(W::ME)) + amount(column(W::EA));
+  };
+  setAmount(kSumaTotales, sumRow(totalField));
+  setAmount(kSumaDeclarados, sumRow(declaredField));
+  setAmount(kSumaDiferencias, sumRow(differenceField));
 }
 
 bool wAnexoHTISR8ABIS::validateField(int index) {

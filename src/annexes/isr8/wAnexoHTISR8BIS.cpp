@@ -84,6 +84,62 @@ PaymentsDef paymentsDef() {
   return p;
 }
 
+// The declarations frame's messages, row by row ("Normal" first): the date missing, the
+// date wrong, the date after today, the operation number missing, the amount missing.
+const std::array<DeclarationRowTexts, 5> kRowTexts = {{
+    {{"La Fecha de la Normal es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Normal es incorrecta, por favor corrijala.", 0},
+     {"La Fecha de Presentación de la Declaración Normal debe ser menor o igual a la fecha actual, "
+      "por favor corrijala.",
+      0},
+     {"El No. de Operación de la Normal es requerido, por favor registre el dato.", 0},
+     {"El importe declarado de la Normal es requerido, por favor registre el dato.", 0}},
+    {{"La Fecha de la primera complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la primera complementaria es requerido, por favor registre el dato.",
+      0},
+     {"El importe declarado de la primera complementaria es requerido, por favor registre el dato.",
+      0}},
+    {{"La Fecha de la segunda complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la segunda complementaria es requerido, por favor registre el dato.",
+      0},
+     {"El importe declarado de la segunda complementaria es requerido, por favor registre el dato.",
+      0}},
+    {{"La Fecha de la tercera complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la tercera complementaria es requerido, por favor registre el dato.",
+      0},
+     {"El importe declarado de la tercera complementaria es requerido, por favor registre el dato.",
+      0}},
+    {{"La Fecha de la cuarta complementaria es requerida, por favor registre el dato.", 0},
+     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
+      "corrijala.",
+      0},
+     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
+      "actual, por favor corrijala.",
+      0},
+     {"El No. de Operación de la cuarta complementaria es requerido, por favor registre el dato.",
+      0},
+     {"El importe declarado de la cuarta complementaria es requerido, por favor registre el dato.",
+      0}},
+}};
+
 AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTISR8BIS");
@@ -115,31 +171,7 @@ AnnexDef definition() {
   // The declarations frame: "Normal" at 1 to 3, the complementary ones at 4 to 15; every
   // message of a row brings tab 0 forward.
   DeclarationsDef frame = declarationRows(1, 4, 7, 10, 13);
-  const char* names[5] = {"Normal", "primera complementaria", "segunda complementaria",
-                          "tercera complementaria", "cuarta complementaria"};
-  for (int k = 0; k < 5; ++k) {
-    DeclarationRow& r = frame.rows[k];
-    const QString name = QString::fromUtf8(names[k]);
-    const QString kind = k == 0 ? QStringLiteral("Normal") : QStringLiteral("Complementaria");
-    r.dateRequired = {
-        QStringLiteral("La Fecha de la %1 es requerida, por favor registre el dato.").arg(name), 0};
-    r.dateInvalid = {QStringLiteral("La Fecha de Presentación de la Declaración %1 es incorrecta, "
-                                    "por favor corrijala.")
-                         .arg(kind),
-                     0};
-    r.dateFuture = {QStringLiteral("La Fecha de Presentación de la Declaración %1 debe ser menor o "
-                                   "igual a la fecha actual, por favor corrijala.")
-                        .arg(kind),
-                    0};
-    r.numberRequired = {
-        QStringLiteral("El No. de Operación de la %1 es requerido, por favor registre el dato.")
-            .arg(name),
-        0};
-    r.amountRequired = {
-        QStringLiteral("El importe declarado de la %1 es requerido, por favor registre el dato.")
-            .arg(name),
-        0};
-  }
+  frame.setRowTexts(kRowTexts);
   d.declarations = frame;
 
   for (int i = 16; i <= 46; ++i) {
@@ -244,18 +276,19 @@ bool wAnexoHTISR8BIS::closeRule() {
 void wAnexoHTISR8BIS::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  set(18, a(16) - a(17));
-  set(20, a(18) - a(19));
-  set(25, a(21) - a(22) - a(23) - a(24));
-  set(28, a(26) - a(27));
-  set(32, a(29) - a(30) - a(31));
-  set(33, payments_.sums()[0].value_or(Currency()));
-  set(36, a(33) + a(34) + a(35));
-  set(37, a(25));
-  set(38, a(36));
-  set(40, (a(38) + a(39) - a(37)).abs());
-  set(43, a(40) - a(41));
-  set(46, (a(45) - a(44)).abs());
+  set(C, a(A) - a(B));
+  set(E, a(C) - a(D));
+  set(J, a(F) - a(G) - a(H) - a(I));
+  set(M, a(K) - a(L));
+  set(Q, a(N) - a(O) - a(P));
+  set(kPaid.a, payments_.sums()[0].value_or(Currency()));
+  set(kPaid.e, a(kPaid.a) + a(kPaid.b) + a(kPaid.c));
+  const BalanceRows& s = kBalance;
+  set(s.a, a(J));
+  set(s.b, a(kPaid.e));
+  set(s.d, (a(s.b) + a(s.c) - a(s.a)).abs());
+  set(s.g, a(s.d) - a(s.e));
+  set(s.j, (a(s.i) - a(s.h)).abs());
 }
 
 bool wAnexoHTISR8BIS::validateField(int index) {
@@ -263,7 +296,7 @@ bool wAnexoHTISR8BIS::validateField(int index) {
   // The reference stays trimmed whatever the outcome.
   const QString reference = fieldText(kReferencia).trimmed();
   if (reference != fieldText(kReferencia)) setFieldText(kReferencia, reference);
-  if (amount(41) > Currency() && reference.isEmpty())
+  if (amount(kBalance.e) > Currency() && reference.isEmpty())
     return failField(kReferencia, def().texts.required.withText(
                                       def().texts.required.text.arg(messageCaption(kReferencia))));
   return true;

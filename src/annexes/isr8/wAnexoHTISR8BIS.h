@@ -16,8 +16,39 @@ class wAnexoHTISR8BIS : public annex::AnnexWindow {
   using Col = annex::PaymentsGrid::Col;
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS EN EL EJERCICIO");
-  // The reference of the refunds and compensations: any key, required with field 41.
-  static constexpr int kReferencia = 42;
+  // The header fields by the letters of the worksheet (each the index of its column).
+  // The taxes caused (page 0): ISR A to J, IETU K to Q.
+  enum Field {
+    A = 16,
+    B = 17,
+    C = 18,
+    D = 19,
+    E = 20,
+    F = 21,
+    G = 22,
+    H = 23,
+    I = 24,
+    J = 25,
+    K = 26,
+    L = 27,
+    M = 28,
+    N = 29,
+    O = 30,
+    P = 31,
+    Q = 32
+  };
+  // The taxes paid (page 1): a, b, c and their total e.
+  struct PaidRows {
+    int a, b, c, e;
+  };
+  static constexpr PaidRows kPaid{33, 34, 35, 36};
+  // The balance (page 2): a to j.
+  struct BalanceRows {
+    int a, b, c, d, e, f, g, h, i, j;
+  };
+  static constexpr BalanceRows kBalance{37, 38, 39, 40, 41, 42, 43, 44, 45, 46};
+  // The reference of the refunds and compensations (f): any key, required with e.
+  static constexpr int kReferencia = kBalance.f;
 
   explicit wAnexoHTISR8BIS(QWidget* parent = nullptr);
 

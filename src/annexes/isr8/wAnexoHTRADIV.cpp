@@ -99,6 +99,36 @@ PaymentsDef paymentsDef() {
   return p;
 }
 
+// The declarations frame's messages, row by row ("Normal" first): the date missing, the
+// date wrong, the date after today, the operation number missing, the amount missing.
+const std::array<DeclarationRowTexts, 5> kRowTexts = {{
+    {{"La Fecha de la declaración Normal es requerida."},
+     {"La Fecha de Presentación de la Normal es incorrecta."},
+     {"La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la Declaración Normal es requerido, por favor registre el dato."},
+     {"El monto declarado de la Declaración Normal es requerido, por favor registre el dato."}},
+    {{"La Fecha de la primera declaración es requerida."},
+     {"La Fecha de Presentación de la Complementaria es incorrecta."},
+     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
+     {"El monto declarado de la primera complementaria es requerido, por favor registre el dato."}},
+    {{"La Fecha de la segunda declaración es requerida."},
+     {"La Fecha de Presentación de la Complementaria es incorrecta."},
+     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
+     {"El monto declarado de la segunda complementaria es requerido, por favor registre el dato."}},
+    {{"La Fecha de la tercera declaración es requerida."},
+     {"La Fecha de Presentación de la Complementaria es incorrecta."},
+     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
+     {"El monto declarado de la tercera complementaria es requerido, por favor registre el dato."}},
+    {{"La Fecha de la cuarta declaración es requerida."},
+     {"La Fecha de Presentación de la Complementaria es incorrecta."},
+     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
+     {"El monto declarado de la cuarta complementaria es requerido, por favor registre el dato."}},
+}};
+
 AnnexDef definition() {
   AnnexDef d;
   d.windowName = QStringLiteral("wAnexoHTRADIV");
@@ -142,36 +172,7 @@ AnnexDef definition() {
   // The declarations frame: "Normal" at 56 to 58, the complementary ones at 1 to 12.
   DeclarationsDef frame = declarationRows(56, 1, 4, 7, 10);
   frame.rows[1].earliest = QDate(1990, 1, 1);
-  const char* ordinal[5] = {"Normal", "primera", "segunda", "tercera", "cuarta"};
-  for (int k = 0; k < 5; ++k) {
-    DeclarationRow& r = frame.rows[k];
-    const QString o = QString::fromUtf8(ordinal[k]);
-    if (k == 0) {
-      r.dateRequired = {QStringLiteral("La Fecha de la declaración Normal es requerida.")};
-      r.dateInvalid = {QStringLiteral("La Fecha de Presentación de la Normal es incorrecta.")};
-      r.dateFuture = {QStringLiteral(
-          "La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual.")};
-      r.numberRequired = {
-          QStringLiteral("El No. de Operación de la Declaración Normal es requerido, por favor "
-                         "registre el dato.")};
-      r.amountRequired = {
-          QStringLiteral("El monto declarado de la Declaración Normal es requerido, por favor "
-                         "registre el dato.")};
-    } else {
-      r.dateRequired = {QStringLiteral("La Fecha de la %1 declaración es requerida.").arg(o)};
-      r.dateInvalid = {
-          QStringLiteral("La Fecha de Presentación de la Complementaria es incorrecta.")};
-      r.dateFuture = {QStringLiteral(
-          "La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha "
-          "actual.")};
-      r.numberRequired = {
-          QStringLiteral("El No. de Operación de la Declaración es requerido, por favor registre "
-                         "el dato.")};
-      r.amountRequired = {QStringLiteral("El monto declarado de la %1 complementaria es "
-                                         "requerido, por favor registre el dato.")
-                              .arg(o)};
-    }
-  }
+  frame.setRowTexts(kRowTexts);
   d.declarations = frame;
 
   for (int i = 13; i <= 63; ++i) {
@@ -225,8 +226,8 @@ wAnexoHTRADIV::wAnexoHTRADIV(QWidget* parent)
     if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index)))
       connect(e, &CurrencyEdit::lostFocus, this, &wAnexoHTRADIV::ps_CamposCalculados);
   // A factor far from 1 keeps all its digits.
-  for (int i : {37, 38}) qobject_cast<NumericEdit*>(field(i))->setMaxLength(40);
-  field(38)->setVisible(false);
+  for (int i : {P, P_COPY}) qobject_cast<NumericEdit*>(field(i))->setMaxLength(40);
+  field(P_COPY)->setVisible(false);
   resize(1240, 820);
 }
 
@@ -234,15 +235,15 @@ wAnexoHTRADIV::wAnexoHTRADIV(QWidget* parent)
 // Load, show, store
 
 void wAnexoHTRADIV::prepare() {
-  // The rates only label fields 25 and 39.
+  // The rates only label F and Q.
   const auto isr = yearRate(QStringLiteral("ISR"), gsPeriodo);
-  label(25)->setText(isr ? QStringLiteral("F. IMPUESTO CAUSADO (") + rateText(*isr) +
-                               QStringLiteral("%)")
-                         : QStringLiteral("F. IMPUESTO CAUSADO"));
+  label(F)->setText(isr ? QStringLiteral("F. IMPUESTO CAUSADO (") + rateText(*isr) +
+                              QStringLiteral("%)")
+                        : QStringLiteral("F. IMPUESTO CAUSADO"));
   const auto impac = yearRate(QStringLiteral("IMPAC"), gsPeriodo);
-  label(39)->setText(impac ? QStringLiteral("Q. IMPUESTO CAUSADO (") + rateText(*impac) +
-                                 QStringLiteral("%)")
-                           : QStringLiteral("Q. IMPUESTO CAUSADO"));
+  label(Q)->setText(impac ? QStringLiteral("Q. IMPUESTO CAUSADO (") + rateText(*impac) +
+                                QStringLiteral("%)")
+                          : QStringLiteral("Q. IMPUESTO CAUSADO"));
 }
 
 void wAnexoHTRADIV::afterShow(bool) {
@@ -254,8 +255,8 @@ void wAnexoHTRADIV::afterShow(bool) {
 }
 
 QVariant wAnexoHTRADIV::storedValue(int index) const {
-  if (index == 36) {  // the base year, as a number
-    const QString t = fieldText(36);
+  if (index == EJERCICIO_BASE) {  // the base year, as a number
+    const QString t = fieldText(EJERCICIO_BASE);
     return t.isEmpty() ? QVariant() : QVariant(val(t));
   }
   return AnnexWindow::storedValue(index);
@@ -282,50 +283,53 @@ void wAnexoHTRADIV::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
   const auto sums = payments_.sums();
-  set(13, sums[0].value_or(Currency()));
-  set(14, sums[1].value_or(Currency()));
-  set(17, a(13) + a(15) + a(16));
-  set(19, a(17) + a(18));
-  set(61, a(14) + a(59) + a(60));
-  set(63, a(61) + a(62));
-  set(22, a(20) - a(21));
-  set(24, a(22) - a(23));
-  set(27, a(25) - a(26));
-  set(30, a(27) - a(28) - a(29));
-  set(33, a(31) - a(32));
+  set(kPaidIsr.a, sums[0].value_or(Currency()));
+  set(kPaidImpac.a, sums[1].value_or(Currency()));
+  for (const PaidColumn& p : {kPaidIsr, kPaidImpac}) {
+    set(p.d, a(p.a) + a(p.b) + a(p.c));
+    set(p.total, a(p.d) + a(p.e));
+  }
+  set(C, a(A) - a(B));
+  set(E, a(C) - a(D));
+  set(I, a(F) - a(H));
+  set(L, a(I) - a(J) - a(K));
+  set(Enye, a(M) - a(N));
   // P: O1 / O2 cut (not rounded) after six decimals, in plain decimal form.
-  const double o1 = val(fieldText(34));
-  const double o2 = val(fieldText(35));
+  const double o1 = val(fieldText(O1));
+  const double o2 = val(fieldText(O2));
   const QString factor = o2 > 0 ? decimalCut(o1 / o2, 6) : QStringLiteral("0");
-  setFieldText(37, factor);
-  setFieldText(38, factor);
-  set(40, updatedTax(factor, a(39)));
-  set(45, a(42) - a(43) - a(44));
-  set(46, a(30));
-  set(47, a(19));
-  set(51, a(45));
-  set(52, a(63));
-  set(48, (a(46) - a(47)).abs());
-  set(50, a(48) - a(49));
-  set(53, (a(51) - a(52)).abs());
-  set(55, a(53) - a(54));
+  setFieldText(P, factor);
+  setFieldText(P_COPY, factor);
+  set(R, updatedTax(factor, a(Q)));
+  set(W, a(T) - a(U) - a(V));
+  // The balance: a the tax determined (L, W), b the total paid; c = |a - b|, e = c - d.
+  set(kBalanceIsr.a, a(L));
+  set(kBalanceIsr.b, a(kPaidIsr.total));
+  set(kBalanceImpac.a, a(W));
+  set(kBalanceImpac.b, a(kPaidImpac.total));
+  for (const BalanceColumn& b : {kBalanceIsr, kBalanceImpac}) {
+    set(b.c, (a(b.a) - a(b.b)).abs());
+    set(b.e, a(b.c) - a(b.d));
+  }
 }
 
 // ---------------------------------------------------------------------------------------
 // Checks
 
 bool wAnexoHTRADIV::validateField(int index) {
-  if (index != 36) return AnnexWindow::validateField(index);
-  const double year = val(fieldText(36));
-  const QString head = QStringLiteral("El campo ") + label(36)->text();
+  if (index != EJERCICIO_BASE) return AnnexWindow::validateField(index);
+  const double year = val(fieldText(EJERCICIO_BASE));
+  const QString head = QStringLiteral("El campo ") + label(EJERCICIO_BASE)->text();
   if (year >= today().year())
-    return failField(36, Message{head + QStringLiteral(" no puede ser igual o mayor al año actual, "
-                                                       "por favor corrijalo."),
-                                 16, kAviso});
+    return failField(EJERCICIO_BASE,
+                     Message{head + QStringLiteral(" no puede ser igual o mayor al año actual, "
+                                                   "por favor corrijalo."),
+                             16, kAviso});
   if (year < 1990)
     return failField(
-        36, Message{head + QStringLiteral(" no puede ser menor a 1990, por favor corrijalo."), 16,
-                    kAviso});
+        EJERCICIO_BASE,
+        Message{head + QStringLiteral(" no puede ser menor a 1990, por favor corrijalo."), 16,
+                kAviso});
   return true;
 }
 

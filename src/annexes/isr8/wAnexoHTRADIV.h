@@ -16,6 +16,50 @@ class wAnexoHTRADIV : public annex::AnnexWindow {
   using Col = annex::PaymentsGrid::Col;
   static inline const QString kPagos = QStringLiteral("PAGOS PROVISIONALES EFECTUADOS");
 
+  // The header fields by the letters of the worksheet (each the index of its column).
+  // The taxes paid (page 0): rows a to e and the total, in an I.S.R. and an IMPAC column.
+  struct PaidColumn {
+    int a, b, c, d, e, total;
+  };
+  static constexpr PaidColumn kPaidIsr{13, 15, 16, 17, 18, 19};
+  static constexpr PaidColumn kPaidImpac{14, 59, 60, 61, 62, 63};
+  // The taxes caused (page 1): ISR A to L, IMPAC M to W (Ñ is Enye; O1 and O2 the INPC,
+  // P the factor and P_COPY its hidden copy).
+  enum Field {
+    A = 20,
+    B = 21,
+    C = 22,
+    D = 23,
+    E = 24,
+    F = 25,
+    H = 26,
+    I = 27,
+    J = 28,
+    K = 29,
+    L = 30,
+    M = 31,
+    N = 32,
+    Enye = 33,
+    O1 = 34,
+    O2 = 35,
+    EJERCICIO_BASE = 36,  // the base year, a masked "####"
+    P = 37,
+    P_COPY = 38,
+    Q = 39,
+    R = 40,
+    S = 41,
+    T = 42,
+    U = 43,
+    V = 44,
+    W = 45
+  };
+  // The balance (page 2): rows a to e, in an ISR and an IMPAC column.
+  struct BalanceColumn {
+    int a, b, c, d, e;
+  };
+  static constexpr BalanceColumn kBalanceIsr{46, 47, 48, 49, 50};
+  static constexpr BalanceColumn kBalanceImpac{51, 52, 53, 54, 55};
+
   explicit wAnexoHTRADIV(QWidget* parent = nullptr);
 
   // R = P x Q: the factor's decimal text times the amount, exactly, rounded to whole units

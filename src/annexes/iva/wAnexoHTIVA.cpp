@@ -201,7 +201,8 @@ void wAnexoHTIVA::layoutPage(int page, QGridLayout* layout,
 
 void wAnexoHTIVA::afterShow(bool) {
   if (periodYear() < 2010) return;
-  for (int i : {1, 2, 3, 4, 5, 6, 37, 38}) {
+  const int rated[] = {A, B, C, D, E, F, kBalance.e, kBalance.e1};
+  for (int i : rated) {
     if (QLabel* l = label(i)) {
       QString t = l->text();
       t.replace(QStringLiteral("15%"), QStringLiteral("16%"));
@@ -213,7 +214,7 @@ void wAnexoHTIVA::afterShow(bool) {
 
 QString wAnexoHTIVA::pendingPrefix() const {
   return QStringLiteral("Saldo a favor de período: ") +
-         formatNumber(amount(45), kWholeMoneyFormat) + kCrLf + kCrLf;
+         formatNumber(amount(kBalance.l), kWholeMoneyFormat) + kCrLf + kCrLf;
 }
 
 bool wAnexoHTIVA::validateField(int index) { return AnnexWindow::validateField(index); }
@@ -221,43 +222,45 @@ bool wAnexoHTIVA::validateField(int index) { return AnnexWindow::validateField(i
 void wAnexoHTIVA::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  set(3, a(1) + a(2));
-  set(6, a(4) + a(5));
-  set(7, a(1) + a(4));
-  set(10, a(8) + a(9));
-  set(11, a(3) + a(6) + a(10));
-  set(14, a(11) + a(12) + a(13));
-  set(19, a(16) + a(17) + a(18));
-  set(20, a(15) + a(19));
-  set(26, a(21) + a(22) + a(23) + a(24) + a(25));
-  set(30, a(20) - a(26) - a(27) - a(28) - a(29));
-  // Y: the whole part typed in 31, its decimal digits in 32.
-  const double y = val(QString(a(31).toString() + QStringLiteral(".") + fieldText(32)));
-  set(33, Currency::fromDouble(roundHalfEven(a(30).toDouble() * y, 0)));
-  set(34, a(26) + a(33));
-  set(36, a(34) + a(35));
-  set(40, a(37) + a(38));
+  const BalanceRows& s = kBalance;
+  set(C, a(A) + a(B));
+  set(F, a(D) + a(E));
+  set(F1, a(A) + a(D));
+  set(I, a(G) + a(H));
+  set(J, a(C) + a(F) + a(I));
+  set(M, a(J) + a(K) + a(L));
+  set(O, a(O1_01) + a(O1_02) + a(O2));
+  set(P, a(N) + a(O));
+  set(U, a(Q) + a(R) + a(R_BIS) + a(S) + a(T));
+  set(X, a(P) - a(U) - a(V) - a(V_BIS) - a(W));
+  // Y: the whole part typed in Y, its decimal digits in Y_DECIMALS.
+  const double y = val(QString(a(Y).toString() + QStringLiteral(".") + fieldText(Y_DECIMALS)));
+  set(s.a, Currency::fromDouble(roundHalfEven(a(X).toDouble() * y, 0)));
+  set(s.b, a(U) + a(s.a));
+  set(s.d, a(s.b) + a(s.c));
+  set(s.g, a(s.e) + a(s.e1));
   // h: what ANEXO 7A withheld; no rows give 0.
-  set(41, annex::readSum(
-              annex::requestRows(QStringLiteral("ANEXO 7A"), QStringLiteral("T_ANEXO_HTIVAA")),
-              annex::sumOf(QStringLiteral("IMPORTE_RET"), kImporteRetenido7A),
-              QStringLiteral("ps_CamposCalculados")));
-  set(42, a(36));
-  if (a(39) + a(40) < a(41) + a(42))
-    set(43, a(41) + a(42) - a(39) - a(40));
+  set(s.h, annex::readSum(
+               annex::requestRows(QStringLiteral("ANEXO 7A"), QStringLiteral("T_ANEXO_HTIVAA")),
+               annex::sumOf(QStringLiteral("IMPORTE_RET"), kImporteRetenido7A),
+               QStringLiteral("ps_CamposCalculados")));
+  set(s.i, a(s.d));
+  if (a(s.f) + a(s.g) < a(s.h) + a(s.i))
+    set(s.j, a(s.h) + a(s.i) - a(s.f) - a(s.g));
   else
-    set(43, Currency());
-  set(45, a(43) - a(44));
-  for (int r = 0; r < 10; ++r) {
-    const int f = 46 + 4 * r;
-    set(f + 3, a(f) + a(f + 1) + a(f + 2));
-  }
-  for (int c = 0; c < 3; ++c) {
+    set(s.j, Currency());
+  set(s.l, a(s.j) - a(s.k));
+  // The proportion: IV = I + II + III on every row; R = G - (H + ... + P) in each column.
+  for (int r = RowG; r <= RowP; ++r)
+    set(proportion(r, ColIV),
+        a(proportion(r, ColI)) + a(proportion(r, ColII)) + a(proportion(r, ColIII)));
+  for (int c = ColI; c <= ColIII; ++c) {
     Currency rest;
-    for (int r = 1; r < 10; ++r) rest += a(46 + 4 * r + c);
-    set(86 + c, a(46 + c) - rest);
+    for (int r = RowH; r <= RowP; ++r) rest += a(proportion(r, c));
+    set(proportion(RowR, c), a(proportion(RowG, c)) - rest);
   }
-  set(89, a(86) + a(87) + a(88));
+  set(proportion(RowR, ColIV),
+      a(proportion(RowR, ColI)) + a(proportion(RowR, ColII)) + a(proportion(RowR, ColIII)));
 }
 
 }  // namespace q7305

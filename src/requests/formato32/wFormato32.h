@@ -115,11 +115,48 @@ class wFormato32 : public RequestFormBase {
   // True while the data of the taxpayer's latest request are copied in.
   bool takingOver_ = false;
 
+  // Configuration steps (wFormato32Config.cpp).
+  void configureOffice();
+  void configureOrigin();
+  void configureRefundType(bool defaults);
+  void configureIdeDeclaration(bool defaults);
+  void configureBalanceDeclaration(const QString& concepto, bool defaults);
+  void configureDeclarationType(bool defaults);
+
   // Rules helpers.
   bool checkRfc(int field, const QString& rfc, bool representative);
   bool checkCurp(int field, const QString& curp, const QString& rfc, bool representative);
   bool requiredText(int i);
+  // The form's checks: validateField looks up the rule of a field (wFormato32Rules.cpp).
   bool validateField(int i);
+  bool complementaria() const;
+  bool badDictamenYear() const;
+  bool checkOficina(int i);
+  bool checkChosen(int i);
+  bool checkTaxpayerRfc(int i);
+  bool checkCorreo(int i);
+  bool checkCuentaClabe(int i);
+  bool checkTaxpayerCurp(int i);
+  bool checkCodigoPostal(int i);
+  bool checkLineaAerea(int i);
+  bool checkDatoAdicional(int i);
+  bool checkEjercicioDictamen(int i);
+  bool checkFechaDictamen(int i);
+  bool checkFolioDictamen(int i);
+  bool checkPeriodo(int i);
+  bool checkTipoDeclaracion(int i);
+  bool checkFechaPresentacion(int i);
+  bool checkNoOperacion(int i);
+  bool checkFechaNormal(int i);
+  bool checkOperacionNormal(int i);
+  bool checkMontoNormal(int i);
+  bool checkMonto(int i);
+  bool checkDatoOrigen(int i);
+  bool checkRepresentante(int i);
+  bool checkTipoSociedad(int i);
+  bool checkTipoDevolucion(int i);
+  bool checkImmex(int i);
+  bool checkSiNo(int i);
   QString conceptoTipo() const;
   int officeKey() const;
   void setMark(int i, bool on);
