@@ -587,10 +587,9 @@ PaymentsAnnex anexo10Bis() {
   r.storedColumns = {QStringLiteral("REF_COMPENSADO")};
   r.storedValues = {reference};
   r.sumColumn = QStringLiteral("SUMA_PAGOS_PROV");
-  // 5 would break the ISR rule first; so would an ISR beyond the money range, which the rule
-  // reads as 0.
+  // 5 would break the ISR rule first. An ISR beyond the money range is refused by the store,
+  // not read as 0 by the ISR rule.
   r.duplicate = {{Col::MONTO1, QStringLiteral("5000")}};
-  r.tooLarge = {{Col::MONTO2, kTooLarge}};
   r.storedTotal = std::nullopt;
   r.pendingField = 27;
   r.pendingPage = 1;

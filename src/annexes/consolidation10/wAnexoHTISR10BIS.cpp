@@ -269,11 +269,17 @@ bool wAnexoHTISR10BIS::validateField(int index) {
 }
 
 bool wAnexoHTISR10BIS::isrCoversTheRest(AnnexGrid& g) {
-  // An empty compensation counts as 0.
-  auto cell = [&g](int c) { return Currency::parse(g.text(c)).value_or(Currency()); };
-  const Currency rest =
-      cell(Col::MONTO2) + cell(Col::MONTO3) + cell(Col::MONTO4) + cell(Col::COMPENSADO);
-  if (rest <= cell(Col::MONTO1)) return true;
+  // An empty compensation counts as 0. An amount that is not money (past its range) is not
+  // read as 0 here: it is left to the store, whose refusal names the amount itself.
+  auto cell = [&g](int c) -> std::optional<Currency> {
+    const QString text = g.text(c).trimmed();
+    return text.isEmpty() ? std::optional(Currency()) : Currency::parse(text);
+  };
+  const auto isr = cell(Col::MONTO1);
+  const auto effective = cell(Col::MONTO2), other = cell(Col::MONTO3), stimulus = cell(Col::MONTO4),
+             compensated = cell(Col::COMPENSADO);
+  if (!isr || !effective || !other || !stimulus || !compensated) return true;
+  if (*effective + *other + *stimulus + *compensated <= *isr) return true;
   return g.refuseWith(QStringLiteral("El campo ") + g.caption(Col::MONTO1) +
                       QStringLiteral(" no puede ser menor a la suma de 'Efectivo + Otros "
                                      "Acreditamientos + Estímulo + Compensación', por favor "
