@@ -324,27 +324,13 @@ class HeaderAnnexFixture : public AnnexFixture {
     scriptedUi()->reset();
     EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
   }
-  // Closing with changes pending, for both editing profiles, asks; No keeps the window.
-  static void expectPendingCloseRefused(annex::AnnexWindow& w) {
-    ScriptedUiServices& ui = *scriptedUi();
-    for (const char* perfil : {"REGISTRO", "ADMINISTRACION"}) {
-      gsPerfil = QString::fromLatin1(perfil);
-      ui.reset();
-      ui.answers = {MsgAnswer::No};
-      EXPECT_FALSE(w.Form_Unload());
-      ASSERT_EQ(ui.messages.size(), 1u);
-      EXPECT_EQ(last(),
-                QStringLiteral("Existen cambios que están pendientes de guardar, si no los "
-                               "guarda se perderán.\r\n\r\n¿Realmente desea cerrar el módulo?"));
-      EXPECT_EQ(ui.messages.back().defaultButton, MsgDefault::Second);
-      EXPECT_EQ(ui.messages.back().title, QStringLiteral("Confirmar..."));
-    }
-  }
   // For every case in order: the case's edit of a header that passes, `shownPage` shown,
   // Guardar; one critical "Aviso!!!" with the case's text, its page brought forward (or
-  // the one shown kept) and the focus on its field.
+  // the one shown kept) and the focus on its field (the window shown and active).
   void expectRefusals(annex::AnnexWindow& w, const std::vector<RefusalCase>& cases,
                       int shownPage) const {
+    w.show();
+    QApplication::setActiveWindow(&w);
     for (const RefusalCase& c : cases) {
       refill(w);
       c.edit();

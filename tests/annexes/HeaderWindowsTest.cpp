@@ -11,8 +11,9 @@
 #include <QTabWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/AnnexRows.h"
 #include "annexes/consolidation10/wAnexoHTISR10BIS.h"
 #include "annexes/consolidation10/wAnexoHTRAC.h"
 #include "annexes/consolidation9/wAnexoHTISR9BIS.h"
@@ -47,6 +48,27 @@ struct Close {
   bool yes = false;
 };
 
+// A rule of the declarations frame: row `row` filled (-1: none; dated `date`, or the day
+// fillRow gives), then field `field` set to `text` (0: none); the refusal's text, page (-1:
+// the page shown stays) and focus.
+struct FrameCase {
+  int row;
+  std::optional<QString> date;
+  int field;
+  QString text;
+  QString message;
+  int page, focus;
+};
+FrameCase typed(int field, const QString& text, const QString& message, int page, int focus) {
+  return {-1, std::nullopt, field, text, message, page, focus};
+}
+FrameCase filled(int row, const QString& date, const QString& message, int page, int focus) {
+  return {row, date, 0, QString(), message, page, focus};
+}
+FrameCase emptied(int row, int field, const QString& message, int page, int focus) {
+  return {row, std::nullopt, field, QString(), message, page, focus};
+}
+
 // What one annex's header window is and does.
 struct HeaderWindow {
   const test::HeaderAnnex* annex;
@@ -54,6 +76,7 @@ struct HeaderWindow {
   QString title;  // the window's title before the request
   QStringList tabs;
   std::vector<std::pair<int, QDate>> dates;  // the date fields and their earliest day
+  std::vector<FrameCase> frame;              // the frame's rules in their order
   int sumField;    // the ISR payments' sum, empty until a calculation
   int typedField;  // a typed amount, locked to the reading profiles
   // A stored header (columns in units) shown to the reading profiles in `readOnlyField`,
@@ -113,6 +136,29 @@ const QString kCausados = QStringLiteral("Determinación de Impuestos Causados")
 const QString kSaldo = QStringLiteral("Determinación del Saldo a Favor");
 const QDate k2000(2000, 1, 1);
 QVariant units(int n) { return Currency::fromUnits(n).toVariant(); }
+QString tomorrow() { return dateText(today().addDays(1)); }
+const QString kMay4 = QStringLiteral("04/05/2009");
+const QString kFeb31 = QStringLiteral("31/02/2009");
+const QString kFirstDateRequired =
+    QStringLiteral("La Fecha de la primera declaración es requerida.");
+const QString kFourthDateRequired =
+    QStringLiteral("La Fecha de la cuarta declaración es requerida.");
+const QString kNormalDateRequired =
+    QStringLiteral("La Fecha de la declaración Normal es requerida.");
+const QString kComplementaryNotFuture = QStringLiteral(
+    "La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual.");
+const QString kBisNormalDateRequired =
+    QStringLiteral("La Fecha de la Normal es requerida, por favor registre el dato.");
+const QString kBisNormalDateWrong = QStringLiteral(
+    "La Fecha de Presentación de la Declaración Normal es incorrecta, por favor corrijala.");
+const QString kBisComplementaryNotFuture = QStringLiteral(
+    "La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la "
+    "fecha actual, por favor corrijala.");
+const QString kBisFourthNumberRequired = QStringLiteral(
+    "El No. de Operación de la cuarta complementaria es requerido, por favor registre el dato.");
+const QString kBisFirstAmountRequired = QStringLiteral(
+    "El importe declarado de la primera complementaria es requerido, por favor registre el "
+    "dato.");
 
 // ---- One row per annex ----
 
@@ -125,6 +171,28 @@ HeaderWindow anexo8() {
       .tabs = {QStringLiteral("Pagos Provisionales Efectuados"), kCausados, kSaldo},
       // The first complementary declaration may go back to 1990.
       .dates = {{3, QDate(1990, 1, 1)}, {6, k2000}, {9, k2000}, {12, k2000}, {58, k2000}},
+      .frame = {typed(2, QStringLiteral("100"), kFirstDateRequired, -1, 3),
+                typed(10, QStringLiteral("123"), kFourthDateRequired, -1, 12),
+                typed(9, kMay4,
+                      QStringLiteral("El No. de Operación de la Declaración es requerido, por "
+                                     "favor registre el dato."),
+                      -1, 7),
+                filled(0, kFeb31, QStringLiteral("La Fecha de Presentación de la Normal es "
+                                                 "incorrecta."),
+                       -1, 58),
+                filled(2, tomorrow(), kComplementaryNotFuture, -1, 6),
+                emptied(0, 57,
+                        QStringLiteral("El monto declarado de la Declaración Normal es requerido, "
+                                       "por favor registre el dato."),
+                        -1, 57),
+                emptied(1, 2,
+                        QStringLiteral("El monto declarado de la primera complementaria es "
+                                       "requerido, por favor registre el dato."),
+                        -1, 2),
+                emptied(0, 56,
+                        QStringLiteral("El No. de Operación de la Declaración Normal es "
+                                       "requerido, por favor registre el dato."),
+                        -1, 56)},
       .sumField = 13,
       .typedField = 15,
       .readOnlyStored = {{QStringLiteral("RETENIDO_ISR"), 100}, {QStringLiteral("SUMAS_ISR"), 7}},
@@ -159,12 +227,49 @@ HeaderWindow anexo8() {
 }
 
 HeaderWindow anexo9() {
+  const QString numberRequired = QStringLiteral(
+      "El No. de Operación de la declaración es requerido, por favor registrelo.");
   return {
       .annex = &test::kAnexo9,
       .open = window<wAnexoHTRRC1>(),
       .title = QStringLiteral("ANEXO 9"),
       .tabs = {QStringLiteral("Pagos Provisionales No Consolidados"), kCausados, kSaldo},
       .dates = {{3, k2000}, {6, k2000}, {9, k2000}, {12, k2000}, {63, k2000}},
+      .frame = {typed(2, QStringLiteral("100"),
+                      QStringLiteral("La Fecha de la primera declaración es requerida, por favor "
+                                     "registre el dato."),
+                      -1, 3),
+                typed(10, QStringLiteral("123"),
+                      QStringLiteral("La Fecha de la cuarta declaración es requerida, por favor "
+                                     "registre el dato."),
+                      -1, 12),
+                typed(6, kMay4, numberRequired, 0, 4),
+                typed(9, kMay4, numberRequired, -1, 7),
+                filled(0, kFeb31,
+                       QStringLiteral("La Fecha de Presentación de la Normal es incorrecta."), -1,
+                       63),
+                filled(3, kFeb31,
+                       QStringLiteral("La Fecha de Presentación de la complementaria es "
+                                      "incorrecta."),
+                       -1, 9),
+                filled(2, tomorrow(), kComplementaryNotFuture, -1, 6),
+                filled(0, tomorrow(),
+                       QStringLiteral("La Fecha de Presentación de la Normal debe ser menor o "
+                                      "igual a la fecha actual."),
+                       -1, 63),
+                emptied(0, 62,
+                        QStringLiteral("El monto declarado de la Normal es requerido, por favor "
+                                       "registrelo."),
+                        -1, 62),
+                emptied(1, 2,
+                        QStringLiteral("El monto declarado de la primera complementaria es "
+                                       "requerido, por favor registrelo."),
+                        -1, 2),
+                emptied(0, 61,
+                        QStringLiteral("El No. de Operación de la Normal es requerido, por favor "
+                                       "registrelo."),
+                        -1, 61),
+                filled(0, QStringLiteral(""), kNormalDateRequired, -1, 63)},
       .sumField = 13,
       .typedField = 15,
       .readOnlyStored = {{QStringLiteral("RETENIDO_ISR"), 100}, {QStringLiteral("SUMAS_ISR"), 7}},
@@ -207,6 +312,43 @@ HeaderWindow anexo10() {
                QStringLiteral(
                    "Determinación de Impuestos Causados y Determinación del Saldo a Favor")},
       .dates = {{3, k2000}, {6, k2000}, {9, k2000}, {12, k2000}, {45, k2000}},
+      .frame = {typed(2, QStringLiteral("100"), kFirstDateRequired, -1, 3),
+                typed(10, QStringLiteral("123"), kFourthDateRequired, -1, 12),
+                filled(3, kFeb31,
+                       QStringLiteral("La Fecha de la Declaración Complementaria es incorrecta."),
+                       -1, 9),
+                filled(2, tomorrow(),
+                       QStringLiteral("La Fecha de la Declaración Complementaria debe ser menor o "
+                                      "igual a la fecha actual."),
+                       -1, 6),
+                emptied(1, 1,
+                        QStringLiteral("El Número de Operación de la primera complementaria es "
+                                       "requerida."),
+                        -1, 1),
+                emptied(3, 7,
+                        QStringLiteral("El Número de Operación de la tercera complementaria es "
+                                       "requerida."),
+                        -1, 7),
+                emptied(4, 10,
+                        QStringLiteral("El Número de Operación de la cuarta Complementaria es "
+                                       "requerida."),
+                        -1, 10),
+                emptied(2, 5,
+                        QStringLiteral("El monto declarado de la segunda complementaria es "
+                                       "requerido."),
+                        -1, 5),
+                // The Normal row sits at 43 to 45, after the taxes caused.
+                filled(0, QStringLiteral(""), kNormalDateRequired, -1, 45),
+                filled(0, kFeb31,
+                       QStringLiteral("La Fecha de la Declaración Normal es incorrecta."), -1, 45),
+                filled(0, tomorrow(),
+                       QStringLiteral("La Fecha de la Declaración Normal debe ser menor o igual a "
+                                      "la fecha actual."),
+                       -1, 45),
+                emptied(0, 43, QStringLiteral("El Número de Operación de la Normal es requerida."),
+                        -1, 43),
+                emptied(0, 44, QStringLiteral("El monto declarado de la normal es requerido."), -1,
+                        44)},
       .sumField = 13,
       .typedField = 15,
       .readOnlyStored = {{QStringLiteral("RETENIDO_DIRECTO_ISR"), 100},
@@ -247,6 +389,15 @@ HeaderWindow anexo8Bis() {
       .title = QStringLiteral("ANEXO 8 BIS"),
       .tabs = {kCausados, QStringLiteral("Pagos Provisionales Efectuados en el Ejercicio"), kSaldo},
       .dates = {{3, k2000}, {6, k2000}, {9, k2000}, {12, k2000}, {15, k2000}},
+      .frame = {typed(2, QStringLiteral("100"), kBisNormalDateRequired, 0, 3),
+                typed(10, QStringLiteral("123"),
+                      QStringLiteral("La Fecha de la tercera complementaria es requerida, por "
+                                     "favor registre el dato."),
+                      0, 12),
+                typed(15, kMay4, kBisFourthNumberRequired, 0, 13),
+                filled(0, kFeb31, kBisNormalDateWrong, 0, 3),
+                filled(2, tomorrow(), kBisComplementaryNotFuture, 0, 9),
+                emptied(1, 5, kBisFirstAmountRequired, 0, 5)},
       .sumField = 33,
       .typedField = 35,
       .readOnlyStored = {{QStringLiteral("ISR_RETENIDO"), 100},
@@ -284,6 +435,24 @@ HeaderWindow anexo9Bis() {
       .title = QStringLiteral("ANEXO 9 BIS"),
       .tabs = {kCausados, QStringLiteral("Pagos Provisionales No Consolidados"), kSaldo},
       .dates = {{3, k2000}, {6, k2000}, {9, k2000}, {12, k2000}, {15, k2000}},
+      .frame = {typed(2, QStringLiteral("100"), kBisNormalDateRequired, 0, 3),
+                typed(8, QStringLiteral("100"),
+                      QStringLiteral("La Fecha de la segunda complementaria es requerida, por "
+                                     "favor registre el dato."),
+                      0, 9),
+                filled(0, kFeb31, kBisNormalDateWrong, 0, 3),
+                filled(3, tomorrow(), kBisComplementaryNotFuture, 0, 12),
+                typed(15, kMay4, kBisFourthNumberRequired, 0, 13),
+                emptied(1, 5, kBisFirstAmountRequired, 0, 5),
+                // The second complementary row's number and amount leave the page as it is.
+                typed(9, kMay4,
+                      QStringLiteral("El No. de Operación de la segunda complementaria es "
+                                     "requerido, por favor registre el dato."),
+                      -1, 7),
+                emptied(2, 8,
+                        QStringLiteral("El importe declarado de la segunda complementaria es "
+                                       "requerido, por favor registre el dato."),
+                        -1, 8)},
       .sumField = 33,
       .typedField = 34,
       .readOnlyStored = {{QStringLiteral("SUMAS"), 7}},
@@ -320,6 +489,33 @@ HeaderWindow anexo10Bis() {
       .title = QStringLiteral("ANEXO 10 BIS"),
       .tabs = {kCausados, QStringLiteral("Pagos Provisionales Consolidados"), kSaldo},
       .dates = {{3, k2000}, {6, k2000}, {9, k2000}, {12, k2000}, {15, k2000}},
+      .frame = {typed(2, QStringLiteral("100"), kBisNormalDateRequired, 0, 3),
+                typed(8, QStringLiteral("100"),
+                      QStringLiteral("La Fecha de la 2a. Complementaria es requerida, por favor "
+                                     "registre el dato."),
+                      0, 9),
+                typed(11, QStringLiteral("100"),
+                      QStringLiteral("La Fecha de la 3a. Complementaria es requerida, por favor "
+                                     "registre el dato."),
+                      0, 12),
+                filled(0, kFeb31, kBisNormalDateWrong, 0, 3),
+                filled(1, tomorrow(), kBisComplementaryNotFuture, 0, 6),
+                emptied(0, 2,
+                        QStringLiteral("El importe declarado de la Normal es requerido, por favor "
+                                       "registre el dato."),
+                        0, 2),
+                emptied(2, 7,
+                        QStringLiteral("El No. de Operación de la 2a. Complementaria es "
+                                       "requerido, por favor registre el dato."),
+                        -1, 7),
+                emptied(2, 8,
+                        QStringLiteral("El importe declarado de la 2a. Complementaria es "
+                                       "requerido, por favor registre el dato."),
+                        -1, 8),
+                emptied(4, 13,
+                        QStringLiteral("El No. de Operación de la 4a. Complementaria es "
+                                       "requerido, por favor registre el dato."),
+                        0, 13)},
       .sumField = 26,
       .typedField = 27,
       .readOnlyStored = {{QStringLiteral("SUMAS"), 7}},
@@ -353,27 +549,14 @@ HeaderWindow anexo10Bis() {
   };
 }
 
-struct AnnexRow {
-  const char* name;
-  HeaderWindow (*make)();
-};
-void PrintTo(const AnnexRow& row, std::ostream* os) { *os << row.name; }
-const AnnexRow kAnnexes[] = {{"Anexo8", anexo8},       {"Anexo9", anexo9},
-                             {"Anexo10", anexo10},     {"Anexo8Bis", anexo8Bis},
-                             {"Anexo9Bis", anexo9Bis}, {"Anexo10Bis", anexo10Bis}};
+const test::AnnexRow<HeaderWindow> kAnnexes[] = {
+    {"Anexo8", anexo8},       {"Anexo9", anexo9},       {"Anexo10", anexo10},
+    {"Anexo8Bis", anexo8Bis}, {"Anexo9Bis", anexo9Bis}, {"Anexo10Bis", anexo10Bis}};
 
 // ---- The suite ----
 
-class HeaderWindows : public test::HeaderAnnexFixture,
-                      public ::testing::WithParamInterface<std::tuple<AnnexRow, Engine>> {
+class HeaderWindows : public test::AnnexRowTest<HeaderWindow> {
  protected:
-  void SetUp() override {
-    r = std::get<0>(GetParam()).make();
-    HeaderAnnexFixture::SetUp();
-  }
-  Engine engine() const override { return std::get<1>(GetParam()); }
-  const test::HeaderAnnex& annex() const override { return *r.annex; }
-
   std::unique_ptr<Window> opened() {
     auto w = r.open();
     EXPECT_TRUE(w->load());
@@ -408,8 +591,6 @@ class HeaderWindows : public test::HeaderAnnexFixture,
     else
       e->insertFiltered(text);
   }
-
-  HeaderWindow r;  // this annex's row of the table
 };
 
 TEST_P(HeaderWindows, LoadsTheRequestAndTheEmptyState) {
@@ -490,16 +671,22 @@ TEST_P(HeaderWindows, ReadOnlyProfilesNeverRecompute) {
   EXPECT_EQ(texts(), QStringList{r.readOnlyClose});
 }
 
-// The chain of operation numbers comes after every field and keeps the page shown: a row
-// filled needs the one before it. The frame passes empty, and with the five rows complete
-// and dated today.
-TEST_P(HeaderWindows, TheChainOfOperationNumbersAndTheFrameThatPasses) {
+// The frame's rules in their order, each with its page and focus; then, after every field,
+// the chain of operation numbers, which keeps the page shown: a row filled needs the one
+// before it. The frame passes empty, and with the five rows complete and dated today.
+TEST_P(HeaderWindows, TheDeclarationsFrameRulesAndTheChainOfOperationNumbers) {
   auto window = opened();
   Window& w = *window;
-  w.show();
-  QApplication::setActiveWindow(&w);
+  std::vector<test::RefusalCase> cases;
+  for (const FrameCase& c : r.frame) {
+    auto edit = [this, &w, c] {
+      if (c.row >= 0) c.date ? fillRow(w, c.row, *c.date) : fillRow(w, c.row);
+      if (c.field > 0) w.setFieldText(c.field, c.text);
+    };
+    cases.push_back({edit, c.message, c.page, c.focus});
+  }
   const int first = r.annex->firstComplementaryRow;
-  auto rows = [&](std::initializer_list<int> ks) {
+  auto rows = [&](std::vector<int> ks) {
     return [this, &w, ks] {
       for (int k : ks) fillRow(w, k);
     };
@@ -509,12 +696,10 @@ TEST_P(HeaderWindows, TheChainOfOperationNumbersAndTheFrameThatPasses) {
                           "dato.")
         .arg(QString::fromLatin1(declaration));
   };
-  const std::vector<test::RefusalCase> cases = {
-      {rows({1}), chain("Normal"), -1, normalNumber()},
-      {rows({2}), chain("1a. Complementaria"), -1, first},
-      {rows({0, 1, 3}), chain("2a. Complementaria"), -1, first + 3},
-      {rows({0, 1, 2, 4}), chain("3a. Complementaria"), -1, first + 6},
-  };
+  cases.push_back({rows({1}), chain("Normal"), -1, normalNumber()});
+  cases.push_back({rows({2}), chain("1a. Complementaria"), -1, first});
+  cases.push_back({rows({0, 1, 3}), chain("2a. Complementaria"), -1, first + 3});
+  cases.push_back({rows({0, 1, 2, 4}), chain("3a. Complementaria"), -1, first + 6});
   expectRefusals(w, cases, lastPage());
   EXPECT_EQ(count(r.annex->header), 0);
   expectPasses(w, [] {});
@@ -662,14 +847,6 @@ TEST_P(HeaderWindows, AFailedDeleteShowsItsOwnBoxAndKeepsEverything) {
   EXPECT_EQ(count(r.annex->payments), 1);
 }
 
-std::string paramName(const ::testing::TestParamInfo<std::tuple<AnnexRow, Engine>>& info) {
-  return std::string(std::get<0>(info.param).name) +
-         (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
-}
-
-INSTANTIATE_TEST_SUITE_P(Annexes, HeaderWindows,
-                         ::testing::Combine(::testing::ValuesIn(kAnnexes),
-                                            ::testing::Values(Engine::Sqlite, Engine::Postgres)),
-                         paramName);
+Q7305_ANNEX_ROWS(HeaderWindows, kAnnexes);
 
 }  // namespace

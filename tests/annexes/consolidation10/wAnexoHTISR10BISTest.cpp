@@ -124,53 +124,10 @@ TEST_P(Anexo10BisHeader, FormulaChainWithDAndELockedWhileCIsNotPositive) {
 TEST_P(Anexo10BisHeader, ChecksInIndexOrderWithPageAndFocus) {
   wAnexoHTISR10BIS w;
   ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  const QString tomorrow = dateText(today().addDays(1));
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
-  auto without = [&](int k, int i) {
-    return [this, &w, k, i] {
-      fillRow(w, k);
-      w.setFieldText(i, QString());
-    };
-  };
   const QString required = QStringLiteral(" es requerido, por favor registre el dato.");
   const std::vector<Case> cases = {
-      {set(2, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la Normal es requerida, por favor registre el dato."), 0, 3},
-      {set(8, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la 2a. Complementaria es requerida, por favor registre el "
-                      "dato."),
-       0, 9},
-      {set(11, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la 3a. Complementaria es requerida, por favor registre el "
-                      "dato."),
-       0, 12},
-      {[&] { fillRow(w, 0, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de Presentación de la Declaración Normal es incorrecta, por favor "
-                      "corrijala."),
-       0, 3},
-      {[&] { fillRow(w, 1, tomorrow); },
-       QStringLiteral("La Fecha de Presentación de la Declaración Complementaria debe ser menor o "
-                      "igual a la fecha actual, por favor corrijala."),
-       0, 6},
-      {without(0, 2),
-       QStringLiteral("El importe declarado de la Normal es requerido, por favor registre el "
-                      "dato."),
-       0, 2},
-      {without(2, 7),
-       QStringLiteral("El No. de Operación de la 2a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       -1, 7},
-      {without(2, 8),
-       QStringLiteral("El importe declarado de la 2a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       -1, 8},
-      {without(4, 13),
-       QStringLiteral("El No. de Operación de la 4a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       0, 13},
       {set(16, QString()),
        QStringLiteral("El campo A. IMPUESTO CONSOLIDADO DEL EJERCICIO") + required, 0, 16},
       {set(17, QStringLiteral("1000.01")),

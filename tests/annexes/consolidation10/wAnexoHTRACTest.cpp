@@ -122,41 +122,10 @@ TEST_P(Anexo10Header, FormulaChainWithAbsoluteDifferencesAndEmptySums) {
 TEST_P(Anexo10Header, ChecksInIndexOrderWithPageAndFocus) {
   wAnexoHTRAC w;
   ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  const QString tomorrow = dateText(today().addDays(1));
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
-  auto without = [&](int k, int i) {
-    return [this, &w, k, i] {
-      fillRow(w, k);
-      w.setFieldText(i, QString());
-    };
-  };
   const QString required = QStringLiteral(" es requerido, por favor registre el dato.");
   const std::vector<Case> cases = {
-      {set(2, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la primera declaración es requerida."), -1, 3},
-      {set(10, QStringLiteral("123")),
-       QStringLiteral("La Fecha de la cuarta declaración es requerida."), -1, 12},
-      {[&] { fillRow(w, 3, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de la Declaración Complementaria es incorrecta."), -1, 9},
-      {[&] { fillRow(w, 2, tomorrow); },
-       QStringLiteral(
-           "La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."),
-       -1, 6},
-      {without(1, 1),
-       QStringLiteral("El Número de Operación de la primera complementaria es "
-                      "requerida."),
-       -1, 1},
-      {without(3, 7),
-       QStringLiteral("El Número de Operación de la tercera complementaria es "
-                      "requerida."),
-       -1, 7},
-      {without(4, 10),
-       QStringLiteral("El Número de Operación de la cuarta Complementaria es requerida."), -1, 10},
-      {without(2, 5),
-       QStringLiteral("El monto declarado de la segunda complementaria es requerido."), -1, 5},
       {set(15, QString()), QStringLiteral("El campo b. RETENIDO DIRECTO") + required, 0, 15},
       {set(21, QString()), QStringLiteral("El campo A. IMPUESTO CAUSADO") + required, 1, 21},
       {set(22, QStringLiteral("1000.01")),
@@ -175,16 +144,6 @@ TEST_P(Anexo10Header, ChecksInIndexOrderWithPageAndFocus) {
          fillRow(w, 0, QString());
        },
        QStringLiteral("El campo P. EXCESO DE ISR ACREDITABLE. CONTRA IMPAC") + required, 1, 30},
-      {[&] { fillRow(w, 0, QString()); },
-       QStringLiteral("La Fecha de la declaración Normal es requerida."), -1, 45},
-      {[&] { fillRow(w, 0, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de la Declaración Normal es incorrecta."), -1, 45},
-      {[&] { fillRow(w, 0, tomorrow); },
-       QStringLiteral(
-           "La Fecha de la Declaración Normal debe ser menor o igual a la fecha actual."),
-       -1, 45},
-      {without(0, 43), QStringLiteral("El Número de Operación de la Normal es requerida."), -1, 43},
-      {without(0, 44), QStringLiteral("El monto declarado de la normal es requerido."), -1, 44},
       // The IMPAC fields of the taxes paid are named by their row's caption.
       {set(46, QString()), QStringLiteral("El campo c. RETENIDO INDIRECTO") + required, 0, 46},
       {set(48, QString()), QStringLiteral("El campo b. RETENIDO DIRECTO") + required, 0, 48},

@@ -152,61 +152,11 @@ TEST_P(Anexo9Header, FormulasInTheirOrder) {
 TEST_P(Anexo9Header, ChecksInIndexOrderWithPageAndFocus) {
   wAnexoHTRRC1 w;
   ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  const QString tomorrow = dateText(today().addDays(1));
   const QString next = QString::number(today().year() + 1);
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   const QString required = QStringLiteral(" es requerido, por favor registre el dato.");
   const std::vector<Case> cases = {
-      {set(2, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la primera declaración es requerida, por favor registre el "
-                      "dato."),
-       -1, 3},
-      {set(10, QStringLiteral("123")),
-       QStringLiteral("La Fecha de la cuarta declaración es requerida, por favor registre el "
-                      "dato."),
-       -1, 12},
-      {set(6, QStringLiteral("04/05/2009")),
-       QStringLiteral("El No. de Operación de la declaración es requerido, por favor registrelo."),
-       0, 4},
-      {set(9, QStringLiteral("04/05/2009")),
-       QStringLiteral("El No. de Operación de la declaración es requerido, por favor registrelo."),
-       -1, 7},
-      {[&] { fillRow(w, 0, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de Presentación de la Normal es incorrecta."), -1, 63},
-      {[&] { fillRow(w, 3, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de Presentación de la complementaria es incorrecta."), -1, 9},
-      {[&] { fillRow(w, 2, tomorrow); },
-       QStringLiteral("La Fecha de Presentación de la complementaria debe ser menor o igual a la "
-                      "fecha actual."),
-       -1, 6},
-      {[&] { fillRow(w, 0, tomorrow); },
-       QStringLiteral(
-           "La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual."),
-       -1, 63},
-      {[&] {
-         fillRow(w, 0);
-         w.setFieldText(62, QString());
-       },
-       QStringLiteral("El monto declarado de la Normal es requerido, por favor registrelo."), -1,
-       62},
-      {[&] {
-         fillRow(w, 1);
-         w.setFieldText(2, QString());
-       },
-       QStringLiteral(
-           "El monto declarado de la primera complementaria es requerido, por favor registrelo."),
-       -1, 2},
-      {[&] {
-         fillRow(w, 0);
-         w.setFieldText(61, QString());
-       },
-       QStringLiteral("El No. de Operación de la Normal es requerido, por favor registrelo."), -1,
-       61},
-      {[&] { fillRow(w, 0, QString()); },
-       QStringLiteral("La Fecha de la declaración Normal es requerida."), -1, 63},
       {set(15, QString()), QStringLiteral("El campo b. RETENIDO") + required, 0, 15},
       {set(20, QString()), QStringLiteral("El campo A. TOTAL DE INGRESOS") + required, 1, 20},
       {set(25, QString()), QStringLiteral("El campo F. IMPUESTO CAUSADO (28%)") + required, 1, 25},

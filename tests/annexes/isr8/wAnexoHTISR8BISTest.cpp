@@ -125,37 +125,9 @@ TEST_P(Anexo8BisHeader, FormulasInTheirOrder) {
 TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {
   wAnexoHTISR8BIS w;
   ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  const QString tomorrow = dateText(today().addDays(1));
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   const std::vector<Case> cases = {
-      {set(2, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la Normal es requerida, por favor registre el dato."), 0, 3},
-      {set(10, QStringLiteral("123")),
-       QStringLiteral("La Fecha de la tercera complementaria es requerida, por favor registre el "
-                      "dato."),
-       0, 12},
-      {set(15, QStringLiteral("04/05/2009")),
-       QStringLiteral("El No. de Operación de la cuarta complementaria es requerido, por favor "
-                      "registre el dato."),
-       0, 13},
-      {[&] { fillRow(w, 0, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de Presentación de la Declaración Normal es incorrecta, por favor "
-                      "corrijala."),
-       0, 3},
-      {[&] { fillRow(w, 2, tomorrow); },
-       QStringLiteral("La Fecha de Presentación de la Declaración Complementaria debe ser menor o "
-                      "igual a la fecha actual, por favor corrijala."),
-       0, 9},
-      {[&] {
-         fillRow(w, 1);
-         w.setFieldText(5, QString());
-       },
-       QStringLiteral("El importe declarado de la primera complementaria es requerido, por favor "
-                      "registre el dato."),
-       0, 5},
       {set(31, QString()),
        QStringLiteral(
            "El campo P. ACREDITAMIENTOS AUTORIZADOS es requerido, por favor registre el dato."),

@@ -129,48 +129,10 @@ TEST_P(Anexo8Header, FormulasInTheirOrder) {
 TEST_P(Anexo8Header, ChecksInIndexOrderWithPageAndFocus) {
   wAnexoHTRADIV w;
   ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  const QString tomorrow = dateText(today().addDays(1));
   const QString year = QString::number(today().year());
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   const std::vector<Case> cases = {
-      {set(2, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la primera declaración es requerida."), -1, 3},
-      {set(10, QStringLiteral("123")),
-       QStringLiteral("La Fecha de la cuarta declaración es requerida."), -1, 12},
-      {set(9, QStringLiteral("04/05/2009")),
-       QStringLiteral(
-           "El No. de Operación de la Declaración es requerido, por favor registre el dato."),
-       -1, 7},
-      {[&] { fillRow(w, 0, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de Presentación de la Normal es incorrecta."), -1, 58},
-      {[&] { fillRow(w, 2, tomorrow); },
-       QStringLiteral("La Fecha de Presentación de la complementaria debe ser menor o igual a la "
-                      "fecha actual."),
-       -1, 6},
-      {[&] {
-         fillRow(w, 0);
-         w.setFieldText(57, QString());
-       },
-       QStringLiteral(
-           "El monto declarado de la Declaración Normal es requerido, por favor registre el dato."),
-       -1, 57},
-      {[&] {
-         fillRow(w, 1);
-         w.setFieldText(2, QString());
-       },
-       QStringLiteral("El monto declarado de la primera complementaria es requerido, por favor "
-                      "registre el dato."),
-       -1, 2},
-      {[&] {
-         fillRow(w, 0);
-         w.setFieldText(56, QString());
-       },
-       QStringLiteral("El No. de Operación de la Declaración Normal es requerido, por favor "
-                      "registre el dato."),
-       -1, 56},
       {set(15, QString()),
        QStringLiteral("El campo b. RETENIDO es requerido, por favor registre el dato."), 0, 15},
       {set(20, QString()),
