@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +79,11 @@ struct HeaderWindow {
   std::vector<std::pair<int, QDate>> dates;  // the date fields and their earliest day
   std::vector<FrameCase> frame;              // the frame's rules in their order
   int sumField;    // the ISR payments' sum, empty until a calculation
+  QString noPayments;  // what it shows calculated without payments
+  // The captions of the taxes caused that name the year's rates: the two labels, and the
+  // captions by the request's period (none: no rates).
+  int isrRateLabel = 0, impacRateLabel = 0;
+  std::vector<std::array<QString, 3>> rates;
   int typedField;  // a typed amount, locked to the reading profiles
   // A stored header (columns in units) shown to the reading profiles in `readOnlyField`,
   // what is locked to them besides the buttons and the frame, and their closing question.
@@ -194,6 +200,19 @@ HeaderWindow anexo8() {
                                        "requerido, por favor registre el dato."),
                         -1, 56)},
       .sumField = 13,
+      .noPayments = QStringLiteral("0"),
+      .isrRateLabel = 25,
+      .impacRateLabel = 39,
+      .rates = {{QStringLiteral("012007 - 122007"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
+                 QStringLiteral("Q. IMPUESTO CAUSADO (1.25%)")},
+                {QStringLiteral("012009 - 122009"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
+                 QStringLiteral("Q. IMPUESTO CAUSADO")},
+                {QStringLiteral("012012 - 122012"), QStringLiteral("F. IMPUESTO CAUSADO (30%)"),
+                 QStringLiteral("Q. IMPUESTO CAUSADO (0%)")},
+                {QStringLiteral("2009 - 20X9"), QStringLiteral("F. IMPUESTO CAUSADO"),
+                 QStringLiteral("Q. IMPUESTO CAUSADO")},
+                {QString(), QStringLiteral("F. IMPUESTO CAUSADO"),
+                 QStringLiteral("Q. IMPUESTO CAUSADO")}},
       .typedField = 15,
       .readOnlyStored = {{QStringLiteral("RETENIDO_ISR"), 100}, {QStringLiteral("SUMAS_ISR"), 7}},
       .readOnlyField = 17,
@@ -271,6 +290,19 @@ HeaderWindow anexo9() {
                         -1, 61),
                 filled(0, QStringLiteral(""), kNormalDateRequired, -1, 63)},
       .sumField = 13,
+      .noPayments = QStringLiteral("0"),
+      .isrRateLabel = 25,
+      .impacRateLabel = 41,
+      .rates = {{QStringLiteral("012007 - 122007"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
+                 QStringLiteral("R. IMPUESTO CAUSADO (1.25%)")},
+                {QStringLiteral("012009 - 122009"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
+                 QStringLiteral("R. IMPUESTO CAUSADO ")},
+                {QStringLiteral("012012 - 122012"), QStringLiteral("F. IMPUESTO CAUSADO (30%)"),
+                 QStringLiteral("R. IMPUESTO CAUSADO (0%)")},
+                {QStringLiteral("2009 - 20X9"), QStringLiteral("F. IMPUESTO CAUSADO "),
+                 QStringLiteral("R. IMPUESTO CAUSADO ")},
+                {QString(), QStringLiteral("F. IMPUESTO CAUSADO "),
+                 QStringLiteral("R. IMPUESTO CAUSADO ")}},
       .typedField = 15,
       .readOnlyStored = {{QStringLiteral("RETENIDO_ISR"), 100}, {QStringLiteral("SUMAS_ISR"), 7}},
       .readOnlyField = 17,
@@ -350,6 +382,7 @@ HeaderWindow anexo10() {
                 emptied(0, 44, QStringLiteral("El monto declarado de la normal es requerido."), -1,
                         44)},
       .sumField = 13,
+      .noPayments = QString(),  // the sums stay empty without rows
       .typedField = 15,
       .readOnlyStored = {{QStringLiteral("RETENIDO_DIRECTO_ISR"), 100},
                          {QStringLiteral("SUMAS_ISR"), 7}},
@@ -399,6 +432,7 @@ HeaderWindow anexo8Bis() {
                 filled(2, tomorrow(), kBisComplementaryNotFuture, 0, 9),
                 emptied(1, 5, kBisFirstAmountRequired, 0, 5)},
       .sumField = 33,
+      .noPayments = QStringLiteral("0"),
       .typedField = 35,
       .readOnlyStored = {{QStringLiteral("ISR_RETENIDO"), 100},
                          {QStringLiteral("TOTAL_IMPUESTO_PAGADO_ISR"), 7}},
@@ -454,6 +488,7 @@ HeaderWindow anexo9Bis() {
                                        "requerido, por favor registre el dato."),
                         -1, 8)},
       .sumField = 33,
+      .noPayments = QStringLiteral("0"),
       .typedField = 34,
       .readOnlyStored = {{QStringLiteral("SUMAS"), 7}},
       .readOnlyField = 35,
@@ -517,6 +552,7 @@ HeaderWindow anexo10Bis() {
                                        "requerido, por favor registre el dato."),
                         0, 13)},
       .sumField = 26,
+      .noPayments = QStringLiteral("0"),
       .typedField = 27,
       .readOnlyStored = {{QStringLiteral("SUMAS"), 7}},
       .readOnlyField = 29,
@@ -616,8 +652,11 @@ TEST_P(HeaderWindows, LoadsTheRequestAndTheEmptyState) {
   EXPECT_FALSE(w.btnGuardar->isEnabled());
   w.btnImprimir_Click();
   EXPECT_EQ(last(), QStringLiteral("No hay datos que imprimir. Por favor registrelos."));
-  // The calculation waits for a field: the stored values stand at load.
+  // The calculation waits for a field: the stored values stand at load. Without payments
+  // the sum reads as the annex shows it.
   EXPECT_EQ(w.fieldText(r.sumField), QString());
+  w.ps_CamposCalculados();
+  EXPECT_EQ(w.fieldText(r.sumField), r.noPayments);
   // Operation numbers take digits only, pasted or typed (a beep for each refused key); a
   // change enables Guardar and Restaurar.
   type(w.field(normalNumber()), QStringLiteral("12a-3"), false);
@@ -848,5 +887,24 @@ TEST_P(HeaderWindows, AFailedDeleteShowsItsOwnBoxAndKeepsEverything) {
 }
 
 Q7305_ANNEX_ROWS(HeaderWindows, kAnnexes);
+
+// The annexes whose captions name the year's rates.
+class RateCaptions : public HeaderWindows {};
+
+// The captions follow the request's period; a period that ends in no year has no rate, and
+// the load goes on without a word.
+TEST_P(RateCaptions, FollowThePeriod) {
+  ASSERT_FALSE(r.rates.empty());
+  for (const auto& [periodo, isr, impac] : r.rates) {
+    gsPeriodo = periodo;
+    auto w = opened();
+    EXPECT_EQ(w->label(r.isrRateLabel)->text(), isr) << periodo.toStdString();
+    EXPECT_EQ(w->label(r.impacRateLabel)->text(), impac) << periodo.toStdString();
+  }
+  EXPECT_TRUE(ui().messages.empty());
+}
+
+const test::AnnexRow<HeaderWindow> kRated[] = {{"Anexo8", anexo8}, {"Anexo9", anexo9}};
+Q7305_ANNEX_ROWS(RateCaptions, kRated);
 
 }  // namespace

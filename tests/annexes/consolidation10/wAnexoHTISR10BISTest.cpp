@@ -1,8 +1,9 @@
 // ANEXO 10 bis's header: its fields and captions at load, the formula chain with D and E
-// locked while C is not positive, its checks in index order on recalculated values with
-// page and focus (J set to 0 under a negative I). What it shares with the other header
-// windows (the empty state, read-only profiles, the chain of operation numbers, store,
-// close, restore, delete) is in ../HeaderWindowsTest.cpp.
+// locked while C is not positive, its field checks in index order on recalculated values
+// with page and focus (J set to 0 under a negative I).
+// What it shares with the other header windows (the empty state, the declarations frame
+// and the chain of operation numbers, read-only profiles, store, close, restore, delete) is
+// in ../HeaderWindowsTest.cpp, one row per annex.
 
 #include <QApplication>
 #include <QGroupBox>
@@ -115,10 +116,6 @@ TEST_P(Anexo10BisHeader, FormulaChainWithDAndELockedWhileCIsNotPositive) {
           << c.when << " field " << i;
     }
   }
-  // Without rows the sum reads 0, not empty.
-  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR10BIS_PP"));
-  w.ps_CamposCalculados();
-  EXPECT_EQ(w.fieldText(26), QStringLiteral("0"));
 }
 
 TEST_P(Anexo10BisHeader, ChecksInIndexOrderWithPageAndFocus) {

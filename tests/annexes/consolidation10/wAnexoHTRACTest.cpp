@@ -1,7 +1,8 @@
 // ANEXO 10's header: its fields and captions at load, the formula chain with its absolute
-// differences and its empty sums, its checks in index order with page and focus. What it
-// shares with the other header windows (the empty state, read-only profiles, the chain of
-// operation numbers, store, close, restore, delete) is in ../HeaderWindowsTest.cpp.
+// differences and its empty sums, its field checks in index order with page and focus.
+// What it shares with the other header windows (the empty state, the declarations frame
+// and the chain of operation numbers, read-only profiles, store, close, restore, delete) is
+// in ../HeaderWindowsTest.cpp, one row per annex.
 
 #include <QApplication>
 #include <QGroupBox>

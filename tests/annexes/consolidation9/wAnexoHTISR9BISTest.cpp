@@ -1,8 +1,9 @@
 // ANEXO 9 bis's header: its fields and captions at load, the formula chain with L rounded
-// half to even, D against C judged on recalculated values, its checks in index order with
-// page and focus. What it shares with the other header windows (the empty state, read-only
-// profiles, the chain of operation numbers, store, close, restore, delete) is in
-// ../HeaderWindowsTest.cpp.
+// half to even, D against C judged on recalculated values, its field checks in index order
+// with page and focus.
+// What it shares with the other header windows (the empty state, the declarations frame
+// and the chain of operation numbers, read-only profiles, store, close, restore, delete) is
+// in ../HeaderWindowsTest.cpp, one row per annex.
 
 #include <QApplication>
 #include <QLabel>
@@ -109,10 +110,6 @@ TEST_P(Anexo9BisHeader, FormulaChainInOrder) {
     for (const auto& [i, v] : c.expected)
       EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << c.when << " field " << i;
   }
-  // Without rows the sum reads 0, not empty.
-  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR9BIS_PP"));
-  w.ps_CamposCalculados();
-  EXPECT_EQ(w.fieldText(33), QStringLiteral("0"));
   EXPECT_EQ(wAnexoHTISR9BIS::impuestoDeterminado(Currency::fromUnits(333), 50),
             Currency::fromUnits(166));
 }

@@ -1,7 +1,8 @@
-// ANEXO 9's header: the rate captions, its fields and captions at load, the formulas in their
-// order, its checks in index order with page and focus, a negative tax's reduction. What it
-// shares with the other header windows (the empty state, read-only profiles, the chain of
-// operation numbers, store, close, restore, delete) is in ../HeaderWindowsTest.cpp.
+// ANEXO 9's header: its fields and captions at load, the formulas in their order, its field
+// checks in index order with page and focus, a negative tax's reduction.
+// What it shares with the other header windows (the empty state, the declarations frame
+// and the chain of operation numbers, read-only profiles, store, close, restore, delete) is
+// in ../HeaderWindowsTest.cpp, one row per annex.
 
 #include <QApplication>
 #include <QLabel>
@@ -18,31 +19,7 @@ namespace {
 
 class Anexo9Header : public test::Anexo9Test {};
 
-TEST_P(Anexo9Header, LoadsTheRatesItsFieldsAndCaptions) {
-  struct Case {
-    QString periodo, isr, impac;
-  };
-  const Case cases[] = {
-      {QStringLiteral("012007 - 122007"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
-       QStringLiteral("R. IMPUESTO CAUSADO (1.25%)")},
-      {QStringLiteral("012009 - 122009"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
-       QStringLiteral("R. IMPUESTO CAUSADO ")},
-      {QStringLiteral("012012 - 122012"), QStringLiteral("F. IMPUESTO CAUSADO (30%)"),
-       QStringLiteral("R. IMPUESTO CAUSADO (0%)")},
-      // A period that ends in no year: no rate, and the load goes on.
-      {QStringLiteral("2009 - 20X9"), QStringLiteral("F. IMPUESTO CAUSADO "),
-       QStringLiteral("R. IMPUESTO CAUSADO ")},
-      {QString(), QStringLiteral("F. IMPUESTO CAUSADO "), QStringLiteral("R. IMPUESTO CAUSADO ")},
-  };
-  for (const Case& c : cases) {
-    gsPeriodo = c.periodo;
-    wAnexoHTRRC1 w;
-    ASSERT_TRUE(w.load()) << c.periodo.toStdString();
-    EXPECT_EQ(w.label(25)->text(), c.isr);
-    EXPECT_EQ(w.label(41)->text(), c.impac);
-  }
-  EXPECT_TRUE(ui().messages.empty());
-  gsPeriodo = QStringLiteral("012009 - 122009");
+TEST_P(Anexo9Header, LoadsItsFieldsAndCaptions) {
   wAnexoHTRRC1 w;
   ASSERT_TRUE(w.load());
   EXPECT_EQ(w.outerTitle()->text(),

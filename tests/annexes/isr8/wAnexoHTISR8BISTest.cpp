@@ -1,7 +1,8 @@
 // ANEXO 8 bis's header: its fields, captions and keys at load, the formulas in their order,
-// its checks in index order with tab and focus, bad input kept from the database. What it
-// shares with the other header windows (the empty state, read-only profiles, the chain of
-// operation numbers, store, close, restore, delete) is in ../HeaderWindowsTest.cpp.
+// its field checks in index order with tab and focus, bad input kept from the database.
+// What it shares with the other header windows (the empty state, the declarations frame
+// and the chain of operation numbers, read-only profiles, store, close, restore, delete) is
+// in ../HeaderWindowsTest.cpp, one row per annex.
 
 #include <QApplication>
 #include <QLabel>
@@ -116,10 +117,6 @@ TEST_P(Anexo8BisHeader, FormulasInTheirOrder) {
     for (const auto& [i, v] : c.expected)
       EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << c.when << " field " << i;
   }
-  // Without rows the sum reads 0, not empty.
-  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR8BIS_PP"));
-  w.ps_CamposCalculados();
-  EXPECT_EQ(w.fieldText(33), QStringLiteral("0"));
 }
 
 TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {

@@ -1,7 +1,8 @@
-// ANEXO 8's header: the rate captions and its fields at load, the formulas in their order,
-// its checks in index order with page and focus. What it shares with the other header
-// windows (the empty state, read-only profiles, the chain of operation numbers, store,
-// close, restore, delete) is in ../HeaderWindowsTest.cpp.
+// ANEXO 8's header: its fields at load, the formulas in their order, its field checks in index
+// order with page and focus.
+// What it shares with the other header windows (the empty state, the declarations frame
+// and the chain of operation numbers, read-only profiles, store, close, restore, delete) is
+// in ../HeaderWindowsTest.cpp, one row per annex.
 
 #include <QApplication>
 #include <QLabel>
@@ -16,29 +17,7 @@ namespace {
 
 class Anexo8Header : public test::Anexo8Test {};
 
-TEST_P(Anexo8Header, LoadsTheRatesAndItsFields) {
-  struct Case {
-    QString periodo, isr, impac;
-  };
-  const Case cases[] = {
-      {QStringLiteral("012007 - 122007"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
-       QStringLiteral("Q. IMPUESTO CAUSADO (1.25%)")},
-      {QStringLiteral("012009 - 122009"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
-       QStringLiteral("Q. IMPUESTO CAUSADO")},
-      {QStringLiteral("012012 - 122012"), QStringLiteral("F. IMPUESTO CAUSADO (30%)"),
-       QStringLiteral("Q. IMPUESTO CAUSADO (0%)")},
-      {QStringLiteral("2009 - 20X9"), QStringLiteral("F. IMPUESTO CAUSADO"),
-       QStringLiteral("Q. IMPUESTO CAUSADO")},
-      {QString(), QStringLiteral("F. IMPUESTO CAUSADO"), QStringLiteral("Q. IMPUESTO CAUSADO")},
-  };
-  for (const Case& c : cases) {
-    gsPeriodo = c.periodo;
-    wAnexoHTRADIV w;
-    ASSERT_TRUE(w.load()) << c.periodo.toStdString();
-    EXPECT_EQ(w.label(25)->text(), c.isr);
-    EXPECT_EQ(w.label(39)->text(), c.impac);
-  }
-  gsPeriodo = QStringLiteral("012009 - 122009");
+TEST_P(Anexo8Header, LoadsItsFields) {
   wAnexoHTRADIV w;
   ASSERT_TRUE(w.load());
   // The 63 fields by index, each in its control array.
