@@ -27,8 +27,7 @@ template <class Row>
 class AnnexRowTest : public HeaderAnnexFixture,
                      public ::testing::WithParamInterface<std::tuple<AnnexRow<Row>, Engine>> {
  public:
-  static std::string name(
-      const ::testing::TestParamInfo<std::tuple<AnnexRow<Row>, Engine>>& info) {
+  static std::string name(const ::testing::TestParamInfo<std::tuple<AnnexRow<Row>, Engine>>& info) {
     return std::string(std::get<0>(info.param).name) +
            (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
   }
@@ -47,9 +46,9 @@ class AnnexRowTest : public HeaderAnnexFixture,
 }  // namespace q7305::test
 
 // Runs the TEST_P tests of `Suite` (an AnnexRowTest) for every row of `rows` on both engines.
-#define Q7305_ANNEX_ROWS(Suite, rows)                                                   \
-  INSTANTIATE_TEST_SUITE_P(Annexes, Suite,                                              \
-                           ::testing::Combine(::testing::ValuesIn(rows),                \
-                                              ::testing::Values(::q7305::Engine::Sqlite, \
-                                                                ::q7305::Engine::Postgres)), \
-                           Suite::name)
+#define Q7305_ANNEX_ROWS(Suite, rows)                                                            \
+  INSTANTIATE_TEST_SUITE_P(                                                                      \
+      Annexes, Suite,                                                                            \
+      ::testing::Combine(::testing::ValuesIn(rows),                                              \
+                         ::testing::Values(::q7305::Engine::Sqlite, ::q7305::Engine::Postgres)), \
+      Suite::name)

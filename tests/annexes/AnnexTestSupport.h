@@ -299,6 +299,12 @@ class HeaderAnnexFixture : public AnnexFixture {
     for (const auto& [i, v] : annex().validAmounts) w.setAmount(i, Currency::fromUnits(v));
     for (const auto& [i, text] : annex().validTexts) w.setFieldText(i, text);
   }
+  // The fields' amounts (in units) after `when`.
+  static void expectAmounts(const annex::AnnexWindow& w,
+                            const std::vector<std::pair<int, int>>& amounts, const char* when) {
+    for (const auto& [i, v] : amounts)
+      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << when << " field " << i;
+  }
   // Fills declaration row k (0 Normal, 1 to 4 the complementary ones).
   void fillRow(annex::AnnexWindow& w, int k,
                const QString& date = dateText(QDate(2009, 5, 4))) const {

@@ -78,8 +78,8 @@ struct HeaderWindow {
   QStringList tabs;
   std::vector<std::pair<int, QDate>> dates;  // the date fields and their earliest day
   std::vector<FrameCase> frame;              // the frame's rules in their order
-  int sumField;    // the ISR payments' sum, empty until a calculation
-  QString noPayments;  // what it shows calculated without payments
+  int sumField;                              // the ISR payments' sum, empty until a calculation
+  QString noPayments;                        // what it shows calculated without payments
   // The captions of the taxes caused that name the year's rates: the two labels, and the
   // captions by the request's period (none: no rates).
   int isrRateLabel = 0, impacRateLabel = 0;
@@ -130,7 +130,8 @@ QString reminder(const QString& section, bool warning = true, bool lineBreak = t
          QStringLiteral("\r\n\r\n") + (warning ? kIncorrect : QString()) + kPlain;
 }
 QString continueWith(const QString& what) {
-  return QStringLiteral("Datos registrados.\r\n\r\nPuede continuar con la captura de datos de los ") +
+  return QStringLiteral(
+             "Datos registrados.\r\n\r\nPuede continuar con la captura de datos de los ") +
          what;
 }
 const QString kOtherAnnexes = continueWith(QStringLiteral("otros anexos correspondientes."));
@@ -183,8 +184,9 @@ HeaderWindow anexo8() {
                       QStringLiteral("El No. de Operación de la Declaración es requerido, por "
                                      "favor registre el dato."),
                       -1, 7),
-                filled(0, kFeb31, QStringLiteral("La Fecha de Presentación de la Normal es "
-                                                 "incorrecta."),
+                filled(0, kFeb31,
+                       QStringLiteral("La Fecha de Presentación de la Normal es "
+                                      "incorrecta."),
                        -1, 58),
                 filled(2, tomorrow(), kComplementaryNotFuture, -1, 6),
                 emptied(0, 57,
@@ -246,8 +248,8 @@ HeaderWindow anexo8() {
 }
 
 HeaderWindow anexo9() {
-  const QString numberRequired = QStringLiteral(
-      "El No. de Operación de la declaración es requerido, por favor registrelo.");
+  const QString numberRequired =
+      QStringLiteral("El No. de Operación de la declaración es requerido, por favor registrelo.");
   return {
       .annex = &test::kAnexo9,
       .open = window<wAnexoHTRRC1>(),
@@ -262,8 +264,7 @@ HeaderWindow anexo9() {
                       QStringLiteral("La Fecha de la cuarta declaración es requerida, por favor "
                                      "registre el dato."),
                       -1, 12),
-                typed(6, kMay4, numberRequired, 0, 4),
-                typed(9, kMay4, numberRequired, -1, 7),
+                typed(6, kMay4, numberRequired, 0, 4), typed(9, kMay4, numberRequired, -1, 7),
                 filled(0, kFeb31,
                        QStringLiteral("La Fecha de Presentación de la Normal es incorrecta."), -1,
                        63),
@@ -306,7 +307,10 @@ HeaderWindow anexo9() {
       .typedField = 15,
       .readOnlyStored = {{QStringLiteral("RETENIDO_ISR"), 100}, {QStringLiteral("SUMAS_ISR"), 7}},
       .readOnlyField = 17,
-      .locked = [](const Window& w) { return std::vector<QWidget*>{w.panel(1), w.panel(2)}; },
+      .locked =
+          [](const Window& w) {
+            return std::vector<QWidget*>{w.panel(1), w.panel(2)};
+          },
       .readOnlyClose = kPlain,
       .storedNoRows = continueWith(kNoConsolidados),
       .paymentsPage = 0,
@@ -437,9 +441,13 @@ HeaderWindow anexo8Bis() {
       .readOnlyStored = {{QStringLiteral("ISR_RETENIDO"), 100},
                          {QStringLiteral("TOTAL_IMPUESTO_PAGADO_ISR"), 7}},
       .readOnlyField = 36,
-      .locked = [](const Window& w) { return std::vector<QWidget*>{w.panel(0), w.panel(2)}; },
+      .locked =
+          [](const Window& w) {
+            return std::vector<QWidget*>{w.panel(0), w.panel(2)};
+          },
       .readOnlyClose = reminded,
-      .storedNoRows = continueWith(QStringLiteral("PAGOS PROVISIONALES EFECTUADOS EN EL EJERCICIO")),
+      .storedNoRows =
+          continueWith(QStringLiteral("PAGOS PROVISIONALES EFECTUADOS EN EL EJERCICIO")),
       .paymentsPage = 1,
       .stored = {{"SF_REF_DEVOLUCIONES_COMPENSACIONES", QStringLiteral("CN1234567890")},
                  {"SF_REMANENTE_DEVOLUCION", units(990)},
@@ -492,7 +500,10 @@ HeaderWindow anexo9Bis() {
       .typedField = 34,
       .readOnlyStored = {{QStringLiteral("SUMAS"), 7}},
       .readOnlyField = 35,
-      .locked = [](const Window& w) { return std::vector<QWidget*>{w.panel(0), w.panel(2)}; },
+      .locked =
+          [](const Window& w) {
+            return std::vector<QWidget*>{w.panel(0), w.panel(2)};
+          },
       .readOnlyClose = reminder(kNoConsolidados, true, false),
       .storedNoRows = continueWith(kNoConsolidados),
       .paymentsPage = 1,
@@ -731,8 +742,9 @@ TEST_P(HeaderWindows, TheDeclarationsFrameRulesAndTheChainOfOperationNumbers) {
     };
   };
   auto chain = [](const char* declaration) {
-    return QStringLiteral("El número de operación de la %1 es requerido, por favor registre el "
-                          "dato.")
+    return QStringLiteral(
+               "El número de operación de la %1 es requerido, por favor registre el "
+               "dato.")
         .arg(QString::fromLatin1(declaration));
   };
   cases.push_back({rows({1}), chain("Normal"), -1, normalNumber()});

@@ -107,8 +107,7 @@ TEST_P(Anexo10BisHeader, FormulaChainWithDAndELockedWhileCIsNotPositive) {
     fillValid(w);
     for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
     w.ps_CamposCalculados();
-    for (const auto& [i, v] : c.expected)
-      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << c.when << " field " << i;
+    expectAmounts(w, c.expected, c.when);
     for (int i : {19, 20}) {
       EXPECT_EQ(w.field(i)->isEnabled(), !c.locked) << c.when << " field " << i;
       EXPECT_EQ(w.field(i)->palette().color(QPalette::Base),

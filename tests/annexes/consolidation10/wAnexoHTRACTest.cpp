@@ -108,8 +108,7 @@ TEST_P(Anexo10Header, FormulaChainWithAbsoluteDifferencesAndEmptySums) {
     fillValid(w);
     for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
     w.ps_CamposCalculados();
-    for (const auto& [i, v] : c.expected)
-      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << c.when << " field " << i;
+    expectAmounts(w, c.expected, c.when);
   }
   // Without rows both sums are shown empty, not 0.
   cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTRAC_PP"));

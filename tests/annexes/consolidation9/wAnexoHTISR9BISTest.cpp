@@ -107,8 +107,7 @@ TEST_P(Anexo9BisHeader, FormulaChainInOrder) {
     for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
     if (!c.k.isNull()) w.setFieldText(26, c.k);
     w.ps_CamposCalculados();
-    for (const auto& [i, v] : c.expected)
-      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << c.when << " field " << i;
+    expectAmounts(w, c.expected, c.when);
   }
   EXPECT_EQ(wAnexoHTISR9BIS::impuestoDeterminado(Currency::fromUnits(333), 50),
             Currency::fromUnits(166));

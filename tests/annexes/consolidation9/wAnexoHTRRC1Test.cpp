@@ -52,17 +52,13 @@ TEST_P(Anexo9Header, FormulasInTheirOrder) {
   wAnexoHTRRC1 w;
   ASSERT_TRUE(w.load());
   fillValid(w);
-  auto expect = [&](const std::vector<std::pair<int, int>>& amounts, const char* when) {
-    for (const auto& [i, v] : amounts)
-      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << when << " field " << i;
-  };
   // Without payments the sums are 0 and count in d. N = 30% of 1,325 = 397.5 goes up to 398.
   w.ps_CamposCalculados();
-  expect(
-      {{13, 0},    {14, 0},    {17, 150}, {19, 350}, {66, 15},    {68, 35},  {22, 6000}, {24, 5000},
-       {27, 1400}, {30, 1325}, {32, 398}, {33, 927}, {36, 60000}, {47, 750}, {49, 225},  {50, 525},
-       {51, 398},  {52, 350},  {53, 48},  {55, 48},  {56, 225},   {57, 35},  {58, 190},  {60, 180}},
-      "without payments");
+  expectAmounts(w, {{13, 0},     {14, 0},    {17, 150},  {19, 350},  {66, 15},  {68, 35},
+                    {22, 6000},  {24, 5000}, {27, 1400}, {30, 1325}, {32, 398}, {33, 927},
+                    {36, 60000}, {47, 750},  {49, 225},  {50, 525},  {51, 398}, {52, 350},
+                    {53, 48},    {55, 48},   {56, 225},  {57, 35},   {58, 190}, {60, 180}},
+                "without payments");
   EXPECT_EQ(w.fieldText(13), QStringLiteral("0"));
   EXPECT_EQ(w.fieldText(48), QStringLiteral("30"));
   // Payments above the tax: c is the absolute difference, e may go negative.
@@ -70,19 +66,20 @@ TEST_P(Anexo9Header, FormulasInTheirOrder) {
   payment(QStringLiteral("FEBRERO"), 500, 200);
   w.setAmount(54, Currency::fromUnits(1300));
   w.ps_CamposCalculados();
-  expect({{13, 1500},
-          {14, 500},
-          {17, 1650},
-          {19, 1850},
-          {66, 515},
-          {68, 535},
-          {52, 1850},
-          {53, 1452},
-          {55, 152},
-          {57, 535},
-          {58, 310},
-          {60, 300}},
-         "with payments");
+  expectAmounts(w,
+                {{13, 1500},
+                 {14, 500},
+                 {17, 1650},
+                 {19, 1850},
+                 {66, 515},
+                 {68, 535},
+                 {52, 1850},
+                 {53, 1452},
+                 {55, 152},
+                 {57, 535},
+                 {58, 310},
+                 {60, 300}},
+                "with payments");
   // Negative C, E, I and L pass through unclipped; N of -45 stays -45.
   w.setAmount(20, Currency::fromUnits(1000));
   w.setAmount(23, Currency::fromUnits(0));
@@ -91,16 +88,17 @@ TEST_P(Anexo9Header, FormulasInTheirOrder) {
   w.setFieldText(31, QStringLiteral("50"));
   w.setAmount(54, Currency::fromUnits(0));
   w.ps_CamposCalculados();
-  expect({{22, -3000},
-          {24, -3000},
-          {27, -15},
-          {30, -90},
-          {32, -45},
-          {33, -45},
-          {51, -45},
-          {53, 1895},
-          {55, 1895}},
-         "negative");
+  expectAmounts(w,
+                {{22, -3000},
+                 {24, -3000},
+                 {27, -15},
+                 {30, -90},
+                 {32, -45},
+                 {33, -45},
+                 {51, -45},
+                 {53, 1895},
+                 {55, 1895}},
+                "negative");
   // N and X: (M / 100) x the tax rounded to units, halves to the even unit.
   struct Round {
     const char *m, *tax;

@@ -114,8 +114,7 @@ TEST_P(Anexo8BisHeader, FormulasInTheirOrder) {
     fillValid(w);
     for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
     w.ps_CamposCalculados();
-    for (const auto& [i, v] : c.expected)
-      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << c.when << " field " << i;
+    expectAmounts(w, c.expected, c.when);
   }
 }
 

@@ -36,35 +36,33 @@ TEST_P(Anexo8Header, FormulasInTheirOrder) {
   wAnexoHTRADIV w;
   ASSERT_TRUE(w.load());
   fillValid(w);
-  auto expect = [&](const std::vector<std::pair<int, int>>& amounts, const char* when) {
-    for (const auto& [i, v] : amounts)
-      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << when << " field " << i;
-  };
   // Without payments the sums are 0; d and the total are b + c (+ e).
   w.ps_CamposCalculados();
-  expect({{13, 0},    {14, 0},    {17, 150},  {19, 350},   {61, 15},   {63, 35},  {22, 6000},
-          {24, 5000}, {27, 1400}, {30, 1325}, {33, 60000}, {40, 1250}, {45, 750}, {46, 1325},
-          {47, 350},  {48, 975},  {50, 975},  {51, 750},   {52, 35},   {53, 715}, {55, 715}},
-         "without payments");
+  expectAmounts(w,
+                {{13, 0},    {14, 0},    {17, 150},  {19, 350},   {61, 15},   {63, 35},  {22, 6000},
+                 {24, 5000}, {27, 1400}, {30, 1325}, {33, 60000}, {40, 1250}, {45, 750}, {46, 1325},
+                 {47, 350},  {48, 975},  {50, 975},  {51, 750},   {52, 35},   {53, 715}, {55, 715}},
+                "without payments");
   EXPECT_EQ(w.fieldText(13), QStringLiteral("0"));
   payment(QStringLiteral("ENERO"), 1000, 300);
   payment(QStringLiteral("FEBRERO"), 500, 200);
   w.setAmount(49, Currency::fromUnits(25));
   w.ps_CamposCalculados();
   // Paid more than the tax of the year: c is the absolute difference, in ISR and IMPAC.
-  expect({{13, 1500},
-          {14, 500},
-          {17, 1650},
-          {19, 1850},
-          {61, 515},
-          {63, 535},
-          {47, 1850},
-          {48, 525},
-          {50, 500},
-          {52, 535},
-          {53, 215},
-          {55, 215}},
-         "with payments");
+  expectAmounts(w,
+                {{13, 1500},
+                 {14, 500},
+                 {17, 1650},
+                 {19, 1850},
+                 {61, 515},
+                 {63, 535},
+                 {47, 1850},
+                 {48, 525},
+                 {50, 500},
+                 {52, 535},
+                 {53, 215},
+                 {55, 215}},
+                "with payments");
   // P is O1 / O2 cut after six decimals; R = P x Q exactly, a half to the even unit.
   struct Factor {
     const char *o1, *o2, *q, *p;
