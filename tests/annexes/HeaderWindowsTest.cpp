@@ -1,9 +1,10 @@
 // The header windows of ANEXO 8, 9, 10 and their "bis", one row of a table per annex, on both
-// engines: the request and the empty state at load, the read-only profiles, the chain of
-// operation numbers after every field and the frame that passes, the store with its
-// messages and stored columns, the closing questions by profile, pending edit and grid
-// state, restore, delete, and a delete the database refuses. What only one annex does (its
-// fields, formulas and checks) stays in its own test file.
+// engines: the request and the empty state at load, the read-only profiles, the declarations
+// frame's rules and the chain of operation numbers after every field, the store with its
+// messages and stored columns, the closing questions by profile, pending edit and grid state,
+// restore, delete, a delete the database refuses; and, for ANEXO 8 and 9, the captions that
+// name the year's rates. What only one annex does (its fields, formulas and field checks)
+// stays in its own test file.
 
 #include <QApplication>
 #include <QLabel>
