@@ -145,6 +145,21 @@ struct RefusalCase {
   int focus;
 };
 
+// A calculation as a case: over the header that passes, these amounts typed (in units),
+// these payments alone in the grid's table (month, ISR, second amount) and these texts set;
+// the amounts it shows.
+struct CalculationCase {
+  struct Paid {
+    const char* mes;
+    int isr, second = 0;
+  };
+  const char* when;
+  std::vector<std::pair<int, int>> typed;
+  std::vector<Paid> payments;
+  std::vector<std::pair<int, int>> expected;
+  std::vector<std::pair<int, QString>> texts = {};
+};
+
 namespace annexes {
 inline const QStringList kPagos = {
     QStringLiteral("MES"),         QStringLiteral("TIPO_DECLARACION"),
@@ -304,6 +319,18 @@ class HeaderAnnexFixture : public AnnexFixture {
                             const std::vector<std::pair<int, int>>& amounts, const char* when) {
     for (const auto& [i, v] : amounts)
       EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << when << " field " << i;
+  }
+  // Calculates case `c` on `w` (its payments numbered 1, 2, ...) and checks what it shows.
+  void expectCalculation(annex::AnnexWindow& w, const CalculationCase& c) {
+    cn().execute(QStringLiteral("DELETE FROM %1").arg(annex().payments));
+    int n = 0;
+    for (const CalculationCase::Paid& p : c.payments)
+      payment(QString::fromLatin1(p.mes), p.isr, p.second, QString::number(++n));
+    fillValid(w);
+    for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
+    for (const auto& [i, text] : c.texts) w.setFieldText(i, text);
+    w.ps_CamposCalculados();
+    expectAmounts(w, c.expected, c.when);
   }
   // Fills declaration row k (0 Normal, 1 to 4 the complementary ones).
   void fillRow(annex::AnnexWindow& w, int k,

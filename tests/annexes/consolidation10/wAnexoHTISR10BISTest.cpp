@@ -51,67 +51,54 @@ TEST_P(Anexo10BisHeader, LoadsItsFieldsAndCaptions) {
 TEST_P(Anexo10BisHeader, FormulaChainWithDAndELockedWhileCIsNotPositive) {
   wAnexoHTISR10BIS w;
   ASSERT_TRUE(w.load());
-  struct Case {
-    const char* when;
-    std::vector<std::pair<int, int>> typed;  // over fillValid
-    std::vector<std::pair<const char*, int>> payments;
-    std::vector<std::pair<int, int>> expected;
-    bool locked;
-  };
-  const std::vector<Case> cases = {
-      {"without payments: a is 0, P, R and T negative",
-       {},
-       {},
-       {{18, 800},
-        {21, 400},
-        {24, 400},
-        {26, 0},
-        {29, 400},
-        {31, 900},
-        {32, 400},
-        {33, 900},
-        {35, -500},
-        {37, -510},
-        {39, -515}},
+  // The calculation, and whether D and E are locked after it.
+  const std::vector<std::pair<test::CalculationCase, bool>> cases = {
+      {{"without payments: a is 0, P, R and T negative",
+        {},
+        {},
+        {{18, 800},
+         {21, 400},
+         {24, 400},
+         {26, 0},
+         {29, 400},
+         {31, 900},
+         {32, 400},
+         {33, 900},
+         {35, -500},
+         {37, -510},
+         {39, -515}}},
        false},
-      {"C zero: C, D, E and F are 0",
-       {{17, 1000}},
-       {},
-       {{18, 0}, {19, 0}, {20, 0}, {21, 0}, {32, 0}, {35, -900}},
+      {{"C zero: C, D, E and F are 0",
+        {{17, 1000}},
+        {},
+        {{18, 0}, {19, 0}, {20, 0}, {21, 0}, {32, 0}, {35, -900}}},
        true},
-      {"C negative is held at 0",
-       {{16, 100}, {17, 300}},
-       {},
-       {{18, 0}, {19, 0}, {20, 0}, {21, 0}},
+      {{"C negative is held at 0",
+        {{16, 100}, {17, 300}},
+        {},
+        {{18, 0}, {19, 0}, {20, 0}, {21, 0}}},
        true},
-      {"C positive again", {{17, 999}}, {}, {{18, 1}, {21, -399}}, false},
-      {"I may be negative; J is left as typed",
-       {{22, 100}, {23, 300}},
-       {},
-       {{24, -200}, {25, 50}},
+      {{"C positive again", {{17, 999}}, {}, {{18, 1}, {21, -399}}}, false},
+      {{"I may be negative; J is left as typed",
+        {{22, 100}, {23, 300}},
+        {},
+        {{24, -200}, {25, 50}}},
        false},
-      {"the payments' ISR feeds a, then d, f, N and P",
-       {},
-       {{"ENERO", 1500}, {"FEBRERO", 2500}},
-       {{26, 4000}, {29, 4400}, {31, 4900}, {33, 4900}, {35, -4500}, {37, -4510}, {39, -4515}},
+      {{"the payments' ISR feeds a, then d, f, N and P",
+        {},
+        {{"ENERO", 1500}, {"FEBRERO", 2500}},
+        {{26, 4000}, {29, 4400}, {31, 4900}, {33, 4900}, {35, -4500}, {37, -4510}, {39, -4515}}},
        false},
   };
   const QColor typedColour = w.field(16)->palette().color(QPalette::Base);
   const QColor calculatedColour = w.field(18)->palette().color(QPalette::Base);
   ASSERT_NE(typedColour, calculatedColour);
-  for (const Case& c : cases) {
-    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR10BIS_PP"));
-    int n = 0;
-    for (const auto& [mes, isr] : c.payments)
-      payment(QString::fromLatin1(mes), isr, QString::number(++n));
-    fillValid(w);
-    for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
-    w.ps_CamposCalculados();
-    expectAmounts(w, c.expected, c.when);
+  for (const auto& [c, locked] : cases) {
+    expectCalculation(w, c);
     for (int i : {19, 20}) {
-      EXPECT_EQ(w.field(i)->isEnabled(), !c.locked) << c.when << " field " << i;
+      EXPECT_EQ(w.field(i)->isEnabled(), !locked) << c.when << " field " << i;
       EXPECT_EQ(w.field(i)->palette().color(QPalette::Base),
-                c.locked ? calculatedColour : typedColour)
+                locked ? calculatedColour : typedColour)
           << c.when << " field " << i;
     }
   }

@@ -50,13 +50,7 @@ TEST_P(Anexo10Header, LoadsItsFieldsAndCaptions) {
 TEST_P(Anexo10Header, FormulaChainWithAbsoluteDifferencesAndEmptySums) {
   wAnexoHTRAC w;
   ASSERT_TRUE(w.load());
-  struct Case {
-    const char* when;
-    std::vector<std::pair<int, int>> typed;  // over fillValid
-    std::vector<std::tuple<const char*, int, int>> payments;
-    std::vector<std::pair<int, int>> expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<test::CalculationCase> cases = {
       {"without payments, M above N in both columns",
        {},
        {},
@@ -100,16 +94,7 @@ TEST_P(Anexo10Header, FormulaChainWithAbsoluteDifferencesAndEmptySums) {
        {},
        {{23, -200}, {26, -300}, {27, -300}, {29, 700}, {34, -30}, {37, -80}, {40, 180}}},
   };
-  for (const Case& c : cases) {
-    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTRAC_PP"));
-    int n = 0;
-    for (const auto& [mes, isr, impac] : c.payments)
-      payment(QString::fromLatin1(mes), isr, impac, QString::number(++n));
-    fillValid(w);
-    for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
-    w.ps_CamposCalculados();
-    expectAmounts(w, c.expected, c.when);
-  }
+  for (const test::CalculationCase& c : cases) expectCalculation(w, c);
   // Without rows both sums are shown empty, not 0.
   cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTRAC_PP"));
   w.setAmount(13, Currency::fromUnits(5));

@@ -52,16 +52,9 @@ TEST_P(Anexo9BisHeader, LoadsItsFieldsAndCaptions) {
 TEST_P(Anexo9BisHeader, FormulaChainInOrder) {
   wAnexoHTISR9BIS w;
   ASSERT_TRUE(w.load());
-  struct Case {
-    const char* when;
-    std::vector<std::pair<int, int>> typed;  // over fillValid
-    QString k;                               // K, when not 40
-    std::vector<std::pair<const char*, int>> payments;
-    std::vector<std::pair<int, int>> expected;
-  };
-  const std::vector<Case> cases = {
+  // K is 40 unless a case types it.
+  const std::vector<test::CalculationCase> cases = {
       {"without payments: a is 0, c is b; d, f, h negative",
-       {},
        {},
        {},
        {{18, 600},
@@ -80,35 +73,26 @@ TEST_P(Anexo9BisHeader, FormulaChainInOrder) {
         {45, -255}}},
       {"L's tie 166.5 goes down to the even unit",
        {{21, 333}, {22, 0}, {23, 0}, {24, 0}},
-       QStringLiteral("50"),
        {},
-       {{25, 333}, {27, 166}, {28, 167}, {38, 166}, {41, 166 - 300 - 10}}},
+       {{25, 333}, {27, 166}, {28, 167}, {38, 166}, {41, 166 - 300 - 10}},
+       {{26, QStringLiteral("50")}}},
       {"L's tie 167.5 goes up to the even unit",
        {{21, 335}, {22, 0}, {23, 0}, {24, 0}},
-       QStringLiteral("50"),
        {},
-       {{27, 168}, {28, 167}}},
+       {{27, 168}, {28, 167}},
+       {{26, QStringLiteral("50")}}},
       {"negative C, E, J and L; the tie -33.5 to -34",
        {{16, 100}, {17, 300}, {21, 0}},
-       QStringLiteral("33.5"),
        {},
-       {{18, -200}, {20, -300}, {25, -100}, {27, -34}, {28, -66}, {38, -34}, {41, -344}}},
-      {"an empty K counts as zero", {}, QStringLiteral(""), {}, {{27, 0}, {28, 200}, {38, 0}}},
+       {{18, -200}, {20, -300}, {25, -100}, {27, -34}, {28, -66}, {38, -34}, {41, -344}},
+       {{26, QStringLiteral("33.5")}}},
+      {"an empty K counts as zero", {}, {}, {{27, 0}, {28, 200}, {38, 0}}, {{26, QString()}}},
       {"the payments' ISR feeds a, then c, e and page 2's b",
-       {},
        {},
        {{"ENERO", 1500}, {"FEBRERO", 2500}},
        {{33, 4000}, {35, 4200}, {37, 4300}, {39, 4300}, {41, -4230}, {43, -4250}, {45, -4255}}},
   };
-  for (const Case& c : cases) {
-    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR9BIS_PP"));
-    for (const auto& [mes, isr] : c.payments) payment(QString::fromLatin1(mes), isr);
-    fillValid(w);
-    for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
-    if (!c.k.isNull()) w.setFieldText(26, c.k);
-    w.ps_CamposCalculados();
-    expectAmounts(w, c.expected, c.when);
-  }
+  for (const test::CalculationCase& c : cases) expectCalculation(w, c);
   EXPECT_EQ(wAnexoHTISR9BIS::impuestoDeterminado(Currency::fromUnits(333), 50),
             Currency::fromUnits(166));
 }

@@ -69,13 +69,7 @@ TEST_P(Anexo8BisHeader, LoadsItsFieldsCaptionsAndKeys) {
 TEST_P(Anexo8BisHeader, FormulasInTheirOrder) {
   wAnexoHTISR8BIS w;
   ASSERT_TRUE(w.load());
-  struct Case {
-    const char* when;
-    std::vector<std::pair<int, int>> typed;  // over fillValid
-    std::vector<std::pair<const char*, int>> payments;
-    std::vector<std::pair<int, int>> expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<test::CalculationCase> cases = {
       {"without payments: 33 is 0, 36 is b + c",
        {},
        {},
@@ -108,14 +102,7 @@ TEST_P(Anexo8BisHeader, FormulasInTheirOrder) {
         {43, -4510},
         {46, 200}}},
   };
-  for (const Case& c : cases) {
-    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR8BIS_PP"));
-    for (const auto& [mes, isr] : c.payments) payment(QString::fromLatin1(mes), isr);
-    fillValid(w);
-    for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
-    w.ps_CamposCalculados();
-    expectAmounts(w, c.expected, c.when);
-  }
+  for (const test::CalculationCase& c : cases) expectCalculation(w, c);
 }
 
 TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {
