@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <initializer_list>
@@ -20,6 +22,7 @@
 #include "controls/FilteredLineEdit.h"
 #include "grid/GridModel.h"
 #include "reports/OrbeCrViewer.h"
+#include "reports/ReportEngine.h"
 
 namespace q7305::test {
 
@@ -55,6 +58,13 @@ inline Cells foreignRow(const QString& name,
 inline void typeRow(DataGrid* g, const Cells& cells) {
   g->setRow(g->rows());
   for (const auto& [c, v] : cells) g->setCellValue(c, v);
+}
+
+// A new row typed with `cells` and left: true when it is stored.
+inline bool storeTyped(DataGrid* g, const Cells& cells) {
+  scriptedUi()->reset();
+  typeRow(g, cells);
+  return g->update();
 }
 
 // Exactly `rows` selected, as the grid's own delete takes them.
@@ -164,6 +174,20 @@ inline void clickSave(annex::AnnexWindow& w, MsgAnswer answer = MsgAnswer::Yes) 
   w.btnGuardar_Click();
 }
 
+// A row stored: its question (Question icon, titled `questionTitle`, Yes the default), then
+// the information notice `stored`.
+inline void expectRowStored(const QString& question, const QString& stored,
+                            const QString& questionTitle = QStringLiteral("Confirmar...")) {
+  const auto& shown = scriptedUi()->messages;
+  EXPECT_EQ(shownTexts(), (QStringList{question, stored}));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].icon, MsgIcon::Question);
+  EXPECT_EQ(shown[0].title, questionTitle);
+  EXPECT_EQ(shown[0].defaultButton, MsgDefault::First);
+  EXPECT_EQ(shown[1].icon, MsgIcon::Information);
+  EXPECT_EQ(shown[1].title, QStringLiteral("Aviso!!!"));
+}
+
 // Eliminar clicked with `answer` ready for its question.
 inline void clickDeleteAll(annex::AnnexWindow& w, MsgAnswer answer = MsgAnswer::Yes) {
   scriptedUi()->reset();
@@ -222,6 +246,35 @@ inline void expectPage(const annex::AnnexWindow& w, const QString& caption) {
   EXPECT_EQ(w.pages()->tabText(0), caption);
 }
 
+// What a window of one grid shows around it: its name, title, page (null: none), the grid's
+// caption and the note under it, and whether a second note tells the operation number's rule.
+struct GridWindowLook {
+  QString name, title, page, caption, note;
+  bool operationNote;
+};
+inline void expectLook(const annex::AnnexWindow& w, const GridWindowLook& look) {
+  expectHeading(w, look.name, look.title);
+  expectPage(w, look.page);
+  EXPECT_EQ(w.grid()->grid()->caption(), look.caption);
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas0"))->text(), look.note);
+  if (look.operationNote)
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas1"))
+                    ->text()
+                    .startsWith(QStringLiteral("** El Número de Operación es un dato numérico")));
+}
+// Window W opened as declaration `anexo`, loaded and showing `look` (null when it does not
+// load).
+template <class W, class Anexo>
+std::unique_ptr<W> openShowing(Anexo anexo, const GridWindowLook& look) {
+  auto w = std::make_unique<W>(anexo);
+  if (!w->load()) {
+    ADD_FAILURE() << look.name.toStdString() << " does not load";
+    return nullptr;
+  }
+  expectLook(*w, look);
+  return w;
+}
+
 // The report template of `window` for the request's format, copied to the program's folder,
 // opens on the request's rows.
 inline void expectReportOpens(const QString& window) {
@@ -238,6 +291,39 @@ inline void expectReportOpens(const QString& window) {
       << file.toStdString() << " " << shownTexts().value(shownTexts().size() - 1).toStdString();
   viewer.CerrarReporte();
 }
+
+// The text `window`'s template prints for the request, in the request's format.
+inline QString printedTemplate(Connection& cn, const QString& window) {
+  ConnectionDataSource source(cn);
+  return renderReportFile(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + window +
+                              QStringLiteral("_") + gsIdSolicitud.right(2) + QStringLiteral(".RPT"),
+                          {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {}, source)
+      .plainText();
+}
+
+// The load of a window whose stimuli are all withdrawn: refused with one critical "Aviso!!!",
+// the busy cursor given back.
+inline void expectNoStimuliInForce(annex::AnnexWindow& w) {
+  scriptedUi()->reset();
+  EXPECT_FALSE(w.load());
+  EXPECT_EQ(
+      shownTexts(),
+      QStringList{QStringLiteral("No existen estímulos activos registrados en la base de datos.")});
+  ASSERT_FALSE(scriptedUi()->messages.empty());
+  EXPECT_EQ(scriptedUi()->messages[0].icon, MsgIcon::Critical);
+  EXPECT_EQ(scriptedUi()->messages[0].title, QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(scriptedUi()->busyDepth, 0);
+}
+
+// Row r alone selected and deleted with the grid's own delete (its question answered as
+// scripted).
+inline bool deleteOnly(DataGrid* g, int r) {
+  selectOnly(g, r);
+  scriptedUi()->reset();
+  return g->deleteSelected();
+}
+inline const QString kRowDeleted =
+    QStringLiteral("El registro seleccionado se eliminó correctamente.");
 
 // pf_ValidarDatos from the first page with the focus on the window: with `focus` 0 it passes
 // silently; else one critical "Aviso!!!" with `message`, page `page` brought forward and the

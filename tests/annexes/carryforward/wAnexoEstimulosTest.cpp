@@ -114,14 +114,7 @@ TEST_P(AnexoEstimulosTest, WithoutStimuliInForceTheGridStaysUnbound) {
                {gsIdSolicitud});
   cn().execute(QStringLiteral("UPDATE CAT_ESTIMULOS SET F_BAJA = ?"), {QDate(2009, 12, 31)});
   W w(W::Anexo::HTISR9C);
-  ui().reset();
-  EXPECT_FALSE(w.load());
-  EXPECT_EQ(
-      texts(),
-      QStringList{QStringLiteral("No existen estímulos activos registrados en la base de datos.")});
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-  EXPECT_EQ(ui().busyDepth, 0);
+  test::expectNoStimuliInForce(w);
   // The row of the withdrawn stimulus is not shown; nothing can be printed or deleted.
   EXPECT_EQ(w.grid()->rows(), 0);
   EXPECT_EQ(w.grid()->grid()->recordset(), nullptr);
@@ -153,12 +146,7 @@ TEST_P(AnexoEstimulosTest, StoredRowsCarryTheStimulusAppliedAndTheTotalsFollow) 
                                      {{W::B_EJERCICIO, QStringLiteral("2010")},
                                       {W::A_OTROESTIMULO, QStringLiteral("SE BORRA")},
                                       {W::D_IMPORTEA, QStringLiteral("1000")}})));
-  EXPECT_EQ(texts(), (QStringList{kPregunta, kGuardado}));
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Question);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
-  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::First);
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-  EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
+  test::expectRowStored(kPregunta, kGuardado);
   EXPECT_TRUE(w.btnImprimir->isEnabled());
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   EXPECT_EQ(totales(w), units(1000, 200, 1200));
@@ -198,12 +186,9 @@ TEST_P(AnexoEstimulosTest, StoredRowsCarryTheStimulusAppliedAndTheTotalsFollow) 
   EXPECT_EQ(g->cellText(1, W::A_CVEESTIMULO), QStringLiteral("OTRO"));
 
   // The grid's own delete: its question and message, the totals follow, buttons unchanged.
-  test::selectOnly(g, 0);
-  ui().reset();
-  ASSERT_TRUE(g->deleteSelected());
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"),
-                         QStringLiteral("El registro seleccionado se eliminó correctamente.")}));
+  ASSERT_TRUE(test::deleteOnly(g, 0));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"),
+                                  test::kRowDeleted}));
   EXPECT_EQ(totales(w), units(600, 0, 600));
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   // Delete-all: No keeps the rows, Yes deletes this request's rows only.
@@ -408,31 +393,30 @@ TEST_P(AnexoEstimulosTest, ReadOnlyProfileOnlyLooksAndClosingAsksOnce) {
 }
 
 TEST_P(AnexoEstimulosTest, TwoDeclarationsOfOneWindow) {
+  const QString malla = QStringLiteral("INTEGRACIÓN DE ESTÍMULOS FISCALES APLICADOS");
+  const QString nota =
+      QStringLiteral("* Debe ser única la combinación: Concepto +  Ejercicio Origen");
   struct Case {
     W::Anexo anexo;
-    const char* ventana;
-    const char* titulo;
     const char* tabla;
-    const char* pestana;
+    test::GridWindowLook look;
   };
   const Case cases[] = {
-      {W::Anexo::HTISR8C, "wAnexoHTISR8C", "ANEXO 8C: ", "T_ANEXO_HTISR8C", nullptr},
-      {W::Anexo::HTISR9C, "wAnexoHTISR9C", "ANEXO 9C: ", "T_ANEXO_HTISR9C",
-       "ANEXO 9C  -  INTEGRACIÓN DE ESTÍMULOS FISCALES APLICADOS. CONTROLADA"},
+      {W::Anexo::HTISR8C,
+       "T_ANEXO_HTISR8C",
+       {QStringLiteral("wAnexoHTISR8C"), QStringLiteral("ANEXO 8C: "), QString(), malla, nota,
+        true}},
+      {W::Anexo::HTISR9C,
+       "T_ANEXO_HTISR9C",
+       {QStringLiteral("wAnexoHTISR9C"), QStringLiteral("ANEXO 9C: "),
+        QStringLiteral("ANEXO 9C  -  INTEGRACIÓN DE ESTÍMULOS FISCALES APLICADOS. CONTROLADA"),
+        malla, nota, true}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.ventana);
-    W w(c.anexo);
-    ASSERT_TRUE(w.load());
-    test::expectHeading(w, QString::fromLatin1(c.ventana), QString::fromUtf8(c.titulo));
-    test::expectPage(w, c.pestana ? QString::fromUtf8(c.pestana) : QString());
-    DataGrid* g = w.grid()->grid();
-    EXPECT_EQ(g->caption(), QStringLiteral("INTEGRACIÓN DE ESTÍMULOS FISCALES APLICADOS"));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas0"))->text(),
-              QStringLiteral("* Debe ser única la combinación: Concepto +  Ejercicio Origen"));
-    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas1"))
-                    ->text()
-                    .startsWith(QStringLiteral("** El Número de Operación es un dato numérico")));
+    SCOPED_TRACE(c.tabla);
+    const std::unique_ptr<W> w = test::openShowing<W>(c.anexo, c.look);
+    ASSERT_TRUE(w != nullptr);
+    DataGrid* g = w->grid()->grid();
     ASSERT_EQ(g->columnCount(), 13);
     EXPECT_TRUE(g->view()->isColumnHidden(W::ID_SOLICITUD));
     EXPECT_TRUE(g->view()->isColumnHidden(W::F_CAPTURA));
@@ -453,14 +437,14 @@ TEST_P(AnexoEstimulosTest, TwoDeclarationsOfOneWindow) {
       EXPECT_EQ(g->column(col).locked, col == W::I_ESTIMULOA) << col;
     }
     EXPECT_EQ(g->column(W::I_ESTIMULOA).backColor, annex::infoBackground());
-    EXPECT_EQ(g->column(W::A_CVEESTIMULO).dropDown, &w.estimulos());
+    EXPECT_EQ(g->column(W::A_CVEESTIMULO).dropDown, &w->estimulos());
     EXPECT_EQ(g->column(W::E_RPERIODOA).mask, QStringLiteral("####-####"));
     EXPECT_EQ(g->column(W::B_EJERCICIO).mask, QStringLiteral("####"));
     EXPECT_EQ(g->column(W::A_OTROESTIMULO).maxLength, 150);  // the column's size
     EXPECT_EQ(g->column(W::C_IMPORTET).numberFormat, QStringLiteral("CURRENCY"));
-    EXPECT_EQ(w.findChild<CurrencyEdit*>(QStringLiteral("mskCampos2"))->isReadOnly(), true);
+    EXPECT_EQ(w->findChild<CurrencyEdit*>(QStringLiteral("mskCampos2"))->isReadOnly(), true);
     // Each stores in its own table.
-    ASSERT_TRUE(add(w, filaValida()));
+    ASSERT_TRUE(add(*w, filaValida()));
     EXPECT_EQ(filas(QString::fromLatin1(c.tabla)), 1);
   }
 }

@@ -249,12 +249,7 @@ TEST_P(AnexoHTISR10ATest, StoredRowsCarryTheTotalAmortisedAndTheSumsFollow) {
       add(w, withCells(filaValida(), {{W::C_EJERCICIO, QStringLiteral("1990")},
                                       {W::G_PARTCONSOL, QStringLiteral("12.3456789")},
                                       {W::NOMBRE_SOCIEDAD, QStringLiteral(" EMPRESA;UNO ")}})));
-  EXPECT_EQ(texts(), (QStringList{kPregunta, kGuardado}));
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Question);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::First);
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-  EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
+  test::expectRowStored(kPregunta, kGuardado, QStringLiteral("Aviso!!!"));
   EXPECT_EQ(totales(w), units(800, 0, 800));
   // With a remainder N = H + L; this year passes; a remainder still pending of 0 is taken.
   ASSERT_TRUE(add(w, withCells(conRemanente("1000", "2010", "1100", "300", "0"),
@@ -311,12 +306,9 @@ TEST_P(AnexoHTISR10ATest, StoredRowsCarryTheTotalAmortisedAndTheSumsFollow) {
   EXPECT_EQ(totales(w), units(1600, 300, 1900));
 
   // The grid's own delete: its question, the critical notice, the sums follow.
-  test::selectOnly(g, 0);
-  ui().reset();
-  ASSERT_TRUE(g->deleteSelected());
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("Se eliminarán 1 registro(s). ¿ Esta seguro ?"),
-                         QStringLiteral("El registro seleccionado se eliminó correctamente.")}));
+  ASSERT_TRUE(test::deleteOnly(g, 0));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Se eliminarán 1 registro(s). ¿ Esta seguro ?"),
+                                  test::kRowDeleted}));
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::Critical);
   EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
@@ -456,16 +448,16 @@ TEST_P(AnexoHTISR10ATest, KeysAsTheUserTypes) {
 TEST_P(AnexoHTISR10ATest, LayoutRegistryAndReports) {
   W w;
   ASSERT_TRUE(w.load());
-  test::expectHeading(w, QStringLiteral("wAnexoHTISR10A"), QStringLiteral("ANEXO 10A: "));
+  test::expectLook(
+      w, {QStringLiteral("wAnexoHTISR10A"), QStringLiteral("ANEXO 10A: "),
+          QStringLiteral("ANEXO 10A - ") + kMalla, kMalla,
+          QStringLiteral("* Debe ser única la combinación: Tipo Sociedad + RFC +  Ejercicio + "
+                         "No. de Operación."),
+          false});
   EXPECT_EQ(w.headerValue(0)->text(), gsRFC);
-  test::expectPage(w, QStringLiteral("ANEXO 10A - ") + kMalla);
   EXPECT_TRUE(w.btnGuardar->isHidden());
   EXPECT_TRUE(w.btnRestaurar->isHidden());
   DataGrid* g = w.grid()->grid();
-  EXPECT_EQ(g->caption(), kMalla);
-  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas0"))->text(),
-            QStringLiteral("* Debe ser única la combinación: Tipo Sociedad + RFC +  Ejercicio + "
-                           "No. de Operación."));
   ASSERT_EQ(g->columnCount(), 17);
   EXPECT_TRUE(g->view()->isColumnHidden(W::ID_SOLICITUD));
   EXPECT_TRUE(g->view()->isColumnHidden(W::F_CAPTURA));

@@ -425,12 +425,7 @@ TEST_P(AnexoHTISR10FTest, WithoutStimuliInForceTheGridsStayUnbound) {
   insert(W::RESUMEN, QStringLiteral("IDT"), 2009, "B_ESTIMULOD", 1);
   cn().execute(QStringLiteral("UPDATE CAT_ESTIMULOS SET F_BAJA = ?"), {QDate(2009, 12, 31)});
   W w;
-  ui().reset();
-  EXPECT_FALSE(w.load());
-  EXPECT_EQ(
-      texts(),
-      QStringList{QStringLiteral("No existen estímulos activos registrados en la base de datos.")});
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  test::expectNoStimuliInForce(w);
   for (int p = 0; p < 3; ++p) {
     EXPECT_EQ(w.grid(p)->rows(), 0);
     EXPECT_EQ(w.grid(p)->grid()->recordset(), nullptr);

@@ -118,12 +118,7 @@ TEST_P(AnexoPerdidasTest, StoredRowCarriesItsFactorsAndAmounts) {
   ASSERT_TRUE(w.load());
   ui().reset();
   ASSERT_TRUE(add(w, filaValida()));
-  EXPECT_EQ(texts(), (QStringList{kPregunta, kGuardado}));
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Question);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
-  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::First);
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-  EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
+  test::expectRowStored(kPregunta, kGuardado);
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   EXPECT_TRUE(w.btnImprimir->isEnabled());
   // A second year without the second application's INPCs nor K: I empty, J and L zero.
@@ -340,12 +335,9 @@ TEST_P(AnexoPerdidasTest, DeletingRowsAndButtonStates) {
   ASSERT_TRUE(w.btnEliminar->isEnabled());
   // The grid's own delete of the last row: its question and message, buttons unchanged.
   DataGrid* g = w.grid()->grid();
-  test::selectOnly(g, 0);
-  ui().reset();
-  ASSERT_TRUE(g->deleteSelected());
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"),
-                         QStringLiteral("El registro seleccionado se eliminó correctamente.")}));
+  ASSERT_TRUE(test::deleteOnly(g, 0));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"),
+                                  test::kRowDeleted}));
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   EXPECT_TRUE(w.btnImprimir->isEnabled());
   ui().reset();
@@ -400,43 +392,38 @@ TEST_P(AnexoPerdidasTest, ClosingAsksOnlyTheCloseQuestionAndReadOnlyProfilesOnly
 }
 
 TEST_P(AnexoPerdidasTest, ThreeDeclarationsOfOneWindow) {
+  const QString malla = QStringLiteral(
+      "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES");
   struct Case {
     W::Anexo anexo;
-    const char* ventana;
-    const char* titulo;
     const char* tabla;
-    const char* pestana;
-    const char* malla;
-    const char* nota;
+    test::GridWindowLook look;
   };
   const Case cases[] = {
-      {W::Anexo::HTISR8B, "wAnexoHTISR8B", "ANEXO 8B: ", "T_ANEXO_HTISR8B",
-       "ANEXO 8B - DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES",
-       "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES",
-       "* Debe ser único y menor al año actual."},
-      {W::Anexo::HTISR9B, "wAnexoHTISR9B", "ANEXO 9B: ", "T_ANEXO_HTISR9B",
-       "ANEXO 9B  -  DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES  DE EJERCICIOS "
-       "ANTERIORES",
-       "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES",
-       "* El ejercicio debe ser único y menor al año actual."},
-      {W::Anexo::HTISR10B, "wAnexoHTISR10B", "ANEXO10B: ", "T_ANEXO_HTISR10B", nullptr,
-       "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES CONSOLIDADAS DE EJERCICIOS "
-       "ANTERIORES",
-       "* El Ejercicio debe ser único y menor al año actual."},
+      {W::Anexo::HTISR8B,
+       "T_ANEXO_HTISR8B",
+       {QStringLiteral("wAnexoHTISR8B"), QStringLiteral("ANEXO 8B: "),
+        QStringLiteral("ANEXO 8B - DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE "
+                       "EJERCICIOS ANTERIORES"),
+        malla, QStringLiteral("* Debe ser único y menor al año actual."), true}},
+      {W::Anexo::HTISR9B,
+       "T_ANEXO_HTISR9B",
+       {QStringLiteral("wAnexoHTISR9B"), QStringLiteral("ANEXO 9B: "),
+        QStringLiteral("ANEXO 9B  -  DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES  DE "
+                       "EJERCICIOS ANTERIORES"),
+        malla, QStringLiteral("* El ejercicio debe ser único y menor al año actual."), true}},
+      {W::Anexo::HTISR10B,
+       "T_ANEXO_HTISR10B",
+       {QStringLiteral("wAnexoHTISR10B"), QStringLiteral("ANEXO10B: "), QString(),
+        QStringLiteral("DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES CONSOLIDADAS DE "
+                       "EJERCICIOS ANTERIORES"),
+        QStringLiteral("* El Ejercicio debe ser único y menor al año actual."), true}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.ventana);
-    W w(c.anexo);
-    ASSERT_TRUE(w.load());
-    test::expectHeading(w, QString::fromLatin1(c.ventana), QString::fromUtf8(c.titulo));
-    test::expectPage(w, c.pestana ? QString::fromUtf8(c.pestana) : QString());
-    DataGrid* g = w.grid()->grid();
-    EXPECT_EQ(g->caption(), QString::fromUtf8(c.malla));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas0"))->text(),
-              QString::fromUtf8(c.nota));
-    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas1"))
-                    ->text()
-                    .startsWith(QStringLiteral("** El Número de Operación es un dato numérico")));
+    SCOPED_TRACE(c.tabla);
+    const std::unique_ptr<W> w = test::openShowing<W>(c.anexo, c.look);
+    ASSERT_TRUE(w != nullptr);
+    DataGrid* g = w->grid()->grid();
     // The columns: 23, the captions with their blanks, hidden and shaded ones.
     ASSERT_EQ(g->columnCount(), 23);
     EXPECT_EQ(g->column(W::C_FACTOR_A).caption,
@@ -468,7 +455,7 @@ TEST_P(AnexoPerdidasTest, ThreeDeclarationsOfOneWindow) {
     EXPECT_EQ(g->column(W::I_INPC_MR).mask, QStringLiteral("###.####"));
     // Each stores in its own table.
     ui().reset();
-    ASSERT_TRUE(add(w, filaValida()));
+    ASSERT_TRUE(add(*w, filaValida()));
     EXPECT_EQ(filas(QString::fromLatin1(c.tabla)), 1);
   }
 }

@@ -255,13 +255,10 @@ TEST_P(Anexo10D, RowChecksAndDerivationsByGrid) {
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(kCodes[r.kind]) + " " + r.refusal.toStdString());
     DataGrid* g = w.grid(r.kind)->grid();
-    ui().reset();
-    test::typeRow(g, r.cells);
-    const bool stored = g->update();
+    const bool stored = test::storeTyped(g, r.cells);
     if (r.refusal.isEmpty()) {
       ASSERT_TRUE(stored) << texts().join(u'|').toStdString();
-      EXPECT_EQ(texts(), (QStringList{kGuardarFila, kGuardada}));
-      EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+      test::expectRowStored(kGuardarFila, kGuardada, QStringLiteral("Aviso!!!"));
       for (const auto& [c, t] : r.derived) EXPECT_EQ(g->cellText(g->rows() - 1, c), t) << c;
       EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE_SOCIEDAD FROM T_ANEXO_HTIRC_RETENCIONES "
                                            "WHERE CVE_TIPO_RETENCION = ? AND NO_CUENTA = '1'"),
@@ -466,16 +463,18 @@ TEST_P(Anexo10D, ClosingQuestionsByProfileAndEmptyGrids) {
   const QString faltan =
       QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): \r\n") +
       W::pageCaptions()[W::MB] + QStringLiteral("\r\n\r\n") + kCerrar;
-  const QString pendientes = test::kPendingCloseQuestion;
   struct Case {
     QString perfil;
     bool full, pending;
     QString asked;
   };
   const Case cases[] = {
-      {"REGISTRO", false, true, faltan},        {"REGISTRO", false, false, faltan},
-      {"REGISTRO", true, true, pendientes},     {"REGISTRO", true, false, kCerrar},
-      {"ADMINISTRACION", false, true, kCerrar}, {"ANALISIS", false, false, kCerrar},
+      {"REGISTRO", false, true, faltan},
+      {"REGISTRO", false, false, faltan},
+      {"REGISTRO", true, true, test::kPendingCloseQuestion},
+      {"REGISTRO", true, false, kCerrar},
+      {"ADMINISTRACION", false, true, kCerrar},
+      {"ANALISIS", false, false, kCerrar},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.perfil.toStdString());

@@ -172,15 +172,12 @@ TEST_P(Anexo9A, RowsByKindTheirDerivationsAndTheHeaderAfterEach) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.cells[0].second.toString().toStdString() + " " + r.refusal.toStdString());
     DataGrid* g = w.grid(r.kind)->grid();
-    ui().reset();
-    test::typeRow(g, r.cells);
-    const bool stored = g->update();
+    const bool stored = test::storeTyped(g, r.cells);
     if (r.refusal.isEmpty()) {
       ASSERT_TRUE(stored) << texts().join(u'|').toStdString();
-      EXPECT_EQ(texts(), (QStringList{"¿ Realmente desea que se guarden los datos del registro "
-                                      "actual ?",
-                                      "Registro actualizado correctamente."}));
-      EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
+      test::expectRowStored(
+          QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"),
+          QStringLiteral("Registro actualizado correctamente."), QStringLiteral("Aviso!!!"));
       for (const auto& [c, t] : r.derived) EXPECT_EQ(g->cellText(g->rows() - 1, c), t) << c;
     } else {
       EXPECT_FALSE(stored);
@@ -379,14 +376,13 @@ TEST_P(Anexo9A, ClosingQuestionsByProfileAndEmptyGrids) {
                              "\r\n\r\nSi no registra los datos respectivos, los campos "
                              "calculados serán incorrectos.\r\n\r\n") +
                          kCerrar;
-  const QString pendientes = test::kPendingCloseQuestion;
   struct Case {
     QString perfil;
     bool full, pending;
     QString asked;
   };
   const Case cases[] = {
-      {"REGISTRO", false, true, faltan},   {"REGISTRO", true, true, pendientes},
+      {"REGISTRO", false, true, faltan},   {"REGISTRO", true, true, test::kPendingCloseQuestion},
       {"REGISTRO", false, false, kCerrar}, {"ADMINISTRACION", false, true, kCerrar},
       {"ANALISIS", false, false, kCerrar},
   };

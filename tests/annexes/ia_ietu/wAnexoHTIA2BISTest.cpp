@@ -506,12 +506,7 @@ TEST_P(AnexoHTIA2BISTest, TemplatesPrintTheWorksheetAndItsYearsInBothFormats) {
     storeHeader();
     storeYear(2008, 200, 260);
     storeYear(2007, 100, 150);
-    ConnectionDataSource source(cn());
-    const ReportDocument doc =
-        renderReportFile(QStringLiteral(Q7305_SOURCE_DIR "/reports/wAnexoHTIA2BIS_") + suffix +
-                             QStringLiteral(".RPT"),
-                         {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {}, source);
-    const QString text = doc.plainText();
+    const QString text = test::printedTemplate(cn(), QStringLiteral("wAnexoHTIA2BIS"));
     SCOPED_TRACE(text.toStdString());
     EXPECT_TRUE(text.contains(QStringLiteral("2 COMPLEMENTARIA")));
     EXPECT_TRUE(text.contains(QStringLiteral("01/01/2009 - 31/12/2009")));
