@@ -292,11 +292,13 @@ inline void expectReportOpens(const QString& window) {
   viewer.CerrarReporte();
 }
 
-// The text `window`'s template prints for the request, in the request's format.
-inline QString printedTemplate(Connection& cn, const QString& window) {
+// The text `window`'s template of a format (the request's unless named) prints for the
+// request.
+inline QString printedTemplate(Connection& cn, const QString& window,
+                               const QString& format = gsIdSolicitud.right(2)) {
   ConnectionDataSource source(cn);
   return renderReportFile(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + window +
-                              QStringLiteral("_") + gsIdSolicitud.right(2) + QStringLiteral(".RPT"),
+                              QStringLiteral("_") + format + QStringLiteral(".RPT"),
                           {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {}, source)
       .plainText();
 }

@@ -670,12 +670,7 @@ TEST_P(AnexoHIETU19ATest, TemplatesPrintEachKindUnderItsCaption) {
   insert("IC", "ENERO", "N/A_1", {{"MONTO_ACRED_MN", "1350"}, {"MONTO_TIPOCAMBIO", "13.5"}});
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     SCOPED_TRACE(suffix.toStdString());
-    ConnectionDataSource source(cn());
-    const QString text =
-        renderReportFile(QStringLiteral(Q7305_SOURCE_DIR "/reports/wAnexoHIETU19A_") + suffix +
-                             QStringLiteral(".RPT"),
-                         {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {}, source)
-            .plainText();
+    const QString text = test::printedTemplate(cn(), QStringLiteral("wAnexoHIETU19A"), suffix);
     const qsizetype ia = text.indexOf("INTEGRACIÓN DE LOS PAGOS PROVISIONALES DE IETU EFECTUADOS");
     const qsizetype ib = text.indexOf("INTEGRACIÓN DE LOS PAGOS PROVISIONALES DE ISR EFECTUADOS");
     const qsizetype ic = text.indexOf("RETENIDOS, ACREDITABLES EN EL EXTRANJERO");
