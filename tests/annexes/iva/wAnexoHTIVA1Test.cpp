@@ -95,15 +95,12 @@ TEST_P(AnexoHTIVA1Test, TextBoxesStopAtTheirColumnsSize) {
   fillValid(w);
   const std::vector<ColumnInfo> columns = cn().columns(QStringLiteral("T_ANEXO_HTIVA1"));
   // The boxes whose text has a form of its own get a valid one back after the paste.
-  const std::map<int, QString> formed = {{13, QStringLiteral("55-55")},
-                                         {14, QStringLiteral("rep@correo.com")},
-                                         {19, QStringLiteral("12")},
-                                         {24, QStringLiteral("CPRA800101AB1")},
-                                         {25, QStringLiteral("CPRA800101HDFRRN09")},
-                                         {28, QStringLiteral("55")},
-                                         {29, QStringLiteral("cpr@correo.com")},
-                                         {32, QStringLiteral("DES010101AB1")},
-                                         {42, QStringLiteral("10:30")}};
+  const std::map<int, QString> formed = {
+      {13, QStringLiteral("55-55")},          {14, QStringLiteral("rep@correo.com")},
+      {19, QStringLiteral("12")},             {24, QStringLiteral("CPRA800101AB1")},
+      {25, QStringLiteral("CPRA800101HDFRRN09")}, {28, QStringLiteral("55")},
+      {29, QStringLiteral("cpr@correo.com")}, {32, QStringLiteral("DES010101AB1")},
+      {42, QStringLiteral("10:30")}};
   int boxes = 0;
   for (int i = 1; i < int(columns.size()); ++i) {
     auto* box = qobject_cast<FilteredLineEdit*>(w.field(i));
