@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <functional>
@@ -81,6 +82,22 @@ class AnnexFixture : public DbTestBase {
                                 QStringLiteral("31/03/2010")};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(w.headerValue(i)->text(), values[i]) << i;
   }
+  // A new row of the first grid before the header row is stored (the window shown and active,
+  // Guardar and the grid enabled as typing leaves them): refused with the information `guard`,
+  // the grid leaves the row and closes, the focus on Guardar.
+  static void expectRowGuarded(annex::AnnexWindow& w, int numberColumn, const QString& guard) {
+    DataGrid* g = w.grid()->grid();
+    w.btnGuardar->setEnabled(true);
+    g->setEnabled(true);
+    g->setRow(g->rows());
+    g->setCellValue(numberColumn, QStringLiteral("1"));
+    EXPECT_EQ(last(), guard);
+    ASSERT_FALSE(scriptedUi()->messages.empty());
+    EXPECT_EQ(scriptedUi()->messages.back().icon, MsgIcon::Information);
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_FALSE(g->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w.btnGuardar);
+  }
   // True when the keyboard focus is in `w` (a date or list field focuses its text part).
   static bool focusIn(QWidget* w) {
     QWidget* f = QApplication::focusWidget();
@@ -144,6 +161,33 @@ struct RefusalCase {
   int page;  // -1: the page shown stays
   int focus;
 };
+
+// The chain of operation numbers of a declarations frame at fields 1 to 15, checked from the
+// fourth complementary back once every field passed: its refusals on page 1, each over rows
+// filled by `fillRow(k)`. `withNormal` is typed along with the rows that lack the Normal's
+// number (the chain still speaks first).
+inline std::vector<RefusalCase> operationChainRefusals(
+    const std::function<void(int)>& fillRow, const std::function<void()>& withNormal = {}) {
+  return {
+      {[fillRow] { fillRow(2); },
+       QStringLiteral("El número de operación de la 1a. Complementaria es requerido, por favor "
+                      "registre el dato."),
+       1, 4},
+      {[fillRow] {
+         for (int k : {0, 1, 2, 4}) fillRow(k);
+       },
+       QStringLiteral("El número de operación de la 3a. Complementaria es requerido, por favor "
+                      "registre el dato."),
+       1, 10},
+      {[fillRow, withNormal] {
+         fillRow(1);
+         if (withNormal) withNormal();
+       },
+       QStringLiteral(
+           "El número de operación de la Normal es requerido, por favor registre el dato."),
+       1, 1},
+  };
+}
 
 // A calculation as a case: over the header that passes, these amounts typed (in units),
 // these payments alone in the grid's table (month, ISR, second amount) and these texts set;

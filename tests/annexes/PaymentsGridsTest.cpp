@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "annexes/AnnexRows.h"
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/consolidation10/wAnexoHTISR10BIS.h"
 #include "annexes/consolidation10/wAnexoHTRAC.h"
@@ -615,28 +616,15 @@ PaymentsAnnex anexo10Bis() {
   return r;
 }
 
-struct AnnexRow {
-  const char* name;
-  PaymentsAnnex (*make)();
-};
-void PrintTo(const AnnexRow& row, std::ostream* os) { *os << row.name; }
-const AnnexRow kAnnexes[] = {{"Anexo8", anexo8},       {"Anexo9", anexo9},
-                             {"Anexo10", anexo10},     {"Anexo8Bis", anexo8Bis},
-                             {"Anexo9Bis", anexo9Bis}, {"Anexo10Bis", anexo10Bis}};
+const test::AnnexRow<PaymentsAnnex> kAnnexes[] = {
+    {"Anexo8", anexo8},       {"Anexo9", anexo9},       {"Anexo10", anexo10},
+    {"Anexo8Bis", anexo8Bis}, {"Anexo9Bis", anexo9Bis}, {"Anexo10Bis", anexo10Bis}};
 
 // ---- The suite ----
 
-class PaymentsGrids : public test::HeaderAnnexFixture,
-                      public ::testing::WithParamInterface<std::tuple<AnnexRow, Engine>> {
+// The table is read at run time: its dates are today's.
+class PaymentsGrids : public test::AnnexRowTest<PaymentsAnnex> {
  protected:
-  void SetUp() override {
-    // The table is read at run time: its dates are today's.
-    r = std::get<0>(GetParam()).make();
-    HeaderAnnexFixture::SetUp();
-  }
-  Engine engine() const override { return std::get<1>(GetParam()); }
-  const test::HeaderAnnex& annex() const override { return *r.annex; }
-
   Cells row(const Cells& changes = {}) const { return changed(r.good, changes); }
   QString monthColumn() const { return r.annex->paymentColumns[0]; }
   QString payments() const { return r.annex->payments; }
@@ -660,8 +648,6 @@ class PaymentsGrids : public test::HeaderAnnexFixture,
       if (i == field) return v;
     return 0;
   }
-
-  PaymentsAnnex r;  // this annex's row of the table
 };
 
 TEST_P(PaymentsGrids, RowRulesInTheirOrder) {
@@ -790,15 +776,7 @@ TEST_P(PaymentsGrids, RowsUpdateTheStoredSumsAndLeavePendingEditsUnsaved) {
   QApplication::setActiveWindow(&w);
   DataGrid* g = w.grid()->grid();
   // The guard: no header row yet.
-  w.btnGuardar->setEnabled(true);
-  g->setEnabled(true);
-  g->setRow(g->rows());
-  g->setCellValue(Col::NUMERO, QStringLiteral("1"));
-  EXPECT_EQ(last(), r.guard);
-  EXPECT_EQ(ui().messages.back().icon, MsgIcon::Information);
-  EXPECT_FALSE(g->isEditing());
-  EXPECT_FALSE(g->isEnabled());
-  EXPECT_EQ(QApplication::focusWidget(), w.btnGuardar);
+  expectRowGuarded(w, Col::NUMERO, r.guard);
   EXPECT_EQ(count(payments()), 0);
   // Stored: the grid opens.
   fillValid(w);
@@ -882,14 +860,6 @@ TEST_P(PaymentsGrids, RowsUpdateTheStoredSumsAndLeavePendingEditsUnsaved) {
   EXPECT_EQ(w.amount(r.pendingField), Currency::fromUnits(validUnits(r.pendingField)));
 }
 
-std::string paramName(const ::testing::TestParamInfo<std::tuple<AnnexRow, Engine>>& info) {
-  return std::string(std::get<0>(info.param).name) +
-         (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
-}
-
-INSTANTIATE_TEST_SUITE_P(Annexes, PaymentsGrids,
-                         ::testing::Combine(::testing::ValuesIn(kAnnexes),
-                                            ::testing::Values(Engine::Sqlite, Engine::Postgres)),
-                         paramName);
+Q7305_ANNEX_ROWS(PaymentsGrids, kAnnexes);
 
 }  // namespace

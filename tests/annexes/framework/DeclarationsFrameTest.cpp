@@ -103,12 +103,8 @@ TEST_P(DeclarationsFrameTest, RowsAtTheirDatesThenTheChain) {
   w.show();
   QApplication::setActiveWindow(&w);
   const QString tomorrow = dateText(today().addDays(1));
-  struct Case {
-    std::function<void()> edit;
-    QString message;
-    int page;  // the page shown afterwards (1 before the check)
-    int focus;
-  };
+  using Case = test::RefusalCase;  // page: the one shown afterwards (1 before the check)
+  const std::vector<Case> chain = test::operationChainRefusals([&](int k) { fillRow(w, k); });
   const std::vector<Case> cases = {
       {[&] { w.setAmount(5, Currency::fromUnits(3)); },
        QStringLiteral("Fecha de la 1a. requerida."), 0, 6},
@@ -140,20 +136,9 @@ TEST_P(DeclarationsFrameTest, RowsAtTheirDatesThenTheChain) {
          fillRow(w, 2);
        },
        QStringLiteral("El campo A. IMPORTE es requerido, por favor registre el dato."), 1, 16},
-      {[&] { fillRow(w, 2); },
-       QStringLiteral("El número de operación de la 1a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       1, 4},
-      {[&] {
-         for (int k : {0, 1, 2, 4}) fillRow(w, k);
-       },
-       QStringLiteral("El número de operación de la 3a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       1, 10},
-      {[&] { fillRow(w, 1); },
-       QStringLiteral(
-           "El número de operación de la Normal es requerido, por favor registre el dato."),
-       1, 1},
+      chain[0],
+      chain[1],
+      chain[2],
   };
   for (const Case& c : cases) {
     clear(w);

@@ -293,15 +293,9 @@ TEST_P(PaymentsGridTest, RowsFeedTheStoredSumsAndNoRowBeforeTheHeader) {
   QApplication::setActiveWindow(&w);
   DataGrid* g = w.grid()->grid();
   // No header row: the new row is refused, the grid disabled, the focus on Guardar.
-  w.btnGuardar->setEnabled(true);
-  g->setEnabled(true);
-  g->setRow(g->rows());
-  g->setCellValue(C::NUMERO, QStringLiteral("1"));
-  EXPECT_EQ(last(), QStringLiteral("Para poder capturar los Pagos Provisionales es necesario que "
-                                   "primero guarde los datos principales."));
-  EXPECT_FALSE(g->isEditing());
-  EXPECT_FALSE(g->isEnabled());
-  EXPECT_EQ(QApplication::focusWidget(), w.btnGuardar);
+  expectRowGuarded(w, C::NUMERO,
+                   QStringLiteral("Para poder capturar los Pagos Provisionales es necesario que "
+                                  "primero guarde los datos principales."));
   EXPECT_EQ(w.payments.sums(), (std::vector<std::optional<Currency>>{std::nullopt, std::nullopt}));
   // A stored header; a pending header edit stays unsaved while rows come and go.
   w.setAmount(2, Currency::fromUnits(10));

@@ -221,12 +221,7 @@ TEST_P(Anexo14, ChecksInTheirOrderWithMessageFocusAndPage) {
   ASSERT_TRUE(w.load());
   w.show();
   QApplication::setActiveWindow(&w);
-  struct Case {
-    std::function<void()> edit;
-    QString message;
-    int page;  // the page shown afterwards (the check starts on page 1)
-    int focus;
-  };
+  using Case = test::RefusalCase;  // page: the one shown afterwards (the check starts on 1)
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   auto amounts = [&](std::vector<std::pair<int, int>> v) {
     return [&w, v] {
@@ -241,6 +236,9 @@ TEST_P(Anexo14, ChecksInTheirOrderWithMessageFocusAndPage) {
       QStringLiteral("La Fecha de Presentación de la Complementaria es incorrecta.");
   const QString overQ = QStringLiteral(
       " no puede ser mayor al campo Q. SALDO A FAVOR ( N - O - P ), por favor corrija el dato.");
+  // R over Q with the Normal's number missing: the chain still speaks first.
+  const std::vector<Case> chain = test::operationChainRefusals(
+      [&](int k) { fillRow(w, k); }, [&] { w.setAmount(W::R, Currency::fromUnits(101)); });
   const std::vector<Case> cases = {
       {amounts({{2, 5}}), QStringLiteral("La Fecha de la declaración Normal es requerida."), 1, 3},
       {set(13, QStringLiteral("77")),
@@ -306,23 +304,9 @@ TEST_P(Anexo14, ChecksInTheirOrderWithMessageFocusAndPage) {
        campo + QStringLiteral("No. de Operación de la Declaración") + requerido, 1,
        W::NO_OPERACION},
       // The chain after the fields, from the fourth complementary back.
-      {[&] { fillRow(w, 2); },
-       QStringLiteral("El número de operación de la 1a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       1, 4},
-      {[&] {
-         for (int k : {0, 1, 2, 4}) fillRow(w, k);
-       },
-       QStringLiteral("El número de operación de la 3a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       1, 10},
-      {[&] {
-         fillRow(w, 1);
-         w.setAmount(W::R, Currency::fromUnits(101));  // the chain still speaks first
-       },
-       QStringLiteral(
-           "El número de operación de la Normal es requerido, por favor registre el dato."),
-       1, 1},
+      chain[0],
+      chain[1],
+      chain[2],
       // R and S against Q (100).
       {amounts({{W::R, 101}}),
        QStringLiteral("El valor del campo R. IETU PAGADO EN EXCESO COMPENSADO CONTRA ISR DEL "

@@ -3,7 +3,7 @@
 #include <QTabWidget>
 #include <map>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/iva/wAnexoHTIVA1.h"
 #include "base/Clock.h"
 #include "base/Runtime.h"
@@ -292,6 +292,16 @@ TEST_P(AnexoHTIVA1Test, ClosingWarnsAboutTheEmptySupplierGrid) {
                            "respectivos, los campos calculados serán incorrectos.\r\n"
                            "¿Realmente desea cerrar el módulo?"));
   EXPECT_EQ(w.pages()->currentIndex(), 0);
+}
+
+TEST_P(AnexoHTIVA1Test, ClosingWithATypedChangeAsksTheSpacedQuestion) {
+  gsPerfil = QStringLiteral("REGISTRO");
+  wAnexoHTIVA1 w;
+  ASSERT_TRUE(w.load());
+  w.field(9)->setFocus();
+  QTest::keyClicks(w.field(9), QStringLiteral("DATO"));
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  test::expectCloseAsks(w, test::kPendingCloseQuestion);  // No: Form_Unload refuses
 }
 
 Q7305_DB_ENGINES(AnexoHTIVA1Test);
