@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "controls/CatalogCombo.h"
+#include "controls/DateCombo.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
 
@@ -63,6 +65,51 @@ class RequestFormTest : public DbTest {
   void type(int i, const QString& text) { form->txtCampos.at(i)->setText(text); }
   void leave(int i) { emit form->txtCampos.at(i)->lostFocus(); }
   void date(int i, const QString& text) { form->SSCalendario.at(i)->setText(text); }
+
+  // A box's key filter: typed text, what the box then shows and how many keys it refused.
+  struct KeyCase {
+    int box;
+    QString typed;
+    QString shown;
+    int beeps;
+  };
+  void expectKeyFilter(const std::vector<KeyCase>& cases) {
+    for (const auto& c : cases) {
+      auto* box = form->txtCampos.at(c.box);
+      box->clear();
+      ui().beeps = 0;
+      keys(box, c.typed);
+      QTest::keyClick(box, Qt::Key_Return);
+      EXPECT_EQ(box->text(), c.shown) << "box " << c.box << " typed " << c.typed.toStdString();
+      EXPECT_EQ(ui().beeps, c.beeps) << "box " << c.box;
+    }
+  }
+
+  // The checks run with the focus on Cerrar: they stop at one critical "Aviso!!!" saying
+  // `message`, page `page` shown and the focus on field `focus` (-1: it stays on Cerrar; a
+  // date field focuses its text part).
+  void expectRefused(const QString& message, int page, int focus) {
+    Form& f = *form;
+    f.btnCerrar->setFocus();
+    ui().messages.clear();
+    EXPECT_FALSE(f.pf_ValidarDatos());
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text.toStdString(), message.toStdString());
+    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(f.SSTab->tab(), page);
+    QWidget* expected = focus < 0 ? f.btnCerrar : f.fieldControl(focus);
+    if (auto* d = qobject_cast<DateCombo*>(expected)) expected = d->lineEdit();
+    EXPECT_EQ(f.focusWidget(), expected);
+  }
+
+  // Types into combo `i`'s box a text that is no key of its list.
+  void typeNoKey(int i) {
+    CatalogCombo* c = form->SSDBCatalogos.at(i);
+    c->lineEdit()->clear();
+    keys(c->lineEdit(), QStringLiteral("ZZZ"));
+    ASSERT_EQ(c->text(), QStringLiteral("ZZZ"));
+  }
 
   std::unique_ptr<Form> form;
 };

@@ -138,17 +138,7 @@ TEST_P(F32Rules, ValidationStopsAtTheFirstFailingFieldWithItsPageAndFocus) {
     fillValid();
     c.spoil(*this);
     f.ps_CalcularImporteSolicitado();  // as the save does before validating
-    f.btnCerrar->setFocus();
-    ui().messages.clear();
-    EXPECT_FALSE(f.pf_ValidarDatos());
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(ui().messages[0].text.toStdString(), c.message.toStdString());
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(f.SSTab->tab(), c.page);
-    QWidget* expected = c.focus < 0 ? f.btnCerrar : f.fieldControl(c.focus);
-    if (auto* d = qobject_cast<DateCombo*>(expected)) expected = d->lineEdit();
-    EXPECT_EQ(f.focusWidget(), expected);
+    expectRefused(c.message, c.page, c.focus);
     close();
   }
 }
@@ -433,10 +423,7 @@ TEST_P(F32Rules, TypedTextOutsideAKeyListIsNeverStored) {
     close();
     auto& f = open();
     fillValid();
-    CatalogCombo* c = f.SSDBCatalogos.at(combo);
-    c->lineEdit()->clear();
-    keys(c->lineEdit(), QStringLiteral("ZZZ"));
-    ASSERT_EQ(c->text(), QStringLiteral("ZZZ"));
+    ASSERT_NO_FATAL_FAILURE(typeNoKey(combo));
     if (combo == 66) {  // a changed type empties the declaration fields: filled again
       choose(32, QStringLiteral("1"));
       date(33, QStringLiteral("15/02/2021"));

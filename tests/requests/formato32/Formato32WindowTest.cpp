@@ -41,13 +41,7 @@ TEST_P(f32t, NewRequestCaptionButtonsAndEmptyFields) {
 
 TEST_P(f32t, KeyFilterTypedAndPasted) {
   auto& f = open();
-  struct Case {
-    int box;
-    QString typed;
-    QString shown;
-    int beeps;
-  };
-  const std::vector<Case> cases{
+  const std::vector<KeyCase> cases{
       {3, "a;b", "AB", 0},    {16, "a;B", "aB", 0},
       {12, "1-2", "12", 1},   {15, "(55)1-2", "(55)1-2", 0},
       {2, "a,&1", "A,&1", 0}, {2, "a.b", "AB", 1},
@@ -55,15 +49,7 @@ TEST_P(f32t, KeyFilterTypedAndPasted) {
       {34, "12 3", "123", 1}, {45, "é", "É", 0},
       {47, "--", "--", 0},
   };
-  for (const auto& c : cases) {
-    auto* box = f.txtCampos.at(c.box);
-    box->clear();
-    ui().beeps = 0;
-    keys(box, c.typed);
-    QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(box->text(), c.shown) << "box " << c.box << " typed " << c.typed.toStdString();
-    EXPECT_EQ(ui().beeps, c.beeps) << "box " << c.box;
-  }
+  expectKeyFilter(cases);
   // Pasted text runs through the same filter: ";" and line breaks never arrive.
   auto* name = f.txtCampos.at(3);
   name->clear();

@@ -654,10 +654,7 @@ TEST_P(f41s, TypedTextOutsideAKeyListIsNeverStored) {
     SCOPED_TRACE(combo);
     auto& f = open();
     fillValid();
-    CatalogCombo* c = f.SSDBCatalogos.at(combo);
-    c->lineEdit()->clear();
-    keys(c->lineEdit(), QStringLiteral("ZZZ"));
-    ASSERT_EQ(c->text(), QStringLiteral("ZZZ"));
+    ASSERT_NO_FATAL_FAILURE(typeNoKey(combo));
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
     if (f.pf_ValidarDatos()) f.ps_GuardarDatos();

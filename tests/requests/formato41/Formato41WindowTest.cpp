@@ -60,14 +60,8 @@ TEST_P(f41t, NewNoticeLoadsEmptyWithCatalogsAndLimits) {
 }
 
 TEST_P(f41t, KeyFilterByBox) {
-  auto& f = open();
-  struct Case {
-    int box;
-    QString typed;
-    QString shown;
-    int beeps;
-  };
-  const std::vector<Case> cases{
+  open();
+  const std::vector<KeyCase> cases{
       {9, "a;b", "AB", 0},    {20, "a;B", "aB", 0},
       {16, "1x2", "12", 1},   {19, "(55)1-2", "(55)1-2", 0},
       {6, "a,&1", "A,&1", 0}, {6, "a.b", "AB", 1},
@@ -75,15 +69,7 @@ TEST_P(f41t, KeyFilterByBox) {
       {3, "1 2", "12", 1},    {31, "9-9", "99", 1},
       {21, "é", "É", 0},
   };
-  for (const auto& c : cases) {
-    auto* box = f.txtCampos.at(c.box);
-    box->clear();
-    ui().beeps = 0;
-    keys(box, c.typed);
-    QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(box->text(), c.shown) << "box " << c.box << " typed " << c.typed.toStdString();
-    EXPECT_EQ(ui().beeps, c.beeps) << "box " << c.box;
-  }
+  expectKeyFilter(cases);
 }
 
 TEST_P(f41t, FieldConfiguration) {
@@ -391,17 +377,7 @@ TEST_P(f41t, ValidationTableWithPageAndFocus) {
     fillValid();
     leave(9);
     c.spoil(*this);
-    f.btnCerrar->setFocus();
-    ui().messages.clear();
-    EXPECT_FALSE(f.pf_ValidarDatos());
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(ui().messages[0].text.toStdString(), c.message.toStdString());
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(f.SSTab->tab(), c.page);
-    QWidget* expected = f.fieldControl(c.focus);
-    if (auto* d = qobject_cast<DateCombo*>(expected)) expected = d->lineEdit();
-    EXPECT_EQ(f.focusWidget(), expected);
+    expectRefused(c.message, c.page, c.focus);
   }
   // A valid notice passes, with the texts trimmed and the count normalised.
   auto& f = open();
