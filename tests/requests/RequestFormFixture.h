@@ -15,6 +15,14 @@
 
 namespace q7305::test {
 
+// Refusals both forms word alike.
+inline const QString kCompanyTypeNotListed = QStringLiteral(
+    "El valor del campo TIPO DE SOCIEDAD es incorrecto, por favor seleccione una opción de la "
+    "lista.");
+inline const QString kImmexRequired = QStringLiteral(
+    "El campo REGISTRO IMMEX es requerido, por favor registrelo.\r\n\r\nSi no tiene el dato por "
+    "favor registre: NO APLICA");
+
 template <class Form>
 class RequestFormTest : public DbTest {
  protected:
@@ -36,6 +44,14 @@ class RequestFormTest : public DbTest {
     form = std::make_unique<Form>();
     form->load();
     return *form;
+  }
+
+  // Opened, shown and active, as the checks' focus needs.
+  Form& openActive() {
+    Form& f = open();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    return f;
   }
 
   // Hides a shown window before releasing it, as the register does after the modal run.

@@ -122,19 +122,12 @@ TEST_P(F32Rules, ValidationStopsAtTheFirstFailingFieldWithItsPageAndFocus) {
          t.choose(1, QStringLiteral("90"));
          t.form->SSDBCatalogos.at(65)->setText(QStringLiteral("OTRA"));
        },
-       "El valor del campo TIPO DE SOCIEDAD es incorrecto, por favor seleccione una opción de la "
-       "lista.",
-       0, 65},
-      {"IMMEX", [](auto& t) { t.type(67, QStringLiteral(" ")); },
-       "El campo REGISTRO IMMEX es requerido, por favor registrelo." + kCrLf + kCrLf +
-           "Si no tiene el dato por favor registre: NO APLICA",
-       0, 67},
+       kCompanyTypeNotListed, 0, 65},
+      {"IMMEX", [](auto& t) { t.type(67, QStringLiteral(" ")); }, kImmexRequired, 0, 67},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& f = open();
-    f.show();
-    QApplication::setActiveWindow(&f);
+    auto& f = openActive();
     fillValid();
     c.spoil(*this);
     f.ps_CalcularImporteSolicitado();  // as the save does before validating

@@ -353,9 +353,7 @@ TEST_P(f41t, ValidationTableWithPageAndFocus) {
          t.choose(1, QStringLiteral("90"));
          t.form->SSDBCatalogos.at(55)->setText(QStringLiteral("OTRA"));
        },
-       "El valor del campo TIPO DE SOCIEDAD es incorrecto, por favor seleccione una opción de la "
-       "lista.",
-       0, 55},
+       kCompanyTypeNotListed, 0, 55},
       {"answer 76 empty",
        [](auto& t) {
          t.choose(56, QStringLiteral("203"));
@@ -364,16 +362,11 @@ TEST_P(f41t, ValidationTableWithPageAndFocus) {
        "El valor del campo INDIQUE SI MANIFESTÓ LA AMORTIZACIÓN DE PÉRDIDAS FISCALES  es "
        "incorrecto, por favor seleccione una opción de la lista.",
        1, 76},
-      {"IMMEX", [](auto& t) { t.type(57, QStringLiteral(" ")); },
-       "El campo REGISTRO IMMEX es requerido, por favor registrelo." + kCrLf + kCrLf +
-           "Si no tiene el dato por favor registre: NO APLICA",
-       0, 57},
+      {"IMMEX", [](auto& t) { t.type(57, QStringLiteral(" ")); }, kImmexRequired, 0, 57},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto& f = open();
-    f.show();
-    QApplication::setActiveWindow(&f);
+    auto& f = openActive();
     fillValid();
     leave(9);
     c.spoil(*this);
