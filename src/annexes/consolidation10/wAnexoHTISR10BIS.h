@@ -26,8 +26,6 @@ class wAnexoHTISR10BIS : public annex::PaymentsWindow {
 
   explicit wAnexoHTISR10BIS(QWidget* parent = nullptr);
 
-  QWidget* paymentsPanel() const { return paymentsPanel_; }
-
  protected:
   void calculate() override;
   bool validateField(int index) override;
@@ -37,8 +35,6 @@ class wAnexoHTISR10BIS : public annex::PaymentsWindow {
  private:
   // ISR not below the other amounts of its row.
   static bool isrCoversTheRest(annex::AnnexGrid& g);
-
-  QWidget* paymentsPanel_ = nullptr;  // the taxes paid, under the grid
 };
 
 }  // namespace q7305

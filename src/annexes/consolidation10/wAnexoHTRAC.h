@@ -52,7 +52,6 @@ class wAnexoHTRAC : public annex::PaymentsWindow {
   explicit wAnexoHTRAC(QWidget* parent = nullptr);
 
   QLabel* outerTitle() const { return outerTitle_; }
-  QWidget* paymentsPanel() const { return paymentsPanel_; }
 
  protected:
   void calculate() override;
@@ -61,7 +60,6 @@ class wAnexoHTRAC : public annex::PaymentsWindow {
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel3: the taxes paid, under the grid
   QLabel* outerTitle_ = nullptr;
 };
 

@@ -45,11 +45,7 @@ void wAnexoHTRAC::layoutPage(int page, QGridLayout* layout, const std::vector<co
       ++r;
     }
   }
-  layout->setRowStretch(r, 1);
-  layout->setColumnStretch(0, 3);
-  layout->setColumnStretch(1, 2);
-  layout->setColumnStretch(2, 3);
-  layout->setColumnStretch(3, 2);
+  stretchPairColumns(layout, r);
 }
 
 }  // namespace q7305

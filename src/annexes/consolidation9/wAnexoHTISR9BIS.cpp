@@ -18,16 +18,7 @@ using namespace annex;
 
 namespace {
 
-const std::map<int, const char*> kCaptions = {
-    {16, "A. TOTAL DE INGRESOS"},
-    {17, "B. DEDUCCIONES AUTORIZADAS"},
-    {18, "C. UTILIDAD (PERDIDA) FISCAL (A - B)"},
-    {19, "D. AMORTIZACIÓN DE PERDIDAS FISCALES DE EJERCICIOS ANTERIORES"},
-    {20, "E. RESULTADO FISCAL (C - D)"},
-    {21, "F. IMPUESTO DEL EJERCICIO"},
-    {22, "G. REDUCCIONES ISR"},
-    {23, "H. OTROS ACREDITAMIENTOS"},
-    {24, "I. ESTIMULOS FISCALES"},
+const std::map<int, const char*> kCaptions = isrOfTheYearCaptions({
     {25, "J. IMPUESTO DEL EJERCICIO (F - G - H - I)"},
     {26, "K. PARTICIPACIÓN NO CONSOLIDABLE"},
     {27, "L. IMPUESTO DETERMINADO (J * K)"},
@@ -49,7 +40,7 @@ const std::map<int, const char*> kCaptions = {
     {43, "f. SALDO A FAVOR SUSCEPTIBLE DE DEVOLUCIÓN ( d - e )"},
     {44, "g. ESTÍMULO APLICABLE, TRATANDOSE DE S/F QUE SE COMPENSAN"},
     {45, "h. SALDO A FAVOR SUSCEPTIBLE DE COMPENSACIÓN ( f - g )"},
-};
+});
 const std::set<int> kCalculated{18, 20, 25, 27, 28, 31, 33, 35, 37, 38, 39, 41, 43, 45};
 // The sum of the payments and what is computed from it: the header step after a row.
 const std::set<int> kFollowsGrids{33, 35, 37, 39, 41, 43, 45};
@@ -149,9 +140,7 @@ bool wAnexoHTISR9BIS::closeRule() {
 void wAnexoHTISR9BIS::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  set(C, a(A) - a(B));
-  set(E, a(C) - a(D));
-  set(J, a(F) - a(G) - a(H) - a(I));
+  calculateIsrOfTheYear(*this);
   set(L, impuestoDeterminado(a(J), val(fieldText(K))));
   set(M, a(J) - a(L));
   set(O, a(N) - a(Enye));

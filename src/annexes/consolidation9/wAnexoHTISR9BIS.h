@@ -45,7 +45,6 @@ class wAnexoHTISR9BIS : public annex::PaymentsWindow {
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel4: the taxes paid, beside the grid
 };
 
 }  // namespace q7305

@@ -201,14 +201,10 @@ wAnexoHTRRC1::wAnexoHTRRC1(QWidget* parent)
 
 void wAnexoHTRRC1::prepare() {
   // The rates only label F and R; a period that ends in no year has none.
-  const auto isr = yearRate(QStringLiteral("ISR"), gsPeriodo);
-  label(F)->setText(isr ? QStringLiteral("F. IMPUESTO CAUSADO (") + rateText(*isr) +
-                              QStringLiteral("%)")
-                        : QStringLiteral("F. IMPUESTO CAUSADO "));
-  const auto impac = yearRate(QStringLiteral("IMPAC"), gsPeriodo);
-  label(R)->setText(impac ? QStringLiteral("R. IMPUESTO CAUSADO (") + rateText(*impac) +
-                                QStringLiteral("%)")
-                          : QStringLiteral("R. IMPUESTO CAUSADO "));
+  captionWithRate(F, QStringLiteral("ISR"), QStringLiteral("F. IMPUESTO CAUSADO"),
+                  QStringLiteral("F. IMPUESTO CAUSADO "));
+  captionWithRate(R, QStringLiteral("IMPAC"), QStringLiteral("R. IMPUESTO CAUSADO"),
+                  QStringLiteral("R. IMPUESTO CAUSADO "));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -68,7 +68,6 @@ class wAnexoHTRRC1 : public annex::IsrImpacWindow {
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel4: the taxes paid, under the grid
   QLabel* outerTitle_ = nullptr;
 };
 

@@ -55,11 +55,7 @@ void wAnexoHTRRC1::layoutPage(int page, QGridLayout* layout, const std::vector<c
     }
     ++r;
   }
-  layout->setRowStretch(r, 1);
-  layout->setColumnStretch(0, 3);
-  layout->setColumnStretch(1, 2);
-  layout->setColumnStretch(2, 3);
-  layout->setColumnStretch(3, 2);
+  stretchPairColumns(layout, r);
 }
 
 }  // namespace q7305

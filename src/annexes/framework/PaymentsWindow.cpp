@@ -6,8 +6,10 @@
 #include <QVBoxLayout>
 
 #include "annexes/framework/AnnexGrid.h"
+#include "annexes/framework/YearRate.h"
 #include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
+#include "session/Session.h"
 
 namespace q7305::annex {
 
@@ -143,6 +145,14 @@ QWidget* PaymentsWindow::paidTaxesPanel(const QString& name,
   return namedPanel(name, g);
 }
 
+void PaymentsWindow::stretchPairColumns(QGridLayout* layout, int rows) {
+  layout->setRowStretch(rows, 1);
+  layout->setColumnStretch(0, 3);
+  layout->setColumnStretch(1, 2);
+  layout->setColumnStretch(2, 3);
+  layout->setColumnStretch(3, 2);
+}
+
 void IsrImpacWindow::calculatePaid(const PaidColumn& isr, const PaidColumn& impac) {
   auto a = [this](int i) { return amount(i); };
   const auto sums = payments_.sums();
@@ -160,6 +170,38 @@ void IsrImpacWindow::calculateIsrCaused() {
   setAmount(E, a(C) - a(D));
   setAmount(I, a(F) - a(H));
   setAmount(L, a(I) - a(J) - a(K));
+}
+
+void IsrImpacWindow::captionWithRate(int field, const QString& tax, const QString& head,
+                                     const QString& withoutRate) {
+  const auto rate = yearRate(tax, gsPeriodo);
+  label(field)->setText(rate ? head + QStringLiteral(" (") + rateText(*rate) + QStringLiteral("%)")
+                             : withoutRate);
+}
+
+std::map<int, const char*> isrOfTheYearCaptions(
+    std::initializer_list<std::pair<const int, const char*>> own) {
+  std::map<int, const char*> captions = {
+      {16, "A. TOTAL DE INGRESOS"},
+      {17, "B. DEDUCCIONES AUTORIZADAS"},
+      {18, "C. UTILIDAD (PERDIDA) FISCAL (A - B)"},
+      {19, "D. AMORTIZACIÓN DE PERDIDAS FISCALES DE EJERCICIOS ANTERIORES"},
+      {20, "E. RESULTADO FISCAL (C - D)"},
+      {21, "F. IMPUESTO DEL EJERCICIO"},
+      {22, "G. REDUCCIONES ISR"},
+      {23, "H. OTROS ACREDITAMIENTOS"},
+      {24, "I. ESTIMULOS FISCALES"},
+  };
+  captions.insert(own);
+  return captions;
+}
+
+void calculateIsrOfTheYear(AnnexWindow& w) {
+  enum { A = 16, B, C, D, E, F, G, H, I, J };
+  auto a = [&w](int i) { return w.amount(i); };
+  w.setAmount(C, a(A) - a(B));
+  w.setAmount(E, a(C) - a(D));
+  w.setAmount(J, a(F) - a(G) - a(H) - a(I));
 }
 
 }  // namespace q7305::annex

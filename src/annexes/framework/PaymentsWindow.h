@@ -7,6 +7,7 @@
 // annex declares its fields, formulas, checks and texts.
 
 #include <QStringList>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@ class PaymentsWindow : public AnnexWindow {
  public:
   // The payments grid's columns.
   using Col = PaymentsGrid::Col;
+  // The panel of the taxes paid, beside the grid (layoutPage sets it).
+  QWidget* paymentsPanel() const { return paymentsPanel_; }
   // What the grid does once the header step after a row has run: nothing, read again
   // (also after Guardar), or take the focus.
   enum class AfterRow { Stays, Refreshed, Focused };
@@ -72,7 +75,12 @@ class PaymentsWindow : public AnnexWindow {
   // second one, under the headings "I.S.R." and "IMPAC".
   QWidget* paidTaxesPanel(const QString& name, const std::vector<std::pair<int, int>>& rows);
 
+  // Ends a page of two caption-and-field columns laid row by row: the rows from `rows` on
+  // take the free space, each caption 3 to its field's 2.
+  static void stretchPairColumns(QGridLayout* layout, int rows);
+
   PaymentsGrid payments_;
+  QWidget* paymentsPanel_ = nullptr;
 
  private:
   AfterRow afterRow_;
@@ -96,6 +104,18 @@ class IsrImpacWindow : public PaymentsWindow {
   void calculatePaid(const PaidColumn& isr, const PaidColumn& impac);
   // C = A - B, E = C - D, I = F - H, L = I - J - K.
   void calculateIsrCaused();
+  // Field `field`'s caption: `head` and the tax's rate of the request's year, "<head> (29%)",
+  // or `withoutRate` when the catalog has none for that year.
+  void captionWithRate(int field, const QString& tax, const QString& head,
+                       const QString& withoutRate);
 };
+
+// The ISR of the year of the annexes with IETU of a single company (ANEXO 8 bis and 9 bis):
+// A to J at 16 to 25 on page 0. The captions of A to I, as both word them, with the annex's
+// own (J on).
+std::map<int, const char*> isrOfTheYearCaptions(
+    std::initializer_list<std::pair<const int, const char*>> own);
+// C = A - B, E = C - D, J = F - G - H - I.
+void calculateIsrOfTheYear(AnnexWindow& w);
 
 }  // namespace q7305::annex

@@ -18,16 +18,7 @@ using namespace annex;
 
 namespace {
 
-const std::map<int, const char*> kCaptions = {
-    {16, "A. TOTAL DE INGRESOS"},
-    {17, "B. DEDUCCIONES AUTORIZADAS"},
-    {18, "C. UTILIDAD (PERDIDA) FISCAL (A - B)"},
-    {19, "D. AMORTIZACIÓN DE PERDIDAS FISCALES DE EJERCICIOS ANTERIORES"},
-    {20, "E. RESULTADO FISCAL (C - D)"},
-    {21, "F. IMPUESTO DEL EJERCICIO"},
-    {22, "G. REDUCCIONES ISR"},
-    {23, "H. OTROS ACREDITAMIENTOS"},
-    {24, "I. ESTIMULOS FISCALES"},
+const std::map<int, const char*> kCaptions = isrOfTheYearCaptions({
     {25, "J. IMPUESTO DETERMINADO ( F - G - H - I )"},
     {26, "K. TOTAL DE INGRESOS"},
     {27, "L. DEDUCCIONES AUTORIZADAS"},
@@ -50,7 +41,7 @@ const std::map<int, const char*> kCaptions = {
     {44, "h. IMPUESTO A CARGO"},
     {45, "i. PAGOS PROVISIONALES"},
     {46, "j. DIFERENCIA ( i - h  )"},
-};
+});
 const std::set<int> kCalculated{18, 20, 25, 28, 32, 33, 36, 37, 38, 40, 43, 46};
 // The sum of the payments and what is computed from it: the header step after a row.
 const std::set<int> kFollowsGrids{33, 36, 38, 40, 43};
@@ -139,9 +130,7 @@ bool wAnexoHTISR8BIS::closeRule() {
 void wAnexoHTISR8BIS::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  set(C, a(A) - a(B));
-  set(E, a(C) - a(D));
-  set(J, a(F) - a(G) - a(H) - a(I));
+  calculateIsrOfTheYear(*this);
   set(M, a(K) - a(L));
   set(Q, a(N) - a(O) - a(P));
   set(kPaid.a, payments_.sums()[0].value_or(Currency()));

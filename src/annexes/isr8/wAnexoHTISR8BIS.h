@@ -40,7 +40,6 @@ class wAnexoHTISR8BIS : public annex::PaymentsWindow {
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel4: the taxes paid, over the grid
 };
 
 }  // namespace q7305

@@ -188,14 +188,10 @@ wAnexoHTRADIV::wAnexoHTRADIV(QWidget* parent)
 
 void wAnexoHTRADIV::prepare() {
   // The rates only label F and Q.
-  const auto isr = yearRate(QStringLiteral("ISR"), gsPeriodo);
-  label(F)->setText(isr ? QStringLiteral("F. IMPUESTO CAUSADO (") + rateText(*isr) +
-                              QStringLiteral("%)")
-                        : QStringLiteral("F. IMPUESTO CAUSADO"));
-  const auto impac = yearRate(QStringLiteral("IMPAC"), gsPeriodo);
-  label(Q)->setText(impac ? QStringLiteral("Q. IMPUESTO CAUSADO (") + rateText(*impac) +
-                                QStringLiteral("%)")
-                          : QStringLiteral("Q. IMPUESTO CAUSADO"));
+  captionWithRate(F, QStringLiteral("ISR"), QStringLiteral("F. IMPUESTO CAUSADO"),
+                  QStringLiteral("F. IMPUESTO CAUSADO"));
+  captionWithRate(Q, QStringLiteral("IMPAC"), QStringLiteral("Q. IMPUESTO CAUSADO"),
+                  QStringLiteral("Q. IMPUESTO CAUSADO"));
 }
 
 QVariant wAnexoHTRADIV::storedValue(int index) const {

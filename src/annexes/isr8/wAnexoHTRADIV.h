@@ -58,7 +58,6 @@ class wAnexoHTRADIV : public annex::IsrImpacWindow {
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel4: the taxes paid, under the grid
 };
 
 }  // namespace q7305
