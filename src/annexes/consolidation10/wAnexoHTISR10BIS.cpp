@@ -44,13 +44,16 @@ const std::map<int, const char*> kCaptions = {
     {38, "S. ESTÍMULO APLICABLE, TRATANDOSE DE S/F QUE SE COMPENSE"},
     {39, "T. SALDO A FAVOR SUSCEPTIBLE DE COMPENSACIÓN ( R - S )"},
 };
-const std::set<int> kCalculated{18, 21, 24, 26, 29, 31, 32, 33, 35, 37, 39};
+using W = wAnexoHTISR10BIS;
+constexpr W::PaidRows kPaid = W::kPaid;
+const std::set<int> kCalculated{W::C, W::F, W::I, kPaid.a, kPaid.d, kPaid.f,
+                                W::M, W::N, W::P, W::R,    W::T};
 // The sum of the payments and what is computed from it: the header step after a row.
-const std::set<int> kFollowsGrids{26, 29, 31, 33, 35, 37, 39};
+const std::set<int> kFollowsGrids{kPaid.a, kPaid.d, kPaid.f, W::N, W::P, W::R, W::T};
 
 int pageOf(int i) {
-  if (i <= 25) return 0;
-  if (i <= 31) return 1;
+  if (i <= W::J) return 0;
+  if (i <= kPaid.f) return 1;
   return 2;
 }
 

@@ -41,14 +41,20 @@ const std::map<int, const char*> kCaptions = isrOfTheYearCaptions({
     {44, "g. ESTÍMULO APLICABLE, TRATANDOSE DE S/F QUE SE COMPENSAN"},
     {45, "h. SALDO A FAVOR SUSCEPTIBLE DE COMPENSACIÓN ( f - g )"},
 });
-const std::set<int> kCalculated{18, 20, 25, 27, 28, 31, 33, 35, 37, 38, 39, 41, 43, 45};
+using W = wAnexoHTISR9BIS;
+constexpr W::PaidRows kPaid = W::kPaid;
+constexpr W::BalanceRows kBalance = W::kBalance;
+const std::set<int> kCalculated{W::C,       W::E,       W::J,       W::L,      W::M,
+                                W::O,       kPaid.a,    kPaid.c,    kPaid.e,   kBalance.a,
+                                kBalance.b, kBalance.d, kBalance.f, kBalance.h};
 // The sum of the payments and what is computed from it: the header step after a row.
-const std::set<int> kFollowsGrids{33, 35, 37, 39, 41, 43, 45};
+const std::set<int> kFollowsGrids{kPaid.a,    kPaid.c,    kPaid.e,   kBalance.b,
+                                  kBalance.d, kBalance.f, kBalance.h};
 constexpr int kParticipacion = wAnexoHTISR9BIS::K;
 
 int pageOf(int i) {
-  if (i <= 32) return 0;
-  if (i <= 37) return 1;
+  if (i <= W::P) return 0;
+  if (i <= kPaid.e) return 1;
   return 2;
 }
 

@@ -42,13 +42,18 @@ const std::map<int, const char*> kCaptions = isrOfTheYearCaptions({
     {45, "i. PAGOS PROVISIONALES"},
     {46, "j. DIFERENCIA ( i - h  )"},
 });
-const std::set<int> kCalculated{18, 20, 25, 28, 32, 33, 36, 37, 38, 40, 43, 46};
+using W = wAnexoHTISR8BIS;
+constexpr W::PaidRows kPaid = W::kPaid;
+constexpr W::BalanceRows kBalance = W::kBalance;
+const std::set<int> kCalculated{W::C,       W::E,       W::J,       W::M,
+                                W::Q,       kPaid.a,    kPaid.e,    kBalance.a,
+                                kBalance.b, kBalance.d, kBalance.g, kBalance.j};
 // The sum of the payments and what is computed from it: the header step after a row.
-const std::set<int> kFollowsGrids{33, 36, 38, 40, 43};
+const std::set<int> kFollowsGrids{kPaid.a, kPaid.e, kBalance.b, kBalance.d, kBalance.g};
 
 int pageOf(int i) {
-  if (i <= 32) return 0;
-  if (i <= 36) return 1;
+  if (i <= W::Q) return 0;
+  if (i <= kPaid.e) return 1;
   return 2;
 }
 
