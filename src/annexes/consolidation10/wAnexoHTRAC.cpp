@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <map>
 #include <set>
 

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <set>
 
 #include "annexes/framework/DeclarationTexts.h"

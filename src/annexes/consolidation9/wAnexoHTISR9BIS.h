@@ -43,8 +43,6 @@ class wAnexoHTISR9BIS : public annex::PaymentsWindow {
   bool closeRule() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
 };
 
 }  // namespace q7305

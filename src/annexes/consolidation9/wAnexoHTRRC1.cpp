@@ -3,12 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <set>
 
 #include "annexes/framework/DeclarationTexts.h"
 #include "annexes/framework/PaymentsKinds.h"
-#include "annexes/framework/YearRate.h"
 #include "base/Clock.h"
 #include "base/Rounding.h"
 #include "base/Runtime.h"

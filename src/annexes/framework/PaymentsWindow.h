@@ -7,6 +7,7 @@
 // annex declares its fields, formulas, checks and texts.
 
 #include <QStringList>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <utility>

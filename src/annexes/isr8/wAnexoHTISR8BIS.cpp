@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <set>
 
 #include "annexes/framework/DeclarationTexts.h"

@@ -38,8 +38,6 @@ class wAnexoHTISR8BIS : public annex::PaymentsWindow {
   bool closeRule() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
 };
 
 }  // namespace q7305

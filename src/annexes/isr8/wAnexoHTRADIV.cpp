@@ -8,7 +8,6 @@
 
 #include "annexes/framework/DeclarationTexts.h"
 #include "annexes/framework/PaymentsKinds.h"
-#include "annexes/framework/YearRate.h"
 #include "base/Clock.h"
 #include "base/DecimalProduct.h"
 #include "base/Runtime.h"

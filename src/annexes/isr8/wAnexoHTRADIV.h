@@ -56,8 +56,6 @@ class wAnexoHTRADIV : public annex::IsrImpacWindow {
   QVariant storedValue(int index) const override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
 };
 
 }  // namespace q7305
