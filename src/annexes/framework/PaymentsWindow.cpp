@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "annexes/framework/AnnexGrid.h"
+#include "annexes/framework/PendingChanges.h"
 #include "annexes/framework/YearRate.h"
 #include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
@@ -29,11 +30,7 @@ AnnexDef paymentsAnnexDef(const QString& window, const QString& designCaption, c
   d.saveOrder = SaveOrder::CalculateFirst;
   d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
-  d.texts.pendingChanges.text =
-      QStringLiteral(
-          "Existen cambios que están pendientes de guardar, si no los guarda se "
-          "perderán.") +
-      kCrLf + kCrLf + kCloseQuestion;
+  d.texts.pendingChanges.text = pendingChangesSpaced();
   return d;
 }
 
