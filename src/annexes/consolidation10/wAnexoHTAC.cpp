@@ -10,7 +10,6 @@
 #include "base/RuntimeError.h"
 #include "base/UiServices.h"
 #include "controls/CatalogCombo.h"
-#include "controls/FilteredLineEdit.h"
 #include "controls/ReadOnlyLook.h"
 #include "data/DbError.h"
 #include "grid/DataGrid.h"

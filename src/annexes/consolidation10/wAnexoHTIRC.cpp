@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
 

@@ -8,7 +8,6 @@
 
 #include "annexes/framework/Columns.h"
 #include "base/Runtime.h"
-#include "controls/FilteredLineEdit.h"
 #include "grid/DataGrid.h"
 
 namespace q7305 {
@@ -197,12 +196,9 @@ GridDef companiesGridDef() {
   g.texts.headerFirst = {QStringLiteral("Para poder registrar los datos de las Sociedades es "
                                         "necesario que primero guarde los datos principales."),
                          64, kAviso};
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
+  g.texts.finalQuestion = GridTexts::rowUpdated().finalQuestion;
   g.texts.stored = {QStringLiteral("Los datos se guardaron correctamente."), 64, kAviso};
-  g.texts.deletedRow = {QStringLiteral("El registro seleccionado se eliminó correctamente."), 16,
-                        kAviso};
+  g.texts.deletedRow = GridTexts::rowUpdated().deletedRow;
   return g;
 }
 

@@ -4,7 +4,6 @@
 #include <QTabWidget>
 
 #include "base/KeyFilter.h"
-#include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
 #include "session/Session.h"

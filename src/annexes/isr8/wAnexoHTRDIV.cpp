@@ -1,13 +1,10 @@
 #include "annexes/isr8/wAnexoHTRDIV.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "annexes/isr8/RetentionMessages.h"
 #include "base/KeyFilter.h"
-#include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
 
