@@ -135,14 +135,6 @@ struct GridTexts {
   }
 };
 
-// The pending-changes question with a blank line before "¿Realmente desea cerrar el módulo?".
-inline QString pendingChangesText() {
-  return QStringLiteral(
-             "Existen cambios que están pendientes de guardar, si no los guarda se "
-             "perderán.") +
-         kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
-}
-
 // "Datos registrados." (or `first`), a blank line and the invitation to go on with the other
 // annexes, as the stored message of the income-tax and consolidation annexes words it.
 inline QString savedGoOnText(const QString& first = QStringLiteral("Datos registrados.")) {

@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "annexes/framework/PendingChanges.h"
+
 namespace q7305::annex {
 
 AnnexDef CompaniesWindow::companiesAnnexDef(const QString& window, const QString& caption,
@@ -19,7 +21,7 @@ AnnexDef CompaniesWindow::companiesAnnexDef(const QString& window, const QString
   d.recalculation = Recalculation::OnEnterAndLeave;
   d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
-  d.texts.pendingChanges.text = pendingChangesText();
+  d.texts.pendingChanges.text = pendingChangesSpaced();
   return d;
 }
 
