@@ -1,5 +1,6 @@
 #include "annexes/carryforward/ListaEstimulos.h"
 
+#include "annexes/framework/Columns.h"
 #include "base/Runtime.h"
 #include "data/Recordset.h"
 #include "session/Session.h"
@@ -7,6 +8,20 @@
 namespace q7305 {
 
 const QString ListaEstimulos::kDirecto = QStringLiteral("D");
+
+annex::GridColumnDef ListaEstimulos::ejercicioOrigen(const char* field, const QString& help,
+                                                     const QString& band) {
+  return {.field = field,
+          .caption = "EJERCICIO ORIGEN*",
+          .kind = ColumnKind::Integer,
+          .width = 75,
+          .rule = annex::KeyRule::Only,
+          .chars = annex::kDigits,
+          .mask = "####",
+          .help = help,
+          .alignment = Qt::AlignCenter,
+          .group = band};
+}
 
 ListaEstimulos::ListaEstimulos(QObject* parent) : GridDropDown(parent) {
   setColumns({QStringLiteral("CLAVE"), QStringLiteral("DESCRIPCIÓN")});

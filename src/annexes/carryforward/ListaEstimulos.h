@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "annexes/framework/AnnexDefinition.h"
 #include "annexes/framework/AnnexMessage.h"
 #include "grid/GridDropDown.h"
 
@@ -27,6 +28,10 @@ class ListaEstimulos : public GridDropDown {
   static bool esOtro(const QString& descripcion);
   // The direct stimulus, left out of the partial sums of ANEXO 10F.
   static const QString kDirecto;
+
+  // The column of the year in which a stimulus originated: four digits, centred.
+  static annex::GridColumnDef ejercicioOrigen(const char* field, const QString& help,
+                                              const QString& band);
 };
 
 }  // namespace q7305

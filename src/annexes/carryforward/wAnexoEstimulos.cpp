@@ -65,16 +65,7 @@ GridColumnDef importe(const char* field, const char* caption, int col, const QSt
 }
 
 // What tells the two annexes apart.
-struct Diferencias {
-  const char* ventana;
-  const char* titulo;
-  const char* tabla;
-  const char* pestana;  // "" for none
-  const char* carga;
-  const char* descarga;
-};
-
-Diferencias diferencias(W::Anexo anexo) {
+GridFamilyWindow::Names diferencias(W::Anexo anexo) {
   if (anexo == W::Anexo::HTISR9C)
     return {"wAnexoHTISR9C",
             "ANEXO 9C",
@@ -108,17 +99,8 @@ bool mayorACero(AnnexGrid& g, int col) {
 }  // namespace
 
 AnnexDef W::definition(Anexo anexo) {
-  const Diferencias x = diferencias(anexo);
-  AnnexDef d;
-  d.windowName = QString::fromUtf8(x.ventana);
-  d.designCaption = QString::fromUtf8(x.titulo);
-  d.subreports = false;
-  d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO:")};
-  d.tabCaption = QString::fromUtf8(x.pestana);
-  d.pagesName = QStringLiteral("SSTab");
-  d.labels.load = QString::fromUtf8(x.carga);
-  d.labels.unload = QString::fromUtf8(x.descarga);
+  const Names x = diferencias(anexo);
+  AnnexDef d = familyDefinition(x);
 
   GridDef g;
   g.table = QString::fromUtf8(x.tabla);
@@ -136,16 +118,7 @@ AnnexDef W::definition(Anexo anexo) {
        .rule = KeyRule::ListOnly,
        .help = kAyuda[A_CVEESTIMULO],
        .group = ninguna},
-      {.field = "B_EJERCICIO",
-       .caption = "EJERCICIO ORIGEN*",
-       .kind = ColumnKind::Integer,
-       .width = 75,
-       .rule = KeyRule::Only,
-       .chars = kDigits,
-       .mask = "####",
-       .help = kAyuda[B_EJERCICIO],
-       .alignment = Qt::AlignCenter,
-       .group = ninguna},
+      ListaEstimulos::ejercicioOrigen("B_EJERCICIO", kAyuda[B_EJERCICIO], ninguna),
       {.field = "A_OTROESTIMULO",
        .caption = "DESCRIPCIÓN OTRO CONCEPTO",
        .width = 130,
@@ -195,9 +168,7 @@ AnnexDef W::definition(Anexo anexo) {
                      QStringLiteral("REMANENTE - IMPORTE QUE SE APLICA"),
                      QStringLiteral("ESTÍMULO APLICADO")};
   g.notes = {QStringLiteral("* Debe ser única la combinación: Concepto +  Ejercicio Origen"),
-             QStringLiteral("** El Número de Operación es un dato numérico que en el Acuse de "
-                            "Recibo de la Información de la Declaración que proporciona el DGR, "
-                            "en ocasiones, se identifica como Folio de Recepción.")};
+             notaNumeroOperacion()};
   g.texts.finalQuestion.title = QStringLiteral("Confirmar...");
   g.texts.stored.title = kAviso;
   g.texts.duplicateRule = QStringLiteral("El campo EJERCICIO no puede duplicarse.");
@@ -208,13 +179,9 @@ AnnexDef W::definition(Anexo anexo) {
   return d;
 }
 
-W::wAnexoEstimulos(Anexo anexo, QWidget* parent) : AnnexWindow(definition(anexo), parent) {
+W::wAnexoEstimulos(Anexo anexo, QWidget* parent) : GridFamilyWindow(definition(anexo), parent) {
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
   grid()->setDropDown(A_CVEESTIMULO, &SSDDEstimulos);
-}
-
-void W::afterLoad(bool) {
-  grid()->fitHeadings();
 }
 
 void W::prepare() {
@@ -300,18 +267,6 @@ bool W::remanente(AnnexGrid& g) {
                                          "corrija el dato."));
   }
   return true;
-}
-
-void W::btnEliminar_Click() {
-  HourglassGuard busy;
-  try {
-    if (grid()->rows() == 0 || grid()->deleteAll()) {
-      btnEliminar->setEnabled(false);
-      btnImprimir->setEnabled(false);
-    }
-  } catch (...) {
-    sg_MostrarError(def().labels.removeAll);
-  }
 }
 
 }  // namespace q7305

@@ -5,11 +5,11 @@
 // what differs between them is its declaration.
 
 #include "annexes/carryforward/ListaEstimulos.h"
-#include "annexes/framework/AnnexWindow.h"
+#include "annexes/carryforward/GridFamilyWindow.h"
 
 namespace q7305 {
 
-class wAnexoEstimulos : public annex::AnnexWindow {
+class wAnexoEstimulos : public GridFamilyWindow {
   Q_OBJECT
  public:
   // The two annexes this window serves.
@@ -38,12 +38,7 @@ class wAnexoEstimulos : public annex::AnnexWindow {
 
   ListaEstimulos& estimulos() { return SSDDEstimulos; }
 
-  // Delete-all: both Eliminar and Imprimir end disabled, also when there was nothing.
-  void btnEliminar_Click() override;
-
  protected:
-  // Headings tall enough for the captions and their band.
-  void afterLoad(bool loaded) override;
   // The stimulus list; without any stimulus in force the load ends before the rows.
   void prepare() override;
 

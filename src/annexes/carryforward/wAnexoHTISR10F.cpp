@@ -90,15 +90,7 @@ GridColumnDef texto(const char* field, const char* caption, int width,
 }
 
 GridColumnDef ejercicioOrigen(const QString& band = QString()) {
-  return {.field = "EJERCICIO",
-          .caption = "EJERCICIO ORIGEN*",
-          .kind = ColumnKind::Integer,
-          .width = 75,
-          .rule = KeyRule::Only,
-          .chars = kDigits,
-          .mask = "####",
-          .alignment = Qt::AlignCenter,
-          .group = band};
+  return ListaEstimulos::ejercicioOrigen("EJERCICIO", QString(), band);
 }
 
 // The grid of one group: the three hidden identifying columns and the stimulus first.

@@ -139,50 +139,35 @@ GridColumnDef calculado(const char* field, const char* caption, int col) {
 
 // What tells the three annexes apart.
 struct Diferencias {
-  const char* ventana;
-  const char* titulo;
-  const char* tabla;
-  const char* pestana;  // "" for none
+  GridFamilyWindow::Names nombres;
   const char* malla;
   const char* notaEjercicio;
-  const char* carga;
-  const char* descarga;
 };
 
 Diferencias diferencias(W::Anexo anexo) {
   switch (anexo) {
     case W::Anexo::HTISR8B:
-      return {"wAnexoHTISR8B",
-              "ANEXO 8B",
-              "T_ANEXO_HTISR8B",
-              "ANEXO 8B - DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS "
-              "ANTERIORES",
+      return {{"wAnexoHTISR8B", "ANEXO 8B", "T_ANEXO_HTISR8B",
+               "ANEXO 8B - DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS "
+               "ANTERIORES",
+               "ps_CargaAnexo8B...", "ps_DescargarAnexo8B..."},
               "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES",
-              "* Debe ser único y menor al año actual.",
-              "ps_CargaAnexo8B...",
-              "ps_DescargarAnexo8B..."};
+              "* Debe ser único y menor al año actual."};
     case W::Anexo::HTISR9B:
-      return {"wAnexoHTISR9B",
-              "ANEXO 9B",
-              "T_ANEXO_HTISR9B",
-              "ANEXO 9B  -  DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES  DE EJERCICIOS "
-              "ANTERIORES",
+      return {{"wAnexoHTISR9B", "ANEXO 9B", "T_ANEXO_HTISR9B",
+               "ANEXO 9B  -  DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES  DE EJERCICIOS "
+               "ANTERIORES",
+               "ps_CargaAnexo9B...", "ps_DescargarAnexo9B..."},
               "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES",
-              "* El ejercicio debe ser único y menor al año actual.",
-              "ps_CargaAnexo9B...",
-              "ps_DescargarAnexo9B..."};
+              "* El ejercicio debe ser único y menor al año actual."};
     case W::Anexo::HTISR10B:
       break;
   }
-  return {"wAnexoHTISR10B",
-          "ANEXO10B",
-          "T_ANEXO_HTISR10B",
-          "",
+  return {{"wAnexoHTISR10B", "ANEXO10B", "T_ANEXO_HTISR10B", "", "ps_CargaAnexo10B...",
+           "ps_DescargarAnexo10B..."},
           "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES CONSOLIDADAS DE EJERCICIOS "
           "ANTERIORES",
-          "* El Ejercicio debe ser único y menor al año actual.",
-          "ps_CargaAnexo10B...",
-          "ps_DescargarAnexo10B..."};
+          "* El Ejercicio debe ser único y menor al año actual."};
 }
 
 // The columns the row check requires.
@@ -214,19 +199,10 @@ Currency importeDe(const AnnexGrid& g, int col) {
 
 AnnexDef W::definition(Anexo anexo) {
   const Diferencias x = diferencias(anexo);
-  AnnexDef d;
-  d.windowName = QString::fromUtf8(x.ventana);
-  d.designCaption = QString::fromUtf8(x.titulo);
-  d.subreports = false;
-  d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO:")};
-  d.tabCaption = QString::fromUtf8(x.pestana);
-  d.pagesName = QStringLiteral("SSTab");
-  d.labels.load = QString::fromUtf8(x.carga);
-  d.labels.unload = QString::fromUtf8(x.descarga);
+  AnnexDef d = familyDefinition(x.nombres);
 
   GridDef g;
-  g.table = QString::fromUtf8(x.tabla);
+  g.table = QString::fromUtf8(x.nombres.tabla);
   g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("EJERCICIO_FISCAL")};
   g.caption = QString::fromUtf8(x.malla);
   g.columns = {
@@ -284,10 +260,7 @@ AnnexDef W::definition(Anexo anexo) {
                 L_REMANENTE_PFA),
       captureTimeColumn(),
   };
-  g.notes = {QString::fromUtf8(x.notaEjercicio),
-             QStringLiteral("** El Número de Operación es un dato numérico que en el Acuse de "
-                            "Recibo de la Información de la Declaración que proporciona el DGR, "
-                            "en ocasiones, se identifica como Folio de Recepción.")};
+  g.notes = {QString::fromUtf8(x.notaEjercicio), notaNumeroOperacion()};
   g.texts.finalQuestion.title = QStringLiteral("Confirmar...");
   g.texts.stored.title = kAviso;
   g.texts.duplicateRule = QStringLiteral("El campo EJERCICIO no puede duplicarse.");
@@ -298,13 +271,8 @@ AnnexDef W::definition(Anexo anexo) {
   return d;
 }
 
-W::wAnexoPerdidasINPC(Anexo anexo, QWidget* parent) : AnnexWindow(definition(anexo), parent) {
+W::wAnexoPerdidasINPC(Anexo anexo, QWidget* parent) : GridFamilyWindow(definition(anexo), parent) {
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
-}
-
-void W::afterLoad(bool) {
-  // Every caption whole: the headings grow to the tallest wrapped caption.
-  grid()->fitHeadings();
 }
 
 QString W::factorActualizacion(double reciente, double antiguo) {
@@ -369,18 +337,6 @@ bool W::rowChecks(AnnexGrid& g) {
   g.set(L_REMANENTE_PFA,
         (importeDe(g, J_PERDIDA_FAS) - importeDe(g, K_AMORTIZACION_RSA)).toVariant());
   return true;
-}
-
-void W::btnEliminar_Click() {
-  HourglassGuard busy;
-  try {
-    if (grid()->rows() == 0 || grid()->deleteAll()) {
-      btnEliminar->setEnabled(false);
-      btnImprimir->setEnabled(false);
-    }
-  } catch (...) {
-    sg_MostrarError(def().labels.removeAll);
-  }
 }
 
 }  // namespace q7305

@@ -3,12 +3,12 @@
 // loss year, with the update factors computed from pairs of consumer price indexes (INPC).
 // One window on three tables; what differs between them is its declaration.
 
-#include "annexes/framework/AnnexWindow.h"
+#include "annexes/carryforward/GridFamilyWindow.h"
 #include "base/Currency.h"
 
 namespace q7305 {
 
-class wAnexoPerdidasINPC : public annex::AnnexWindow {
+class wAnexoPerdidasINPC : public GridFamilyWindow {
   Q_OBJECT
  public:
   // The three annexes this window serves.
@@ -51,13 +51,6 @@ class wAnexoPerdidasINPC : public annex::AnnexWindow {
   // An amount times a factor text, computed exactly and rounded to whole units, a half
   // going to the even neighbour; an empty factor gives 0. Overflow beyond the currency range.
   static Currency actualizado(Currency importe, const QString& factor);
-
-  // Delete-all: both Eliminar and Imprimir end disabled, also when there was nothing.
-  void btnEliminar_Click() override;
-
- protected:
-  // Headings tall enough for the long captions.
-  void afterLoad(bool loaded) override;
 
  private:
   bool rowChecks(annex::AnnexGrid& g);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "annexes/framework/AnnexSums.h"
+#include "annexes/framework/PendingChanges.h"
 #include "base/Currency.h"
 #include "base/Rounding.h"
 #include "base/Runtime.h"
@@ -169,10 +170,7 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("ps_RestaurarDatos...");
   d.labels.remove = QStringLiteral("ps_EliminarRegistro...");
-  d.texts.pendingChanges.text =
-      QStringLiteral(
-          "Existen cambios que están pendientes de guardar, si no los guarda se perderán.") +
-      kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
+  d.texts.pendingChanges.text = pendingChangesSpaced();
   d.declarations = frame();
   for (const Caption& c : kCaptions) {
     FieldDef f{.index = c.index,

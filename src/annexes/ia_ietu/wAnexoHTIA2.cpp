@@ -3,16 +3,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
-#include "controls/CurrencyEdit.h"
-#include "controls/DateCombo.h"
-#include "controls/FilteredLineEdit.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
@@ -29,19 +23,8 @@ const YearsToRecoverGrid::Params kYears{
     .filingYearRule = QStringLiteral(
         " no puede ser menor al Ejercicio Fiscal indicado, por favor corrija el dato.")};
 
-struct Field {
-  int index;
-  FieldKind kind;
-  const char* caption;
-};
-
-// Captions as the messages quote them, blanks included.
-const Field kFields[] = {
-    {1, FieldKind::Date, "PERIODO INICIAL DEL EJERCICIO FISCAL"},
-    {2, FieldKind::Date, "PERIODO FINAL DEL EJERCICIO FISCAL"},
-    {3, FieldKind::List, "B. TIPO DE DECLARACIÓN"},
-    {4, FieldKind::Date, "C. FECHA DE PRESENTACIÓN DE LA DECLARACIÓN"},
-    {5, FieldKind::Text, "D. NÚMERO DE OPERACIÓN"},
+// After the declaration's five fields; captions as the messages quote them, blanks included.
+const YearsToRecoverWindow::WorksheetField kFields[] = {
     {6, FieldKind::Currency, "E. IMPUESTO SOBRE LA RENTA CORRESPONDIENTE AL EJERCICIO"},
     {7, FieldKind::Currency, "F. IMPUESTO AL ACTIVO DEL EJERCICIO"},
     {8, FieldKind::Currency,
@@ -65,84 +48,37 @@ const Field kFields[] = {
 
 bool isCalculated(int index) { return index == 8 || index == 10 || index == 14; }
 
-AnnexDef definition() {
-  AnnexDef d;
+AnnexDef definition(AnnexDef d) {
   d.windowName = QStringLiteral("wAnexoHTIA2");
   d.designCaption = QStringLiteral("ANEXO 2A");
-  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTIA2");
   d.pages = {QStringLiteral("Datos de los ejercicios a recuperar"),
              QStringLiteral("Datos de la declaración del ejercicio en el cual el ISR por acreditar "
                             "excede al IA")};
-  d.headerLabels = 5;
   // The amount's caption follows the request's format (prepare()).
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO:"), QStringLiteral("IMPUESTO SOLICITADO:"),
                       QString()};
-  d.saveOrder = SaveOrder::CalculateFirst;
   d.calculateForAllProfiles = true;
   d.recalculation = Recalculation::OnEnterAndLeave;
-  // Only the worksheet's page is closed to other profiles; the grid keeps its own rule.
-  d.readOnlyLook = ReadOnlyLook::Own;
   d.labels.load = QStringLiteral("ps_CargarAnexo2...");
-  d.labels.calculate = QStringLiteral("ps_CamposCalculados...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos");
-  d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.labels.remove = QStringLiteral("EliminarRegistro...");
-  d.texts.pendingChanges.text =
-      QStringLiteral(
-          "Existen cambios que están pendientes de guardar, si no los guarda se perderán.") +
-      kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
-  for (const Field& f : kFields) {
-    FieldDef fd{.index = f.index,
-                .kind = f.kind,
-                .caption = QString::fromUtf8(f.caption),
-                .page = 1,
-                .calculated = isCalculated(f.index),
-                // The formulas overwrite them at every recalculation: nothing to type.
-                .readOnly = isCalculated(f.index)};
-    if (f.kind == FieldKind::Text) fd.allowed = QStringLiteral("0123456789");
-    d.fields.push_back(fd);
-  }
+  for (const auto& f : kFields)
+    d.fields.push_back(YearsToRecoverWindow::worksheetField(f, 1, isCalculated(f.index)));
   d.grids.push_back(YearsToRecoverGrid::definition(kYears));
   return d;
-}
-
-QLabel* heading(const QString& text, const QString& name) {
-  auto* l = new QLabel(QStringLiteral("<b>%1</b>").arg(text));
-  l->setObjectName(name);
-  l->setWordWrap(true);
-  return l;
 }
 
 }  // namespace
 
 wAnexoHTIA2::wAnexoHTIA2(QWidget* parent)
-    : AnnexWindow(definition(), parent), years_(*this, kYears) {
-  build();
-  // The window's one outer page carries its title over the header strip.
-  if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) {
-    auto* title = new QLabel(
-        QStringLiteral("ANEXO 2A  -  IMPUESTO AL ACTIVO POR RECUPERAR DE EJERCICIOS ANTERIORES"),
-        this);
-    title->setObjectName(QStringLiteral("lblPagina"));
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    outer->insertWidget(0, title);
-  }
-  // The two sums beside the grid are shown only: bold, on the tool-tip colour.
-  const int names[] = {30, 31};
-  for (size_t i = 0; i < grid()->totals().size() && i < 2; ++i) {
-    CurrencyEdit* box = grid()->totals()[i];
-    box->setObjectName(QStringLiteral("mskCampos%1").arg(names[i]));
-    QFont f = box->font();
-    f.setBold(true);
-    box->setFont(f);
-    box->setBackgroundRole(QPalette::ToolTipBase);
-    box->setAutoFillBackground(true);
-  }
+    : YearsToRecoverWindow(definition(worksheetDefinition()), kYears, parent) {
+  // The two sums beside the grid are shown only.
+  buildWorksheet(
+      QStringLiteral("ANEXO 2A  -  IMPUESTO AL ACTIVO POR RECUPERAR DE EJERCICIOS ANTERIORES"),
+      false, 30, 31);
 }
 
 void wAnexoHTIA2::layoutPage(int page, QGridLayout* layout,
@@ -190,14 +126,7 @@ void wAnexoHTIA2::prepare() {
     l->setText(gsIdSolicitud.endsWith(QStringLiteral("32"))
                    ? QStringLiteral("MONTO DEL SALDO SOLICITADO: ")
                    : QStringLiteral("MONTO COMPENSADO:"));
-  const QDate now = today();
-  for (int i : {PERIODO_INICIAL, PERIODO_FINAL, FECHA_PRESENTACION}) {
-    auto* d = qobject_cast<DateCombo*>(field(i));
-    d->setMinDate(i == PERIODO_FINAL ? QDate(1990, 1, 1) : QDate(2000, 1, 1));
-    d->setMaxDate(now);
-  }
-  years_.loadDeclarationTypes(qobject_cast<CatalogCombo*>(field(TIPO_DECLARACION)));
-  if (!canEdit()) panel(1)->setEnabled(false);
+  YearsToRecoverWindow::prepare();
 }
 
 void wAnexoHTIA2::calculate() {
@@ -210,16 +139,9 @@ void wAnexoHTIA2::calculate() {
   setAmount(M_PENDIENTE, h - i);
 }
 
-void wAnexoHTIA2::afterShow(bool stored) {
-  auto* combo = qobject_cast<CatalogCombo*>(field(TIPO_DECLARACION));
-  // The stored key selects its entry; a key the catalog lacks shows as it is.
-  if (stored) combo->setValue(header().field(TIPO_DECLARACION));
-  for (int i : {NUMERO_OPERACION, EJERCICIO_ART3})
-    if (auto* e = qobject_cast<FilteredLineEdit*>(field(i)))
-      if (const int size = header().fieldInfo(i).size; size > 0) e->setMaxLength(size);
+void wAnexoHTIA2::showWorksheet(bool) {
+  limitToColumn(EJERCICIO_ART3);
   ps_CamposCalculados();
-  years_.initColumns();
-  grid()->grid()->refresh();
 }
 
 QVariant wAnexoHTIA2::storedValue(int index) const {
@@ -295,11 +217,5 @@ bool wAnexoHTIA2::crossChecks() {
             QStringLiteral(" no puede ser mayor al año actual, por favor corrija el dato."));
   return true;
 }
-
-void wAnexoHTIA2::afterStore(bool bMensaje) { years_.afterStore(bMensaje); }
-
-void wAnexoHTIA2::afterHeaderStep() { grid()->grid()->refresh(); }
-
-bool wAnexoHTIA2::closeRule() { return years_.closeRule(); }
 
 }  // namespace q7305

@@ -4,21 +4,16 @@
 // recover, the data of the IETU law's third article) and the grid of the years to recover;
 // the grid's sums are shown beside it and feed no field.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/ia_ietu/YearsToRecoverGrid.h"
+#include "annexes/ia_ietu/YearsToRecoverWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTIA2 : public annex::AnnexWindow {
+class wAnexoHTIA2 : public YearsToRecoverWindow {
   Q_OBJECT
  public:
-  // Field indexes of the fields the window treats by name.
+  // Field indexes of the fields the window treats by name, after the declaration's
+  // (YearsToRecoverWindow::DeclarationField).
   enum Field {
-    PERIODO_INICIAL = 1,
-    PERIODO_FINAL = 2,
-    TIPO_DECLARACION = 3,
-    FECHA_PRESENTACION = 4,
-    NUMERO_OPERACION = 5,
     E_ISR = 6,
     F_IA = 7,
     G_EXCEDENTE = 8,
@@ -31,24 +26,19 @@ class wAnexoHTIA2 : public annex::AnnexWindow {
 
   explicit wAnexoHTIA2(QWidget* parent = nullptr);
 
-  YearsToRecoverGrid& years() { return years_; }
-
  protected:
+  // The amount's caption after the request's format.
   void prepare() override;
   void calculate() override;
   bool validateField(int index) override;
-  void afterShow(bool stored) override;
   QVariant storedValue(int index) const override;
-  void afterStore(bool bMensaje) override;
-  void afterHeaderStep() override;
-  bool closeRule() override;
+  void showWorksheet(bool stored) override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
   // The rules between fields, after every field passed its own check.
   bool crossChecks();
-  YearsToRecoverGrid years_;
 };
 
 }  // namespace q7305

@@ -4,8 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "base/Clock.h"
 #include "base/Runtime.h"
@@ -31,20 +29,10 @@ const YearsToRecoverGrid::Params kYears{
     .filingYearRule = QStringLiteral(
         " no puede ser menor al ejercicio fiscal indicado, por favor corrija el dato.")};
 
-struct Field {
-  int index;
-  FieldKind kind;
-  const char* caption;
-};
-
-// Captions as the messages quote them, blanks included. Those of 1, 2 and 16 to 21 are not
-// shown: the page shows a row caption and a year column instead.
-const Field kFields[] = {
-    {1, FieldKind::Date, "PERIODO INICIAL DEL EJERCICIO FISCAL"},
-    {2, FieldKind::Date, "PERIODO FINAL DEL EJERCICIO FISCAL"},
-    {3, FieldKind::List, "B. TIPO DE DECLARACIÓN"},
-    {4, FieldKind::Date, "C. FECHA DE PRESENTACIÓN DE LA DECLARACIÓN"},
-    {5, FieldKind::Text, "D. NÚMERO DE OPERACIÓN"},
+// After the declaration's five fields; captions as the messages quote them, blanks
+// included. Those of 1, 2 and 16 to 21 are not shown: the page shows a row caption and a year
+// column instead.
+const YearsToRecoverWindow::WorksheetField kFields[] = {
     {6, FieldKind::Currency, "E. IMPUESTO SOBRE LA RENTA CAUSADO"},
     {7, FieldKind::Currency, "F. IMPUESTO SOBRE LA RENTA EFECTIVAMENTE PAGADO "},
     {8, FieldKind::Numeric, "G. EJERCICIO"},
@@ -84,46 +72,28 @@ bool isCalculated(int i) {
 // J follows the sum of the grid's updated amounts; K and N follow J.
 bool followsGrids(int i) { return i == 11 || i == 12 || i == 15; }
 
-AnnexDef definition() {
-  AnnexDef d;
+AnnexDef definition(AnnexDef d) {
   d.windowName = QStringLiteral("wAnexoHTIA2BIS");
   d.designCaption = QStringLiteral("ANEXO 2A BIS");
-  d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTIA2BIS");
   d.pages = {QStringLiteral("Datos de la declaración"),
              QStringLiteral("Datos informativos de la declaración del ejercicio en el cual paga "
                             "efectivamente ISR"),
              QStringLiteral("Determinación del IMPAC menor de los ejercicios 2007, 2006 y 2005")};
-  d.headerLabels = 5;
   // One amount caption for both request formats.
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("EJERCICIO:"), QStringLiteral("IMPUESTO SOLICITADO:"),
                       QStringLiteral("IMPORTE DEL SALDO SOLICITADO:")};
-  d.saveOrder = SaveOrder::CalculateFirst;
   // The window recalculates on its own focus events (connectFieldEvents).
   d.recalculation = Recalculation::OnCommands;
-  // Only the worksheet's pages are closed to other profiles; the grid keeps its own rule.
-  d.readOnlyLook = ReadOnlyLook::Own;
   d.labels.load = QStringLiteral("ps_CargarAnexo2BIS...");
-  d.labels.calculate = QStringLiteral("ps_CamposCalculados...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos...");
-  d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("ps_RestaurarDatos...");
   d.labels.remove = QStringLiteral("ps_EliminarRegistro...");
-  d.texts.pendingChanges.text =
-      QStringLiteral(
-          "Existen cambios que están pendientes de guardar, si no los guarda se perderán.") +
-      kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
-  for (const Field& f : kFields) {
-    FieldDef fd{.index = f.index,
-                .kind = f.kind,
-                .caption = QString::fromUtf8(f.caption),
-                .page = f.index < 16 ? 1 : 2,
-                .calculated = isCalculated(f.index),
-                .followsGrids = followsGrids(f.index),
-                // The formulas overwrite them at every recalculation: nothing to type.
-                .readOnly = isCalculated(f.index)};
-    if (f.kind == FieldKind::Text) fd.allowed = QStringLiteral("0123456789");
+  for (const auto& f : kFields) {
+    FieldDef fd =
+        YearsToRecoverWindow::worksheetField(f, f.index < 16 ? 1 : 2, isCalculated(f.index));
+    fd.followsGrids = followsGrids(f.index);
     if (f.index == 8 || f.index == 23) {
       fd.decimals = 0;
       fd.minimum = -32768;
@@ -137,13 +107,6 @@ AnnexDef definition() {
   return d;
 }
 
-QLabel* heading(const QString& text, const QString& name) {
-  auto* l = new QLabel(QStringLiteral("<b>%1</b>").arg(text));
-  l->setObjectName(name);
-  l->setWordWrap(true);
-  return l;
-}
-
 QLabel* caption(const QString& text, const QString& name) {
   auto* l = new QLabel(text);
   l->setObjectName(name);
@@ -154,32 +117,10 @@ QLabel* caption(const QString& text, const QString& name) {
 }  // namespace
 
 wAnexoHTIA2BIS::wAnexoHTIA2BIS(QWidget* parent)
-    : AnnexWindow(definition(), parent), years_(*this, kYears) {
-  build();
-  // The window's one outer page carries its title over the header strip.
-  if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) {
-    auto* title =
-        new QLabel(QStringLiteral("ANEXO 2A BIS -  IMPUESTO AL ACTIVO PAGADO EN EJERCICIOS "
-                                  "ANTERIORES POR RECUPERAR. ARTÍCULO TERCERO TRANSITORIO LIETU"),
-                   this);
-    title->setObjectName(QStringLiteral("lblPagina"));
-    title->setWordWrap(true);
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    outer->insertWidget(0, title);
-  }
-  // The two sums beside the grid: bold, on the tool-tip colour.
-  const int names[] = {130, 140};
-  for (size_t i = 0; i < grid()->totals().size() && i < 2; ++i) {
-    CurrencyEdit* box = grid()->totals()[i];
-    box->setObjectName(QStringLiteral("mskCampos%1").arg(names[i]));
-    QFont f = box->font();
-    f.setBold(true);
-    box->setFont(f);
-    box->setBackgroundRole(QPalette::ToolTipBase);
-    box->setAutoFillBackground(true);
-  }
+    : YearsToRecoverWindow(definition(worksheetDefinition()), kYears, parent) {
+  buildWorksheet(QStringLiteral("ANEXO 2A BIS -  IMPUESTO AL ACTIVO PAGADO EN EJERCICIOS "
+                                "ANTERIORES POR RECUPERAR. ARTÍCULO TERCERO TRANSITORIO LIETU"),
+                 true, 130, 140);
   connectFieldEvents();
   // Wide enough for the three page captions side by side.
   resize(1200, 760);
@@ -302,20 +243,6 @@ void wAnexoHTIA2BIS::layoutPage(int page, QGridLayout* layout,
   for (int c = 1; c <= 3; ++c) layout->setColumnStretch(c, 1);
 }
 
-void wAnexoHTIA2BIS::prepare() {
-  const QDate now = today();
-  for (int i : {PERIODO_INICIAL, PERIODO_FINAL, FECHA_PRESENTACION}) {
-    auto* d = qobject_cast<DateCombo*>(field(i));
-    d->setMinDate(i == PERIODO_FINAL ? QDate(1990, 1, 1) : QDate(2000, 1, 1));
-    d->setMaxDate(now);
-  }
-  years_.loadDeclarationTypes(qobject_cast<CatalogCombo*>(field(TIPO_DECLARACION)));
-  if (!canEdit()) {
-    panel(1)->setEnabled(false);
-    panel(2)->setEnabled(false);
-  }
-}
-
 Currency wAnexoHTIA2BIS::smallestPaid(Currency x, Currency y, Currency z) {
   const Currency zero;
   Currency c;
@@ -356,19 +283,12 @@ void wAnexoHTIA2BIS::calculate() {
                updateFactor(val(fieldText(E_INPC_EJERCICIO)), val(fieldText(F_INPC_IMPAC))));
 }
 
-void wAnexoHTIA2BIS::afterShow(bool stored) {
-  auto* combo = qobject_cast<CatalogCombo*>(field(TIPO_DECLARACION));
-  // The stored key selects its entry; a key the catalog lacks shows as it is.
-  if (stored) combo->setValue(header().field(TIPO_DECLARACION));
-  if (auto* e = qobject_cast<FilteredLineEdit*>(field(NUMERO_OPERACION)))
-    if (const int size = header().fieldInfo(NUMERO_OPERACION).size; size > 0) e->setMaxLength(size);
+void wAnexoHTIA2BIS::showWorksheet(bool stored) {
   // The stored values are shown as stored; only the sums beside the grid are read.
   if (stored)
     grid()->showTotals();
   else
     for (CurrencyEdit* box : grid()->totals()) box->setText(QString());
-  years_.initColumns();
-  grid()->grid()->refresh();
 }
 
 QVariant wAnexoHTIA2BIS::storedValue(int index) const {
@@ -438,12 +358,8 @@ bool wAnexoHTIA2BIS::crossChecks() {
 
 void wAnexoHTIA2BIS::afterStore(bool bMensaje) {
   grid()->grid()->setRedraw(false);
-  years_.afterStore(bMensaje);
+  YearsToRecoverWindow::afterStore(bMensaje);
   grid()->grid()->setRedraw(true);
 }
-
-void wAnexoHTIA2BIS::afterHeaderStep() { grid()->grid()->refresh(); }
-
-bool wAnexoHTIA2BIS::closeRule() { return years_.closeRule(); }
 
 }  // namespace q7305

@@ -7,21 +7,16 @@
 // The grid of the years to recover is the one of ANEXO 2A; its sum of updated amounts feeds
 // field J, and through it K and N.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/ia_ietu/YearsToRecoverGrid.h"
+#include "annexes/ia_ietu/YearsToRecoverWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTIA2BIS : public annex::AnnexWindow {
+class wAnexoHTIA2BIS : public YearsToRecoverWindow {
   Q_OBJECT
  public:
-  // Field indexes of the fields the window treats by name.
+  // Field indexes of the fields the window treats by name, after the declaration's
+  // (YearsToRecoverWindow::DeclarationField).
   enum Field {
-    PERIODO_INICIAL = 1,
-    PERIODO_FINAL = 2,
-    TIPO_DECLARACION = 3,
-    FECHA_PRESENTACION = 4,
-    NUMERO_OPERACION = 5,
     F_ISR_PAGADO = 7,
     G_EJERCICIO = 8,
     H_MONTO = 9,
@@ -48,8 +43,6 @@ class wAnexoHTIA2BIS : public annex::AnnexWindow {
 
   explicit wAnexoHTIA2BIS(QWidget* parent = nullptr);
 
-  YearsToRecoverGrid& years() { return years_; }
-
   // C: the smallest IMPAC effectively paid of 2007 (x), 2006 (y) and 2005 (z), a zero year
   // left out, then whole, a half to the even neighbour.
   static Currency smallestPaid(Currency x, Currency y, Currency z);
@@ -57,14 +50,12 @@ class wAnexoHTIA2BIS : public annex::AnnexWindow {
   static QString updateFactor(double e, double f);
 
  protected:
-  void prepare() override;
   void calculate() override;
   bool validateField(int index) override;
-  void afterShow(bool stored) override;
   QVariant storedValue(int index) const override;
+  void showWorksheet(bool stored) override;
+  // The grid not redrawn while the store ends.
   void afterStore(bool bMensaje) override;
-  void afterHeaderStep() override;
-  bool closeRule() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
 
@@ -73,7 +64,6 @@ class wAnexoHTIA2BIS : public annex::AnnexWindow {
   bool crossChecks();
   // The window's own recalculation and change events.
   void connectFieldEvents();
-  YearsToRecoverGrid years_;
 };
 
 }  // namespace q7305

@@ -89,6 +89,11 @@ FieldDef campoCriterio() {
           .toolTip = QStringLiteral("Seleccione el criterio aplicado.")};
 }
 
+FieldDef sigueMallas(FieldDef f) {
+  f.followsGrids = true;
+  return f;
+}
+
 DiferenciaIDE::DiferenciaIDE(DiferenciaDef def, QWidget* parent)
     : AnnexWindow(def.annex, parent), d_(std::move(def)) {
   for (int i = 0; i < 2; ++i) {

@@ -168,5 +168,8 @@ annex::FieldDef campoImporte(int index, const char* caption, int page, bool calc
                              const QString& help = {});
 annex::FieldDef campoTasa(int index, const char* caption, const QString& help);
 annex::FieldDef campoCriterio();
+// The field recalculated whenever a grid's rows change (the sums of the two grids and what
+// follows them).
+annex::FieldDef sigueMallas(annex::FieldDef f);
 
 }  // namespace q7305::ide

@@ -3,8 +3,6 @@
 #include <QLabel>
 
 #include "annexes/framework/Columns.h"
-#include "annexes/framework/YearRate.h"
-#include "annexes/ide/TasaIDE.h"
 #include "controls/ReadOnlyLook.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
@@ -32,25 +30,19 @@ GridColumnDef amountColumnWithPoint(const char* field, const char* caption, cons
 }
 
 AnnexDef definition() {
-  AnnexDef d;
+  AnnexDef d = IntegracionIDE::ideDefinition();
   d.windowName = QStringLiteral("wAnexoHIDE16A");
   d.designCaption = QStringLiteral("ANEXO 11A");
   d.table = QStringLiteral("T_ANEXO_HIDE16A");
   d.pages = {
       QStringLiteral("ANEXO 11A - INTEGRACIÓN DEL IDE PARA CONTRIBUYENTES QUE NO "
                      "CONSOLIDAN")};
-  d.headerLabels = 5;
-  d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO O PERÍODO:"), QStringLiteral("TASA DEL IMPUESTO:"),
-                      QStringLiteral("IMPORTE DEL SALDO SOLICITADO:")};
   d.labels.load = QStringLiteral("ps_CargaAnexo11A...");
-  d.labels.unload = QStringLiteral("Form_Unload");
   d.labels.save = QStringLiteral("GuardarDatos...");
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.labels.removeAll = QStringLiteral("ps_EliminarRegistros...");
 
-  GridDef g;
-  g.objectName = QStringLiteral("grdDataGrid");
+  GridDef g = IntegracionIDE::ideGrid(kTituloMalla);
   g.table = QStringLiteral("T_ANEXO_HIDE16A_DETALLE");
   g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC4"),
                   QStringLiteral("CUENTA_CLABE5")};
@@ -89,10 +81,6 @@ AnnexDef definition() {
        .backColor = infoBackground()},
       captureTimeColumn(),
   };
-  g.aboveFields = true;
-  g.rfcCheck = RfcCheckDef::numero();
-  g.rfcCheck.refused.title = kTituloMalla;
-  g.rfcCheck.question.title = kTituloMalla;
   g.texts.finalQuestion = {
       QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
       QStringLiteral("Confirmación de datos de la Malla!!!")};
@@ -123,20 +111,11 @@ TotalsRowDef totalsDefinition() {
 }  // namespace
 
 wAnexoHIDE16A::wAnexoHIDE16A(QWidget* parent)
-    : TotalsRowWindow(definition(), totalsDefinition(), parent) {
-  grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+    : IntegracionIDE(definition(), totalsDefinition(), {.emptyPeriodYear = kEjercicioSinPeriodo},
+                     parent) {
   // The IDE column wears the colour of the IDE total box.
   setFieldBackground(totalBox(2), infoBackground());
   resize(1080, 680);  // every column of the grid in sight
-}
-
-void wAnexoHIDE16A::prepare() {
-  mdTasa.reset();
-  headerValue(3)->clear();
-  const auto tasa = ide::cargarTasaIDE(*this, kEjercicioSinPeriodo);
-  if (!tasa) stopLoad();
-  mdTasa = tasa;
-  headerValue(3)->setText(rateText(*tasa) + QStringLiteral(" %"));
 }
 
 bool wAnexoHIDE16A::rowChecks(AnnexGrid& g) {

@@ -3,11 +3,11 @@
 // deposits, the taxed excess and the IDE withheld at the rate of the period's year; the
 // sums in a totals row that ANEXO 11 reads.
 
-#include "annexes/framework/TotalsRowWindow.h"
+#include "annexes/ide/IntegracionIDE.h"
 
 namespace q7305 {
 
-class wAnexoHIDE16A : public annex::TotalsRowWindow {
+class wAnexoHIDE16A : public IntegracionIDE {
   Q_OBJECT
  public:
   enum Col {
@@ -23,14 +23,8 @@ class wAnexoHIDE16A : public annex::TotalsRowWindow {
 
   explicit wAnexoHIDE16A(QWidget* parent = nullptr);
 
-  // The IDE rate in percent (none until the load found it).
-  std::optional<double> mdTasa;
-
  protected:
-  void prepare() override;
-
- private:
-  bool rowChecks(annex::AnnexGrid& g);
+  bool rowChecks(annex::AnnexGrid& g) override;
 };
 
 }  // namespace q7305

@@ -6,6 +6,7 @@ namespace q7305 {
 
 using namespace annex;
 using ide::campoImporte;
+using ide::sigueMallas;
 using ide::campoTasa;
 
 namespace {
@@ -13,11 +14,6 @@ namespace {
 const QString kCaptionA = QStringLiteral(
     "ACREDITAMIENTO DE LA DIFERENCIA DEL IDE CONSOLIDABLE CONTRA ISR RETENIDO A TERCEROS");
 const QString kNota = QStringLiteral("* La combinación de estos campos debe ser única.");
-
-FieldDef sigueMallas(FieldDef f) {
-  f.followsGrids = true;
-  return f;
-}
 
 ide::DiferenciaDef definition() {
   ide::DiferenciaDef d;

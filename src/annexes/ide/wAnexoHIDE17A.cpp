@@ -3,9 +3,6 @@
 #include <QLabel>
 
 #include "annexes/framework/Columns.h"
-#include "annexes/framework/YearRate.h"
-#include "annexes/ide/TasaIDE.h"
-#include "base/RuntimeError.h"
 #include "controls/ReadOnlyLook.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
@@ -20,23 +17,17 @@ namespace {
 const QString kTituloMalla = QStringLiteral("Verificación de datos de la malla!!!");
 
 AnnexDef definition() {
-  AnnexDef d;
+  AnnexDef d = IntegracionIDE::ideDefinition();
   d.windowName = QStringLiteral("wAnexoHIDE17A");
   d.designCaption = QStringLiteral("ANEXO 12A");
   d.table = QStringLiteral("T_ANEXO_HIDE17A");
   d.pages = {QStringLiteral("ANEXO 12A - INTEGRACIÓN DEL IDE EN SOCIEDAD CONTROLADA")};
-  d.headerLabels = 5;
-  d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO O PERÍODO:"), QStringLiteral("TASA DEL IMPUESTO:"),
-                      QStringLiteral("IMPORTE DEL SALDO SOLICITADO:")};
   d.labels.load = QStringLiteral("ps_CargarAnexo12A...");
-  d.labels.unload = QStringLiteral("Form_Unload");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("ps_MostrarDatos...");
   d.labels.removeAll = QStringLiteral("ps_EliminarDatos...");
 
-  GridDef g;
-  g.objectName = QStringLiteral("grdDataGrid");
+  GridDef g = IntegracionIDE::ideGrid(kTituloMalla);
   g.table = QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS");
   g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC_BANCO"),
                   QStringLiteral("CUENTA_CLABE")};
@@ -81,10 +72,6 @@ AnnexDef definition() {
        .backColor = infoBackground()},
       captureTimeColumn(),
   };
-  g.aboveFields = true;
-  g.rfcCheck = RfcCheckDef::numero();
-  g.rfcCheck.refused.title = kTituloMalla;
-  g.rfcCheck.question.title = kTituloMalla;
   g.texts.finalQuestion = {
       QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
       QStringLiteral("Confirmar datos de la malla!!!")};
@@ -118,26 +105,10 @@ TotalsRowDef totalsDefinition() {
 }  // namespace
 
 wAnexoHIDE17A::wAnexoHIDE17A(QWidget* parent)
-    : TotalsRowWindow(definition(), totalsDefinition(), parent) {
-  grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+    : IntegracionIDE(definition(), totalsDefinition(), {.periodNeedsYear = true}, parent) {
   // The IDE column wears the colour of the IDE sum box.
   setFieldBackground(totalBox(1), infoBackground());
   resize(1000, 660);
-}
-
-void wAnexoHIDE17A::prepare() {
-  mdTasa.reset();
-  headerValue(3)->clear();
-  // A period that ends in no year cannot be looked up: the load fails with its error box
-  // and the grid takes no rows.
-  if (!periodYear(gsPeriodo)) {
-    grid()->grid()->setEnabled(false);
-    throw RuntimeError::typeMismatch();
-  }
-  const auto tasa = ide::cargarTasaIDE(*this, std::nullopt);
-  if (!tasa) stopLoad();
-  mdTasa = tasa;
-  headerValue(3)->setText(rateText(*tasa) + QStringLiteral(" %"));
 }
 
 bool wAnexoHIDE17A::rowChecks(AnnexGrid& g) {

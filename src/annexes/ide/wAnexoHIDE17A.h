@@ -3,11 +3,11 @@
 // deposits and the IDE withheld at the rate of the period's year; the two sums in a totals
 // row that ANEXO 12 reads. The grid and the sum boxes store everything: no Guardar.
 
-#include "annexes/framework/TotalsRowWindow.h"
+#include "annexes/ide/IntegracionIDE.h"
 
 namespace q7305 {
 
-class wAnexoHIDE17A : public annex::TotalsRowWindow {
+class wAnexoHIDE17A : public IntegracionIDE {
   Q_OBJECT
  public:
   enum Col {
@@ -22,14 +22,8 @@ class wAnexoHIDE17A : public annex::TotalsRowWindow {
 
   explicit wAnexoHIDE17A(QWidget* parent = nullptr);
 
-  // The IDE rate in percent (none until the load found it).
-  std::optional<double> mdTasa;
-
  protected:
-  void prepare() override;
-
- private:
-  bool rowChecks(annex::AnnexGrid& g);
+  bool rowChecks(annex::AnnexGrid& g) override;
 };
 
 }  // namespace q7305

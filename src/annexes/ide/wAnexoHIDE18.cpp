@@ -6,16 +6,12 @@ namespace q7305 {
 
 using namespace annex;
 using ide::campoImporte;
+using ide::sigueMallas;
 
 namespace {
 
 const QString kCaptionA = QStringLiteral(
     "ACREDITAMIENTO DE LA DIFERENCIA DEL IDE NO CONSOLIDABLE CONTRA ISR RETENIDO A TERCEROS");
-
-FieldDef sigueMallas(FieldDef f) {
-  f.followsGrids = true;
-  return f;
-}
 
 ide::DiferenciaDef definition() {
   ide::DiferenciaDef d;

@@ -3,8 +3,6 @@
 #include <QLabel>
 
 #include "annexes/framework/Columns.h"
-#include "annexes/framework/YearRate.h"
-#include "annexes/ide/TasaIDE.h"
 #include "controls/ReadOnlyLook.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
@@ -33,23 +31,17 @@ GridColumnDef currencyColumn(const char* field, const char* caption, QString cha
 }
 
 AnnexDef definition() {
-  AnnexDef d;
+  AnnexDef d = IntegracionIDE::ideDefinition();
   d.windowName = QStringLiteral("wAnexoHIDE18A");
   d.designCaption = QStringLiteral("ANEXO 13A");
   d.table = QStringLiteral("T_ANEXO_HIDE18A");
   d.pages = {QStringLiteral("ANEXO 13A - INTEGRACIÓN DEL IDE CONSOLIDADO")};
-  d.headerLabels = 5;
-  d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO O PERÍODO:"), QStringLiteral("TASA DEL IMPUESTO:"),
-                      QStringLiteral("IMPORTE DEL SALDO SOLICITADO:")};
   d.labels.load = QStringLiteral("ps_CargarAnexo13A...");
-  d.labels.unload = QStringLiteral("Form_Unload");
   d.labels.save = QStringLiteral("GuardarDatos...");
   d.labels.restore = QStringLiteral("ps_RestaurarDatos...");
   d.labels.removeAll = QStringLiteral("EliminarDatos...");
 
-  GridDef g;
-  g.objectName = QStringLiteral("grdDataGrid");
+  GridDef g = IntegracionIDE::ideGrid(kTituloMalla);
   g.table = QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS");
   g.keyColumns = {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC_SOCIEDAD"),
                   QStringLiteral("CUENTA_CLABE")};
@@ -104,10 +96,6 @@ AnnexDef definition() {
                      "participación accionaria."),
       captureTimeColumn(),
   };
-  g.aboveFields = true;
-  g.rfcCheck = RfcCheckDef::numero();
-  g.rfcCheck.refused.title = kTituloMalla;
-  g.rfcCheck.question.title = kTituloMalla;
   g.texts.finalQuestion = {
       QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
       QStringLiteral("Confirmar datos de la malla!!!")};
@@ -165,20 +153,10 @@ CompaniesDef companiesDefinition() {
 }  // namespace
 
 wAnexoHIDE18A::wAnexoHIDE18A(QWidget* parent)
-    : TotalsRowWindow(definition(), totalsDefinition(), parent), companies_(companiesDefinition()) {
-  grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+    : IntegracionIDE(definition(), totalsDefinition(), {}, parent),
+      companies_(companiesDefinition()) {
   for (int i = 0; i < 9; ++i) setFieldBackground(totalBox(i), infoBackground());
   resize(1260, 720);
-}
-
-void wAnexoHIDE18A::prepare() {
-  mdTasa.reset();
-  headerValue(3)->clear();
-  // An empty period finds no rate: the read-only window of a year without one.
-  const auto tasa = ide::cargarTasaIDE(*this, std::nullopt);
-  if (!tasa) stopLoad();
-  mdTasa = tasa;
-  headerValue(3)->setText(rateText(*tasa) + QStringLiteral(" %"));
 }
 
 bool wAnexoHIDE18A::rowChecks(AnnexGrid& g) {

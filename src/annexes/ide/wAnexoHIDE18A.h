@@ -5,11 +5,11 @@
 // IDE; nine sums by company type in a totals row. ANEXO 13 reads the consolidated IDE.
 
 #include "annexes/framework/CompaniesGrid.h"
-#include "annexes/framework/TotalsRowWindow.h"
+#include "annexes/ide/IntegracionIDE.h"
 
 namespace q7305 {
 
-class wAnexoHIDE18A : public annex::TotalsRowWindow {
+class wAnexoHIDE18A : public IntegracionIDE {
   Q_OBJECT
  public:
   enum Col {
@@ -29,15 +29,10 @@ class wAnexoHIDE18A : public annex::TotalsRowWindow {
 
   explicit wAnexoHIDE18A(QWidget* parent = nullptr);
 
-  // The IDE rate in percent (none until the load found it).
-  std::optional<double> mdTasa;
-
  protected:
-  void prepare() override;
+  bool rowChecks(annex::AnnexGrid& g) override;
 
  private:
-  bool rowChecks(annex::AnnexGrid& g);
-
   annex::CompaniesGrid companies_;
 };
 

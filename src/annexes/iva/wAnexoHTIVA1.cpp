@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "annexes/framework/Columns.h"
+#include "annexes/framework/PendingChanges.h"
 #include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
@@ -140,11 +141,7 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.labels.remove = QStringLiteral("EliminarRegistro...");
-  d.texts.pendingChanges.text =
-      QStringLiteral(
-          "Existen cambios que están pendientes de guardar, si no los guarda se "
-          "perderán.") +
-      kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
+  d.texts.pendingChanges.text = pendingChangesSpaced();
   for (const Field& f : kFields) {
     FieldDef fd{.index = f.index,
                 .kind = f.kind,

@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/carryforward/ListaEstimulos.h"
 #include "annexes/carryforward/wAnexoEstimulos.h"
 #include "annexes/framework/AnnexRegistry.h"
@@ -31,7 +31,8 @@ void registrarAnexos_carryforward();  // the folder's registrar
 
 using namespace q7305;
 using W = wAnexoEstimulos;
-using Cells = std::vector<std::pair<int, QVariant>>;
+using test::Cells;
+using test::units;
 
 namespace {
 
@@ -61,48 +62,11 @@ Cells conRemanente(const char* periodo, const char* operacion, const char* reman
   return c;
 }
 
-Cells con(Cells base, const Cells& cambios) {
-  for (const auto& [c, v] : cambios) {
-    bool found = false;
-    for (auto& cell : base)
-      if (cell.first == c) {
-        cell.second = v;
-        found = true;
-      }
-    if (!found) base.push_back({c, v});
-  }
-  return base;
-}
-
-class AnexoEstimulosTest : public test::AnnexTest {
+class AnexoEstimulosTest : public test::DatedAnnexTest {
  protected:
-  void SetUp() override {
-    AnnexTest::SetUp();
-    clock_ = std::make_unique<ScopedClock>(QDateTime(QDate(2010, 6, 15), QTime(12, 0)));
-  }
-  void TearDown() override {
-    clock_.reset();
-    AnnexTest::TearDown();
-  }
-  static bool add(W& w, const Cells& cells) { return addRow(w.grid()->grid(), cells); }
-  int filas(const QString& tabla = QStringLiteral("T_ANEXO_HTISR8C")) {
-    return cn()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla +
-                    QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-                {gsIdSolicitud})
-        .toInt();
-  }
+  int filas(const QString& tabla = QStringLiteral("T_ANEXO_HTISR8C")) { return count(tabla); }
   // The three totals under the grid, as shown.
-  static std::vector<Currency> totales(W& w) {
-    std::vector<Currency> out;
-    for (CurrencyEdit* e : w.grid()->totals())
-      out.push_back(e->amount().value_or(Currency::fromUnits(-1)));
-    return out;
-  }
-  static std::vector<Currency> unidades(qint64 a, qint64 b, qint64 c) {
-    return {Currency::fromUnits(a), Currency::fromUnits(b), Currency::fromUnits(c)};
-  }
-  std::unique_ptr<ScopedClock> clock_;
+  static std::vector<Currency> totales(W& w) { return test::shownTotals(*w.grid()); }
 };
 
 TEST_P(AnexoEstimulosTest, ListOfTheFormatsStimuliInForceInCatalogOrder) {
@@ -150,14 +114,7 @@ TEST_P(AnexoEstimulosTest, WithoutStimuliInForceTheGridStaysUnbound) {
                {gsIdSolicitud});
   cn().execute(QStringLiteral("UPDATE CAT_ESTIMULOS SET F_BAJA = ?"), {QDate(2009, 12, 31)});
   W w(W::Anexo::HTISR9C);
-  ui().reset();
-  EXPECT_FALSE(w.load());
-  EXPECT_EQ(
-      texts(),
-      QStringList{QStringLiteral("No existen estímulos activos registrados en la base de datos.")});
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-  EXPECT_EQ(ui().busyDepth, 0);
+  test::expectNoStimuliInForce(w);
   // The row of the withdrawn stimulus is not shown; nothing can be printed or deleted.
   EXPECT_EQ(w.grid()->rows(), 0);
   EXPECT_EQ(w.grid()->grid()->recordset(), nullptr);
@@ -180,29 +137,25 @@ TEST_P(AnexoEstimulosTest, WithoutStimuliInForceTheGridStaysUnbound) {
 TEST_P(AnexoEstimulosTest, StoredRowsCarryTheStimulusAppliedAndTheTotalsFollow) {
   W w(W::Anexo::HTISR8C);
   ASSERT_TRUE(w.load());
-  EXPECT_EQ(totales(w), unidades(0, 0, 0));
+  EXPECT_EQ(totales(w), units(0, 0, 0));
   EXPECT_FALSE(w.btnImprimir->isEnabled());
   EXPECT_FALSE(w.btnEliminar->isEnabled());
   ui().reset();
   // The current year passes; a description typed for a stimulus that is no "other" goes.
-  ASSERT_TRUE(add(w, con(conRemanente("0109-1209", "12345", "300", "200"),
-                         {{W::B_EJERCICIO, QStringLiteral("2010")},
-                          {W::A_OTROESTIMULO, QStringLiteral("SE BORRA")},
-                          {W::D_IMPORTEA, QStringLiteral("1000")}})));
-  EXPECT_EQ(texts(), (QStringList{kPregunta, kGuardado}));
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Question);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
-  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::First);
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-  EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
+  ASSERT_TRUE(add(w, test::withCells(conRemanente("0109-1209", "12345", "300", "200"),
+                                     {{W::B_EJERCICIO, QStringLiteral("2010")},
+                                      {W::A_OTROESTIMULO, QStringLiteral("SE BORRA")},
+                                      {W::D_IMPORTEA, QStringLiteral("1000")}})));
+  test::expectRowStored(kPregunta, kGuardado);
   EXPECT_TRUE(w.btnImprimir->isEnabled());
   EXPECT_TRUE(w.btnEliminar->isEnabled());
-  EXPECT_EQ(totales(w), unidades(1000, 200, 1200));
+  EXPECT_EQ(totales(w), units(1000, 200, 1200));
   // An "other" stimulus keeps its cleaned description; no remainder: applied = D.
-  ASSERT_TRUE(add(w, con(filaValida(), {{W::A_CVEESTIMULO, QStringLiteral("OTRO")},
+  ASSERT_TRUE(add(
+      w, test::withCells(filaValida(), {{W::A_CVEESTIMULO, QStringLiteral("OTRO")},
                                         {W::A_OTROESTIMULO, QStringLiteral("  CUOTAS|DE;PEAJE ")},
                                         {W::A_FUNDAMENTO, QStringLiteral(" DOF 30/10/2003 ")}})));
-  EXPECT_EQ(totales(w), unidades(1600, 200, 1800));
+  EXPECT_EQ(totales(w), units(1600, 200, 1800));
 
   Recordset rs;
   rs.open(cn(),
@@ -233,34 +186,25 @@ TEST_P(AnexoEstimulosTest, StoredRowsCarryTheStimulusAppliedAndTheTotalsFollow) 
   EXPECT_EQ(g->cellText(1, W::A_CVEESTIMULO), QStringLiteral("OTRO"));
 
   // The grid's own delete: its question and message, the totals follow, buttons unchanged.
-  g->setRow(0);
-  g->clearSelection();
-  g->selectRow(0);
-  ui().reset();
-  ASSERT_TRUE(g->deleteSelected());
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"),
-                         QStringLiteral("El registro seleccionado se eliminó correctamente.")}));
-  EXPECT_EQ(totales(w), unidades(600, 0, 600));
+  ASSERT_TRUE(test::deleteOnly(g, 0));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"),
+                                  test::kRowDeleted}));
+  EXPECT_EQ(totales(w), units(600, 0, 600));
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   // Delete-all: No keeps the rows, Yes deletes this request's rows only.
   cn().execute(
       QStringLiteral("INSERT INTO T_ANEXO_HTISR8C (ID_SOLICITUD, A_CVEESTIMULO, "
                      "B_EJERCICIO, D_IMPORTEA) VALUES ('OTRA0101010001200932', 'D', "
                      "2007, 5)"));
-  ui().reset();
-  ui().answers = {MsgAnswer::No};
-  w.btnEliminar_Click();
+  test::clickDeleteAll(w, MsgAnswer::No);
   EXPECT_EQ(filas(), 1);
-  ui().reset();
-  w.btnEliminar_Click();
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?"),
-                         QStringLiteral("Todos los datos se eliminaron correctamente.")}));
+  test::clickDeleteAll(w);
+  EXPECT_EQ(texts(), (QStringList{test::kDeleteAllQuestion,
+                                  QStringLiteral("Todos los datos se eliminaron correctamente.")}));
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
   EXPECT_EQ(filas(), 0);
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR8C")).toInt(), 1);
-  EXPECT_EQ(totales(w), unidades(0, 0, 0));
+  EXPECT_EQ(totales(w), units(0, 0, 0));
   EXPECT_FALSE(w.btnEliminar->isEnabled());
   EXPECT_FALSE(w.btnImprimir->isEnabled());
   EXPECT_EQ(ui().busyDepth, 0);
@@ -298,22 +242,24 @@ TEST_P(AnexoEstimulosTest, RowRulesInTheirOrderOneMessageEach) {
     QString mensaje;
   };
   const std::vector<Case> cases = {
-      {con(filaValida(), {{W::A_CVEESTIMULO, QVariant()}}), m1(W::A_CVEESTIMULO)},
+      {test::withCells(filaValida(), {{W::A_CVEESTIMULO, QVariant()}}), m1(W::A_CVEESTIMULO)},
       // Required cells in column order, before the amounts are looked at.
-      {con(filaValida(), {{W::A_FUNDAMENTO, QStringLiteral("   ")}, {W::C_IMPORTET, QVariant()}}),
+      {test::withCells(filaValida(),
+                       {{W::A_FUNDAMENTO, QStringLiteral("   ")}, {W::C_IMPORTET, QVariant()}}),
        m1(W::A_FUNDAMENTO)},
-      {con(filaValida(), {{W::D_IMPORTEA, QVariant()}}), m1(W::D_IMPORTEA)},
+      {test::withCells(filaValida(), {{W::D_IMPORTEA, QVariant()}}), m1(W::D_IMPORTEA)},
       // An "other" stimulus without its description, before a wrong year.
-      {con(filaValida(), {{W::A_CVEESTIMULO, QStringLiteral("OTRO")},
-                          {W::A_OTROESTIMULO, QStringLiteral(" ; ")},
-                          {W::B_EJERCICIO, QStringLiteral("203")}}),
+      {test::withCells(filaValida(), {{W::A_CVEESTIMULO, QStringLiteral("OTRO")},
+                                      {W::A_OTROESTIMULO, QStringLiteral(" ; ")},
+                                      {W::B_EJERCICIO, QStringLiteral("203")}}),
        m1(W::A_OTROESTIMULO)},
-      {con(filaValida(), {{W::B_EJERCICIO, QStringLiteral("203")}}), m2},
-      {con(filaValida(), {{W::B_EJERCICIO, QStringLiteral("2011")}}), m3},
-      {con(filaValida(), {{W::C_IMPORTET, QStringLiteral("0")}}), m4("IMPORTE TOTAL")},
-      {con(filaValida(), {{W::C_IMPORTET, QStringLiteral("abc")}}), m4("IMPORTE TOTAL")},
-      {con(filaValida(), {{W::D_IMPORTEA, QStringLiteral("0")}}), m5},
-      {con(filaValida(), {{W::D_IMPORTEA, QStringLiteral("1001")}}), m5},
+      {test::withCells(filaValida(), {{W::B_EJERCICIO, QStringLiteral("203")}}), m2},
+      {test::withCells(filaValida(), {{W::B_EJERCICIO, QStringLiteral("2011")}}), m3},
+      {test::withCells(filaValida(), {{W::C_IMPORTET, QStringLiteral("0")}}), m4("IMPORTE TOTAL")},
+      {test::withCells(filaValida(), {{W::C_IMPORTET, QStringLiteral("abc")}}),
+       m4("IMPORTE TOTAL")},
+      {test::withCells(filaValida(), {{W::D_IMPORTEA, QStringLiteral("0")}}), m5},
+      {test::withCells(filaValida(), {{W::D_IMPORTEA, QStringLiteral("1001")}}), m5},
       // The remainder entered from each of its four cells.
       {conRemanente("0109-1209", "", "", ""), m1(W::F_RNOPERACION)},
       {conRemanente("0109-12", "1", "300", "200"), m6},
@@ -342,10 +288,8 @@ TEST_P(AnexoEstimulosTest, RowRulesInTheirOrderOneMessageEach) {
   EXPECT_EQ(filas(QStringLiteral("T_ANEXO_HTISR9C")), 0);
   // A refused row stays in edit with the user's values, cleaned so far.
   DataGrid* dg = w.grid()->grid();
-  dg->setRow(dg->rows());
-  for (const auto& [c, v] : con(filaValida(), {{W::A_FUNDAMENTO, QStringLiteral(" ART|5 ")},
-                                               {W::D_IMPORTEA, QStringLiteral("1001")}}))
-    dg->setCellValue(c, v);
+  test::typeRow(dg, test::withCells(filaValida(), {{W::A_FUNDAMENTO, QStringLiteral(" ART|5 ")},
+                                                   {W::D_IMPORTEA, QStringLiteral("1001")}}));
   ui().reset();
   EXPECT_FALSE(dg->update());
   EXPECT_TRUE(dg->isEditing());
@@ -366,16 +310,16 @@ TEST_P(AnexoEstimulosTest, DuplicateGivesOneMessageAndNoSuccess) {
   ASSERT_TRUE(w.load());
   ASSERT_TRUE(add(w, filaValida()));
   ui().reset();
-  EXPECT_FALSE(add(w, con(filaValida(), {{W::D_IMPORTEA, QStringLiteral("10")}})));
+  EXPECT_FALSE(add(w, test::withCells(filaValida(), {{W::D_IMPORTEA, QStringLiteral("10")}})));
   EXPECT_EQ(texts(), (QStringList{kPregunta, QStringLiteral("Registro duplicado.\r\nEl campo "
                                                             "EJERCICIO no puede duplicarse.")}));
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::Critical);
   EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
   EXPECT_EQ(filas(), 1);
-  EXPECT_EQ(totales(w), unidades(600, 0, 600));
+  EXPECT_EQ(totales(w), units(600, 0, 600));
   // The same stimulus in another year, and another stimulus in the same year, are stored.
-  ASSERT_TRUE(add(w, con(filaValida(), {{W::B_EJERCICIO, QStringLiteral("2007")}})));
-  ASSERT_TRUE(add(w, con(filaValida(), {{W::A_CVEESTIMULO, QStringLiteral("D")}})));
+  ASSERT_TRUE(add(w, test::withCells(filaValida(), {{W::B_EJERCICIO, QStringLiteral("2007")}})));
+  ASSERT_TRUE(add(w, test::withCells(filaValida(), {{W::A_CVEESTIMULO, QStringLiteral("D")}})));
   EXPECT_EQ(filas(), 3);
 }
 
@@ -384,26 +328,13 @@ TEST_P(AnexoEstimulosTest, KeysHelpAndPasteAsTheUserTypes) {
   ASSERT_TRUE(w.load());
   w.show();
   DataGrid* g = w.grid()->grid();
-  QTableView* view = g->view();
-  auto editor = [&]() -> FilteredLineEdit* {
-    for (auto* e : view->viewport()->findChildren<FilteredLineEdit*>())
-      if (e->isVisible()) return e;
-    return nullptr;
-  };
-  auto type = [&](int col, const QString& text) {
-    view->setCurrentIndex(g->model()->index(g->rows(), col));
-    QTest::keyClicks(view, text.left(1));
-    FilteredLineEdit* e = editor();
-    ASSERT_NE(e, nullptr);
-    QTest::keyClicks(e, text.mid(1));
-    view->setCurrentIndex(g->model()->index(g->rows(), W::A_OTROESTIMULO));
-  };
+  const test::CellTyping typing{g, W::A_OTROESTIMULO};
   // Entering a cell shows its help.
-  view->setCurrentIndex(g->model()->index(g->rows(), W::E_RPERIODOA));
+  typing.enter(W::E_RPERIODOA);
   EXPECT_EQ(g->toolTip(),
             QStringLiteral("Péríodo en el que se aplica el estímulo parcialmente(MMAA-MMAA)."));
   // CONCEPTO takes no key at all.
-  view->setCurrentIndex(g->model()->index(g->rows(), W::A_CVEESTIMULO));
+  typing.enter(W::A_CVEESTIMULO);
   ui().reset();
   for (int key : {int('a'), int('7')}) {
     int k = key;
@@ -415,19 +346,16 @@ TEST_P(AnexoEstimulosTest, KeysHelpAndPasteAsTheUserTypes) {
   EXPECT_EQ(ui().beeps, 2);
   // Amounts take digits only; the mask supplies the period's dash.
   ui().reset();
-  type(W::C_IMPORTET, QStringLiteral("1-2.5a0"));
+  typing.type(W::C_IMPORTET, QStringLiteral("1-2.5a0"));
   EXPECT_EQ(g->cellText(W::C_IMPORTET), QStringLiteral("1250"));
   EXPECT_EQ(ui().beeps, 3);
-  type(W::E_RPERIODOA, QStringLiteral("010912099"));
+  typing.type(W::E_RPERIODOA, QStringLiteral("010912099"));
   EXPECT_EQ(g->cellText(W::E_RPERIODOA), QStringLiteral("0109-1209"));
   // Upper case in the texts; "'" refused; pasted text passes the same filter.
-  type(W::A_FUNDAMENTO, QStringLiteral("art'. 5"));
+  typing.type(W::A_FUNDAMENTO, QStringLiteral("art'. 5"));
   EXPECT_EQ(g->cellText(W::A_FUNDAMENTO), QStringLiteral("ART. 5"));
-  view->setCurrentIndex(g->model()->index(g->rows(), W::F_RNOPERACION));
-  QTest::keyClicks(view, QStringLiteral("9"));
-  ASSERT_NE(editor(), nullptr);
-  editor()->insertFiltered(QStringLiteral("12-3a|4 5;\r\n"));
-  view->setCurrentIndex(g->model()->index(g->rows(), W::A_OTROESTIMULO));
+  typing.paste(W::F_RNOPERACION, QStringLiteral("9"), QStringLiteral("12-3a|4 5;\r\n"),
+               W::A_OTROESTIMULO);
   EXPECT_EQ(g->cellText(W::F_RNOPERACION), QStringLiteral("912345"));
   // ESTÍMULO APLICADO cannot be typed into.
   EXPECT_FALSE(g->model()->flags(g->model()->index(g->rows(), W::I_ESTIMULOA)) &
@@ -444,19 +372,14 @@ TEST_P(AnexoEstimulosTest, ReadOnlyProfileOnlyLooksAndClosingAsksOnce) {
   {
     W w(W::Anexo::HTISR8C);
     ASSERT_TRUE(w.load());
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("¿Realmente desea cerrar el módulo?")});
-    EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::Second);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
+    test::expectCloseAsks(w);
   }
   gsPerfil = QStringLiteral("SUPERVISION");
   W w(W::Anexo::HTISR8C);
   ASSERT_TRUE(w.load());
   EXPECT_TRUE(w.btnEliminar->isHidden());
   EXPECT_TRUE(w.btnImprimir->isEnabled());
-  EXPECT_EQ(totales(w), unidades(500, 300, 800));  // computed for every profile
+  EXPECT_EQ(totales(w), units(500, 300, 800));  // computed for every profile
   DataGrid* g = w.grid()->grid();
   EXPECT_FALSE(g->allowAddNew());
   EXPECT_FALSE(g->allowUpdate());
@@ -470,41 +393,30 @@ TEST_P(AnexoEstimulosTest, ReadOnlyProfileOnlyLooksAndClosingAsksOnce) {
 }
 
 TEST_P(AnexoEstimulosTest, TwoDeclarationsOfOneWindow) {
+  const QString malla = QStringLiteral("INTEGRACIÓN DE ESTÍMULOS FISCALES APLICADOS");
+  const QString nota =
+      QStringLiteral("* Debe ser única la combinación: Concepto +  Ejercicio Origen");
   struct Case {
     W::Anexo anexo;
-    const char* ventana;
-    const char* titulo;
     const char* tabla;
-    const char* pestana;
+    test::GridWindowLook look;
   };
   const Case cases[] = {
-      {W::Anexo::HTISR8C, "wAnexoHTISR8C", "ANEXO 8C: ", "T_ANEXO_HTISR8C", nullptr},
-      {W::Anexo::HTISR9C, "wAnexoHTISR9C", "ANEXO 9C: ", "T_ANEXO_HTISR9C",
-       "ANEXO 9C  -  INTEGRACIÓN DE ESTÍMULOS FISCALES APLICADOS. CONTROLADA"},
+      {W::Anexo::HTISR8C,
+       "T_ANEXO_HTISR8C",
+       {QStringLiteral("wAnexoHTISR8C"), QStringLiteral("ANEXO 8C: "), QString(), malla, nota,
+        true}},
+      {W::Anexo::HTISR9C,
+       "T_ANEXO_HTISR9C",
+       {QStringLiteral("wAnexoHTISR9C"), QStringLiteral("ANEXO 9C: "),
+        QStringLiteral("ANEXO 9C  -  INTEGRACIÓN DE ESTÍMULOS FISCALES APLICADOS. CONTROLADA"),
+        malla, nota, true}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.ventana);
-    W w(c.anexo);
-    ASSERT_TRUE(w.load());
-    EXPECT_EQ(w.objectName(), QString::fromLatin1(c.ventana));
-    EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.titulo) + gsIdSolicitud);
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblPrincipales2"))->text(),
-              QStringLiteral("EJERCICIO:"));
-    EXPECT_EQ(w.headerValue(2)->text(), gsPeriodo);
-    if (c.pestana) {
-      ASSERT_NE(w.pages(), nullptr);
-      EXPECT_EQ(w.pages()->count(), 1);
-      EXPECT_EQ(w.pages()->tabText(0), QString::fromUtf8(c.pestana));
-    } else {
-      EXPECT_EQ(w.pages(), nullptr);
-    }
-    DataGrid* g = w.grid()->grid();
-    EXPECT_EQ(g->caption(), QStringLiteral("INTEGRACIÓN DE ESTÍMULOS FISCALES APLICADOS"));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas0"))->text(),
-              QStringLiteral("* Debe ser única la combinación: Concepto +  Ejercicio Origen"));
-    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas1"))
-                    ->text()
-                    .startsWith(QStringLiteral("** El Número de Operación es un dato numérico")));
+    SCOPED_TRACE(c.tabla);
+    const std::unique_ptr<W> w = test::openShowing<W>(c.anexo, c.look);
+    ASSERT_TRUE(w != nullptr);
+    DataGrid* g = w->grid()->grid();
     ASSERT_EQ(g->columnCount(), 13);
     EXPECT_TRUE(g->view()->isColumnHidden(W::ID_SOLICITUD));
     EXPECT_TRUE(g->view()->isColumnHidden(W::F_CAPTURA));
@@ -525,14 +437,14 @@ TEST_P(AnexoEstimulosTest, TwoDeclarationsOfOneWindow) {
       EXPECT_EQ(g->column(col).locked, col == W::I_ESTIMULOA) << col;
     }
     EXPECT_EQ(g->column(W::I_ESTIMULOA).backColor, annex::infoBackground());
-    EXPECT_EQ(g->column(W::A_CVEESTIMULO).dropDown, &w.estimulos());
+    EXPECT_EQ(g->column(W::A_CVEESTIMULO).dropDown, &w->estimulos());
     EXPECT_EQ(g->column(W::E_RPERIODOA).mask, QStringLiteral("####-####"));
     EXPECT_EQ(g->column(W::B_EJERCICIO).mask, QStringLiteral("####"));
     EXPECT_EQ(g->column(W::A_OTROESTIMULO).maxLength, 150);  // the column's size
     EXPECT_EQ(g->column(W::C_IMPORTET).numberFormat, QStringLiteral("CURRENCY"));
-    EXPECT_EQ(w.findChild<CurrencyEdit*>(QStringLiteral("mskCampos2"))->isReadOnly(), true);
+    EXPECT_EQ(w->findChild<CurrencyEdit*>(QStringLiteral("mskCampos2"))->isReadOnly(), true);
     // Each stores in its own table.
-    ASSERT_TRUE(add(w, filaValida()));
+    ASSERT_TRUE(add(*w, filaValida()));
     EXPECT_EQ(filas(QString::fromLatin1(c.tabla)), 1);
   }
 }
@@ -542,7 +454,6 @@ TEST_P(AnexoEstimulosTest, RegistryAndReportTemplates) {
   for (const char* v : {"wAnexoHTISR8C", "wAnexoHTISR9C"})
     EXPECT_TRUE(anexoRegistrado(QString::fromLatin1(v))) << v;
 
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& anexo : {QStringLiteral("8C"), QStringLiteral("9C")}) {
     for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
       gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
@@ -552,17 +463,7 @@ TEST_P(AnexoEstimulosTest, RegistryAndReportTemplates) {
                                       "(?, 'OTRO', 2008, 'ART. 5', ?, ?, '0109-1209', ?)"),
                    {gsIdSolicitud, Currency::fromUnits(1000).toVariant(),
                     Currency::fromUnits(600).toVariant(), Currency::fromUnits(600).toVariant()});
-      const QString ventana = QStringLiteral("wAnexoHTISR") + anexo;
-      const QString file = ventana + QStringLiteral("_") + suffix + QStringLiteral(".RPT");
-      ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                              programFolder() + QStringLiteral("/Reportes/") + file));
-      OrbeCrViewer viewer;
-      ui().reset();
-      EXPECT_TRUE(viewer.ConfigurarReporte(annexReportPath(ventana, gsIdSolicitud),
-                                           {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}))
-          << file.toStdString() << " "
-          << (ui().messages.empty() ? std::string() : texts().last().toStdString());
-      viewer.CerrarReporte();
+      test::expectReportOpens(QStringLiteral("wAnexoHTISR") + anexo);
     }
   }
 }

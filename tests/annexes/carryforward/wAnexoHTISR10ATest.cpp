@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/carryforward/wAnexoHTISR10A.h"
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/framework/Columns.h"
@@ -30,7 +30,9 @@ void registrarAnexos_carryforward();  // the folder's registrar
 
 using namespace q7305;
 using W = wAnexoHTISR10A;
-using Cells = std::vector<std::pair<int, QVariant>>;
+using test::Cells;
+using test::units;
+using test::withCells;
 
 namespace {
 
@@ -39,7 +41,7 @@ const QString kPregunta =
 const QString kGuardado = QStringLiteral("Registro actualizado correctamente.");
 const QString kMalla = QStringLiteral(
     "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES ANTERIORES A LA CONSOLIDACIÓN");
-const QString kCerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
+const QString kCerrar = test::kCloseQuestion;
 
 // A row without a remainder, as the user enters it.
 Cells filaValida() {
@@ -52,19 +54,6 @@ Cells filaValida() {
           {W::F_PERDIDAFAA, QStringLiteral("1200")},
           {W::G_PARTCONSOL, QStringLiteral("50")},
           {W::H_IMPORTEA, QStringLiteral("800")}};
-}
-
-Cells con(Cells base, const Cells& cambios) {
-  for (const auto& [c, v] : cambios) {
-    bool found = false;
-    for (auto& cell : base)
-      if (cell.first == c) {
-        cell.second = v;
-        found = true;
-      }
-    if (!found) base.push_back({c, v});
-  }
-  return base;
 }
 
 // The remainder block I to M, as far as it is given ("" leaves a cell empty).
@@ -80,23 +69,9 @@ Cells conRemanente(const char* i, const char* j, const char* k, const char* l, c
   return c;
 }
 
-class AnexoHTISR10ATest : public test::AnnexTest {
+class AnexoHTISR10ATest : public test::DatedAnnexTest {
  protected:
-  void SetUp() override {
-    AnnexTest::SetUp();
-    clock_ = std::make_unique<ScopedClock>(QDateTime(QDate(2010, 6, 15), QTime(12, 0)));
-  }
-  void TearDown() override {
-    clock_.reset();
-    AnnexTest::TearDown();
-  }
-  static bool add(W& w, const Cells& cells) { return addRow(w.grid()->grid(), cells); }
-  int filas() {
-    return cn()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR10A WHERE ID_SOLICITUD = ?"),
-                {gsIdSolicitud})
-        .toInt();
-  }
+  int filas() { return count(QStringLiteral("T_ANEXO_HTISR10A")); }
   // A row stored behind the window's back, with its H, L and N.
   void guardar(const char* rfc, qint64 h, qint64 l, qint64 n) {
     cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTISR10A (ID_SOLICITUD, CVE_SOCIEDAD, "
@@ -108,16 +83,7 @@ class AnexoHTISR10ATest : public test::AnnexTest {
                   Currency::fromUnits(n).toVariant()});
   }
   // The three sums under the grid, as shown.
-  static std::vector<Currency> totales(W& w) {
-    std::vector<Currency> out;
-    for (CurrencyEdit* e : w.grid()->totals())
-      out.push_back(e->amount().value_or(Currency::fromUnits(-1)));
-    return out;
-  }
-  static std::vector<Currency> unidades(qint64 a, qint64 b, qint64 c) {
-    return {Currency::fromUnits(a), Currency::fromUnits(b), Currency::fromUnits(c)};
-  }
-  std::unique_ptr<ScopedClock> clock_;
+  static std::vector<Currency> totales(W& w) { return test::shownTotals(*w.grid()); }
 };
 
 TEST_P(AnexoHTISR10ATest, RowCheckInItsOrderOneRefusalEach) {
@@ -185,33 +151,34 @@ TEST_P(AnexoHTISR10ATest, RowCheckInItsOrderOneRefusalEach) {
   };
   const std::vector<Case> cases = {
       // Required columns 1 to 9 in order; blanks and separators are no value.
-      {con(filaValida(), {{W::CVE_SOCIEDAD, QVariant()}, {W::RFC_SOCIEDAD, QVariant()}}),
+      {withCells(filaValida(), {{W::CVE_SOCIEDAD, QVariant()}, {W::RFC_SOCIEDAD, QVariant()}}),
        {requerido(W::CVE_SOCIEDAD)}},
-      {con(filaValida(), {{W::NOMBRE_SOCIEDAD, QStringLiteral(" |; ")}}),
+      {withCells(filaValida(), {{W::NOMBRE_SOCIEDAD, QStringLiteral(" |; ")}}),
        {requerido(W::NOMBRE_SOCIEDAD)}},
-      {con(filaValida(), {{W::H_IMPORTEA, QVariant()}, {W::C_EJERCICIO, QStringLiteral("1")}}),
+      {withCells(filaValida(),
+                 {{W::H_IMPORTEA, QVariant()}, {W::C_EJERCICIO, QStringLiteral("1")}}),
        {requerido(W::H_IMPORTEA)}},
       // The RFC: a wrong length refuses, any other doubt asks; Yes goes on to the year.
-      {con(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("AAA010101AA")}}), {longitud}},
-      {con(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("AAAA010101AAA1")}}), {longitud}},
-      {con(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("ÑAA010101AAA")}}),
+      {withCells(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("AAA010101AA")}}), {longitud}},
+      {withCells(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("AAAA010101AAA1")}}), {longitud}},
+      {withCells(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("ÑAA010101AAA")}}),
        {duda},
        {MsgAnswer::No}},
-      {con(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("ÑAA010101AAA")},
-                          {W::C_EJERCICIO, QStringLiteral("1989")}}),
+      {withCells(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("ÑAA010101AAA")},
+                                {W::C_EJERCICIO, QStringLiteral("1989")}}),
        {duda, ejercicio},
        {MsgAnswer::Yes}},
-      {con(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("A&A010101AAA")},
-                          {W::C_EJERCICIO, QStringLiteral("2011")}}),
+      {withCells(filaValida(), {{W::RFC_SOCIEDAD, QStringLiteral("A&A010101AAA")},
+                                {W::C_EJERCICIO, QStringLiteral("2011")}}),
        {futuro + g.help(W::C_EJERCICIO)}},
-      {con(filaValida(), {{W::C_EJERCICIO, QStringLiteral("0")}}), {ejercicio}},
-      {con(filaValida(), {{W::E_PERDIDAFD, QStringLiteral("0")}}), {perdida}},
+      {withCells(filaValida(), {{W::C_EJERCICIO, QStringLiteral("0")}}), {ejercicio}},
+      {withCells(filaValida(), {{W::E_PERDIDAFD, QStringLiteral("0")}}), {perdida}},
       // The percentage, cut before it is compared.
-      {con(filaValida(), {{W::G_PARTCONSOL, QStringLiteral("100.5")}}), {cien}},
-      {con(filaValida(), {{W::G_PARTCONSOL, QStringLiteral("1234567")}}), {cien}},
-      {con(filaValida(), {{W::G_PARTCONSOL, QStringLiteral("0")}}), {cero}},
-      {con(filaValida(), {{W::G_PARTCONSOL, QStringLiteral(".")}}), {cero}},
-      {con(filaValida(), {{W::G_PARTCONSOL, QStringLiteral("0.0000001")}}), {cero}},
+      {withCells(filaValida(), {{W::G_PARTCONSOL, QStringLiteral("100.5")}}), {cien}},
+      {withCells(filaValida(), {{W::G_PARTCONSOL, QStringLiteral("1234567")}}), {cien}},
+      {withCells(filaValida(), {{W::G_PARTCONSOL, QStringLiteral("0")}}), {cero}},
+      {withCells(filaValida(), {{W::G_PARTCONSOL, QStringLiteral(".")}}), {cero}},
+      {withCells(filaValida(), {{W::G_PARTCONSOL, QStringLiteral("0.0000001")}}), {cero}},
       // The year of the last application, before the block.
       {conRemanente("", "0", "", "", ""),
        {QStringLiteral("El campo EJERCICIO es incorrecto, debe ser mayor a cero, por favor "
@@ -249,10 +216,8 @@ TEST_P(AnexoHTISR10ATest, RowCheckInItsOrderOneRefusalEach) {
 
   // A refused row stays in edit with the user's values, cleaned and cut so far.
   DataGrid* dg = w.grid()->grid();
-  dg->setRow(dg->rows());
-  for (const auto& [c, v] : con(filaValida(), {{W::NOMBRE_SOCIEDAD, QStringLiteral(" EMP|RESA ")},
-                                               {W::G_PARTCONSOL, QStringLiteral("1234567")}}))
-    dg->setCellValue(c, v);
+  test::typeRow(dg, withCells(filaValida(), {{W::NOMBRE_SOCIEDAD, QStringLiteral(" EMP|RESA ")},
+                                             {W::G_PARTCONSOL, QStringLiteral("1234567")}}));
   ui().reset();
   EXPECT_FALSE(dg->update());
   EXPECT_TRUE(dg->isEditing());
@@ -274,28 +239,24 @@ TEST_P(AnexoHTISR10ATest, RowCheckInItsOrderOneRefusalEach) {
 TEST_P(AnexoHTISR10ATest, StoredRowsCarryTheTotalAmortisedAndTheSumsFollow) {
   W w;
   ASSERT_TRUE(w.load());
-  EXPECT_EQ(totales(w), unidades(0, 0, 0));
+  EXPECT_EQ(totales(w), units(0, 0, 0));
   // Not switched by the rows.
   EXPECT_TRUE(w.btnImprimir->isEnabled());
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   ui().reset();
   // Without a remainder N = H; the earliest year and the percentage cut, never rounded.
-  ASSERT_TRUE(add(w, con(filaValida(), {{W::C_EJERCICIO, QStringLiteral("1990")},
-                                        {W::G_PARTCONSOL, QStringLiteral("12.3456789")},
-                                        {W::NOMBRE_SOCIEDAD, QStringLiteral(" EMPRESA;UNO ")}})));
-  EXPECT_EQ(texts(), (QStringList{kPregunta, kGuardado}));
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Question);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::First);
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-  EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
-  EXPECT_EQ(totales(w), unidades(800, 0, 800));
+  ASSERT_TRUE(
+      add(w, withCells(filaValida(), {{W::C_EJERCICIO, QStringLiteral("1990")},
+                                      {W::G_PARTCONSOL, QStringLiteral("12.3456789")},
+                                      {W::NOMBRE_SOCIEDAD, QStringLiteral(" EMPRESA;UNO ")}})));
+  test::expectRowStored(kPregunta, kGuardado, QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(totales(w), units(800, 0, 800));
   // With a remainder N = H + L; this year passes; a remainder still pending of 0 is taken.
-  ASSERT_TRUE(add(w, con(conRemanente("1000", "2010", "1100", "300", "0"),
-                         {{W::CVE_SOCIEDAD, QStringLiteral("CONTROLADORA")},
-                          {W::C_EJERCICIO, QStringLiteral("2010")},
-                          {W::G_PARTCONSOL, QStringLiteral("100")}})));
-  EXPECT_EQ(totales(w), unidades(1600, 300, 1900));
+  ASSERT_TRUE(add(w, withCells(conRemanente("1000", "2010", "1100", "300", "0"),
+                               {{W::CVE_SOCIEDAD, QStringLiteral("CONTROLADORA")},
+                                {W::C_EJERCICIO, QStringLiteral("2010")},
+                                {W::G_PARTCONSOL, QStringLiteral("100")}})));
+  EXPECT_EQ(totales(w), units(1600, 300, 1900));
 
   Recordset rs;
   rs.open(cn(),
@@ -335,48 +296,39 @@ TEST_P(AnexoHTISR10ATest, StoredRowsCarryTheTotalAmortisedAndTheSumsFollow) {
 
   // A second row with the same key: the grid's own message, no success, the row kept.
   ui().reset();
-  EXPECT_FALSE(add(w, con(filaValida(), {{W::H_IMPORTEA, QStringLiteral("1")},
-                                         {W::C_EJERCICIO, QStringLiteral("1990")}})));
+  EXPECT_FALSE(add(w, withCells(filaValida(), {{W::H_IMPORTEA, QStringLiteral("1")},
+                                               {W::C_EJERCICIO, QStringLiteral("1990")}})));
   ASSERT_EQ(ui().messages.size(), 2u);
   EXPECT_EQ(texts()[0], kPregunta);
   EXPECT_TRUE(texts()[1].startsWith(QStringLiteral("Registro duplicado.")))
       << texts()[1].toStdString();
   EXPECT_EQ(filas(), 2);
-  EXPECT_EQ(totales(w), unidades(1600, 300, 1900));
+  EXPECT_EQ(totales(w), units(1600, 300, 1900));
 
   // The grid's own delete: its question, the critical notice, the sums follow.
-  g->setRow(0);
-  g->clearSelection();
-  g->selectRow(0);
-  ui().reset();
-  ASSERT_TRUE(g->deleteSelected());
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("Se eliminarán 1 registro(s). ¿ Esta seguro ?"),
-                         QStringLiteral("El registro seleccionado se eliminó correctamente.")}));
+  ASSERT_TRUE(test::deleteOnly(g, 0));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Se eliminarán 1 registro(s). ¿ Esta seguro ?"),
+                                  test::kRowDeleted}));
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::Critical);
   EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
-  EXPECT_EQ(totales(w), unidades(800, 300, 1100));
+  EXPECT_EQ(totales(w), units(800, 300, 1100));
 
   // Delete-all: No keeps the rows; Yes deletes this request's rows only.
   const QString otra = QStringLiteral("OTRA0101010001200932");
   cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTISR10A (ID_SOLICITUD, CVE_SOCIEDAD) VALUES "
                               "(?, 'CONTROLADA')"),
                {otra});
-  ui().reset();
-  ui().answers = {MsgAnswer::No};
-  w.btnEliminar_Click();
+  test::clickDeleteAll(w, MsgAnswer::No);
   EXPECT_EQ(filas(), 1);
-  ui().reset();
-  w.btnEliminar_Click();
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?"),
-                         QStringLiteral("Se eliminaron correctamente todos los datos.")}));
+  test::clickDeleteAll(w);
+  EXPECT_EQ(texts(), (QStringList{test::kDeleteAllQuestion,
+                                  QStringLiteral("Se eliminaron correctamente todos los datos.")}));
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
   EXPECT_EQ(filas(), 0);
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR10A")).toInt(), 1);
-  EXPECT_EQ(totales(w), unidades(0, 0, 0));
+  EXPECT_EQ(totales(w), units(0, 0, 0));
   EXPECT_TRUE(w.btnImprimir->isEnabled());
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   // Nothing left: told so, nothing asked.
@@ -408,11 +360,11 @@ TEST_P(AnexoHTISR10ATest, SumsOnlyForTheEditingProfilesAlsoOnFocus) {
     gsPerfil = QString::fromLatin1(c.perfil);
     W w;
     ASSERT_TRUE(w.load());
-    EXPECT_EQ(totales(w), c.suma ? unidades(800, 0, 800) : unidades(0, 0, 0));
+    EXPECT_EQ(totales(w), c.suma ? units(800, 0, 800) : units(0, 0, 0));
     // Another row stored elsewhere; the grid takes the focus.
     guardar("BBB010101BBB", 100, 50, 150);
     w.grid()->grid()->gotFocus();
-    EXPECT_EQ(totales(w), c.suma ? unidades(900, 50, 950) : unidades(0, 0, 0));
+    EXPECT_EQ(totales(w), c.suma ? units(900, 50, 950) : units(0, 0, 0));
     EXPECT_EQ(w.btnEliminar->isHidden(), !c.suma);
     EXPECT_TRUE(w.btnImprimir->isEnabled());
     EXPECT_EQ(w.grid()->totals()[0]->isEnabled(), c.suma);
@@ -459,22 +411,9 @@ TEST_P(AnexoHTISR10ATest, KeysAsTheUserTypes) {
   ASSERT_TRUE(w.load());
   w.show();
   DataGrid* g = w.grid()->grid();
-  QTableView* view = g->view();
-  auto editor = [&]() -> FilteredLineEdit* {
-    for (auto* e : view->viewport()->findChildren<FilteredLineEdit*>())
-      if (e->isVisible()) return e;
-    return nullptr;
-  };
-  auto type = [&](int col, const QString& text) {
-    view->setCurrentIndex(g->model()->index(g->rows(), col));
-    QTest::keyClicks(view, text.left(1));
-    FilteredLineEdit* e = editor();
-    ASSERT_NE(e, nullptr);
-    QTest::keyClicks(e, text.mid(1));
-    view->setCurrentIndex(g->model()->index(g->rows(), W::NOMBRE_SOCIEDAD));
-  };
+  const test::CellTyping typing{g, W::NOMBRE_SOCIEDAD};
   // The company type takes no key at all.
-  view->setCurrentIndex(g->model()->index(g->rows(), W::CVE_SOCIEDAD));
+  typing.enter(W::CVE_SOCIEDAD);
   ui().reset();
   for (int key : {int('c'), int('1')}) {
     int k = key;
@@ -487,21 +426,18 @@ TEST_P(AnexoHTISR10ATest, KeysAsTheUserTypes) {
   EXPECT_EQ(ui().beeps, 2);
   // The percentage takes one point; amounts and years none.
   ui().reset();
-  type(W::G_PARTCONSOL, QStringLiteral("12.5.3a"));
+  typing.type(W::G_PARTCONSOL, QStringLiteral("12.5.3a"));
   EXPECT_EQ(g->cellText(W::G_PARTCONSOL), QStringLiteral("12.53"));
   EXPECT_EQ(ui().beeps, 2);
-  type(W::H_IMPORTEA, QStringLiteral("1.5;0"));
+  typing.type(W::H_IMPORTEA, QStringLiteral("1.5;0"));
   EXPECT_EQ(g->cellText(W::H_IMPORTEA), QStringLiteral("150"));
-  type(W::D_NOPERACION, QStringLiteral("9-8"));
+  typing.type(W::D_NOPERACION, QStringLiteral("9-8"));
   EXPECT_EQ(g->cellText(W::D_NOPERACION), QStringLiteral("98"));
   // Texts in upper case, any key but ";" and Enter; pasted text passes the same filter.
-  type(W::RFC_SOCIEDAD, QStringLiteral("a&a010101aaa"));
+  typing.type(W::RFC_SOCIEDAD, QStringLiteral("a&a010101aaa"));
   EXPECT_EQ(g->cellText(W::RFC_SOCIEDAD), QStringLiteral("A&A010101AAA"));
-  view->setCurrentIndex(g->model()->index(g->rows(), W::NOMBRE_SOCIEDAD));
-  QTest::keyClicks(view, QStringLiteral("e"));
-  ASSERT_NE(editor(), nullptr);
-  editor()->insertFiltered(QStringLiteral("mp; 'x'|\r"));
-  view->setCurrentIndex(g->model()->index(g->rows(), W::C_EJERCICIO));
+  typing.paste(W::NOMBRE_SOCIEDAD, QStringLiteral("e"), QStringLiteral("mp; 'x'|\r"),
+               W::C_EJERCICIO);
   EXPECT_EQ(g->cellText(W::NOMBRE_SOCIEDAD), QStringLiteral("EMP 'X'|"));
   // The total cannot be typed into.
   EXPECT_FALSE(g->model()->flags(g->model()->index(g->rows(), W::N_IMPORTETA)) &
@@ -512,22 +448,16 @@ TEST_P(AnexoHTISR10ATest, KeysAsTheUserTypes) {
 TEST_P(AnexoHTISR10ATest, LayoutRegistryAndReports) {
   W w;
   ASSERT_TRUE(w.load());
-  EXPECT_EQ(w.objectName(), QStringLiteral("wAnexoHTISR10A"));
-  EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO 10A: ") + gsIdSolicitud);
-  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblPrincipales2"))->text(),
-            QStringLiteral("EJERCICIO:"));
+  test::expectLook(
+      w, {QStringLiteral("wAnexoHTISR10A"), QStringLiteral("ANEXO 10A: "),
+          QStringLiteral("ANEXO 10A - ") + kMalla, kMalla,
+          QStringLiteral("* Debe ser única la combinación: Tipo Sociedad + RFC +  Ejercicio + "
+                         "No. de Operación."),
+          false});
   EXPECT_EQ(w.headerValue(0)->text(), gsRFC);
-  EXPECT_EQ(w.headerValue(2)->text(), gsPeriodo);
-  ASSERT_NE(w.pages(), nullptr);
-  EXPECT_EQ(w.pages()->count(), 1);
-  EXPECT_EQ(w.pages()->tabText(0), QStringLiteral("ANEXO 10A - ") + kMalla);
   EXPECT_TRUE(w.btnGuardar->isHidden());
   EXPECT_TRUE(w.btnRestaurar->isHidden());
   DataGrid* g = w.grid()->grid();
-  EXPECT_EQ(g->caption(), kMalla);
-  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas0"))->text(),
-            QStringLiteral("* Debe ser única la combinación: Tipo Sociedad + RFC +  Ejercicio + "
-                           "No. de Operación."));
   ASSERT_EQ(g->columnCount(), 17);
   EXPECT_TRUE(g->view()->isColumnHidden(W::ID_SOLICITUD));
   EXPECT_TRUE(g->view()->isColumnHidden(W::F_CAPTURA));
@@ -570,21 +500,10 @@ TEST_P(AnexoHTISR10ATest, LayoutRegistryAndReports) {
 
   registrarAnexos_carryforward();
   EXPECT_TRUE(anexoRegistrado(QStringLiteral("wAnexoHTISR10A")));
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     guardar("AAA010101AAA", 800, 100, 900);
-    const QString file = QStringLiteral("wAnexoHTISR10A_") + suffix + QStringLiteral(".RPT");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                            programFolder() + QStringLiteral("/Reportes/") + file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    EXPECT_TRUE(
-        viewer.ConfigurarReporte(annexReportPath(QStringLiteral("wAnexoHTISR10A"), gsIdSolicitud),
-                                 {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}))
-        << file.toStdString() << " "
-        << (ui().messages.empty() ? std::string() : texts().last().toStdString());
-    viewer.CerrarReporte();
+    test::expectReportOpens(QStringLiteral("wAnexoHTISR10A"));
   }
 }
 

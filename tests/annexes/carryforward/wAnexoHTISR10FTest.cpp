@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/carryforward/wAnexoHTISR10F.h"
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
@@ -20,7 +20,8 @@
 
 using namespace q7305;
 using W = wAnexoHTISR10F;
-using Cells = std::vector<std::pair<int, QVariant>>;
+using test::Cells;
+using test::withCells;
 
 namespace {
 
@@ -55,29 +56,8 @@ Cells filaValida(int grupo) {
   }
 }
 
-Cells con(Cells base, const Cells& cambios) {
-  for (const auto& [c, v] : cambios) {
-    bool found = false;
-    for (auto& cell : base)
-      if (cell.first == c) {
-        cell.second = v;
-        found = true;
-      }
-    if (!found) base.push_back({c, v});
-  }
-  return base;
-}
-
-class AnexoHTISR10FTest : public test::AnnexTest {
+class AnexoHTISR10FTest : public test::DatedAnnexTest {
  protected:
-  void SetUp() override {
-    AnnexTest::SetUp();
-    clock_ = std::make_unique<ScopedClock>(QDateTime(QDate(2010, 6, 15), QTime(12, 0)));
-  }
-  void TearDown() override {
-    clock_.reset();
-    AnnexTest::TearDown();
-  }
   static bool add(W& w, int grupo, const Cells& cells) {
     w.gridPages()->setCurrentIndex(grupo);
     return addRow(w.grid(grupo)->grid(), cells);
@@ -107,7 +87,6 @@ class AnexoHTISR10FTest : public test::AnnexTest {
     }
     return out;
   }
-  std::unique_ptr<ScopedClock> clock_;
 };
 
 TEST_P(AnexoHTISR10FTest, EachGridsRowCheckInItsOrder) {
@@ -190,7 +169,7 @@ TEST_P(AnexoHTISR10FTest, EachGridsRowCheckInItsOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mensaje.toStdString());
     ui().reset();
-    EXPECT_FALSE(add(w, c.grupo, con(filaValida(c.grupo), c.cambios)));
+    EXPECT_FALSE(add(w, c.grupo, withCells(filaValida(c.grupo), c.cambios)));
     EXPECT_EQ(texts(), QStringList{c.mensaje});
     EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
     EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
@@ -223,7 +202,7 @@ TEST_P(AnexoHTISR10FTest, StoredRowsCarryTheirGroupYearAndCleanedTexts) {
   for (const Fila& f : filas3) {
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
-    ASSERT_TRUE(add(w, f.grupo, con(filaValida(f.grupo), f.cambios)));
+    ASSERT_TRUE(add(w, f.grupo, withCells(filaValida(f.grupo), f.cambios)));
     EXPECT_EQ(texts(), (QStringList{kPregunta, kGuardado}));
     EXPECT_EQ(ui().messages[0].icon, MsgIcon::Question);
     EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
@@ -264,8 +243,9 @@ TEST_P(AnexoHTISR10FTest, StoredRowsCarryTheirGroupYearAndCleanedTexts) {
   // No keeps the row unstored.
   ui().reset();
   ui().answers = {MsgAnswer::No};
-  EXPECT_FALSE(add(w, W::RESUMEN,
-                   con(filaValida(W::RESUMEN), {{W::CVE_ESTIMULO, QStringLiteral("DIESEL")}})));
+  EXPECT_FALSE(
+      add(w, W::RESUMEN,
+          withCells(filaValida(W::RESUMEN), {{W::CVE_ESTIMULO, QStringLiteral("DIESEL")}})));
   EXPECT_EQ(texts(), QStringList{kPregunta});
 }
 
@@ -325,9 +305,7 @@ TEST_P(AnexoHTISR10FTest, SumsFollowStoreDeleteDeleteAllAndTheFocus) {
   EXPECT_EQ(w.total(0)->amount(), Currency::fromUnits(8));
   // The grid's own delete: its question and critical message, the sums follow.
   DataGrid* g = w.grid(W::CONTROLADAS)->grid();
-  g->setRow(0);
-  g->clearSelection();
-  g->selectRow(0);
+  test::selectOnly(g, 0);
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
   ASSERT_TRUE(g->deleteSelected());
@@ -447,12 +425,7 @@ TEST_P(AnexoHTISR10FTest, WithoutStimuliInForceTheGridsStayUnbound) {
   insert(W::RESUMEN, QStringLiteral("IDT"), 2009, "B_ESTIMULOD", 1);
   cn().execute(QStringLiteral("UPDATE CAT_ESTIMULOS SET F_BAJA = ?"), {QDate(2009, 12, 31)});
   W w;
-  ui().reset();
-  EXPECT_FALSE(w.load());
-  EXPECT_EQ(
-      texts(),
-      QStringList{QStringLiteral("No existen estímulos activos registrados en la base de datos.")});
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  test::expectNoStimuliInForce(w);
   for (int p = 0; p < 3; ++p) {
     EXPECT_EQ(w.grid(p)->rows(), 0);
     EXPECT_EQ(w.grid(p)->grid()->recordset(), nullptr);

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/carryforward/wAnexoHTSS.h"
 #include "annexes/framework/AnnexRegistry.h"
 #include "base/Runtime.h"
@@ -170,17 +170,13 @@ TEST_P(AnexoHTSSTest, DeletingRowsAndButtonStates) {
       EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     DataGrid* g = w.grid()->grid();
     // One row: its question, no message after, buttons unchanged while rows remain.
-    g->setRow(0);
-    g->clearSelection();
-    g->selectRow(0);
+    test::selectOnly(g, 0);
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
     ASSERT_TRUE(g->deleteSelected());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Se eliminarán 1 registro(s). ¿ Esta seguro ?")});
     EXPECT_TRUE(w.btnEliminar->isEnabled());
-    g->setRow(0);
-    g->clearSelection();
-    g->selectRow(0);
+    test::selectOnly(g, 0);
     ui().answers = {MsgAnswer::Yes};
     ASSERT_TRUE(g->deleteSelected());
     for (QPushButton* b : {w.btnEliminar, w.btnRestaurar, w.btnImprimir})
@@ -240,23 +236,12 @@ TEST_P(AnexoHTSSTest, RegistryAndReportTemplates) {
   EXPECT_TRUE(anexoRegistrado(QStringLiteral("wAnexoHTSS")));
   EXPECT_EQ(anexosRegistrados().count(QStringLiteral("wAnexoHTSS")), 1);
 
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
     cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTSS (ID_SOLICITUD, CVE_SUBORIGEN, "
                                 "REFERENCIA) VALUES (?, 'IVA02', 'RES-1')"),
                  {gsIdSolicitud});
-    const QString file = QStringLiteral("wAnexoHTSS_") + suffix + QStringLiteral(".RPT");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                            programFolder() + QStringLiteral("/Reportes/") + file));
-    const QString path = annexReportPath(QStringLiteral("wAnexoHTSS"), gsIdSolicitud);
-    EXPECT_TRUE(path.endsWith(file));
-    OrbeCrViewer viewer;
-    ui().reset();
-    EXPECT_TRUE(viewer.ConfigurarReporte(path, {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}))
-        << file.toStdString() << " "
-        << (ui().messages.empty() ? std::string() : texts().last().toStdString());
-    viewer.CerrarReporte();
+    test::expectReportOpens(QStringLiteral("wAnexoHTSS"));
   }
 }
 

@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/carryforward/wAnexoPerdidasINPC.h"
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/framework/Columns.h"
@@ -30,7 +30,8 @@ void registrarAnexos_carryforward();  // the folder's registrar
 
 using namespace q7305;
 using W = wAnexoPerdidasINPC;
-using Cells = std::vector<std::pair<int, QVariant>>;
+using test::Cells;
+using test::withCells;
 
 namespace {
 
@@ -53,13 +54,6 @@ Cells filaValida() {
           {W::I_INPC_MR, QStringLiteral("135")},
           {W::I_INPC_MA, QStringLiteral("130.1")},
           {W::K_AMORTIZACION_RSA, QStringLiteral("50")}};
-}
-
-Cells con(Cells base, const Cells& cambios) {
-  for (const auto& [c, v] : cambios)
-    for (auto& cell : base)
-      if (cell.first == c) cell.second = v;
-  return base;
 }
 
 TEST(FactorActualizacion, CutNotRoundedRaisedToOneWholeStaysWhole) {
@@ -109,30 +103,14 @@ TEST(FactorActualizacion, ProductsRoundHalfToEvenExactly) {
                RuntimeError);
 }
 
-class AnexoPerdidasTest : public test::AnnexTest {
+class AnexoPerdidasTest : public test::DatedAnnexTest {
  protected:
-  void SetUp() override {
-    AnnexTest::SetUp();
-    clock_ = std::make_unique<ScopedClock>(QDateTime(QDate(2010, 6, 15), QTime(12, 0)));
-  }
-  void TearDown() override {
-    clock_.reset();
-    AnnexTest::TearDown();
-  }
-  static bool add(W& w, const Cells& cells) { return addRow(w.grid()->grid(), cells); }
-  int filas(const QString& tabla = QStringLiteral("T_ANEXO_HTISR8B")) {
-    return cn()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla +
-                    QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-                {gsIdSolicitud})
-        .toInt();
-  }
+  int filas(const QString& tabla = QStringLiteral("T_ANEXO_HTISR8B")) { return count(tabla); }
   void insertar(const QString& id, int ejercicio) {
     cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTISR8B (ID_SOLICITUD, EJERCICIO_FISCAL) "
                                 "VALUES (?, ?)"),
                  {id, ejercicio});
   }
-  std::unique_ptr<ScopedClock> clock_;
 };
 
 TEST_P(AnexoPerdidasTest, StoredRowCarriesItsFactorsAndAmounts) {
@@ -140,19 +118,14 @@ TEST_P(AnexoPerdidasTest, StoredRowCarriesItsFactorsAndAmounts) {
   ASSERT_TRUE(w.load());
   ui().reset();
   ASSERT_TRUE(add(w, filaValida()));
-  EXPECT_EQ(texts(), (QStringList{kPregunta, kGuardado}));
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Question);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
-  EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::First);
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-  EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
+  test::expectRowStored(kPregunta, kGuardado);
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   EXPECT_TRUE(w.btnImprimir->isEnabled());
   // A second year without the second application's INPCs nor K: I empty, J and L zero.
-  ASSERT_TRUE(add(w, con(filaValida(), {{W::EJERCICIO_FISCAL, QStringLiteral("2007")},
-                                        {W::I_INPC_MR, QVariant()},
-                                        {W::I_INPC_MA, QVariant()},
-                                        {W::K_AMORTIZACION_RSA, QVariant()}})));
+  ASSERT_TRUE(add(w, withCells(filaValida(), {{W::EJERCICIO_FISCAL, QStringLiteral("2007")},
+                                              {W::I_INPC_MR, QVariant()},
+                                              {W::I_INPC_MA, QVariant()},
+                                              {W::K_AMORTIZACION_RSA, QVariant()}})));
 
   Recordset rs;
   rs.open(cn(),
@@ -234,7 +207,7 @@ TEST_P(AnexoPerdidasTest, ChecksRunInOrderOneMessageEach) {
   };
   for (const Case& c : cases) {
     ui().reset();
-    EXPECT_FALSE(add(w, con(filaValida(), c.cambios)));
+    EXPECT_FALSE(add(w, withCells(filaValida(), c.cambios)));
     ASSERT_EQ(ui().messages.size(), 1u) << c.mensaje.toStdString();
     EXPECT_EQ(ui().messages[0].text, c.mensaje);
     EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
@@ -248,8 +221,7 @@ TEST_P(AnexoPerdidasTest, NoAtTheQuestionKeepsTheComputedCellsUnstored) {
   W w(W::Anexo::HTISR8B);
   ASSERT_TRUE(w.load());
   DataGrid* g = w.grid()->grid();
-  g->setRow(g->rows());
-  for (const auto& [c, v] : filaValida()) g->setCellValue(c, v);
+  test::typeRow(g, filaValida());
   g->setCellValue(W::I_FACTOR_A, QStringLiteral("9.9"));  // an earlier factor goes
   g->setCellValue(W::I_INPC_MR, QVariant());
   ui().reset();
@@ -285,9 +257,7 @@ TEST_P(AnexoPerdidasTest, RefusedStoresReportOnceAndKeepTheRow) {
   EXPECT_EQ(ui().messages[1].icon, MsgIcon::Critical);
   // Any other refusal: the plain box with "Código: ", the row kept for correction.
   ui().reset();
-  g->setRow(g->rows());
-  for (const auto& [c, v] : con(filaValida(), {{W::EJERCICIO_FISCAL, QStringLiteral("2007")}}))
-    g->setCellValue(c, v);
+  test::typeRow(g, withCells(filaValida(), {{W::EJERCICIO_FISCAL, QStringLiteral("2007")}}));
   g->setCellValue(W::N_OPERACION, QString(31, u'1'));  // longer than its column
   EXPECT_FALSE(g->update());
   ASSERT_EQ(ui().messages.size(), 2u);
@@ -316,37 +286,21 @@ TEST_P(AnexoPerdidasTest, KeysHelpAndPasteAsTheUserTypes) {
   ASSERT_TRUE(w.load());
   w.show();
   DataGrid* g = w.grid()->grid();
-  QTableView* view = g->view();
-  auto editor = [&]() -> FilteredLineEdit* {
-    for (auto* e : view->viewport()->findChildren<FilteredLineEdit*>())
-      if (e->isVisible()) return e;
-    return nullptr;
-  };
-  auto type = [&](int col, const QString& text) {
-    view->setCurrentIndex(g->model()->index(g->rows(), col));
-    QTest::keyClicks(view, text.left(1));
-    FilteredLineEdit* e = editor();
-    ASSERT_NE(e, nullptr);
-    QTest::keyClicks(e, text.mid(1));
-    view->setCurrentIndex(g->model()->index(g->rows(), W::B_UTILIDAD_FISCAL));
-  };
+  const test::CellTyping typing{g, W::B_UTILIDAD_FISCAL};
   // Entering a cell shows its help.
-  view->setCurrentIndex(g->model()->index(g->rows(), W::C_INPC_MR));
+  typing.enter(W::C_INPC_MR);
   EXPECT_EQ(g->toolTip(), w.grid()->help(W::C_INPC_MR));
   EXPECT_TRUE(g->toolTip().startsWith(QStringLiteral("Índice Nacional de Precios")));
   ui().reset();
-  type(W::EJERCICIO_FISCAL, QStringLiteral("20a-, 08"));
+  typing.type(W::EJERCICIO_FISCAL, QStringLiteral("20a-, 08"));
   EXPECT_EQ(g->cellText(W::EJERCICIO_FISCAL), QStringLiteral("2008"));
   EXPECT_EQ(ui().beeps, 4);
   // The mask supplies the point of an index.
-  type(W::C_INPC_MR, QStringLiteral("1254567"));
+  typing.type(W::C_INPC_MR, QStringLiteral("1254567"));
   EXPECT_EQ(g->cellText(W::C_INPC_MR), QStringLiteral("125.4567"));
   // Pasted text passes the same filter, key by key.
-  view->setCurrentIndex(g->model()->index(g->rows(), W::N_OPERACION));
-  QTest::keyClicks(view, QStringLiteral("9"));
-  ASSERT_NE(editor(), nullptr);
-  editor()->insertFiltered(QStringLiteral("12-3a,4 5;\r\n"));
-  view->setCurrentIndex(g->model()->index(g->rows(), W::B_UTILIDAD_FISCAL));
+  typing.paste(W::N_OPERACION, QStringLiteral("9"), QStringLiteral("12-3a,4 5;\r\n"),
+               W::B_UTILIDAD_FISCAL);
   EXPECT_EQ(g->cellText(W::N_OPERACION), QStringLiteral("912345"));
   // Enter and ";" are dropped without a beep; no key is upper-cased into a letter.
   ui().reset();
@@ -381,14 +335,9 @@ TEST_P(AnexoPerdidasTest, DeletingRowsAndButtonStates) {
   ASSERT_TRUE(w.btnEliminar->isEnabled());
   // The grid's own delete of the last row: its question and message, buttons unchanged.
   DataGrid* g = w.grid()->grid();
-  g->setRow(0);
-  g->clearSelection();
-  g->selectRow(0);
-  ui().reset();
-  ASSERT_TRUE(g->deleteSelected());
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"),
-                         QStringLiteral("El registro seleccionado se eliminó correctamente.")}));
+  ASSERT_TRUE(test::deleteOnly(g, 0));
+  EXPECT_EQ(texts(), (QStringList{QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"),
+                                  test::kRowDeleted}));
   EXPECT_TRUE(w.btnEliminar->isEnabled());
   EXPECT_TRUE(w.btnImprimir->isEnabled());
   ui().reset();
@@ -405,16 +354,12 @@ TEST_P(AnexoPerdidasTest, DeletingRowsAndButtonStates) {
   W otra(W::Anexo::HTISR8B);
   ASSERT_TRUE(otra.load());
   EXPECT_TRUE(otra.btnEliminar->isEnabled());
-  ui().reset();
-  ui().answers = {MsgAnswer::No};
-  otra.btnEliminar_Click();
+  test::clickDeleteAll(otra, MsgAnswer::No);
   EXPECT_EQ(filas(), 2);
   EXPECT_TRUE(otra.btnEliminar->isEnabled());
-  ui().reset();
-  otra.btnEliminar_Click();
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?"),
-                         QStringLiteral("Todos los datos se eliminaron correctamente.")}));
+  test::clickDeleteAll(otra);
+  EXPECT_EQ(texts(), (QStringList{test::kDeleteAllQuestion,
+                                  QStringLiteral("Todos los datos se eliminaron correctamente.")}));
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
   EXPECT_FALSE(otra.btnEliminar->isEnabled());
   EXPECT_FALSE(otra.btnImprimir->isEnabled());
@@ -426,12 +371,7 @@ TEST_P(AnexoPerdidasTest, ClosingAsksOnlyTheCloseQuestionAndReadOnlyProfilesOnly
   {
     W w(W::Anexo::HTISR10B);
     ASSERT_TRUE(w.load());
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());  // the capturing profile, an empty grid: no reminder
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("¿Realmente desea cerrar el módulo?")});
-    EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::Second);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
+    test::expectCloseAsks(w);  // the capturing profile, an empty grid: no reminder
   }
   insertar(gsIdSolicitud, 2005);
   gsPerfil = QStringLiteral("CONSULTA");
@@ -452,52 +392,38 @@ TEST_P(AnexoPerdidasTest, ClosingAsksOnlyTheCloseQuestionAndReadOnlyProfilesOnly
 }
 
 TEST_P(AnexoPerdidasTest, ThreeDeclarationsOfOneWindow) {
+  const QString malla = QStringLiteral(
+      "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES");
   struct Case {
     W::Anexo anexo;
-    const char* ventana;
-    const char* titulo;
     const char* tabla;
-    const char* pestana;
-    const char* malla;
-    const char* nota;
+    test::GridWindowLook look;
   };
   const Case cases[] = {
-      {W::Anexo::HTISR8B, "wAnexoHTISR8B", "ANEXO 8B: ", "T_ANEXO_HTISR8B",
-       "ANEXO 8B - DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES",
-       "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES",
-       "* Debe ser único y menor al año actual."},
-      {W::Anexo::HTISR9B, "wAnexoHTISR9B", "ANEXO 9B: ", "T_ANEXO_HTISR9B",
-       "ANEXO 9B  -  DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES  DE EJERCICIOS "
-       "ANTERIORES",
-       "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE EJERCICIOS ANTERIORES",
-       "* El ejercicio debe ser único y menor al año actual."},
-      {W::Anexo::HTISR10B, "wAnexoHTISR10B", "ANEXO10B: ", "T_ANEXO_HTISR10B", nullptr,
-       "DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES CONSOLIDADAS DE EJERCICIOS "
-       "ANTERIORES",
-       "* El Ejercicio debe ser único y menor al año actual."},
+      {W::Anexo::HTISR8B,
+       "T_ANEXO_HTISR8B",
+       {QStringLiteral("wAnexoHTISR8B"), QStringLiteral("ANEXO 8B: "),
+        QStringLiteral("ANEXO 8B - DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES DE "
+                       "EJERCICIOS ANTERIORES"),
+        malla, QStringLiteral("* Debe ser único y menor al año actual."), true}},
+      {W::Anexo::HTISR9B,
+       "T_ANEXO_HTISR9B",
+       {QStringLiteral("wAnexoHTISR9B"), QStringLiteral("ANEXO 9B: "),
+        QStringLiteral("ANEXO 9B  -  DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES  DE "
+                       "EJERCICIOS ANTERIORES"),
+        malla, QStringLiteral("* El ejercicio debe ser único y menor al año actual."), true}},
+      {W::Anexo::HTISR10B,
+       "T_ANEXO_HTISR10B",
+       {QStringLiteral("wAnexoHTISR10B"), QStringLiteral("ANEXO10B: "), QString(),
+        QStringLiteral("DETERMINACIÓN DE LA AMORTIZACIÓN DE PÉRDIDAS FISCALES CONSOLIDADAS DE "
+                       "EJERCICIOS ANTERIORES"),
+        QStringLiteral("* El Ejercicio debe ser único y menor al año actual."), true}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.ventana);
-    W w(c.anexo);
-    ASSERT_TRUE(w.load());
-    EXPECT_EQ(w.objectName(), QString::fromLatin1(c.ventana));
-    EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.titulo) + gsIdSolicitud);
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblPrincipales2"))->text(),
-              QStringLiteral("EJERCICIO:"));
-    EXPECT_EQ(w.headerValue(2)->text(), gsPeriodo);
-    if (c.pestana) {
-      ASSERT_NE(w.pages(), nullptr);
-      EXPECT_EQ(w.pages()->tabText(0), QString::fromUtf8(c.pestana));
-    } else {
-      EXPECT_EQ(w.pages(), nullptr);
-    }
-    DataGrid* g = w.grid()->grid();
-    EXPECT_EQ(g->caption(), QString::fromUtf8(c.malla));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas0"))->text(),
-              QString::fromUtf8(c.nota));
-    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblEtiquetas1"))
-                    ->text()
-                    .startsWith(QStringLiteral("** El Número de Operación es un dato numérico")));
+    SCOPED_TRACE(c.tabla);
+    const std::unique_ptr<W> w = test::openShowing<W>(c.anexo, c.look);
+    ASSERT_TRUE(w != nullptr);
+    DataGrid* g = w->grid()->grid();
     // The columns: 23, the captions with their blanks, hidden and shaded ones.
     ASSERT_EQ(g->columnCount(), 23);
     EXPECT_EQ(g->column(W::C_FACTOR_A).caption,
@@ -529,7 +455,7 @@ TEST_P(AnexoPerdidasTest, ThreeDeclarationsOfOneWindow) {
     EXPECT_EQ(g->column(W::I_INPC_MR).mask, QStringLiteral("###.####"));
     // Each stores in its own table.
     ui().reset();
-    ASSERT_TRUE(add(w, filaValida()));
+    ASSERT_TRUE(add(*w, filaValida()));
     EXPECT_EQ(filas(QString::fromLatin1(c.tabla)), 1);
   }
 }
@@ -539,7 +465,6 @@ TEST_P(AnexoPerdidasTest, RegistryAndReportTemplates) {
   for (const char* v : {"wAnexoHTISR8B", "wAnexoHTISR9B", "wAnexoHTISR10B"})
     EXPECT_TRUE(anexoRegistrado(QString::fromLatin1(v))) << v;
 
-  QDir().mkpath(programFolder() + QStringLiteral("/Reportes"));
   for (const QString& tabla : {QStringLiteral("8B"), QStringLiteral("9B"), QStringLiteral("10B")}) {
     for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
       gsIdSolicitud = QStringLiteral("AAA01010100012009") + suffix;
@@ -548,17 +473,7 @@ TEST_P(AnexoPerdidasTest, RegistryAndReportTemplates) {
                                       "F_PRESENTACION, A_PERDIDA_FISCAL, C_FACTOR_A, C_INPC_MR) "
                                       "VALUES (?, 2008, '123', ?, ?, 1.1392, 125.4567)"),
                    {gsIdSolicitud, QDate(2009, 3, 31), Currency::fromUnits(500).toVariant()});
-      const QString ventana = QStringLiteral("wAnexoHTISR") + tabla;
-      const QString file = ventana + QStringLiteral("_") + suffix + QStringLiteral(".RPT");
-      ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
-                              programFolder() + QStringLiteral("/Reportes/") + file));
-      OrbeCrViewer viewer;
-      ui().reset();
-      EXPECT_TRUE(viewer.ConfigurarReporte(annexReportPath(ventana, gsIdSolicitud),
-                                           {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}))
-          << file.toStdString() << " "
-          << (ui().messages.empty() ? std::string() : texts().last().toStdString());
-      viewer.CerrarReporte();
+      test::expectReportOpens(QStringLiteral("wAnexoHTISR") + tabla);
     }
   }
 }

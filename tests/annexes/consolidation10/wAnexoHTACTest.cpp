@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/consolidation10/wAnexoHTAC.h"
 #include "annexes/framework/AnnexGrid.h"
 #include "annexes/framework/Columns.h"
@@ -129,14 +129,9 @@ TEST_P(Anexo10E, LoadsOnePageWithTheHeaderOverTheGrid) {
             QStringLiteral("Importe del promedio de las deudas manifestado en su última "
                            "declaración anual. "));
   // No header row: the grid refuses new rows and is disabled.
-  EXPECT_FALSE(grid->isEnabled());
-  EXPECT_FALSE(w.btnEliminar->isEnabled());
-  EXPECT_FALSE(w.btnImprimir->isEnabled());
-  bool cancel = false;
-  w.grid()->beforeInsert(cancel);
-  EXPECT_TRUE(cancel);
-  EXPECT_EQ(last(), QStringLiteral("Para poder registrar los datos de las SOCIEDADES es necesario "
-                                   "que primero guarde los datos principales."));
+  test::expectGridWaitsForHeader(
+      w, QStringLiteral("Para poder registrar los datos de las SOCIEDADES es necesario que "
+                        "primero guarde los datos principales."));
   // A key in the type column beeps and points to the list.
   grid->setCol(C::CVE_TIPO_SOCIEDAD);
   ui().reset();
@@ -242,12 +237,7 @@ TEST_P(Anexo10E, HeaderChecksInPositionOrder) {
     fillHeader(w);
     w.setFieldText(10, QString());
     c.edit(w);
-    ui().reset();
-    w.btnGuardar_Click();
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(ui().messages[0].text, c.message);
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(ui().messages[0].title, kAviso);
+    test::expectSaveRefused(w, c.message);
     EXPECT_FALSE(header(QStringLiteral("ID_SOLICITUD")).isValid());
   }
 }
@@ -602,10 +592,7 @@ TEST_P(Anexo10E, ReadOnlyProfileSeesTheStoredValues) {
   ASSERT_TRUE(w.load());
   w.ps_CamposCalculados();
   EXPECT_EQ(w.amount(3), Currency::fromUnits(77));
-  EXPECT_FALSE(w.headerPanel()->isEnabled());
-  EXPECT_FALSE(w.btnGuardar->isVisible());
-  EXPECT_FALSE(w.btnEliminar->isVisible());
-  EXPECT_TRUE(w.btnImprimir->isEnabled());
+  test::expectOnlyLooks(w, w.headerPanel());
 }
 
 Q7305_DB_ENGINES(Anexo10E);

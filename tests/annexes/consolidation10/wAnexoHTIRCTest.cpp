@@ -12,7 +12,7 @@
 #include <QtTest/QTest>
 #include <algorithm>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/consolidation10/wAnexoHTIRC.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
@@ -27,7 +27,7 @@ namespace {
 using W = wAnexoHTIRC;
 using Cells = std::vector<std::pair<int, QVariant>>;
 
-const QString kCerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
+const QString kCerrar = test::kCloseQuestion;
 const QString kGuardarFila =
     QStringLiteral("¿Realmente desea que se guarden los datos del registro actual?");
 const QString kGuardada = QStringLiteral("Los datos se guardaron correctamente.");
@@ -255,14 +255,10 @@ TEST_P(Anexo10D, RowChecksAndDerivationsByGrid) {
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(kCodes[r.kind]) + " " + r.refusal.toStdString());
     DataGrid* g = w.grid(r.kind)->grid();
-    ui().reset();
-    g->setRow(g->rows());
-    for (const auto& [c, v] : r.cells) g->setCellValue(c, v);
-    const bool stored = g->update();
+    const bool stored = test::storeTyped(g, r.cells);
     if (r.refusal.isEmpty()) {
       ASSERT_TRUE(stored) << texts().join(u'|').toStdString();
-      EXPECT_EQ(texts(), (QStringList{kGuardarFila, kGuardada}));
-      EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+      test::expectRowStored(kGuardarFila, kGuardada, QStringLiteral("Aviso!!!"));
       for (const auto& [c, t] : r.derived) EXPECT_EQ(g->cellText(g->rows() - 1, c), t) << c;
       EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE_SOCIEDAD FROM T_ANEXO_HTIRC_RETENCIONES "
                                            "WHERE CVE_TIPO_RETENCION = ? AND NO_CUENTA = '1'"),
@@ -467,19 +463,18 @@ TEST_P(Anexo10D, ClosingQuestionsByProfileAndEmptyGrids) {
   const QString faltan =
       QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): \r\n") +
       W::pageCaptions()[W::MB] + QStringLiteral("\r\n\r\n") + kCerrar;
-  const QString pendientes = QStringLiteral(
-                                 "Existen cambios que están pendientes de guardar, si no los "
-                                 "guarda se perderán.\r\n\r\n") +
-                             kCerrar;
   struct Case {
     QString perfil;
     bool full, pending;
     QString asked;
   };
   const Case cases[] = {
-      {"REGISTRO", false, true, faltan},        {"REGISTRO", false, false, faltan},
-      {"REGISTRO", true, true, pendientes},     {"REGISTRO", true, false, kCerrar},
-      {"ADMINISTRACION", false, true, kCerrar}, {"ANALISIS", false, false, kCerrar},
+      {"REGISTRO", false, true, faltan},
+      {"REGISTRO", false, false, faltan},
+      {"REGISTRO", true, true, test::kPendingCloseQuestion},
+      {"REGISTRO", true, false, kCerrar},
+      {"ADMINISTRACION", false, true, kCerrar},
+      {"ANALISIS", false, false, kCerrar},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.perfil.toStdString());
@@ -489,12 +484,7 @@ TEST_P(Anexo10D, ClosingQuestionsByProfileAndEmptyGrids) {
     W w;
     ASSERT_TRUE(w.load());
     if (c.pending) w.btnGuardar->setEnabled(true);
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());
-    EXPECT_EQ(texts(), QStringList{c.asked});
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
-    EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::Second);
+    test::expectCloseAsks(w, c.asked);
   }
 }
 

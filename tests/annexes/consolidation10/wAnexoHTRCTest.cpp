@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/consolidation10/wAnexoHTRC.h"
 #include "annexes/framework/Columns.h"
 #include "base/Currency.h"
@@ -98,14 +98,9 @@ TEST_P(Anexo10C, LoadsOnePageWithTheGridOverTheHeader) {
   }
   EXPECT_EQ(grid->column(C::RFC_EMPRESA).caption, QStringLiteral("RFC DE LA SOCIEDAD*"));
   // No header row: the grid refuses new rows and is disabled.
-  EXPECT_FALSE(grid->isEnabled());
-  EXPECT_FALSE(w.btnEliminar->isEnabled());
-  EXPECT_FALSE(w.btnImprimir->isEnabled());
-  bool cancel = false;
-  w.grid()->beforeInsert(cancel);
-  EXPECT_TRUE(cancel);
-  EXPECT_EQ(last(), QStringLiteral("Para poder registrar los datos de las Sociedades es necesario "
-                                   "que primero guarde los datos principales."));
+  test::expectGridWaitsForHeader(
+      w, QStringLiteral("Para poder registrar los datos de las Sociedades es necesario que "
+                        "primero guarde los datos principales."));
   // Typed keys: amounts take digits and the point only, the number is upper-cased.
   auto* n = qobject_cast<FilteredLineEdit*>(w.field(7));
   for (QChar c : QStringLiteral("1-2a.5")) n->insertFiltered(QString(c));
@@ -436,11 +431,7 @@ TEST_P(Anexo10C, ChecksInPositionOrderThenStoreDeleteAndClose) {
   for (const Case& c : cases) {
     fillHeader(w);
     c.edit(w);
-    ui().reset();
-    w.btnGuardar_Click();
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(ui().messages[0].text, c.message);
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    test::expectSaveRefused(w, c.message);
     EXPECT_FALSE(header(QStringLiteral("ID_SOLICITUD")).isValid());
   }
   // Guardar calculates first, so the required results are there; without companies it points
@@ -515,10 +506,7 @@ TEST_P(Anexo10C, ReadOnlyProfileSeesTheStoredResults) {
   ASSERT_TRUE(w.load());
   w.ps_CamposCalculados();
   EXPECT_EQ(w.amount(2), Currency::fromUnits(77));
-  EXPECT_FALSE(w.headerPanel()->isEnabled());
-  EXPECT_FALSE(w.btnGuardar->isVisible());
-  EXPECT_FALSE(w.btnEliminar->isVisible());
-  EXPECT_TRUE(w.btnImprimir->isEnabled());
+  test::expectOnlyLooks(w, w.headerPanel());
 }
 
 Q7305_DB_ENGINES(Anexo10C);

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/consolidation9/wAnexoHTIRC1.h"
 #include "base/Clock.h"
 #include "data/Recordset.h"
@@ -23,7 +23,7 @@ using W = wAnexoHTIRC1;
 using R = RetentionGrids;
 using Cells = std::vector<std::pair<int, QVariant>>;
 
-const QString kCerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
+const QString kCerrar = test::kCloseQuestion;
 
 class Anexo9A : public test::AnnexTest {
  protected:
@@ -172,16 +172,12 @@ TEST_P(Anexo9A, RowsByKindTheirDerivationsAndTheHeaderAfterEach) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.cells[0].second.toString().toStdString() + " " + r.refusal.toStdString());
     DataGrid* g = w.grid(r.kind)->grid();
-    ui().reset();
-    g->setRow(g->rows());
-    for (const auto& [c, v] : r.cells) g->setCellValue(c, v);
-    const bool stored = g->update();
+    const bool stored = test::storeTyped(g, r.cells);
     if (r.refusal.isEmpty()) {
       ASSERT_TRUE(stored) << texts().join(u'|').toStdString();
-      EXPECT_EQ(texts(), (QStringList{"¿ Realmente desea que se guarden los datos del registro "
-                                      "actual ?",
-                                      "Registro actualizado correctamente."}));
-      EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
+      test::expectRowStored(
+          QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"),
+          QStringLiteral("Registro actualizado correctamente."), QStringLiteral("Aviso!!!"));
       for (const auto& [c, t] : r.derived) EXPECT_EQ(g->cellText(g->rows() - 1, c), t) << c;
     } else {
       EXPECT_FALSE(stored);
@@ -221,9 +217,7 @@ TEST_P(Anexo9A, RowsByKindTheirDerivationsAndTheHeaderAfterEach) {
   // Deleting two rows asks once with their number, tells the exclamation once.
   DataGrid* mn = w.grid(W::MN)->grid();
   ui().reset();
-  mn->clearSelection();
-  mn->selectRow(0);
-  mn->selectRow(1);
+  test::selectRows(mn, {0, 1});
   ASSERT_TRUE(mn->deleteSelected());
   EXPECT_EQ(texts(), (QStringList{"Se eliminarán 2 registro(s). ¿ Esta seguro ?",
                                   "El registro seleccionado se eliminó correctamente."}));
@@ -382,17 +376,13 @@ TEST_P(Anexo9A, ClosingQuestionsByProfileAndEmptyGrids) {
                              "\r\n\r\nSi no registra los datos respectivos, los campos "
                              "calculados serán incorrectos.\r\n\r\n") +
                          kCerrar;
-  const QString pendientes = QStringLiteral(
-                                 "Existen cambios que están pendientes de guardar, si "
-                                 "no los guarda se perderán.\r\n\r\n") +
-                             kCerrar;
   struct Case {
     QString perfil;
     bool full, pending;
     QString asked;
   };
   const Case cases[] = {
-      {"REGISTRO", false, true, faltan},   {"REGISTRO", true, true, pendientes},
+      {"REGISTRO", false, true, faltan},   {"REGISTRO", true, true, test::kPendingCloseQuestion},
       {"REGISTRO", false, false, kCerrar}, {"ADMINISTRACION", false, true, kCerrar},
       {"ANALISIS", false, false, kCerrar},
   };
@@ -404,12 +394,7 @@ TEST_P(Anexo9A, ClosingQuestionsByProfileAndEmptyGrids) {
     W w;
     ASSERT_TRUE(w.load());
     if (c.pending) w.btnGuardar->setEnabled(true);
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());
-    EXPECT_EQ(texts(), QStringList{c.asked});
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
-    EXPECT_EQ(ui().messages[0].defaultButton, MsgDefault::Second);
+    test::expectCloseAsks(w, c.asked);
   }
 }
 

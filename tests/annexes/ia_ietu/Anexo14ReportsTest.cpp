@@ -1,7 +1,7 @@
 // ANEXO 14's templates print the stored worksheet, its frame and its rate, in both formats.
 
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/ia_ietu/Anexo14Fixture.h"
-#include "reports/ReportEngine.h"
 
 using namespace q7305;
 
@@ -17,12 +17,7 @@ TEST_P(Anexo14ReportsTest, TemplatesShowTheWorksheetOfTheRequest) {
                                 "REFERENCIA_FOLIO_AVISO) VALUES (?, '4321', ?, 17.5, ?, ?)"),
                  {gsIdSolicitud, QDate(2009, 5, 4), money("1234.5").toVariant(),
                   QStringLiteral("AVISO-") + suffix});
-    ConnectionDataSource source(cn());
-    const ReportDocument doc =
-        renderReportFile(QStringLiteral(Q7305_SOURCE_DIR "/reports/wAnexoHIETU19_") + suffix +
-                             QStringLiteral(".RPT"),
-                         {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {}, source);
-    const QString text = doc.plainText();
+    const QString text = test::printedTemplate(cn(), QStringLiteral("wAnexoHIETU19"));
     SCOPED_TRACE(text.toStdString());
     EXPECT_TRUE(text.contains(QStringLiteral("4321")));
     EXPECT_TRUE(text.contains(QStringLiteral("04/05/2009")));

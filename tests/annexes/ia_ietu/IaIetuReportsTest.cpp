@@ -1,7 +1,7 @@
 // ANEXO 2A's templates print the stored worksheet and its years, in both formats.
 
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/ia_ietu/IaIetuFixture.h"
-#include "reports/ReportEngine.h"
 
 using namespace q7305;
 
@@ -17,11 +17,7 @@ TEST_P(IaIetuReportsTest, TemplatesShowTheWorksheetAndItsYears) {
     storeHeader();
     storeYear(2008, 200, 260);
     storeYear(2007, 100, 150);
-    ConnectionDataSource source(cn());
-    const ReportDocument doc = renderReportFile(
-        QStringLiteral(Q7305_SOURCE_DIR "/reports/wAnexoHTIA2_") + suffix + QStringLiteral(".RPT"),
-        {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {}, source);
-    const QString text = doc.plainText();
+    const QString text = test::printedTemplate(cn(), QStringLiteral("wAnexoHTIA2"));
     SCOPED_TRACE(text.toStdString());
     EXPECT_TRUE(text.contains(QStringLiteral("2 COMPLEMENTARIA")));
     EXPECT_TRUE(text.contains(QStringLiteral("01/01/2009 - 31/12/2009")));

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/ia_ietu/wAnexoHIETU19A.h"
 #include "base/Clock.h"
 #include "base/Currency.h"
@@ -19,7 +19,8 @@
 
 using namespace q7305;
 using W = wAnexoHIETU19A;
-using Cells = std::vector<std::pair<int, QVariant>>;
+using test::Cells;
+using test::withCells;
 
 namespace {
 
@@ -41,19 +42,6 @@ const QString kAyudaTc = QStringLiteral(
     "corresponda.");
 const QString kFechaMal =
     QStringLiteral("El campo FECHA DE ACEPTACIÓN es incorrecto, por favor corrija el dato.") + kFin;
-
-Cells con(Cells base, const Cells& cambios) {
-  for (const auto& [c, v] : cambios) {
-    bool found = false;
-    for (auto& cell : base)
-      if (cell.first == c) {
-        cell.second = v;
-        found = true;
-      }
-    if (!found) base.push_back({c, v});
-  }
-  return base;
-}
 
 // A payment row that passes, with its own operation number.
 Cells pago(int operacion) {
@@ -202,7 +190,7 @@ TEST_P(AnexoHIETU19ATest, PaymentRowsAreCheckedInOrderAndStoreTheirTax) {
     SCOPED_TRACE(c.mensaje.toStdString());
     ui().reset();
     const int antes = count();
-    const Cells celdas = con(pago(++operacion), c.cambios);
+    const Cells celdas = withCells(pago(++operacion), c.cambios);
     if (c.mensaje.isEmpty()) {
       ASSERT_TRUE(add(w, c.grid, celdas)) << last().toStdString();
       ASSERT_EQ(texts(), (QStringList{QStringLiteral("¿ Realmente desea que se guarden los "
@@ -231,9 +219,9 @@ TEST_P(AnexoHIETU19ATest, MonthAndOperationAreUniqueWithinAKind) {
   W w;
   ASSERT_TRUE(w.load());
   ASSERT_TRUE(add(w, W::IA, pago(7)));
-  ASSERT_TRUE(add(w, W::IA, con(pago(8), {{W::MES, QStringLiteral("MARZO")}})));
+  ASSERT_TRUE(add(w, W::IA, withCells(pago(8), {{W::MES, QStringLiteral("MARZO")}})));
   ui().reset();
-  EXPECT_FALSE(add(w, W::IA, con(pago(7), {{W::MONTO_EFECTIVO, QStringLiteral("5")}})));
+  EXPECT_FALSE(add(w, W::IA, withCells(pago(7), {{W::MONTO_EFECTIVO, QStringLiteral("5")}})));
   EXPECT_EQ(texts(),
             QStringList{QStringLiteral("No se permiten duplicados en: MES + NO_OPERACION")});
   EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
@@ -682,12 +670,7 @@ TEST_P(AnexoHIETU19ATest, TemplatesPrintEachKindUnderItsCaption) {
   insert("IC", "ENERO", "N/A_1", {{"MONTO_ACRED_MN", "1350"}, {"MONTO_TIPOCAMBIO", "13.5"}});
   for (const QString& suffix : {QStringLiteral("32"), QStringLiteral("41")}) {
     SCOPED_TRACE(suffix.toStdString());
-    ConnectionDataSource source(cn());
-    const QString text =
-        renderReportFile(QStringLiteral(Q7305_SOURCE_DIR "/reports/wAnexoHIETU19A_") + suffix +
-                             QStringLiteral(".RPT"),
-                         {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {}, source)
-            .plainText();
+    const QString text = test::printedTemplate(cn(), QStringLiteral("wAnexoHIETU19A"), suffix);
     const qsizetype ia = text.indexOf("INTEGRACIÓN DE LOS PAGOS PROVISIONALES DE IETU EFECTUADOS");
     const qsizetype ib = text.indexOf("INTEGRACIÓN DE LOS PAGOS PROVISIONALES DE ISR EFECTUADOS");
     const qsizetype ic = text.indexOf("RETENIDOS, ACREDITABLES EN EL EXTRANJERO");

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/ia_ietu/Anexo14Fixture.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -392,13 +393,7 @@ TEST_P(Anexo14, ButtonsThroughLoadChangeSaveRestoreDeleteAndClose) {
   ASSERT_TRUE(w.load());
   EXPECT_EQ(buttons(w), (Buttons{true, false, false, false}));
   // Only looked at: the capturing profile is asked about pending changes.
-  ui().answers = {MsgAnswer::No};
-  EXPECT_FALSE(w.Form_Unload());
-  EXPECT_EQ(last(),
-            QStringLiteral("Existen cambios que están pendientes de guardar, si no los "
-                           "guarda se perderán.\r\n\r\n¿Realmente desea cerrar el módulo?"));
-  EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
-  EXPECT_EQ(ui().messages.back().title, QStringLiteral("Confirmar..."));
+  test::expectCloseAsks(w, test::kPendingCloseQuestion);
   // A typed amount enables Restaurar.
   w.field(W::A)->setFocus();
   QTest::keyClicks(w.field(W::A), QStringLiteral("10000"));

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "annexes/AnnexTestSupport.h"
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/ia_ietu/wAnexoHTIA2BIS.h"
 #include "base/Clock.h"
 #include "base/Currency.h"
@@ -77,18 +77,8 @@ class AnexoHTIA2BISTest : public test::AnnexTest {
             {gsIdSolicitud});
     return rs.eof() ? QStringLiteral("<sin fila>") : displayText(rs.field(0));
   }
-  int count(const QString& table) {
-    return cn()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
-                {gsIdSolicitud})
-        .toInt();
-  }
   static QString sumBox(const W& w, int i) {
     return w.findChild<CurrencyEdit*>(QStringLiteral("mskCampos%1").arg(i))->text();
-  }
-  static bool focusIn(QWidget* w) {
-    QWidget* f = QApplication::focusWidget();
-    return f && (f == w || w->isAncestorOf(f));
   }
 };
 
@@ -318,23 +308,7 @@ TEST_P(AnexoHTIA2BISTest, ChecksInOrderWithThePageAndFocusOfTheField) {
     fillValid(w);
     for (const auto& [i, v] : c.values) w.setFieldText(i, v);
     w.ps_CamposCalculados();
-    w.pages()->setCurrentIndex(0);
-    w.setFocus();
-    ui().reset();
-    const bool ok = w.pf_ValidarDatos();
-    SCOPED_TRACE(c.message.toStdString());
-    if (c.focus == 0) {
-      EXPECT_TRUE(ok);
-      EXPECT_TRUE(ui().messages.empty());
-      continue;
-    }
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(last(), c.message);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(w.pages()->currentIndex(), c.page);
-    EXPECT_TRUE(focusIn(w.field(c.focus))) << c.focus;
+    test::expectValidation(w, c.message, c.page, c.focus);
   }
 }
 
@@ -342,9 +316,8 @@ TEST_P(AnexoHTIA2BISTest, SaveCalculatesStoresEveryKindAndItsMessageFollowsTheGr
   W w;
   ASSERT_TRUE(w.load());
   fillValid(w);
-  ui().answers = {MsgAnswer::Yes};
-  w.btnGuardar_Click();
-  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿ Realmente desea que se guarden los datos ?"),
+  test::clickSave(w);
+  EXPECT_EQ(texts(), (QStringList{test::kSaveDataQuestion,
                                   QStringLiteral("Datos registrados correctamente.\r\n\r\nPuede "
                                                  "continuar con la captura de los DATOS DE LA "
                                                  "DECLARACIÓN.")}));
@@ -496,9 +469,7 @@ TEST_P(AnexoHTIA2BISTest, RestoreDeletePrintAndClose) {
   EXPECT_TRUE(last().endsWith(QStringLiteral("/Reportes/wAnexoHTIA2BIS_32.RPT")))
       << last().toStdString();
   // Delete takes the years along and leaves Guardar enabled: closing warns.
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnEliminar_Click();
+  test::clickDeleteAll(w);
   EXPECT_EQ(last(), QStringLiteral("Registro eliminado."));
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIA2BIS")), 0);
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE")), 0);
@@ -535,12 +506,7 @@ TEST_P(AnexoHTIA2BISTest, TemplatesPrintTheWorksheetAndItsYearsInBothFormats) {
     storeHeader();
     storeYear(2008, 200, 260);
     storeYear(2007, 100, 150);
-    ConnectionDataSource source(cn());
-    const ReportDocument doc =
-        renderReportFile(QStringLiteral(Q7305_SOURCE_DIR "/reports/wAnexoHTIA2BIS_") + suffix +
-                             QStringLiteral(".RPT"),
-                         {QStringLiteral("ID_SOLICITUD"), gsIdSolicitud}, {}, source);
-    const QString text = doc.plainText();
+    const QString text = test::printedTemplate(cn(), QStringLiteral("wAnexoHTIA2BIS"));
     SCOPED_TRACE(text.toStdString());
     EXPECT_TRUE(text.contains(QStringLiteral("2 COMPLEMENTARIA")));
     EXPECT_TRUE(text.contains(QStringLiteral("01/01/2009 - 31/12/2009")));

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/ia_ietu/IaIetuFixture.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/FilteredLineEdit.h"
@@ -162,23 +163,7 @@ TEST_P(AnexoHTIA2Test, ChecksInOrderWithPageAndFocus) {
   for (const Case& c : cases) {
     fillValid(w);
     for (const auto& [i, v] : c.values) w.setFieldText(i, v);
-    w.pages()->setCurrentIndex(0);
-    w.setFocus();
-    ui().reset();
-    const bool ok = w.pf_ValidarDatos();
-    SCOPED_TRACE(c.message.toStdString());
-    if (c.focus == 0) {
-      EXPECT_TRUE(ok);
-      EXPECT_TRUE(ui().messages.empty());
-      continue;
-    }
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(last(), c.message);
-    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
-    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(w.pages()->currentIndex(), 1);
-    EXPECT_TRUE(focusIn(w.field(c.focus))) << c.focus;
+    test::expectValidation(w, c.message, 1, c.focus);
   }
 }
 
@@ -186,9 +171,8 @@ TEST_P(AnexoHTIA2Test, SaveStoresKeyAndDatesAndItsMessageFollowsTheGrid) {
   wAnexoHTIA2 w;
   ASSERT_TRUE(w.load());
   fillValid(w);
-  ui().answers = {MsgAnswer::Yes};
-  w.btnGuardar_Click();
-  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿ Realmente desea que se guarden los datos ?"),
+  test::clickSave(w);
+  EXPECT_EQ(texts(), (QStringList{test::kSaveDataQuestion,
                                   QStringLiteral("Datos registrados correctamente.\r\n\r\nPuede "
                                                  "continuar con la captura de los DATOS DE LOS "
                                                  "EJERCICIOS A RECUPERAR.")}));
@@ -280,12 +264,9 @@ TEST_P(AnexoHTIA2Test, DeleteTakesTheYearsAlongAndLeavesGuardarEnabled) {
   storeYear(2008, 200, 260);
   wAnexoHTIA2 w;
   ASSERT_TRUE(w.load());
-  ui().answers = {MsgAnswer::No};
-  w.btnEliminar_Click();
+  test::clickDeleteAll(w, MsgAnswer::No);
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIA2")), 1);
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnEliminar_Click();
+  test::clickDeleteAll(w);
   EXPECT_EQ(texts(),
             (QStringList{QStringLiteral("¿ Realmente desea eliminar los datos registrados ?"),
                          QStringLiteral("Registro eliminado.")}));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/isr8/Anexo8ASupport.h"
 #include "annexes/isr8/wAnexoHTISR8ABIS.h"
 #include "base/Clock.h"
@@ -37,15 +38,7 @@ const QString kLegal = QStringLiteral(
     "IMPUESTOS PAGADOS EN EL EXTRANJERO, DETERMINADOS EN TÉRMINOS DEL ART. 6 DE LA LEY DEL ISR");
 const QString kCerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
 
-Cells foreignRow(const QString& name,
-                 const std::vector<std::tuple<int, QString, QString>>& months) {
-  Cells cells{{R::NOMBRE_BANCO, name}};
-  for (const auto& [m, amount, rate] : months) {
-    cells.emplace_back(R::amountColumn(RetentionLayout::Foreign, m), amount);
-    cells.emplace_back(R::rateColumn(m), rate);
-  }
-  return cells;
-}
+using test::foreignRow;
 
 TEST_P(Anexo8ABis, OpensOnTheSummaryWithTheSumsOfTheRows) {
   retention("MN", "BANCO", "1", 200);

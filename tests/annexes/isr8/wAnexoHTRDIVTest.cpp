@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "annexes/GridAnnexSupport.h"
 #include "annexes/isr8/Anexo8ASupport.h"
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
@@ -29,16 +30,7 @@ const QString kPregunta =
     QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?");
 const QString kActualizado = QStringLiteral("Registro actualizado correctamente.");
 
-// A foreign row: name, then per month (0 = January) the amount and rate texts.
-Cells foreignRow(const QString& name,
-                 const std::vector<std::tuple<int, QString, QString>>& months) {
-  Cells cells{{R::NOMBRE_BANCO, name}};
-  for (const auto& [m, amount, rate] : months) {
-    cells.emplace_back(R::amountColumn(RetentionLayout::Foreign, m), amount);
-    cells.emplace_back(R::rateColumn(m), rate);
-  }
-  return cells;
-}
+using test::foreignRow;
 
 TEST_P(Anexo8A, LoadsTheLayoutAndShowsTheStoredSumsUntilAFieldIsEntered) {
   wAnexoHTRDIV w;
@@ -336,9 +328,7 @@ TEST_P(Anexo8A, EveryRowRewritesTheStoredSumsAndLeavesPendingEditsUnsaved) {
 
   w.btnGuardar->setEnabled(false);
   ui().reset();
-  mn->clearSelection();
-  mn->selectRow(0);
-  mn->selectRow(1);
+  test::selectRows(mn, {0, 1});
   ASSERT_TRUE(mn->deleteSelected());
   EXPECT_EQ(texts(), (QStringList{"Se eliminarán 2 registro(s). ¿ Esta seguro ?",
                                   "El registro seleccionado se eliminó correctamente."}));

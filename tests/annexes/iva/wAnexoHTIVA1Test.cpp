@@ -1,7 +1,7 @@
 #include <QDate>
-#include <map>
 #include <QPushButton>
 #include <QTabWidget>
+#include <map>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA1.h"
@@ -41,19 +41,16 @@ class AnexoHTIVA1Test : public test::AnnexTest {
   void fillValid(wAnexoHTIVA1& w) {
     for (int i : {9, 12, 16, 18, 20, 22, 23, 26, 27, 30, 31, 33, 34, 43, 45})
       w.setFieldText(i, QStringLiteral("DATO %1").arg(i));
-    w.setFieldText(11, QStringLiteral("PEPJ800101HDFRRN09"));
-    w.setFieldText(13, QStringLiteral("55-55"));
-    w.setFieldText(14, QStringLiteral("rep@correo.com"));
-    w.setFieldText(15, QStringLiteral("01/01/2009"));
-    w.setFieldText(17, QStringLiteral("02/01/2009"));
-    w.setFieldText(19, QStringLiteral("12"));
+    // The representative's and the contact's data, then the year (in field order).
+    const std::pair<int, const char*> contact[] = {{11, "PEPJ800101HDFRRN09"}, {13, "55-55"},
+                                                 {14, "rep@correo.com"},     {15, "01/01/2009"},
+                                                 {17, "02/01/2009"},         {19, "12"}};
+    for (const auto& [i, text] : contact) w.setFieldText(i, QString::fromLatin1(text));
     qobject_cast<CatalogCombo*>(w.field(21))->setRow(8);
-    w.setFieldText(24, QStringLiteral("CPRA800101AB1"));
-    w.setFieldText(25, QStringLiteral("CPRA800101HDFRRN09"));
-    w.setFieldText(28, QStringLiteral("55"));
-    w.setFieldText(29, QStringLiteral("cpr@correo.com"));
-    w.setFieldText(32, QStringLiteral("DES010101AB1"));
-    w.setFieldText(35, QStringLiteral("2010"));
+    const std::pair<int, const char*> more[] = {
+        {24, "CPRA800101AB1"},  {25, "CPRA800101HDFRRN09"}, {28, "55"},
+        {29, "cpr@correo.com"}, {32, "DES010101AB1"},       {35, "2010"}};
+    for (const auto& [i, text] : more) w.setFieldText(i, QString::fromLatin1(text));
     w.setAmount(37, Currency::fromUnits(100));
     w.setAmount(38, Currency::fromUnits(50));
     w.setFieldText(40, dateText(QDate::currentDate()));
