@@ -145,6 +145,21 @@ struct RefusalCase {
   int focus;
 };
 
+// A calculation as a case: over the header that passes, these amounts typed (in units),
+// these payments alone in the grid's table (month, ISR, second amount) and these texts set;
+// the amounts it shows.
+struct CalculationCase {
+  struct Paid {
+    const char* mes;
+    int isr, second = 0;
+  };
+  const char* when;
+  std::vector<std::pair<int, int>> typed;
+  std::vector<Paid> payments;
+  std::vector<std::pair<int, int>> expected;
+  std::vector<std::pair<int, QString>> texts = {};
+};
+
 namespace annexes {
 inline const QStringList kPagos = {
     QStringLiteral("MES"),         QStringLiteral("TIPO_DECLARACION"),
@@ -299,6 +314,24 @@ class HeaderAnnexFixture : public AnnexFixture {
     for (const auto& [i, v] : annex().validAmounts) w.setAmount(i, Currency::fromUnits(v));
     for (const auto& [i, text] : annex().validTexts) w.setFieldText(i, text);
   }
+  // The fields' amounts (in units) after `when`.
+  static void expectAmounts(const annex::AnnexWindow& w,
+                            const std::vector<std::pair<int, int>>& amounts, const char* when) {
+    for (const auto& [i, v] : amounts)
+      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << when << " field " << i;
+  }
+  // Calculates case `c` on `w` (its payments numbered 1, 2, ...) and checks what it shows.
+  void expectCalculation(annex::AnnexWindow& w, const CalculationCase& c) {
+    cn().execute(QStringLiteral("DELETE FROM %1").arg(annex().payments));
+    int n = 0;
+    for (const CalculationCase::Paid& p : c.payments)
+      payment(QString::fromLatin1(p.mes), p.isr, p.second, QString::number(++n));
+    fillValid(w);
+    for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
+    for (const auto& [i, text] : c.texts) w.setFieldText(i, text);
+    w.ps_CamposCalculados();
+    expectAmounts(w, c.expected, c.when);
+  }
   // Fills declaration row k (0 Normal, 1 to 4 the complementary ones).
   void fillRow(annex::AnnexWindow& w, int k,
                const QString& date = dateText(QDate(2009, 5, 4))) const {
@@ -324,27 +357,13 @@ class HeaderAnnexFixture : public AnnexFixture {
     scriptedUi()->reset();
     EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
   }
-  // Closing with changes pending, for both editing profiles, asks; No keeps the window.
-  static void expectPendingCloseRefused(annex::AnnexWindow& w) {
-    ScriptedUiServices& ui = *scriptedUi();
-    for (const char* perfil : {"REGISTRO", "ADMINISTRACION"}) {
-      gsPerfil = QString::fromLatin1(perfil);
-      ui.reset();
-      ui.answers = {MsgAnswer::No};
-      EXPECT_FALSE(w.Form_Unload());
-      ASSERT_EQ(ui.messages.size(), 1u);
-      EXPECT_EQ(last(),
-                QStringLiteral("Existen cambios que están pendientes de guardar, si no los "
-                               "guarda se perderán.\r\n\r\n¿Realmente desea cerrar el módulo?"));
-      EXPECT_EQ(ui.messages.back().defaultButton, MsgDefault::Second);
-      EXPECT_EQ(ui.messages.back().title, QStringLiteral("Confirmar..."));
-    }
-  }
   // For every case in order: the case's edit of a header that passes, `shownPage` shown,
   // Guardar; one critical "Aviso!!!" with the case's text, its page brought forward (or
-  // the one shown kept) and the focus on its field.
+  // the one shown kept) and the focus on its field (the window shown and active).
   void expectRefusals(annex::AnnexWindow& w, const std::vector<RefusalCase>& cases,
                       int shownPage) const {
+    w.show();
+    QApplication::setActiveWindow(&w);
     for (const RefusalCase& c : cases) {
       refill(w);
       c.edit();

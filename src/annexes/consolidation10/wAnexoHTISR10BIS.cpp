@@ -3,10 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <map>
 #include <set>
 
+#include "annexes/framework/DeclarationTexts.h"
+#include "annexes/framework/PaymentsKinds.h"
 #include "controls/ReadOnlyLook.h"
 #include "grid/DataGrid.h"
 
@@ -42,127 +43,50 @@ const std::map<int, const char*> kCaptions = {
     {38, "S. ESTÍMULO APLICABLE, TRATANDOSE DE S/F QUE SE COMPENSE"},
     {39, "T. SALDO A FAVOR SUSCEPTIBLE DE COMPENSACIÓN ( R - S )"},
 };
-const std::set<int> kCalculated{18, 21, 24, 26, 29, 31, 32, 33, 35, 37, 39};
+using W = wAnexoHTISR10BIS;
+constexpr W::PaidRows kPaid = W::kPaid;
+const std::set<int> kCalculated{W::C, W::F, W::I, kPaid.a, kPaid.d, kPaid.f,
+                                W::M, W::N, W::P, W::R,    W::T};
 // The sum of the payments and what is computed from it: the header step after a row.
-const std::set<int> kFollowsGrids{26, 29, 31, 33, 35, 37, 39};
+const std::set<int> kFollowsGrids{kPaid.a, kPaid.d, kPaid.f, W::N, W::P, W::R, W::T};
 
 int pageOf(int i) {
-  if (i <= 25) return 0;
-  if (i <= 31) return 1;
+  if (i <= W::J) return 0;
+  if (i <= kPaid.f) return 1;
   return 2;
 }
 
 PaymentsDef paymentsDef() {
-  PaymentsDef p;
-  p.table = QStringLiteral("T_ANEXO_HTISR10BIS_PP");
-  p.caption = wAnexoHTISR10BIS::kPagos;
-  p.fields = {"MES_PAGO",         "CVE_TIPODECLARACION", "N_OPERACION",      "F_PRESENTACION",
-              "MONTO_ISR",        "MONTO_EFECTIVO",      "MONTO_ACREDITADO", "MONTO_ESTIMULO",
-              "MONTO_COMPENSADO", "REF_COMPENSADO"};
-  p.captions = {"MES*",
-                "TIPO DECLARACIÓN*",
-                "NO. DE OPERACIÓN*",
-                "FECHA DE OPERACIÓN",
-                "ISR",
-                "EFECTIVO",
-                "OTROS ACREDITAMIENTOS",
-                "ESTÍMULO",
-                "COMPENSACIÓN",
-                "REFERENCIA DE LA COMPENSACIÓN"};
-  p.widths = {95, 120, 115, 100, 105, 95, 120, 90, 105, 170};
-  p.required = 8;
-  p.recalcOnFocus = true;
-  p.sums = {QStringLiteral("MONTO_ISR")};
-  return p;
+  return isrPayments(QStringLiteral("T_ANEXO_HTISR10BIS_PP"), wAnexoHTISR10BIS::kPagos,
+                     QStringLiteral("MONTO_ESTIMULO"), QStringLiteral("ESTÍMULO"),
+                     {95, 120, 115, 100, 105, 95, 120, 90, 105, 170});
 }
-
-// The declarations frame's messages, row by row ("Normal" first): the date missing, the
-// date wrong, the date after today, the operation number missing, the amount missing.
-const std::array<DeclarationRowTexts, 5> kRowTexts = {{
-    {{"La Fecha de la Normal es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Normal es incorrecta, por favor corrijala.", 0},
-     {"La Fecha de Presentación de la Declaración Normal debe ser menor o igual a la fecha actual, "
-      "por favor corrijala.",
-      0},
-     {"El No. de Operación de la Normal es requerido, por favor registre el dato.", 0},
-     {"El importe declarado de la Normal es requerido, por favor registre el dato.", 0}},
-    {{"La Fecha de la 1a. Complementaria es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
-      "corrijala.",
-      0},
-     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
-      "actual, por favor corrijala.",
-      0},
-     {"El No. de Operación de la 1a. Complementaria es requerido, por favor registre el dato.", 0},
-     {"El importe declarado de la 1a. Complementaria es requerido, por favor registre el dato.",
-      0}},
-    {{"La Fecha de la 2a. Complementaria es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
-      "corrijala.",
-      0},
-     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
-      "actual, por favor corrijala.",
-      0},
-     {"El No. de Operación de la 2a. Complementaria es requerido, por favor registre el dato."},
-     {"El importe declarado de la 2a. Complementaria es requerido, por favor registre el dato."}},
-    {{"La Fecha de la 3a. Complementaria es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
-      "corrijala.",
-      0},
-     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
-      "actual, por favor corrijala.",
-      0},
-     {"El No. de Operación de la 3a. Complementaria es requerido, por favor registre el dato.", 0},
-     {"El importe declarado de la 3a. Complementaria es requerido, por favor registre el dato.",
-      0}},
-    {{"La Fecha de la 4a. Complementaria es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
-      "corrijala.",
-      0},
-     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
-      "actual, por favor corrijala.",
-      0},
-     {"El No. de Operación de la 4a. Complementaria es requerido, por favor registre el dato.", 0},
-     {"El importe declarado de la 4a. Complementaria es requerido, por favor registre el dato.",
-      0}},
-}};
 
 DeclarationsDef declarations() {
   // "Normal" at 1 to 3, the complementary ones at 4 to 15; every message of a row brings
   // page 0 forward but the missing number and amount of the second complementary one.
   DeclarationsDef frame = declarationRows(1, 4, 7, 10, 13);
-  frame.setRowTexts(kRowTexts);
+  auto texts = ietuRowTexts(complementaryNumbers());
+  texts[2].numberRequired.page = texts[2].amountRequired.page = -1;
+  frame.setRowTexts(texts);
   return frame;
 }
 
 AnnexDef definition() {
-  AnnexDef d;
-  d.windowName = QStringLiteral("wAnexoHTISR10BIS");
-  d.designCaption = QStringLiteral("ANEXO 10 bis");
-  d.closeFirstInTabOrder = true;
-  d.table = QStringLiteral("T_ANEXO_HTISR10BIS");
-  d.pages = {QStringLiteral("Determinación de Impuestos Causados"),
-             QStringLiteral("Pagos Provisionales Consolidados"),
-             QStringLiteral("Determinación del Saldo a Favor")};
-  d.showDeclarationLabels();
-  // Guardar recalculates before it checks, so that J is set to 0 on the I it will store.
-  d.saveOrder = SaveOrder::CalculateFirst;
-  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
+  AnnexDef d = paymentsAnnexDef(QStringLiteral("wAnexoHTISR10BIS"), QStringLiteral("ANEXO 10 bis"),
+                                QStringLiteral("T_ANEXO_HTISR10BIS"),
+                                {QStringLiteral("Determinación de Impuestos Causados"),
+                                 QStringLiteral("Pagos Provisionales Consolidados"),
+                                 QStringLiteral("Determinación del Saldo a Favor")});
+  // Guardar recalculates before it checks (paymentsAnnexDef), so that J is set to 0 on the I
+  // it will store.
   d.labels.load = QStringLiteral("ps_CargaAnexo10bis...");
-  d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("ps_EliminarRegistros...");
   d.labels.restore = QStringLiteral("ps_Restaurardatos...");
   d.texts.deleteQuestion.text =
       QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?");
   d.texts.deleted.text = QStringLiteral("Se eliminaron todos los datos correctamente.");
-  const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
-  d.texts.pendingChanges.text = QStringLiteral(
-                                    "Existen cambios que están pendientes de guardar, si no los "
-                                    "guarda se perderán.") +
-                                kCrLf + kCrLf + close;
-  d.texts.missingSections.text =
-      QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): ") + kCrLf +
-      QStringLiteral("%1") + kCrLf + kCrLf + close;
+  d.texts.missingSections.text = missingSectionsText(kCrLf + QStringLiteral("%1"), false);
   d.declarations = declarations();
 
   for (int i = 16; i <= 39; ++i)
@@ -172,20 +96,10 @@ AnnexDef definition() {
                                 .calculated = kCalculated.count(i) > 0,
                                 .followsGrids = kFollowsGrids.count(i) > 0});
 
-  GridDef g = paymentsGridDef(paymentsDef());
-  g.page = 1;
+  GridDef g = isrGridDef(paymentsDef());
   g.aboveFields = true;
-  g.handlesErrors = true;
   g.notes = {QStringLiteral(
       "* Debe ser unica la combinación:  Mes + Tipo de Declaración +  No. de operación.")};
-  g.texts.duplicateRule = QStringLiteral(
-      "La combinación de datos: MES + TIPO DEVOLUCIÓN + NO. OPERACION, no debe duplicarse.");
-  g.texts.otherError.text = QStringLiteral("Campo: %1") + kCrLf + QStringLiteral("%2") + kCrLf +
-                            QStringLiteral("Código: %3") + kCrLf + QStringLiteral("%4");
-  g.texts.headerFirst = {QStringLiteral("Para poder capturar los Pagos Provisionales es necesario "
-                                        "que primero guarde los datos principales."),
-                         64, kAviso};
-  g.texts.deletedRow = {QStringLiteral("El registro se eliminó correctamente."), 64, kAviso};
   d.grids.push_back(g);
   return d;
 }
@@ -193,37 +107,16 @@ AnnexDef definition() {
 }  // namespace
 
 wAnexoHTISR10BIS::wAnexoHTISR10BIS(QWidget* parent)
-    : AnnexWindow(definition(), parent), payments_(paymentsDef()) {
+    : PaymentsWindow(definition(), paymentsDef(), AfterRow::Focused, parent) {
   payments_.extraRules = &wAnexoHTISR10BIS::isrCoversTheRest;
-  payments_.attach(*this, *grid());
   build();
   // The window's one outer page carries its title over the header strip.
-  if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) {
-    auto* title = new QLabel(
-        QStringLiteral("ANEXO 10 BIS  - DETERMINACIÓN DEL SALDO A FAVOR DEL ISR CONSOLIDADO"),
-        this);
-    title->setObjectName(QStringLiteral("lblPagina"));
-    title->setTextFormat(Qt::PlainText);  // its blanks before the dash stay
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    outer->insertWidget(0, title);
-  }
-  for (int i = 0; i < 7; ++i) headerValue(i)->setWordWrap(true);
+  addOuterTitle(
+      QStringLiteral("ANEXO 10 BIS  - DETERMINACIÓN DEL SALDO A FAVOR DEL ISR CONSOLIDADO"),
+      QStringLiteral("lblPagina"), 0);
+  wrapHeaderValues();
   resize(1240, 880);
 }
-
-// ---------------------------------------------------------------------------------------
-// Show and store
-
-void wAnexoHTISR10BIS::afterStore(bool bMensaje) {
-  if (bMensaje) payments_.storedMessage(*this);
-}
-
-// After a stored or deleted payment the focus goes back to the grid.
-void wAnexoHTISR10BIS::afterHeaderStep() { grid()->grid()->setFocus(); }
-
-void wAnexoHTISR10BIS::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 
 // ---------------------------------------------------------------------------------------
 // Formulas and checks

@@ -5,40 +5,19 @@
 // balance split into the part to refund (R) and the part to compensate (T); the grid of
 // payments, whose ISR sum feeds the header.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/PaymentsGrid.h"
+#include "annexes/framework/PaymentsWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTISR10BIS : public annex::AnnexWindow {
+class wAnexoHTISR10BIS : public annex::PaymentsWindow {
   Q_OBJECT
  public:
-  using Col = annex::PaymentsGrid::Col;
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS CONSOLIDADOS");
 
   // The header fields by the letters of the worksheet (each the index of its column): the
   // taxes caused (page 0) A to J, the balance (page 2) M to T.
-  enum Field {
-    A = 16,
-    B = 17,
-    C = 18,
-    D = 19,
-    E = 20,
-    F = 21,
-    G = 22,
-    H = 23,
-    I = 24,
-    J = 25,
-    M = 32,
-    N = 33,
-    O = 34,
-    P = 35,
-    Q = 36,
-    R = 37,
-    S = 38,
-    T = 39
-  };
+  enum Field { A = 16, B, C, D, E, F, G, H, I, J, M = 32, N, O, P, Q, R, S, T };
   // The taxes paid (page 1): a to f.
   struct PaidRows {
     int a, b, c, d, e, f;
@@ -47,23 +26,15 @@ class wAnexoHTISR10BIS : public annex::AnnexWindow {
 
   explicit wAnexoHTISR10BIS(QWidget* parent = nullptr);
 
-  QWidget* paymentsPanel() const { return paymentsPanel_; }
-
  protected:
   void calculate() override;
   bool validateField(int index) override;
-  void afterStore(bool bMensaje) override;
-  void afterHeaderStep() override;
-  void missingSectionsRefused() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
   // ISR not below the other amounts of its row.
   static bool isrCoversTheRest(annex::AnnexGrid& g);
-
-  annex::PaymentsGrid payments_;
-  QWidget* paymentsPanel_ = nullptr;  // the taxes paid, under the grid
 };
 
 }  // namespace q7305

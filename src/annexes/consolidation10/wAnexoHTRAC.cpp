@@ -3,10 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <map>
 #include <set>
 
+#include "annexes/framework/DeclarationTexts.h"
+#include "annexes/framework/PaymentsKinds.h"
 #include "grid/DataGrid.h"
 
 namespace q7305 {
@@ -53,9 +54,6 @@ const std::map<int, const char*> kCaptions = {
     {41, "P. EXCESO DE ISR ACRED. CONTRA IMPAC"},
     {42, "Q. CANTIDAD SUJETA A DEVOLUCIÓN ( O - P )"},
 };
-// The taxes paid, row by row: the ISR field and the IMPAC field.
-const std::pair<int, int> kTaxesPaid[] = {{13, 14}, {15, 48}, {46, 49}, {16, 50}, {17, 51},
-                                          {47, 52}, {18, 53}, {19, 54}, {20, 55}};
 const std::set<int> kCalculated{13, 14, 18, 20, 23, 26, 27, 28, 29,
                                 31, 34, 37, 38, 39, 40, 42, 53, 55};
 // The sums of the payments and what is computed from them: the header step after a row.
@@ -66,99 +64,54 @@ const std::set<int> kOptional{13, 14, 18, 20};
 int pageOf(int i) { return i >= 21 && i <= 42 ? 1 : 0; }
 
 PaymentsDef paymentsDef() {
-  PaymentsDef p;
-  p.table = QStringLiteral("T_ANEXO_HTRAC_PP");
-  p.caption = wAnexoHTRAC::kPagos;
-  p.fields = {
-      "MES",         "TIPO_DECLARACION", "CVE_COMPUTO",    "F_PRESENTACION",   "MONTO_ISR",
-      "MONTO_IMPAC", "MONTO_EFECTIVO",   "MONTO_ESTIMULO", "MONTO_COMPENSADO", "NUMERO_AVISO"};
-  p.captions = {"MES*",
-                "TIPO DE DECLARACIÓN*",
-                "NO. DE OPERACIÓN*",
-                "FECHA DE OPERACIÓN",
-                "ISR",
-                "IMPAC",
-                "EFECTIVO",
-                "ESTIMULO",
-                "COMPENSACIÓN",
-                "AVISO DE COMPENSACIÓN"};
-  p.widths = {95, 140, 120, 100, 105, 100, 100, 95, 110, 170};
-  p.required = 6;
+  PaymentsDef p = isrImpacPayments(QStringLiteral("T_ANEXO_HTRAC_PP"), wAnexoHTRAC::kPagos,
+                                   {95, 140, 120, 100, 105, 100, 100, 95, 110, 170});
   p.requiredText = QStringLiteral("El campo %1 es requerido, por favor registrelo.");
-  p.sums = {QStringLiteral("MONTO_ISR"), QStringLiteral("MONTO_IMPAC")};
   return p;
 }
 
-// The declarations frame's messages, row by row ("Normal" first): the date missing, the
-// date wrong, the date after today, the operation number missing, the amount missing.
-const std::array<DeclarationRowTexts, 5> kRowTexts = {{
-    {{"La Fecha de la declaración Normal es requerida."},
-     {"La Fecha de la Declaración Normal es incorrecta."},
-     {"La Fecha de la Declaración Normal debe ser menor o igual a la fecha actual."},
-     {"El Número de Operación de la Normal es requerida."},
-     {"El monto declarado de la normal es requerido."}},
-    {{"La Fecha de la primera declaración es requerida."},
-     {"La Fecha de la Declaración Complementaria es incorrecta."},
-     {"La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."},
-     {"El Número de Operación de la primera complementaria es requerida."},
-     {"El monto declarado de la primera complementaria es requerido."}},
-    {{"La Fecha de la segunda declaración es requerida."},
-     {"La Fecha de la Declaración Complementaria es incorrecta."},
-     {"La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."},
-     {"El Número de Operación de la segunda complementaria es requerida."},
-     {"El monto declarado de la segunda complementaria es requerido."}},
-    {{"La Fecha de la tercera declaración es requerida."},
-     {"La Fecha de la Declaración Complementaria es incorrecta."},
-     {"La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."},
-     {"El Número de Operación de la tercera complementaria es requerida."},
-     {"El monto declarado de la tercera complementaria es requerido."}},
-    {{"La Fecha de la cuarta declaración es requerida."},
-     {"La Fecha de la Declaración Complementaria es incorrecta."},
-     {"La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."},
-     {"El Número de Operación de la cuarta Complementaria es requerida."},
-     {"El monto declarado de la cuarta complementaria es requerido."}},
-}};
+// The declarations frame's messages: the date missing, the date wrong, the date after
+// today, the operation number missing, the amount missing; "%1" the complementary row's
+// ordinal.
+const DeclarationRowTexts kNormalTexts{
+    {"La Fecha de la declaración Normal es requerida."},
+    {"La Fecha de la Declaración Normal es incorrecta."},
+    {"La Fecha de la Declaración Normal debe ser menor o igual a la fecha actual."},
+    {"El Número de Operación de la Normal es requerida."},
+    {"El monto declarado de la normal es requerido."}};
+const DeclarationRowTexts kComplementaryTexts{
+    {"La Fecha de la %1 declaración es requerida."},
+    {"La Fecha de la Declaración Complementaria es incorrecta."},
+    {"La Fecha de la Declaración Complementaria debe ser menor o igual a la fecha actual."},
+    {"El Número de Operación de la %1 complementaria es requerida."},
+    {"El monto declarado de la %1 complementaria es requerido."}};
 
 DeclarationsDef declarations() {
   DeclarationsDef frame = declarationRows(43, 1, 4, 7, 10);
   frame.caption = QStringLiteral("SI PROVIENE DE LA DECLARACIÓN NORMAL O COMPLEMENTARIA ANOTAR");
-  frame.setRowTexts(kRowTexts);
+  auto texts = declarationRowTexts(kNormalTexts, kComplementaryTexts, ordinalWords());
+  texts[4].numberRequired.text =
+      QStringLiteral("El Número de Operación de la cuarta Complementaria es requerida.");
+  frame.setRowTexts(texts);
   return frame;
 }
 
 AnnexDef definition() {
-  AnnexDef d;
-  d.windowName = QStringLiteral("wAnexoHTRAC");
-  d.designCaption = QStringLiteral("ANEXO 10");
-  d.table = QStringLiteral("T_ANEXO_HTRAC");
   // Page 0 keeps its caption over the grid of consolidated payments.
-  d.pages = {QStringLiteral("Pagos Provisionales No Consolidados"),
-             QStringLiteral("Determinación de Impuestos Causados y Determinación del Saldo a "
-                            "Favor")};
-  d.showDeclarationLabels();
-  d.saveOrder = SaveOrder::CalculateFirst;
-  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
+  AnnexDef d = paymentsAnnexDef(
+      QStringLiteral("wAnexoHTRAC"), QStringLiteral("ANEXO 10"), QStringLiteral("T_ANEXO_HTRAC"),
+      {QStringLiteral("Pagos Provisionales No Consolidados"),
+       QStringLiteral("Determinación de Impuestos Causados y Determinación del Saldo a Favor")});
+  d.closeFirstInTabOrder = false;  // the tab order stays the fields' own
   d.labels.load = QStringLiteral("ps_CargaAnexo10...");
-  d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("EliminarRegistro...");
   d.labels.restore = QStringLiteral("RestaurarModificaciones");
   d.texts.deleted.text.clear();  // the delete says nothing after it
-  const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
-  d.texts.pendingChanges.text = QStringLiteral(
-                                    "Existen cambios que están pendientes de guardar, si no los "
-                                    "guarda se perderán.") +
-                                kCrLf + kCrLf + close;
-  d.texts.missingSections.text =
-      QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): ") + kCrLf +
-      QStringLiteral("%1") + kCrLf + kCrLf +
-      QStringLiteral(
-          "Si no registra los datos respectivos, los campos calculados serán "
-          "incorrectos.") +
-      kCrLf + kCrLf + close;
+  d.texts.missingSections.text = missingSectionsText(kCrLf + QStringLiteral("%1"), true);
   d.declarations = declarations();
 
   std::map<int, int> messageLabel;
-  for (const auto& [isr, impac] : kTaxesPaid) messageLabel[impac] = isr;
+  for (const auto& [isr, impac] : wAnexoHTRAC::kTaxesPaid) messageLabel[impac] = isr;
   for (int i = 13; i <= 55; ++i) {
     if (d.declarations->holds(i)) continue;
     auto caption = kCaptions.find(i);
@@ -173,21 +126,12 @@ AnnexDef definition() {
         .messageLabel = message == messageLabel.end() ? -1 : message->second});
   }
 
-  GridDef g = paymentsGridDef(paymentsDef());
-  g.page = 0;
-  g.aboveFields = true;
+  GridDef g = isrImpacGridDef(paymentsDef());
   // ";" reaches the notice; the row check cleans it out before counting its characters.
   g.dropsSemicolon = false;
-  g.notes = {QStringLiteral("* Debe ser unica la combinación: Mes + Tipo de Declaración + No. de "
-                            "Operación."),
-             QStringLiteral("El Número de Operación es un dato numérico que en el Acuse de Recibo "
-                            "de la Información de la Declaración que proporciona el DGR, en "
-                            "ocasiones, se identifica como Folio de Recepción.")};
-  g.texts.headerFirst = {QStringLiteral("Para poder capturar los datos de los Pagos Provisionales "
-                                        "es necesario que primero guarde los datos principales."),
-                         64, kAviso};
-  g.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
-  g.texts.deleteQuestion.text = QStringLiteral("Se eliminara(n) %1 registro(s). ¿Esta seguro?");
+  g.texts.headerFirst.text = QStringLiteral(
+      "Para poder capturar los datos de los Pagos Provisionales es necesario que primero guarde "
+      "los datos principales.");
   d.grids.push_back(g);
   return d;
 }
@@ -195,29 +139,13 @@ AnnexDef definition() {
 }  // namespace
 
 wAnexoHTRAC::wAnexoHTRAC(QWidget* parent)
-    : AnnexWindow(definition(), parent), payments_(paymentsDef()) {
-  payments_.attach(*this, *grid());
+    : PaymentsWindow(definition(), paymentsDef(), AfterRow::Stays, parent) {
   build();
   // The one outer page's caption, over the frame and the pages.
-  outerTitle_ = new QLabel(kTitle, this);
-  outerTitle_->setObjectName(QStringLiteral("lblTitulo"));
-  outerTitle_->setTextFormat(Qt::PlainText);  // its blanks around the dash stay
-  QFont bold = outerTitle_->font();
-  bold.setBold(true);
-  outerTitle_->setFont(bold);
-  if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) outer->insertWidget(1, outerTitle_);
-  for (int i = 0; i < 7; ++i) headerValue(i)->setWordWrap(true);
+  outerTitle_ = addOuterTitle(kTitle, QStringLiteral("lblTitulo"), 1);
+  wrapHeaderValues();
   resize(1240, 900);
 }
-
-// ---------------------------------------------------------------------------------------
-// Show and store
-
-void wAnexoHTRAC::afterStore(bool bMensaje) {
-  if (bMensaje) payments_.storedMessage(*this);
-}
-
-void wAnexoHTRAC::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 
 // ---------------------------------------------------------------------------------------
 // Formulas and checks

@@ -4,17 +4,15 @@
 // balance, each in an ISR and an IMPAC column) and the grid of consolidated provisional
 // payments, whose two sums feed the header.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/PaymentsGrid.h"
+#include "annexes/framework/PaymentsWindow.h"
 
 class QLabel;
 
 namespace q7305 {
 
-class wAnexoHTRAC : public annex::AnnexWindow {
+class wAnexoHTRAC : public annex::PaymentsWindow {
   Q_OBJECT
  public:
-  using Col = annex::PaymentsGrid::Col;
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS CONSOLIDADOS");
 
@@ -26,6 +24,9 @@ class wAnexoHTRAC : public annex::AnnexWindow {
   };
   static constexpr PaidColumn kPaidIsr{13, 15, 46, 16, 17, 47, 18, 19, 20};
   static constexpr PaidColumn kPaidImpac{14, 48, 49, 50, 51, 52, 53, 54, 55};
+  // The taxes paid, row by row: the ISR field and the IMPAC field.
+  static constexpr std::pair<int, int> kTaxesPaid[] = {
+      {13, 14}, {15, 48}, {46, 49}, {16, 50}, {17, 51}, {47, 52}, {18, 53}, {19, 54}, {20, 55}};
   // The taxes caused (page 1): ISR A to F, IMPAC G to L.
   enum Field {
     A = 21,
@@ -51,19 +52,14 @@ class wAnexoHTRAC : public annex::AnnexWindow {
   explicit wAnexoHTRAC(QWidget* parent = nullptr);
 
   QLabel* outerTitle() const { return outerTitle_; }
-  QWidget* paymentsPanel() const { return paymentsPanel_; }
 
  protected:
   void calculate() override;
   bool validateField(int index) override;
-  void afterStore(bool bMensaje) override;
-  void missingSectionsRefused() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
-  annex::PaymentsGrid payments_;
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel3: the taxes paid, under the grid
   QLabel* outerTitle_ = nullptr;
 };
 

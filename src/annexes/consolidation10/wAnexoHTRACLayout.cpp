@@ -11,34 +11,14 @@ namespace q7305 {
 
 using namespace annex;
 
-namespace {
-QLabel* heading(const QString& text) {
-  auto* l = new QLabel(QStringLiteral("<b>%1</b>").arg(text));
-  l->setAlignment(Qt::AlignCenter);
-  return l;
-}
-}  // namespace
-
 void wAnexoHTRAC::layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>&) {
   if (page == 0) {
-    // Rows a to h and the total: caption, I.S.R., IMPAC.
-    paymentsPanel_ = new QWidget;
-    paymentsPanel_->setObjectName(QStringLiteral("SSPanel3"));
-    auto* g = new QGridLayout(paymentsPanel_);
+    // Rows a to h and the total: caption, I.S.R., IMPAC, tight.
+    paymentsPanel_ =
+        paidTaxesPanel(QStringLiteral("SSPanel3"), {std::begin(kTaxesPaid), std::end(kTaxesPaid)});
+    auto* g = static_cast<QGridLayout*>(paymentsPanel_->layout());
     g->setContentsMargins(0, 0, 0, 0);
     g->setVerticalSpacing(2);
-    g->addWidget(heading(QStringLiteral("I.S.R.")), 0, 1);
-    g->addWidget(heading(QStringLiteral("IMPAC")), 0, 2);
-    const int rows[9][2] = {{13, 14}, {15, 48}, {46, 49}, {16, 50}, {17, 51},
-                            {47, 52}, {18, 53}, {19, 54}, {20, 55}};
-    for (int r = 0; r < 9; ++r) {
-      g->addWidget(label(rows[r][0]), r + 1, 0);
-      g->addWidget(field(rows[r][0]), r + 1, 1);
-      g->addWidget(field(rows[r][1]), r + 1, 2);
-    }
-    g->setColumnStretch(0, 2);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(2, 1);
     layout->addWidget(paymentsPanel_, 0, 0);
     return;
   }
@@ -65,11 +45,7 @@ void wAnexoHTRAC::layoutPage(int page, QGridLayout* layout, const std::vector<co
       ++r;
     }
   }
-  layout->setRowStretch(r, 1);
-  layout->setColumnStretch(0, 3);
-  layout->setColumnStretch(1, 2);
-  layout->setColumnStretch(2, 3);
-  layout->setColumnStretch(3, 2);
+  stretchPairColumns(layout, r);
 }
 
 }  // namespace q7305

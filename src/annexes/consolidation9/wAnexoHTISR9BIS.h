@@ -5,41 +5,21 @@
 // balance split into the part to refund and the part to compensate; the grid of payments,
 // whose ISR sum feeds the header.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/PaymentsGrid.h"
+#include "annexes/framework/PaymentsWindow.h"
 #include "base/Currency.h"
 
 namespace q7305 {
 
-class wAnexoHTISR9BIS : public annex::AnnexWindow {
+class wAnexoHTISR9BIS : public annex::PaymentsWindow {
   Q_OBJECT
  public:
-  using Col = annex::PaymentsGrid::Col;
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS NO CONSOLIDADOS");
 
   // The header fields by the letters of the worksheet (each the index of its column).
   // The taxes caused (page 0): ISR A to M with the non-consolidable share K, IETU N to P
   // (Ñ is Enye).
-  enum Field {
-    A = 16,
-    B = 17,
-    C = 18,
-    D = 19,
-    E = 20,
-    F = 21,
-    G = 22,
-    H = 23,
-    I = 24,
-    J = 25,
-    K = 26,
-    L = 27,
-    M = 28,
-    N = 29,
-    Enye = 30,
-    O = 31,
-    P = 32
-  };
+  enum Field { A = 16, B, C, D, E, F, G, H, I, J, K, L, M, N, Enye, O, P };
   // The taxes paid (page 1): a to e.
   struct PaidRows {
     int a, b, c, d, e;
@@ -60,15 +40,9 @@ class wAnexoHTISR9BIS : public annex::AnnexWindow {
  protected:
   void calculate() override;
   bool validateField(int index) override;
-  void afterStore(bool bMensaje) override;
-  void afterHeaderStep() override;
   bool closeRule() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
-  annex::PaymentsGrid payments_;
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel4: the taxes paid, beside the grid
 };
 
 }  // namespace q7305

@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <set>
 
-#include "annexes/framework/YearRate.h"
+#include "annexes/framework/DeclarationTexts.h"
+#include "annexes/framework/PaymentsKinds.h"
 #include "base/Clock.h"
 #include "base/Rounding.h"
 #include "base/Runtime.h"
@@ -87,93 +87,57 @@ int pageOf(int i) {
 }
 
 PaymentsDef paymentsDef() {
-  PaymentsDef p;
-  p.table = QStringLiteral("T_ANEXO_HTRRC1_PP");
-  p.caption = wAnexoHTRRC1::kPagos;
-  p.fields = {
-      "MES",         "TIPO_DECLARACION", "CVE_COMPUTO",    "F_PRESENTACION",   "MONTO_ISR",
-      "MONTO_IMPAC", "MONTO_EFECTIVO",   "MONTO_ESTIMULO", "MONTO_COMPENSADO", "NUMERO_AVISO"};
-  p.captions = {
-      "MES*",     "TIPO DECLARACIÓN*", "NO. DE OPERACIÓN*", "FECHA DE OPERACIÓN",   "ISR", "IMPAC",
-      "EFECTIVO", "ESTÍMULO",          "COMPENSACIÓN",      "AVISO DE COMPENSACIÓN"};
-  p.widths = {100, 140, 130, 120, 110, 110, 110, 110, 110, 180};
-  p.required = 6;
+  PaymentsDef p = isrImpacPayments(QStringLiteral("T_ANEXO_HTRRC1_PP"), wAnexoHTRRC1::kPagos,
+                                   {100, 140, 130, 120, 110, 110, 110, 110, 110, 180});
+  p.captionOf(PaymentsGrid::TIPO_DECLARACION) = QStringLiteral("TIPO DECLARACIÓN*");
+  p.captionOf(PaymentsGrid::MONTO4) = QStringLiteral("ESTÍMULO");
   p.compensationAboveZero = false;
   p.noticeOfTen = false;
   p.recalcOnFocus = true;
-  p.sums = {QStringLiteral("MONTO_ISR"), QStringLiteral("MONTO_IMPAC")};
   return p;
 }
 
-// The declarations frame's messages, row by row ("Normal" first): the date missing, the
-// date wrong, the date after today, the operation number missing, the amount missing.
-const std::array<DeclarationRowTexts, 5> kRowTexts = {{
-    {{"La Fecha de la declaración Normal es requerida."},
-     {"La Fecha de Presentación de la Normal es incorrecta."},
-     {"La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la Normal es requerido, por favor registrelo."},
-     {"El monto declarado de la Normal es requerido, por favor registrelo."}},
-    {{"La Fecha de la primera declaración es requerida, por favor registre el dato."},
-     {"La Fecha de Presentación de la complementaria es incorrecta."},
-     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la declaración es requerido, por favor registrelo."},
-     {"El monto declarado de la primera complementaria es requerido, por favor registrelo."}},
-    {{"La Fecha de la segunda declaración es requerida, por favor registre el dato."},
-     {"La Fecha de Presentación de la complementaria es incorrecta."},
-     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la declaración es requerido, por favor registrelo.", 0},
-     {"El monto declarado de la segunda complementaria es requerido, por favor registrelo."}},
-    {{"La Fecha de la tercera declaración es requerida, por favor registre el dato."},
-     {"La Fecha de Presentación de la complementaria es incorrecta."},
-     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la declaración es requerido, por favor registrelo."},
-     {"El monto declarado de la tercera complementaria es requerido, por favor registrelo."}},
-    {{"La Fecha de la cuarta declaración es requerida, por favor registre el dato."},
-     {"La Fecha de Presentación de la complementaria es incorrecta."},
-     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la declaración es requerido, por favor registrelo.", 0},
-     {"El monto declarado de la cuarta complementaria es requerido, por favor registrelo."}},
-}};
+// The declarations frame's messages: the date missing, the date wrong, the date after
+// today, the operation number missing, the amount missing; "%1" the complementary row's
+// ordinal.
+const DeclarationRowTexts kNormalTexts{
+    {"La Fecha de la declaración Normal es requerida."},
+    {"La Fecha de Presentación de la Normal es incorrecta."},
+    {"La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual."},
+    {"El No. de Operación de la Normal es requerido, por favor registrelo."},
+    {"El monto declarado de la Normal es requerido, por favor registrelo."}};
+const DeclarationRowTexts kComplementaryTexts{
+    {"La Fecha de la %1 declaración es requerida, por favor registre el dato."},
+    {"La Fecha de Presentación de la complementaria es incorrecta."},
+    {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+    {"El No. de Operación de la declaración es requerido, por favor registrelo."},
+    {"El monto declarado de la %1 complementaria es requerido, por favor registrelo."}};
 
 DeclarationsDef declarations() {
   DeclarationsDef frame = declarationRows(61, 1, 4, 7, 10);
-  frame.setRowTexts(kRowTexts);
+  auto texts = declarationRowTexts(kNormalTexts, kComplementaryTexts, ordinalWords());
+  // The missing number of the second and the fourth complementary one brings page 0 forward.
+  texts[2].numberRequired.page = 0;
+  texts[4].numberRequired.page = 0;
+  frame.setRowTexts(texts);
   return frame;
 }
 
 AnnexDef definition() {
-  AnnexDef d;
-  d.windowName = QStringLiteral("wAnexoHTRRC1");
-  d.designCaption = QStringLiteral("ANEXO 9");
-  d.closeFirstInTabOrder = true;
-  d.table = QStringLiteral("T_ANEXO_HTRRC1");
-  d.pages = {QStringLiteral("Pagos Provisionales No Consolidados"),
-             QStringLiteral("Determinación de Impuestos Causados"),
-             QStringLiteral("Determinación del Saldo a Favor")};
-  d.showDeclarationLabels();
-  d.saveOrder = SaveOrder::CalculateFirst;
+  AnnexDef d = paymentsAnnexDef(QStringLiteral("wAnexoHTRRC1"), QStringLiteral("ANEXO 9"),
+                                QStringLiteral("T_ANEXO_HTRRC1"),
+                                {QStringLiteral("Pagos Provisionales No Consolidados"),
+                                 QStringLiteral("Determinación de Impuestos Causados"),
+                                 QStringLiteral("Determinación del Saldo a Favor")});
   // Only the text boxes recalculate on leaving (constructor).
-  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.errorBox = ErrorBox::OwnForDelete;
   d.labels.load = QStringLiteral("ps_CargaAnexo9...");
-  d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("Restaurardatos...");
   d.texts.saved.text = QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
                        QStringLiteral(
                            "Puede continuar con la captura de los datos de los otros "
                            "anexos correspondientes.");
-  const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
-  d.texts.pendingChanges.text = QStringLiteral(
-                                    "Existen cambios que están pendientes de guardar, si no los "
-                                    "guarda se perderán.") +
-                                kCrLf + kCrLf + close;
-  d.texts.missingSections.text =
-      QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): ") + kCrLf +
-      QStringLiteral("%1") + kCrLf + kCrLf +
-      QStringLiteral(
-          "Si no registra los datos respectivos, los campos calculados serán "
-          "incorrectos.") +
-      kCrLf + kCrLf + close;
+  d.texts.missingSections.text = missingSectionsText(kCrLf + QStringLiteral("%1"), true);
   d.declarations = declarations();
 
   for (int i = 13; i <= 68; ++i) {
@@ -202,19 +166,7 @@ AnnexDef definition() {
     d.fields.push_back(f);
   }
 
-  GridDef g = paymentsGridDef(paymentsDef());
-  g.page = 0;
-  g.aboveFields = true;
-  g.notes = {QStringLiteral("* Debe ser unica la combinación: Mes + Tipo de Declaración + No. de "
-                            "Operación."),
-             QStringLiteral("El Número de Operación es un dato numérico que en el Acuse de Recibo "
-                            "de la Información de la Declaración que proporciona el DGR, en "
-                            "ocasiones, se identifica como Folio de Recepción.")};
-  g.texts.headerFirst = {QStringLiteral("Para poder capturar los Pagos Provisionales es necesario "
-                                        "que primero guarde los datos principales."),
-                         64, kAviso};
-  g.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
-  g.texts.deleteQuestion.text = QStringLiteral("Se eliminara(n) %1 registro(s). ¿Esta seguro?");
+  GridDef g = isrImpacGridDef(paymentsDef());
   d.grids.push_back(g);
   return d;
 }
@@ -222,8 +174,7 @@ AnnexDef definition() {
 }  // namespace
 
 wAnexoHTRRC1::wAnexoHTRRC1(QWidget* parent)
-    : AnnexWindow(definition(), parent), payments_(paymentsDef()) {
-  payments_.attach(*this, *grid());
+    : IsrImpacWindow(definition(), paymentsDef(), AfterRow::Refreshed, parent) {
   build();
   // Leaving an operation number recalculates too.
   for (const DeclarationRow& r : def().declarations->rows)
@@ -239,13 +190,7 @@ wAnexoHTRRC1::wAnexoHTRRC1(QWidget* parent)
     w->setPalette(p);
   }
   // The one outer page's caption, over the frame and the pages.
-  outerTitle_ = new QLabel(kTitle, this);
-  outerTitle_->setObjectName(QStringLiteral("lblTitulo"));
-  outerTitle_->setTextFormat(Qt::PlainText);  // its blanks around the dash stay
-  QFont bold = outerTitle_->font();
-  bold.setBold(true);
-  outerTitle_->setFont(bold);
-  if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) outer->insertWidget(1, outerTitle_);
+  outerTitle_ = addOuterTitle(kTitle, QStringLiteral("lblTitulo"), 1);
   resize(1240, 860);
 }
 
@@ -254,24 +199,11 @@ wAnexoHTRRC1::wAnexoHTRRC1(QWidget* parent)
 
 void wAnexoHTRRC1::prepare() {
   // The rates only label F and R; a period that ends in no year has none.
-  const auto isr = yearRate(QStringLiteral("ISR"), gsPeriodo);
-  label(F)->setText(isr ? QStringLiteral("F. IMPUESTO CAUSADO (") + rateText(*isr) +
-                              QStringLiteral("%)")
-                        : QStringLiteral("F. IMPUESTO CAUSADO "));
-  const auto impac = yearRate(QStringLiteral("IMPAC"), gsPeriodo);
-  label(R)->setText(impac ? QStringLiteral("R. IMPUESTO CAUSADO (") + rateText(*impac) +
-                                QStringLiteral("%)")
-                          : QStringLiteral("R. IMPUESTO CAUSADO "));
+  captionWithRate(F, QStringLiteral("ISR"), QStringLiteral("F. IMPUESTO CAUSADO"),
+                  QStringLiteral("F. IMPUESTO CAUSADO "));
+  captionWithRate(R, QStringLiteral("IMPAC"), QStringLiteral("R. IMPUESTO CAUSADO"),
+                  QStringLiteral("R. IMPUESTO CAUSADO "));
 }
-
-void wAnexoHTRRC1::afterStore(bool bMensaje) {
-  if (bMensaje) payments_.storedMessage(*this);
-  grid()->grid()->refresh();
-}
-
-void wAnexoHTRRC1::afterHeaderStep() { grid()->grid()->refresh(); }
-
-void wAnexoHTRRC1::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 
 // ---------------------------------------------------------------------------------------
 // Formulas
@@ -283,17 +215,8 @@ Currency wAnexoHTRRC1::nonConsolidable(double participation, Currency tax) {
 void wAnexoHTRRC1::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  const auto sums = payments_.sums();
-  set(kPaidIsr.a, sums[0].value_or(Currency()));
-  set(kPaidImpac.a, sums[1].value_or(Currency()));
-  for (const PaidColumn& p : {kPaidIsr, kPaidImpac}) {
-    set(p.d, a(p.a) + a(p.b) + a(p.c));
-    set(p.total, a(p.d) + a(p.e));
-  }
-  set(C, a(A) - a(B));
-  set(E, a(C) - a(D));
-  set(I, a(F) - a(H));
-  set(L, a(I) - a(J) - a(K));
+  calculatePaid(kPaidIsr, kPaidImpac);
+  calculateIsrCaused();
   const double m = val(fieldText(M));
   set(N, nonConsolidable(m, a(L)));
   set(Enye, a(L) - a(N));

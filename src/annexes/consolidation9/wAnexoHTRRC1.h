@@ -4,40 +4,24 @@
 // with their non-consolidable share, the balance) and the grid of non-consolidated
 // provisional payments, whose sums feed the header.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/PaymentsGrid.h"
+#include "annexes/framework/PaymentsWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTRRC1 : public annex::AnnexWindow {
+class wAnexoHTRRC1 : public annex::IsrImpacWindow {
   Q_OBJECT
  public:
-  // The payments grid's columns.
-  using Col = annex::PaymentsGrid::Col;
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS NO CONSOLIDADOS");
 
   // The header fields by the letters of the worksheet (each the index of its column).
-  // The taxes paid (page 0): rows a to e and the total, in an I.S.R. and an IMPAC column.
-  struct PaidColumn {
-    int a, b, c, d, e, total;
-  };
+  // The taxes paid (page 0), in the I.S.R. and the IMPAC column.
   static constexpr PaidColumn kPaidIsr{13, 15, 16, 17, 18, 19};
   static constexpr PaidColumn kPaidImpac{14, 64, 65, 66, 67, 68};
-  // The taxes caused (page 1): ISR A to Ñ (Enye) with the non-consolidable share M, IMPAC
-  // O to Y (INPC_A and INPC_B the INPC pair, M_COPY the share again).
+  // The taxes caused (page 1): ISR A to L (IsrImpacWindow) and on to Ñ (Enye) with the
+  // non-consolidable share M, IMPAC O to Y (INPC_A and INPC_B the INPC pair, M_COPY the
+  // share again).
   enum Field {
-    A = 20,
-    B = 21,
-    C = 22,
-    D = 23,
-    E = 24,
-    F = 25,
-    H = 26,
-    I = 27,
-    J = 28,
-    K = 29,
-    L = 30,
     M = 31,
     N = 32,
     Enye = 33,
@@ -78,17 +62,12 @@ class wAnexoHTRRC1 : public annex::AnnexWindow {
   void prepare() override;
   void calculate() override;
   bool validateField(int index) override;
-  void afterStore(bool bMensaje) override;
-  void afterHeaderStep() override;
-  void missingSectionsRefused() override;
   // The closing warnings go to both editing profiles.
   bool closingWarnings() const override { return canEdit(); }
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
 
  private:
-  annex::PaymentsGrid payments_;
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel4: the taxes paid, under the grid
   QLabel* outerTitle_ = nullptr;
 };
 

@@ -11,31 +11,11 @@ namespace q7305 {
 
 using namespace annex;
 
-namespace {
-QLabel* heading(const QString& text) {
-  auto* l = new QLabel(QStringLiteral("<b>%1</b>").arg(text));
-  l->setAlignment(Qt::AlignCenter);
-  return l;
-}
-}  // namespace
-
 void wAnexoHTRRC1::layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>&) {
   if (page == 0) {
     // Rows a to e and the total: caption, I.S.R., IMPAC.
-    paymentsPanel_ = new QWidget;
-    paymentsPanel_->setObjectName(QStringLiteral("SSPanel4"));
-    auto* g = new QGridLayout(paymentsPanel_);
-    g->addWidget(heading(QStringLiteral("I.S.R.")), 0, 1);
-    g->addWidget(heading(QStringLiteral("IMPAC")), 0, 2);
-    const int rows[6][2] = {{13, 14}, {15, 64}, {16, 65}, {17, 66}, {18, 67}, {19, 68}};
-    for (int r = 0; r < 6; ++r) {
-      g->addWidget(label(rows[r][0]), r + 1, 0);
-      g->addWidget(field(rows[r][0]), r + 1, 1);
-      g->addWidget(field(rows[r][1]), r + 1, 2);
-    }
-    g->setColumnStretch(0, 2);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(2, 1);
+    paymentsPanel_ = paidTaxesPanel(QStringLiteral("SSPanel4"),
+                                    {{13, 14}, {15, 64}, {16, 65}, {17, 66}, {18, 67}, {19, 68}});
     layout->addWidget(paymentsPanel_, 0, 0);
     return;
   }
@@ -75,11 +55,7 @@ void wAnexoHTRRC1::layoutPage(int page, QGridLayout* layout, const std::vector<c
     }
     ++r;
   }
-  layout->setRowStretch(r, 1);
-  layout->setColumnStretch(0, 3);
-  layout->setColumnStretch(1, 2);
-  layout->setColumnStretch(2, 3);
-  layout->setColumnStretch(3, 2);
+  stretchPairColumns(layout, r);
 }
 
 }  // namespace q7305

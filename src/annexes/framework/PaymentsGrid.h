@@ -30,6 +30,8 @@ struct PaymentsDef {
   std::array<QString, 10> fields;
   std::array<QString, 10> captions;
   std::array<int, 10> widths{};
+  // The caption of grid column `col` (PaymentsGrid::Col, 1 to 10).
+  QString& captionOf(int col) { return captions[col - 1]; }
   // Columns 1 to `required` must be typed (and are marked in navy); "%1" in the message is
   // the column's caption.
   int required = 6;

@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <set>
 
-#include "controls/CurrencyEdit.h"
+#include "annexes/framework/DeclarationTexts.h"
+#include "annexes/framework/PaymentsKinds.h"
 #include "controls/FilteredLineEdit.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
@@ -17,16 +17,7 @@ using namespace annex;
 
 namespace {
 
-const std::map<int, const char*> kCaptions = {
-    {16, "A. TOTAL DE INGRESOS"},
-    {17, "B. DEDUCCIONES AUTORIZADAS"},
-    {18, "C. UTILIDAD (PERDIDA) FISCAL (A - B)"},
-    {19, "D. AMORTIZACIÓN DE PERDIDAS FISCALES DE EJERCICIOS ANTERIORES"},
-    {20, "E. RESULTADO FISCAL (C - D)"},
-    {21, "F. IMPUESTO DEL EJERCICIO"},
-    {22, "G. REDUCCIONES ISR"},
-    {23, "H. OTROS ACREDITAMIENTOS"},
-    {24, "I. ESTIMULOS FISCALES"},
+const std::map<int, const char*> kCaptions = isrOfTheYearCaptions({
     {25, "J. IMPUESTO DETERMINADO ( F - G - H - I )"},
     {26, "K. TOTAL DE INGRESOS"},
     {27, "L. DEDUCCIONES AUTORIZADAS"},
@@ -49,127 +40,44 @@ const std::map<int, const char*> kCaptions = {
     {44, "h. IMPUESTO A CARGO"},
     {45, "i. PAGOS PROVISIONALES"},
     {46, "j. DIFERENCIA ( i - h  )"},
-};
-const std::set<int> kCalculated{18, 20, 25, 28, 32, 33, 36, 37, 38, 40, 43, 46};
+});
+using W = wAnexoHTISR8BIS;
+constexpr W::PaidRows kPaid = W::kPaid;
+constexpr W::BalanceRows kBalance = W::kBalance;
+const std::set<int> kCalculated{W::C,       W::E,       W::J,       W::M,
+                                W::Q,       kPaid.a,    kPaid.e,    kBalance.a,
+                                kBalance.b, kBalance.d, kBalance.g, kBalance.j};
 // The sum of the payments and what is computed from it: the header step after a row.
-const std::set<int> kFollowsGrids{33, 36, 38, 40, 43};
+const std::set<int> kFollowsGrids{kPaid.a, kPaid.e, kBalance.b, kBalance.d, kBalance.g};
 
 int pageOf(int i) {
-  if (i <= 32) return 0;
-  if (i <= 36) return 1;
+  if (i <= W::Q) return 0;
+  if (i <= kPaid.e) return 1;
   return 2;
 }
 
 PaymentsDef paymentsDef() {
-  PaymentsDef p;
-  p.table = QStringLiteral("T_ANEXO_HTISR8BIS_PP");
-  p.caption = wAnexoHTISR8BIS::kPagos;
-  p.fields = {"MES_PAGO",         "CVE_TIPODECLARACION", "N_OPERACION",      "F_PRESENTACION",
-              "MONTO_ISR",        "MONTO_EFECTIVO",      "MONTO_ACREDITADO", "MONTO_IDE",
-              "MONTO_COMPENSADO", "REF_COMPENSADO"};
-  p.captions = {"MES*",
-                "TIPO DECLARACIÓN*",
-                "NO. DE OPERACIÓN*",
-                "FECHA DE OPERACIÓN",
-                "ISR",
-                "EFECTIVO",
-                "OTROS ACREDITAMIENTOS",
-                "IDE",
-                "COMPENSACIÓN",
-                "REFERENCIA DE LA COMPENSACIÓN"};
-  p.widths = {90, 120, 120, 100, 100, 100, 130, 90, 110, 220};
-  p.required = 8;
-  p.recalcOnFocus = true;
-  p.sums = {QStringLiteral("MONTO_ISR")};
-  return p;
+  return isrPayments(QStringLiteral("T_ANEXO_HTISR8BIS_PP"), wAnexoHTISR8BIS::kPagos,
+                     QStringLiteral("MONTO_IDE"), QStringLiteral("IDE"),
+                     {90, 120, 120, 100, 100, 100, 130, 90, 110, 220});
 }
 
-// The declarations frame's messages, row by row ("Normal" first): the date missing, the
-// date wrong, the date after today, the operation number missing, the amount missing.
-const std::array<DeclarationRowTexts, 5> kRowTexts = {{
-    {{"La Fecha de la Normal es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Normal es incorrecta, por favor corrijala.", 0},
-     {"La Fecha de Presentación de la Declaración Normal debe ser menor o igual a la fecha actual, "
-      "por favor corrijala.",
-      0},
-     {"El No. de Operación de la Normal es requerido, por favor registre el dato.", 0},
-     {"El importe declarado de la Normal es requerido, por favor registre el dato.", 0}},
-    {{"La Fecha de la primera complementaria es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
-      "corrijala.",
-      0},
-     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
-      "actual, por favor corrijala.",
-      0},
-     {"El No. de Operación de la primera complementaria es requerido, por favor registre el dato.",
-      0},
-     {"El importe declarado de la primera complementaria es requerido, por favor registre el dato.",
-      0}},
-    {{"La Fecha de la segunda complementaria es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
-      "corrijala.",
-      0},
-     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
-      "actual, por favor corrijala.",
-      0},
-     {"El No. de Operación de la segunda complementaria es requerido, por favor registre el dato.",
-      0},
-     {"El importe declarado de la segunda complementaria es requerido, por favor registre el dato.",
-      0}},
-    {{"La Fecha de la tercera complementaria es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
-      "corrijala.",
-      0},
-     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
-      "actual, por favor corrijala.",
-      0},
-     {"El No. de Operación de la tercera complementaria es requerido, por favor registre el dato.",
-      0},
-     {"El importe declarado de la tercera complementaria es requerido, por favor registre el dato.",
-      0}},
-    {{"La Fecha de la cuarta complementaria es requerida, por favor registre el dato.", 0},
-     {"La Fecha de Presentación de la Declaración Complementaria es incorrecta, por favor "
-      "corrijala.",
-      0},
-     {"La Fecha de Presentación de la Declaración Complementaria debe ser menor o igual a la fecha "
-      "actual, por favor corrijala.",
-      0},
-     {"El No. de Operación de la cuarta complementaria es requerido, por favor registre el dato.",
-      0},
-     {"El importe declarado de la cuarta complementaria es requerido, por favor registre el dato.",
-      0}},
-}};
-
 AnnexDef definition() {
-  AnnexDef d;
-  d.windowName = QStringLiteral("wAnexoHTISR8BIS");
-  d.designCaption = QStringLiteral("ANEXO 8 bis");
-  d.closeFirstInTabOrder = true;
-  d.table = QStringLiteral("T_ANEXO_HTISR8BIS");
-  d.pages = {QStringLiteral("Determinación de Impuestos Causados"),
-             QStringLiteral("Pagos Provisionales Efectuados en el Ejercicio"),
-             QStringLiteral("Determinación del Saldo a Favor")};
-  d.showDeclarationLabels();
-  d.saveOrder = SaveOrder::CalculateFirst;
-  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
+  AnnexDef d = paymentsAnnexDef(QStringLiteral("wAnexoHTISR8BIS"), QStringLiteral("ANEXO 8 bis"),
+                                QStringLiteral("T_ANEXO_HTISR8BIS"),
+                                {QStringLiteral("Determinación de Impuestos Causados"),
+                                 QStringLiteral("Pagos Provisionales Efectuados en el Ejercicio"),
+                                 QStringLiteral("Determinación del Saldo a Favor")});
   d.labels.load = QStringLiteral("ps_CargaAnexo8bis...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos...");
-  d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("ps_Restaurardatos...");
   d.labels.remove = QStringLiteral("ps_EliminarDatos...");
-  const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
-  d.texts.pendingChanges.text = QStringLiteral(
-                                    "Existen cambios que están pendientes de guardar, si no los "
-                                    "guarda se perderán.") +
-                                kCrLf + kCrLf + close;
-  d.texts.missingSections.text =
-      QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): ") + kCrLf +
-      QStringLiteral("%1") + kCrLf + kCrLf + close;
+  d.texts.missingSections.text = missingSectionsText(kCrLf + QStringLiteral("%1"), false);
 
   // The declarations frame: "Normal" at 1 to 3, the complementary ones at 4 to 15; every
   // message of a row brings tab 0 forward.
   DeclarationsDef frame = declarationRows(1, 4, 7, 10, 13);
-  frame.setRowTexts(kRowTexts);
+  frame.setRowTexts(ietuRowTexts(complementaryWords()));
   d.declarations = frame;
 
   for (int i = 16; i <= 46; ++i) {
@@ -188,50 +96,21 @@ AnnexDef definition() {
     d.fields.push_back(f);
   }
 
-  GridDef g = paymentsGridDef(paymentsDef());
-  g.page = 1;
-  g.handlesErrors = true;
-  g.texts.duplicateRule = QStringLiteral(
-      "La combinación de datos: MES + TIPO DEVOLUCIÓN + NO. OPERACION, no debe duplicarse.");
-  g.texts.otherError.text = QStringLiteral("Campo: %1") + kCrLf + QStringLiteral("%2") + kCrLf +
-                            QStringLiteral("Código: %3") + kCrLf + QStringLiteral("%4");
-  g.texts.headerFirst = {QStringLiteral("Para poder capturar los Pagos Provisionales es necesario "
-                                        "que primero guarde los datos principales."),
-                         64, kAviso};
-  g.texts.deletedRow = {QStringLiteral("El registro se eliminó correctamente."), 64, kAviso};
-  d.grids.push_back(g);
+  d.grids.push_back(isrGridDef(paymentsDef()));
   return d;
 }
 
 }  // namespace
 
 wAnexoHTISR8BIS::wAnexoHTISR8BIS(QWidget* parent)
-    : AnnexWindow(definition(), parent), payments_(paymentsDef()) {
-  payments_.attach(*this, *grid());
+    : PaymentsWindow(definition(), paymentsDef(), AfterRow::Focused, parent) {
   build();
   // The window's one outer page carries its title over the header strip.
-  if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) {
-    auto* title = new QLabel(QStringLiteral("ANEXO 8 BIS  -   DETERMINACIÓN DEL SALDO A FAVOR DEL "
-                                            "IMPUESTO SOBRE LA RENTA"),
-                             this);
-    title->setObjectName(QStringLiteral("lblPagina"));
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    outer->insertWidget(0, title);
-  }
-  // Calculated amounts take no typing and no Tab stop; they show on the information
-  // background.
-  for (int i : kCalculated) {
-    auto* e = qobject_cast<CurrencyEdit*>(field(i));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    QPalette palette = e->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
-    e->setPalette(palette);
-  }
-  // Long request values wrap, so that the header labels and the frame fit a 1280 screen.
-  for (int i = 0; i < 7; ++i) headerValue(i)->setWordWrap(true);
+  addOuterTitle(QStringLiteral("ANEXO 8 BIS  -   DETERMINACIÓN DEL SALDO A FAVOR DEL IMPUESTO "
+                               "SOBRE LA RENTA"),
+                QStringLiteral("lblPagina"), 0);
+  lockCalculated(kCalculated);
+  wrapHeaderValues();
   resize(1270, 860);
 }
 
@@ -245,22 +124,8 @@ void wAnexoHTISR8BIS::afterShow(bool) {
     e->setMaxLength(header().fieldInfo(kReferencia).size);
 }
 
-void wAnexoHTISR8BIS::afterStore(bool bMensaje) {
-  if (bMensaje) payments_.storedMessage(*this);
-}
-
-void wAnexoHTISR8BIS::afterHeaderStep() { grid()->grid()->setFocus(); }
-
 bool wAnexoHTISR8BIS::closeRule() {
-  const Texts& t = def().texts;
-  // Pending changes for the editing profiles; the empty grid for every profile.
-  if (canEdit() && hasPendingChanges()) return yes(showMessage(t.pendingChanges));
-  if (grid()->rows() == 0) {
-    const bool close = yes(showMessage(t.missingSections, t.missingSections.text.arg(kPagos)));
-    if (!close) pages()->setCurrentIndex(0);
-    return close;
-  }
-  return yes(showMessage(t.closeQuestion));
+  return closeAskingForPayments(def().texts.missingSections.text.arg(kPagos));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -269,9 +134,7 @@ bool wAnexoHTISR8BIS::closeRule() {
 void wAnexoHTISR8BIS::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  set(C, a(A) - a(B));
-  set(E, a(C) - a(D));
-  set(J, a(F) - a(G) - a(H) - a(I));
+  calculateIsrOfTheYear(*this);
   set(M, a(K) - a(L));
   set(Q, a(N) - a(O) - a(P));
   set(kPaid.a, payments_.sums()[0].value_or(Currency()));

@@ -4,39 +4,18 @@
 // the provisional payments, and the balance; the grid of provisional payments, whose ISR
 // sum feeds the header.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/PaymentsGrid.h"
+#include "annexes/framework/PaymentsWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTISR8BIS : public annex::AnnexWindow {
+class wAnexoHTISR8BIS : public annex::PaymentsWindow {
   Q_OBJECT
  public:
-  // The payments grid's columns.
-  using Col = annex::PaymentsGrid::Col;
   static inline const QString kPagos =
       QStringLiteral("PAGOS PROVISIONALES EFECTUADOS EN EL EJERCICIO");
   // The header fields by the letters of the worksheet (each the index of its column).
   // The taxes caused (page 0): ISR A to J, IETU K to Q.
-  enum Field {
-    A = 16,
-    B = 17,
-    C = 18,
-    D = 19,
-    E = 20,
-    F = 21,
-    G = 22,
-    H = 23,
-    I = 24,
-    J = 25,
-    K = 26,
-    L = 27,
-    M = 28,
-    N = 29,
-    O = 30,
-    P = 31,
-    Q = 32
-  };
+  enum Field { A = 16, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q };
   // The taxes paid (page 1): a, b, c and their total e.
   struct PaidRows {
     int a, b, c, e;
@@ -56,15 +35,9 @@ class wAnexoHTISR8BIS : public annex::AnnexWindow {
   void calculate() override;
   bool validateField(int index) override;
   void afterShow(bool stored) override;
-  void afterStore(bool bMensaje) override;
-  void afterHeaderStep() override;
   bool closeRule() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
-  annex::PaymentsGrid payments_;
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel4: the taxes paid, over the grid
 };
 
 }  // namespace q7305

@@ -6,7 +6,8 @@
 #include <QTabWidget>
 #include <set>
 
-#include "annexes/framework/YearRate.h"
+#include "annexes/framework/DeclarationTexts.h"
+#include "annexes/framework/PaymentsKinds.h"
 #include "base/Clock.h"
 #include "base/DecimalProduct.h"
 #include "base/Runtime.h"
@@ -75,102 +76,55 @@ int pageOf(int i) {
 }
 
 PaymentsDef paymentsDef() {
-  PaymentsDef p;
-  p.table = QStringLiteral("T_ANEXO_HTRADIV_PP");
-  p.caption = wAnexoHTRADIV::kPagos;
+  PaymentsDef p = isrImpacPayments(QStringLiteral("T_ANEXO_HTRADIV_PP"), wAnexoHTRADIV::kPagos,
+                                   {100, 150, 130, 120, 110, 110, 110, 110, 110, 210});
+  p.captionOf(PaymentsGrid::MONTO4) = QStringLiteral("ESTIMULO FISCAL");
+  p.captionOf(PaymentsGrid::AVISO) = QStringLiteral("NO. DE AVISO DE COMPENSACIÓN");
   p.storedWithoutRows = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf +
                         QStringLiteral("Puede continuar con la captura de los %1.");
-  p.fields = {
-      "MES",         "TIPO_DECLARACION", "CVE_COMPUTO",    "F_PRESENTACION",   "MONTO_ISR",
-      "MONTO_IMPAC", "MONTO_EFECTIVO",   "MONTO_ESTIMULO", "MONTO_COMPENSADO", "NUMERO_AVISO"};
-  p.captions = {"MES*",
-                "TIPO DE DECLARACIÓN*",
-                "NO. DE OPERACIÓN*",
-                "FECHA DE OPERACIÓN",
-                "ISR",
-                "IMPAC",
-                "EFECTIVO",
-                "ESTIMULO FISCAL",
-                "COMPENSACIÓN",
-                "NO. DE AVISO DE COMPENSACIÓN"};
-  p.widths = {100, 150, 130, 120, 110, 110, 110, 110, 110, 210};
-  p.required = 6;
-  p.sums = {QStringLiteral("MONTO_ISR"), QStringLiteral("MONTO_IMPAC")};
   return p;
 }
 
-// The declarations frame's messages, row by row ("Normal" first): the date missing, the
-// date wrong, the date after today, the operation number missing, the amount missing.
-const std::array<DeclarationRowTexts, 5> kRowTexts = {{
-    {{"La Fecha de la declaración Normal es requerida."},
-     {"La Fecha de Presentación de la Normal es incorrecta."},
-     {"La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la Declaración Normal es requerido, por favor registre el dato."},
-     {"El monto declarado de la Declaración Normal es requerido, por favor registre el dato."}},
-    {{"La Fecha de la primera declaración es requerida."},
-     {"La Fecha de Presentación de la Complementaria es incorrecta."},
-     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
-     {"El monto declarado de la primera complementaria es requerido, por favor registre el dato."}},
-    {{"La Fecha de la segunda declaración es requerida."},
-     {"La Fecha de Presentación de la Complementaria es incorrecta."},
-     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
-     {"El monto declarado de la segunda complementaria es requerido, por favor registre el dato."}},
-    {{"La Fecha de la tercera declaración es requerida."},
-     {"La Fecha de Presentación de la Complementaria es incorrecta."},
-     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
-     {"El monto declarado de la tercera complementaria es requerido, por favor registre el dato."}},
-    {{"La Fecha de la cuarta declaración es requerida."},
-     {"La Fecha de Presentación de la Complementaria es incorrecta."},
-     {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
-     {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
-     {"El monto declarado de la cuarta complementaria es requerido, por favor registre el dato."}},
-}};
+// The declarations frame's messages: the date missing, the date wrong, the date after
+// today, the operation number missing, the amount missing; "%1" the complementary row's
+// ordinal.
+const DeclarationRowTexts kNormalTexts{
+    {"La Fecha de la declaración Normal es requerida."},
+    {"La Fecha de Presentación de la Normal es incorrecta."},
+    {"La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual."},
+    {"El No. de Operación de la Declaración Normal es requerido, por favor registre el dato."},
+    {"El monto declarado de la Declaración Normal es requerido, por favor registre el dato."}};
+const DeclarationRowTexts kComplementaryTexts{
+    {"La Fecha de la %1 declaración es requerida."},
+    {"La Fecha de Presentación de la Complementaria es incorrecta."},
+    {"La Fecha de Presentación de la complementaria debe ser menor o igual a la fecha actual."},
+    {"El No. de Operación de la Declaración es requerido, por favor registre el dato."},
+    {"El monto declarado de la %1 complementaria es requerido, por favor registre el dato."}};
 
 AnnexDef definition() {
-  AnnexDef d;
-  d.windowName = QStringLiteral("wAnexoHTRADIV");
-  d.designCaption = QStringLiteral("ANEXO 8");
-  d.closeFirstInTabOrder = true;
-  d.table = QStringLiteral("T_ANEXO_HTRADIV");
-  d.pages = {QStringLiteral("Pagos Provisionales Efectuados"),
-             QStringLiteral("Determinación de Impuestos Causados"),
-             QStringLiteral("Determinación del Saldo a Favor")};
+  AnnexDef d = paymentsAnnexDef(QStringLiteral("wAnexoHTRADIV"), QStringLiteral("ANEXO 8"),
+                                QStringLiteral("T_ANEXO_HTRADIV"),
+                                {QStringLiteral("Pagos Provisionales Efectuados"),
+                                 QStringLiteral("Determinación de Impuestos Causados"),
+                                 QStringLiteral("Determinación del Saldo a Favor")});
   d.tabCaption = QStringLiteral(
       "ANEXO 8  -   DETERMINACIÓN DEL SALDO A FAVOR DEL ISR E IMPAC PARA EL SECTOR FINANCIERO Y "
       "OTROS GRANDES CONTRIBUYENTES QUE NO CONSOLIDAN");
-  d.showDeclarationLabels();
-  d.saveOrder = SaveOrder::CalculateFirst;
   // Only the currency boxes recalculate on leaving (constructor).
-  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.load = QStringLiteral("ps_CargarAnexo8...");
   d.labels.validate = QStringLiteral("pf_ValidarDatos");
-  d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.labels.remove = QStringLiteral("EliminarRegistro...");
   d.texts.saved.text = QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf +
                        QStringLiteral(
                            "Puede continuar con la captura de datos de los otros "
                            "anexos correspondientes.");
-  const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
-  d.texts.pendingChanges.text = QStringLiteral(
-                                    "Existen cambios que están pendientes de guardar, si no los "
-                                    "guarda se perderán.") +
-                                kCrLf + kCrLf + close;
-  d.texts.missingSections.text =
-      QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): %1") + kCrLf +
-      kCrLf +
-      QStringLiteral(
-          "Si no registra los datos respectivos, los campos calculados serán "
-          "incorrectos.") +
-      kCrLf + kCrLf + close;
+  d.texts.missingSections.text = missingSectionsText(QStringLiteral("%1"), true);
 
   // The declarations frame: "Normal" at 56 to 58, the complementary ones at 1 to 12.
   DeclarationsDef frame = declarationRows(56, 1, 4, 7, 10);
   frame.rows[1].earliest = QDate(1990, 1, 1);
-  frame.setRowTexts(kRowTexts);
+  frame.setRowTexts(declarationRowTexts(kNormalTexts, kComplementaryTexts, ordinalWords()));
   d.declarations = frame;
 
   for (int i = 13; i <= 63; ++i) {
@@ -217,8 +171,7 @@ AnnexDef definition() {
 }  // namespace
 
 wAnexoHTRADIV::wAnexoHTRADIV(QWidget* parent)
-    : AnnexWindow(definition(), parent), payments_(paymentsDef()) {
-  payments_.attach(*this, *grid());
+    : IsrImpacWindow(definition(), paymentsDef(), AfterRow::Refreshed, parent) {
   build();
   for (const FieldDef& f : def().fields)
     if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index)))
@@ -234,14 +187,10 @@ wAnexoHTRADIV::wAnexoHTRADIV(QWidget* parent)
 
 void wAnexoHTRADIV::prepare() {
   // The rates only label F and Q.
-  const auto isr = yearRate(QStringLiteral("ISR"), gsPeriodo);
-  label(F)->setText(isr ? QStringLiteral("F. IMPUESTO CAUSADO (") + rateText(*isr) +
-                              QStringLiteral("%)")
-                        : QStringLiteral("F. IMPUESTO CAUSADO"));
-  const auto impac = yearRate(QStringLiteral("IMPAC"), gsPeriodo);
-  label(Q)->setText(impac ? QStringLiteral("Q. IMPUESTO CAUSADO (") + rateText(*impac) +
-                                QStringLiteral("%)")
-                          : QStringLiteral("Q. IMPUESTO CAUSADO"));
+  captionWithRate(F, QStringLiteral("ISR"), QStringLiteral("F. IMPUESTO CAUSADO"),
+                  QStringLiteral("F. IMPUESTO CAUSADO"));
+  captionWithRate(Q, QStringLiteral("IMPAC"), QStringLiteral("Q. IMPUESTO CAUSADO"),
+                  QStringLiteral("Q. IMPUESTO CAUSADO"));
 }
 
 QVariant wAnexoHTRADIV::storedValue(int index) const {
@@ -251,15 +200,6 @@ QVariant wAnexoHTRADIV::storedValue(int index) const {
   }
   return AnnexWindow::storedValue(index);
 }
-
-void wAnexoHTRADIV::afterStore(bool bMensaje) {
-  if (bMensaje) payments_.storedMessage(*this);
-  grid()->grid()->refresh();
-}
-
-void wAnexoHTRADIV::afterHeaderStep() { grid()->grid()->refresh(); }
-
-void wAnexoHTRADIV::missingSectionsRefused() { pages()->setCurrentIndex(0); }
 
 // ---------------------------------------------------------------------------------------
 // Formulas
@@ -272,17 +212,8 @@ Currency wAnexoHTRADIV::updatedTax(const QString& factor, Currency tax) {
 void wAnexoHTRADIV::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  const auto sums = payments_.sums();
-  set(kPaidIsr.a, sums[0].value_or(Currency()));
-  set(kPaidImpac.a, sums[1].value_or(Currency()));
-  for (const PaidColumn& p : {kPaidIsr, kPaidImpac}) {
-    set(p.d, a(p.a) + a(p.b) + a(p.c));
-    set(p.total, a(p.d) + a(p.e));
-  }
-  set(C, a(A) - a(B));
-  set(E, a(C) - a(D));
-  set(I, a(F) - a(H));
-  set(L, a(I) - a(J) - a(K));
+  calculatePaid(kPaidIsr, kPaidImpac);
+  calculateIsrCaused();
   set(Enye, a(M) - a(N));
   // P: O1 / O2 cut (not rounded) after six decimals, in plain decimal form.
   const double o1 = val(fieldText(O1));

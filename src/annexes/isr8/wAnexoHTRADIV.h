@@ -4,39 +4,22 @@
 // taxes paid, the taxes caused with the IMPAC update factor, the balance) and the grid of
 // provisional payments, whose sums feed the header.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/PaymentsGrid.h"
+#include "annexes/framework/PaymentsWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTRADIV : public annex::AnnexWindow {
+class wAnexoHTRADIV : public annex::IsrImpacWindow {
   Q_OBJECT
  public:
-  // The payments grid's columns.
-  using Col = annex::PaymentsGrid::Col;
   static inline const QString kPagos = QStringLiteral("PAGOS PROVISIONALES EFECTUADOS");
 
   // The header fields by the letters of the worksheet (each the index of its column).
-  // The taxes paid (page 0): rows a to e and the total, in an I.S.R. and an IMPAC column.
-  struct PaidColumn {
-    int a, b, c, d, e, total;
-  };
+  // The taxes paid (page 0), in the I.S.R. and the IMPAC column.
   static constexpr PaidColumn kPaidIsr{13, 15, 16, 17, 18, 19};
   static constexpr PaidColumn kPaidImpac{14, 59, 60, 61, 62, 63};
-  // The taxes caused (page 1): ISR A to L, IMPAC M to W (Ñ is Enye; O1 and O2 the INPC,
-  // P the factor and P_COPY its hidden copy).
+  // The taxes caused (page 1): ISR A to L (IsrImpacWindow), IMPAC M to W (Ñ is Enye; O1 and
+  // O2 the INPC, P the factor and P_COPY its hidden copy).
   enum Field {
-    A = 20,
-    B = 21,
-    C = 22,
-    D = 23,
-    E = 24,
-    F = 25,
-    H = 26,
-    I = 27,
-    J = 28,
-    K = 29,
-    L = 30,
     M = 31,
     N = 32,
     Enye = 33,
@@ -71,15 +54,8 @@ class wAnexoHTRADIV : public annex::AnnexWindow {
   void calculate() override;
   bool validateField(int index) override;
   QVariant storedValue(int index) const override;
-  void afterStore(bool bMensaje) override;
-  void afterHeaderStep() override;
-  void missingSectionsRefused() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
-  annex::PaymentsGrid payments_;
-  QWidget* paymentsPanel_ = nullptr;  // SSPanel4: the taxes paid, under the grid
 };
 
 }  // namespace q7305

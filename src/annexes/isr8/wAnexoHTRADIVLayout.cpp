@@ -11,47 +11,20 @@ namespace q7305 {
 
 using namespace annex;
 
-namespace {
-QLabel* heading(const QString& text, QWidget* parent = nullptr) {
-  auto* l = new QLabel(QStringLiteral("<b>%1</b>").arg(text), parent);
-  l->setAlignment(Qt::AlignCenter);
-  return l;
-}
-}  // namespace
-
 void wAnexoHTRADIV::layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>&) {
   if (page == 0) {
     // Rows a to e and the total: caption, I.S.R., IMPAC.
-    paymentsPanel_ = new QWidget;
-    paymentsPanel_->setObjectName(QStringLiteral("SSPanel4"));
-    auto* g = new QGridLayout(paymentsPanel_);
-    g->addWidget(heading(QStringLiteral("I.S.R.")), 0, 1);
-    g->addWidget(heading(QStringLiteral("IMPAC")), 0, 2);
-    const int rows[6][2] = {{13, 14}, {15, 59}, {16, 60}, {17, 61}, {18, 62}, {19, 63}};
-    for (int r = 0; r < 6; ++r) {
-      g->addWidget(label(rows[r][0]), r + 1, 0);
-      g->addWidget(field(rows[r][0]), r + 1, 1);
-      g->addWidget(field(rows[r][1]), r + 1, 2);
-    }
-    g->setColumnStretch(0, 2);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(2, 1);
+    paymentsPanel_ = paidTaxesPanel(QStringLiteral("SSPanel4"),
+                                    {{13, 14}, {15, 59}, {16, 60}, {17, 61}, {18, 62}, {19, 63}});
     layout->addWidget(paymentsPanel_, 0, 0);
     return;
   }
   if (page == 1) {
     // The ISR column (A to L) beside the IMPAC column (M to W).
-    auto* isr = new QGridLayout;
-    isr->addWidget(heading(QStringLiteral("I.S.R.")), 0, 0, 1, 2);
-    int row = 1;
-    for (int i = 20; i <= 30; ++i, ++row) {
-      isr->addWidget(label(i), row, 0);
-      isr->addWidget(field(i), row, 1);
-    }
-    isr->setRowStretch(row, 1);
+    QGridLayout* isr = fieldColumn(QStringLiteral("I.S.R."), A, L);
     auto* impac = new QGridLayout;
     impac->addWidget(heading(QStringLiteral("IMPAC")), 0, 0, 1, 2);
-    row = 1;
+    int row = 1;
     for (int i = 31; i <= 45; ++i) {
       if (i == 35 || i == 36 || i == 38) continue;
       impac->addWidget(label(i), row, 0);
@@ -74,10 +47,8 @@ void wAnexoHTRADIV::layoutPage(int page, QGridLayout* layout, const std::vector<
     }
     impac->addWidget(field(38), row, 1);
     impac->setRowStretch(row + 1, 1);
-    for (QGridLayout* g : {isr, impac}) {
-      g->setColumnStretch(0, 3);
-      g->setColumnStretch(1, 2);
-    }
+    impac->setColumnStretch(0, 3);
+    impac->setColumnStretch(1, 2);
     layout->addLayout(isr, 0, 0);
     layout->addLayout(impac, 0, 1);
     layout->setColumnStretch(0, 1);

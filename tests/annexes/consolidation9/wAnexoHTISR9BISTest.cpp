@@ -1,19 +1,18 @@
-// ANEXO 9 bis's header: load, the formula chain with L rounded half to even, D against C
-// judged on recalculated values, the checks in index order with page and focus, store with
-// its two messages, delete, restore and the closing questions by profile and grid state.
+// ANEXO 9 bis's header: its fields and captions at load, the formula chain with L rounded
+// half to even, D against C judged on recalculated values, its field checks in index order
+// with page and focus.
+// What it shares with the other header windows (the empty state, the declarations frame
+// and the chain of operation numbers, read-only profiles, store, close, restore, delete) is
+// in ../HeaderWindowsTest.cpp, one row per annex.
 
 #include <QApplication>
 #include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/consolidation9/wAnexoHTISR9BIS.h"
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
-#include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
-#include "grid/DataGrid.h"
 
 using namespace q7305;
 
@@ -26,12 +25,9 @@ class Anexo9BisHeader : public test::Anexo9BisTest {
       "al campo C. UTILIDAD (PERDIDA) FISCAL (A - B), por favor corrija el dato.");
 };
 
-TEST_P(Anexo9BisHeader, LoadsTheRequestAndTheEmptyState) {
+TEST_P(Anexo9BisHeader, LoadsItsFieldsAndCaptions) {
   wAnexoHTISR9BIS w;
   ASSERT_TRUE(w.load());
-  EXPECT_TRUE(ui().messages.empty());
-  EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO 9 BIS: AAA0101010001200932"));
-  expectRequestShown(w);
   const std::set<int> texts{1, 4, 7, 10, 13}, dates{3, 6, 9, 12, 15},
       calculated{18, 20, 25, 27, 28, 31, 33, 35, 37, 38, 39, 41, 43, 45};
   for (int i = 1; i <= 45; ++i) {
@@ -40,12 +36,6 @@ TEST_P(Anexo9BisHeader, LoadsTheRequestAndTheEmptyState) {
     else
       EXPECT_TRUE(texts.count(i) || dates.count(i) || i == 26) << i;
   }
-  EXPECT_EQ(w.miUltimoCampo, 46);
-  ASSERT_EQ(w.pages()->count(), 3);
-  EXPECT_EQ(w.pages()->tabText(0), QStringLiteral("Determinación de Impuestos Causados"));
-  EXPECT_EQ(w.pages()->tabText(1), QStringLiteral("Pagos Provisionales No Consolidados"));
-  EXPECT_EQ(w.pages()->tabText(2), QStringLiteral("Determinación del Saldo a Favor"));
-  EXPECT_EQ(w.pages()->currentIndex(), 0);
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblPagina"))->text(),
             QStringLiteral("ANEXO 9 BIS  -   DETERMINACIÓN DEL SALDO A FAVOR DEL ISR DE EMPRESAS "
                            "CONTROLADAS"));
@@ -53,47 +43,18 @@ TEST_P(Anexo9BisHeader, LoadsTheRequestAndTheEmptyState) {
             QStringLiteral("c. IDE ACREDITABLE INDIVIDUAL DEL EJERCICIO  (SIN INCLUIR LA "
                            "APLICACIÓN EN PP)"));
   EXPECT_EQ(qobject_cast<FilteredLineEdit*>(w.field(13))->maxLength(), 30);
-  for (int i : dates) {
-    EXPECT_EQ(qobject_cast<DateCombo*>(w.field(i))->minDate(), QDate(2000, 1, 1));
-    EXPECT_EQ(qobject_cast<DateCombo*>(w.field(i))->maxDate(), today());
-  }
   // Field 26 is where the page's fields are, between J and L.
   EXPECT_TRUE(w.panel(0)->isAncestorOf(w.field(26)));
   EXPECT_TRUE(w.panel(1)->isAncestorOf(w.field(37)));
   EXPECT_TRUE(w.panel(2)->isAncestorOf(w.field(38)));
-  // No row: nothing to delete, print or add to; Guardar waits for a change.
-  EXPECT_FALSE(w.grid()->grid()->isEnabled());
-  EXPECT_FALSE(w.btnEliminar->isEnabled());
-  EXPECT_FALSE(w.btnImprimir->isEnabled());
-  EXPECT_FALSE(w.btnGuardar->isEnabled());
-  w.btnImprimir_Click();
-  EXPECT_EQ(last(), QStringLiteral("No hay datos que imprimir. Por favor registrelos."));
-  // Operation numbers take digits only; nothing else is typed there.
-  auto* numero = qobject_cast<FilteredLineEdit*>(w.field(1));
-  ui().reset();
-  numero->setFocus();
-  for (QChar c : QStringLiteral("12a;3")) numero->insertFiltered(QString(c));
-  EXPECT_EQ(numero->text(), QStringLiteral("123"));
-  EXPECT_GT(ui().beeps, 0);
-  EXPECT_TRUE(w.btnGuardar->isEnabled());
-  EXPECT_TRUE(w.btnRestaurar->isEnabled());
-  // The calculation waits for a field: the stored values stand at load.
-  EXPECT_EQ(w.fieldText(33), QString());
 }
 
 TEST_P(Anexo9BisHeader, FormulaChainInOrder) {
   wAnexoHTISR9BIS w;
   ASSERT_TRUE(w.load());
-  struct Case {
-    const char* when;
-    std::vector<std::pair<int, int>> typed;  // over fillValid
-    QString k;                               // K, when not 40
-    std::vector<std::pair<const char*, int>> payments;
-    std::vector<std::pair<int, int>> expected;
-  };
-  const std::vector<Case> cases = {
+  // K is 40 unless a case types it.
+  const std::vector<test::CalculationCase> cases = {
       {"without payments: a is 0, c is b; d, f, h negative",
-       {},
        {},
        {},
        {{18, 600},
@@ -112,64 +73,28 @@ TEST_P(Anexo9BisHeader, FormulaChainInOrder) {
         {45, -255}}},
       {"L's tie 166.5 goes down to the even unit",
        {{21, 333}, {22, 0}, {23, 0}, {24, 0}},
-       QStringLiteral("50"),
        {},
-       {{25, 333}, {27, 166}, {28, 167}, {38, 166}, {41, 166 - 300 - 10}}},
+       {{25, 333}, {27, 166}, {28, 167}, {38, 166}, {41, 166 - 300 - 10}},
+       {{26, QStringLiteral("50")}}},
       {"L's tie 167.5 goes up to the even unit",
        {{21, 335}, {22, 0}, {23, 0}, {24, 0}},
-       QStringLiteral("50"),
        {},
-       {{27, 168}, {28, 167}}},
+       {{27, 168}, {28, 167}},
+       {{26, QStringLiteral("50")}}},
       {"negative C, E, J and L; the tie -33.5 to -34",
        {{16, 100}, {17, 300}, {21, 0}},
-       QStringLiteral("33.5"),
        {},
-       {{18, -200}, {20, -300}, {25, -100}, {27, -34}, {28, -66}, {38, -34}, {41, -344}}},
-      {"an empty K counts as zero", {}, QStringLiteral(""), {}, {{27, 0}, {28, 200}, {38, 0}}},
+       {{18, -200}, {20, -300}, {25, -100}, {27, -34}, {28, -66}, {38, -34}, {41, -344}},
+       {{26, QStringLiteral("33.5")}}},
+      {"an empty K counts as zero", {}, {}, {{27, 0}, {28, 200}, {38, 0}}, {{26, QString()}}},
       {"the payments' ISR feeds a, then c, e and page 2's b",
-       {},
        {},
        {{"ENERO", 1500}, {"FEBRERO", 2500}},
        {{33, 4000}, {35, 4200}, {37, 4300}, {39, 4300}, {41, -4230}, {43, -4250}, {45, -4255}}},
   };
-  for (const Case& c : cases) {
-    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR9BIS_PP"));
-    for (const auto& [mes, isr] : c.payments) payment(QString::fromLatin1(mes), isr);
-    fillValid(w);
-    for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
-    if (!c.k.isNull()) w.setFieldText(26, c.k);
-    w.ps_CamposCalculados();
-    for (const auto& [i, v] : c.expected)
-      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << c.when << " field " << i;
-  }
-  // Without rows the sum reads 0, not empty.
-  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR9BIS_PP"));
-  w.ps_CamposCalculados();
-  EXPECT_EQ(w.fieldText(33), QStringLiteral("0"));
+  for (const test::CalculationCase& c : cases) expectCalculation(w, c);
   EXPECT_EQ(wAnexoHTISR9BIS::impuestoDeterminado(Currency::fromUnits(333), 50),
             Currency::fromUnits(166));
-}
-
-TEST_P(Anexo9BisHeader, ReadOnlyProfilesNeverRecompute) {
-  storedHeader({{QStringLiteral("SUMAS"), 7}});
-  payment(QStringLiteral("ENERO"), 1000);
-  gsPerfil = QStringLiteral("ANALISIS");
-  wAnexoHTISR9BIS w;
-  ASSERT_TRUE(w.load());
-  w.ps_CamposCalculados();
-  w.grid()->grid()->setFocus();
-  EXPECT_EQ(w.amount(35), Currency::fromUnits(7));
-  EXPECT_EQ(w.fieldText(33), QString());
-  EXPECT_TRUE(w.btnGuardar->isHidden());
-  EXPECT_TRUE(w.btnEliminar->isHidden());
-  EXPECT_TRUE(w.btnRestaurar->isHidden());
-  EXPECT_FALSE(w.declarationsFrame()->isEnabled());
-  EXPECT_FALSE(w.panel(0)->isEnabled());
-  EXPECT_FALSE(w.field(34)->isEnabled());
-  EXPECT_FALSE(w.panel(2)->isEnabled());
-  EXPECT_TRUE(w.grid()->grid()->isEnabled());
-  EXPECT_EQ(w.grid()->rows(), 1);
-  EXPECT_FALSE(w.grid()->grid()->allowAddNew());
 }
 
 TEST_P(Anexo9BisHeader, DAgainstCJudgedOnRecalculatedValues) {
@@ -223,9 +148,6 @@ TEST_P(Anexo9BisHeader, DAgainstCJudgedOnRecalculatedValues) {
 TEST_P(Anexo9BisHeader, ChecksInIndexOrderWithPageAndFocus) {
   wAnexoHTISR9BIS w;
   ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  const QString tomorrow = dateText(today().addDays(1));
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   auto required = [](const char* caption) {
@@ -233,43 +155,6 @@ TEST_P(Anexo9BisHeader, ChecksInIndexOrderWithPageAndFocus) {
            QStringLiteral(" es requerido, por favor registre el dato.");
   };
   const std::vector<Case> cases = {
-      {set(2, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la Normal es requerida, por favor registre el dato."), 0, 3},
-      {set(8, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la segunda complementaria es requerida, por favor registre el "
-                      "dato."),
-       0, 9},
-      {[&] { fillRow(w, 0, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de Presentación de la Declaración Normal es incorrecta, por favor "
-                      "corrijala."),
-       0, 3},
-      {[&] { fillRow(w, 3, tomorrow); },
-       QStringLiteral("La Fecha de Presentación de la Declaración Complementaria debe ser menor o "
-                      "igual a la fecha actual, por favor corrijala."),
-       0, 12},
-      {set(15, QStringLiteral("04/05/2009")),
-       QStringLiteral("El No. de Operación de la cuarta complementaria es requerido, por favor "
-                      "registre el dato."),
-       0, 13},
-      {[&] {
-         fillRow(w, 1);
-         w.setFieldText(5, QString());
-       },
-       QStringLiteral("El importe declarado de la primera complementaria es requerido, por favor "
-                      "registre el dato."),
-       0, 5},
-      // The second complementary row's number and amount leave the page as it is.
-      {set(9, QStringLiteral("04/05/2009")),
-       QStringLiteral("El No. de Operación de la segunda complementaria es requerido, por favor "
-                      "registre el dato."),
-       -1, 7},
-      {[&] {
-         fillRow(w, 2);
-         w.setFieldText(8, QString());
-       },
-       QStringLiteral("El importe declarado de la segunda complementaria es requerido, por favor "
-                      "registre el dato."),
-       -1, 8},
       {set(16, QString()), required("A. TOTAL DE INGRESOS"), 0, 16},
       {set(26, QString()), required("K. PARTICIPACIÓN NO CONSOLIDABLE"), 0, 26},
       {set(32, QString()), required("P. IMPUESTO CAUSADO"), 0, 32},
@@ -286,129 +171,8 @@ TEST_P(Anexo9BisHeader, ChecksInIndexOrderWithPageAndFocus) {
          w.setFieldText(42, QString());
        },
        required("e. IMPORTES COMPENSADOS"), 2, 42},
-      {[&] { fillRow(w, 1); },
-       QStringLiteral(
-           "El número de operación de la Normal es requerido, por favor registre el dato."),
-       -1, 1},
-      {[&] {
-         for (int k : {0, 1, 3}) fillRow(w, k);
-       },
-       QStringLiteral("El número de operación de la 2a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       -1, 7},
   };
   expectRefusals(w, cases, 2);
-  // What passes: the frame empty, or the five rows complete with today's date.
-  refill(w);
-  w.ps_CamposCalculados();
-  EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
-  expectPasses(w, [&] { fillRows(w); });
-}
-
-TEST_P(Anexo9BisHeader, StoreDeleteRestoreAndClose) {
-  wAnexoHTISR9BIS w;
-  ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  fillValid(w);
-  fillRow(w, 0);
-  auto* numero = qobject_cast<FilteredLineEdit*>(w.field(1));
-  numero->setFocus();
-  numero->selectAll();
-  numero->insertFiltered(QStringLiteral("0042"));
-  expectPendingCloseRefused(w);
-  // Store: the question, then the continuation naming the empty grid, page 1.
-  gsPerfil = QStringLiteral("REGISTRO");
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.pages()->setCurrentIndex(2);
-  w.btnGuardar_Click();
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("¿ Realmente desea que se guarden los datos ?"),
-                         QStringLiteral("Datos registrados.\r\n\r\nPuede continuar con la captura "
-                                        "de datos de los PAGOS PROVISIONALES EFECTUADOS NO "
-                                        "CONSOLIDADOS")}));
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar"));
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-  EXPECT_EQ(ui().messages[1].title, QStringLiteral("Aviso!!!"));
-  EXPECT_EQ(w.pages()->currentIndex(), 1);
-  EXPECT_EQ(stored(QStringLiteral("NO_OPERACION_NORMAL")).toString(), QStringLiteral("0042"));
-  EXPECT_EQ(stored(QStringLiteral("F_PRESENTACION_NORMAL")).toDate(), QDate(2009, 5, 4));
-  EXPECT_EQ(storedAmount(QStringLiteral("MONTO_DECLARADO_NORMAL")), Currency::fromUnits(500));
-  EXPECT_EQ(stored(QStringLiteral("NO_OPERACION_COMP1")), QVariant());
-  EXPECT_DOUBLE_EQ(stored(QStringLiteral("PART_NO_CONSOLIDABLE")).toDouble(), 40.0);
-  EXPECT_EQ(storedAmount(QStringLiteral("IMPUESTO_DETERMINADO")), Currency::fromUnits(80));
-  EXPECT_EQ(stored(QStringLiteral("SUMA_PAGOS_PROV")).isNull(), false);
-  EXPECT_EQ(storedAmount(QStringLiteral("SF_SALDO_FAVOR_COMPENSACION")), Currency::fromUnits(-255));
-  EXPECT_FALSE(w.btnGuardar->isEnabled());
-  EXPECT_TRUE(w.btnEliminar->isEnabled());
-  EXPECT_TRUE(w.btnImprimir->isEnabled());
-  EXPECT_TRUE(w.grid()->grid()->isEnabled());
-  // The empty grid is named to every profile when nothing is pending, after a line break
-  // for the editing profiles only; No brings page 0.
-  const QString head = QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): ");
-  const QString tail = QStringLiteral(
-      "PAGOS PROVISIONALES EFECTUADOS NO CONSOLIDADOS\r\n\r\nSi no registra los datos respectivos, "
-      "los campos calculados serán incorrectos.\r\n\r\n¿Realmente desea cerrar el módulo?");
-  const std::pair<const char*, QString> reminders[] = {
-      {"REGISTRO", head + QStringLiteral("\r\n") + tail},
-      {"ADMINISTRACION", head + QStringLiteral("\r\n") + tail},
-      {"ANALISIS", head + tail}};
-  for (const auto& [perfil, reminder] : reminders) {
-    gsPerfil = QString::fromLatin1(perfil);
-    w.pages()->setCurrentIndex(2);
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(last(), reminder) << perfil;
-    EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
-    EXPECT_EQ(ui().messages.back().title, QStringLiteral("Confirmar..."));
-    EXPECT_EQ(w.pages()->currentIndex(), 0);
-  }
-  // With a payment, the store names the other annexes; closing asks the plain question.
-  gsPerfil = QStringLiteral("REGISTRO");
-  payment(QStringLiteral("MARZO"), 10);
-  w.grid()->grid()->requery();
-  w.setAmount(34, Currency::fromUnits(101));
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnGuardar_Click();
-  EXPECT_EQ(last(), QStringLiteral("Datos registrados.\r\n\r\nPuede continuar con la captura de "
-                                   "datos de los otros anexos correspondientes."));
-  EXPECT_EQ(storedAmount(QStringLiteral("SUMA_PAGOS_PROV")), Currency::fromUnits(10));
-  EXPECT_EQ(storedAmount(QStringLiteral("SUMAS")), Currency::fromUnits(111));
-  ui().reset();
-  ui().answers = {MsgAnswer::No};
-  EXPECT_FALSE(w.Form_Unload());
-  EXPECT_EQ(last(), QStringLiteral("¿Realmente desea cerrar el módulo?"));
-  // Restore shows the stored row again and drops a pending grid row.
-  w.setAmount(34, Currency::fromUnits(999));
-  DataGrid* g = w.grid()->grid();
-  g->setRow(g->rows());
-  g->setCellValue(wAnexoHTISR9BIS::Col::NUMERO, QStringLiteral("1"));
-  ASSERT_TRUE(g->isEditing());
-  w.btnRestaurar_Click();
-  EXPECT_FALSE(g->isEditing());
-  EXPECT_EQ(w.amount(34), Currency::fromUnits(101));
-  EXPECT_FALSE(w.btnRestaurar->isEnabled());
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR9BIS_PP")).toInt(), 1);
-  // Delete: the question, the header and its payments go in one step, the empty state.
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnEliminar_Click();
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("¿ Realmente desea eliminar los datos registrados ?"),
-                         QStringLiteral("Registro eliminado.")}));
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR9BIS")).toInt(), 0);
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR9BIS_PP")).toInt(), 0);
-  EXPECT_EQ(w.fieldText(34), QString());
-  EXPECT_FALSE(w.grid()->grid()->isEnabled());
-  EXPECT_EQ(w.grid()->rows(), 0);
-  // Without a header row the command does nothing.
-  ui().reset();
-  w.btnEliminar_Click();
-  EXPECT_TRUE(ui().messages.empty());
 }
 
 Q7305_DB_ENGINES(Anexo9BisHeader);

@@ -1,16 +1,15 @@
-// ANEXO 9's header: load with the rate captions, the formulas in their order, the checks in
-// index order with page and focus, store, delete, restore and close by profile.
+// ANEXO 9's header: its fields and captions at load, the formulas in their order, its field
+// checks in index order with page and focus, a negative tax's reduction.
+// What it shares with the other header windows (the empty state, the declarations frame
+// and the chain of operation numbers, read-only profiles, store, close, restore, delete) is
+// in ../HeaderWindowsTest.cpp, one row per annex.
 
 #include <QApplication>
 #include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/consolidation9/wAnexoHTRRC1.h"
 #include "base/Clock.h"
-#include "controls/DateCombo.h"
-#include "controls/FilteredLineEdit.h"
 #include "controls/NumericEdit.h"
 #include "grid/DataGrid.h"
 
@@ -20,38 +19,12 @@ namespace {
 
 class Anexo9Header : public test::Anexo9Test {};
 
-TEST_P(Anexo9Header, LoadsTheRequestTheRatesAndTheEmptyState) {
-  struct Case {
-    QString periodo, isr, impac;
-  };
-  const Case cases[] = {
-      {QStringLiteral("012007 - 122007"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
-       QStringLiteral("R. IMPUESTO CAUSADO (1.25%)")},
-      {QStringLiteral("012009 - 122009"), QStringLiteral("F. IMPUESTO CAUSADO (28%)"),
-       QStringLiteral("R. IMPUESTO CAUSADO ")},
-      {QStringLiteral("012012 - 122012"), QStringLiteral("F. IMPUESTO CAUSADO (30%)"),
-       QStringLiteral("R. IMPUESTO CAUSADO (0%)")},
-      // A period that ends in no year: no rate, and the load goes on.
-      {QStringLiteral("2009 - 20X9"), QStringLiteral("F. IMPUESTO CAUSADO "),
-       QStringLiteral("R. IMPUESTO CAUSADO ")},
-      {QString(), QStringLiteral("F. IMPUESTO CAUSADO "), QStringLiteral("R. IMPUESTO CAUSADO ")},
-  };
-  for (const Case& c : cases) {
-    gsPeriodo = c.periodo;
-    wAnexoHTRRC1 w;
-    ASSERT_TRUE(w.load()) << c.periodo.toStdString();
-    EXPECT_EQ(w.label(25)->text(), c.isr);
-    EXPECT_EQ(w.label(41)->text(), c.impac);
-  }
-  EXPECT_TRUE(ui().messages.empty());
-  gsPeriodo = QStringLiteral("012009 - 122009");
+TEST_P(Anexo9Header, LoadsItsFieldsAndCaptions) {
   wAnexoHTRRC1 w;
   ASSERT_TRUE(w.load());
-  EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO 9: AAA0101010001200932"));
   EXPECT_EQ(w.outerTitle()->text(),
             QStringLiteral("ANEXO 9  -   DETERMINACIÓN DEL SALDO A FAVOR DEL ISR E IMPAC DE "
                            "EMPRESAS CONTROLADAS"));
-  expectRequestShown(w);
   // The 68 fields by index, each in its control array, and the page that holds it.
   for (int i = 1; i <= 68; ++i) {
     const QString name = w.field(i)->objectName();
@@ -68,51 +41,24 @@ TEST_P(Anexo9Header, LoadsTheRequestTheRatesAndTheEmptyState) {
     EXPECT_EQ(w.fieldDef(i)->page, page) << i;
   }
   EXPECT_EQ(qobject_cast<NumericEdit*>(w.field(31))->maximum(), 100);
-  EXPECT_EQ(w.miUltimoCampo, 69);
-  EXPECT_EQ(w.pages()->count(), 3);
-  EXPECT_EQ(w.pages()->tabText(0), QStringLiteral("Pagos Provisionales No Consolidados"));
-  EXPECT_EQ(w.pages()->tabText(1), QStringLiteral("Determinación de Impuestos Causados"));
-  EXPECT_EQ(w.pages()->tabText(2), QStringLiteral("Determinación del Saldo a Favor"));
   EXPECT_EQ(w.grid()->grid()->caption(), wAnexoHTRRC1::kPagos);
-  for (int i : {3, 6, 9, 12, 63}) {
-    EXPECT_EQ(qobject_cast<DateCombo*>(w.field(i))->minDate(), QDate(2000, 1, 1)) << i;
-    EXPECT_EQ(qobject_cast<DateCombo*>(w.field(i))->maxDate(), today()) << i;
-  }
   // Calculated fields bold, the typed ones not.
   EXPECT_TRUE(w.field(17)->font().bold());
   EXPECT_TRUE(w.field(13)->font().bold());
   EXPECT_FALSE(w.field(15)->font().bold());
-  // No row: nothing to delete, print or add to; Guardar waits for a change.
-  EXPECT_FALSE(w.grid()->grid()->isEnabled());
-  EXPECT_FALSE(w.btnEliminar->isEnabled());
-  EXPECT_FALSE(w.btnImprimir->isEnabled());
-  EXPECT_FALSE(w.btnGuardar->isEnabled());
-  w.btnImprimir_Click();
-  EXPECT_EQ(last(), QStringLiteral("No hay datos que imprimir. Por favor registrelos."));
-  // Operation numbers take digits only; a change enables Guardar and Restaurar.
-  auto* number = qobject_cast<FilteredLineEdit*>(w.field(61));
-  number->setFocus();
-  number->insertFiltered(QStringLiteral("12a-3"));
-  EXPECT_EQ(w.fieldText(61), QStringLiteral("123"));
-  EXPECT_TRUE(w.btnGuardar->isEnabled());
-  EXPECT_TRUE(w.btnRestaurar->isEnabled());
 }
 
 TEST_P(Anexo9Header, FormulasInTheirOrder) {
   wAnexoHTRRC1 w;
   ASSERT_TRUE(w.load());
   fillValid(w);
-  auto expect = [&](const std::vector<std::pair<int, int>>& amounts, const char* when) {
-    for (const auto& [i, v] : amounts)
-      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << when << " field " << i;
-  };
   // Without payments the sums are 0 and count in d. N = 30% of 1,325 = 397.5 goes up to 398.
   w.ps_CamposCalculados();
-  expect(
-      {{13, 0},    {14, 0},    {17, 150}, {19, 350}, {66, 15},    {68, 35},  {22, 6000}, {24, 5000},
-       {27, 1400}, {30, 1325}, {32, 398}, {33, 927}, {36, 60000}, {47, 750}, {49, 225},  {50, 525},
-       {51, 398},  {52, 350},  {53, 48},  {55, 48},  {56, 225},   {57, 35},  {58, 190},  {60, 180}},
-      "without payments");
+  expectAmounts(w, {{13, 0},     {14, 0},    {17, 150},  {19, 350},  {66, 15},  {68, 35},
+                    {22, 6000},  {24, 5000}, {27, 1400}, {30, 1325}, {32, 398}, {33, 927},
+                    {36, 60000}, {47, 750},  {49, 225},  {50, 525},  {51, 398}, {52, 350},
+                    {53, 48},    {55, 48},   {56, 225},  {57, 35},   {58, 190}, {60, 180}},
+                "without payments");
   EXPECT_EQ(w.fieldText(13), QStringLiteral("0"));
   EXPECT_EQ(w.fieldText(48), QStringLiteral("30"));
   // Payments above the tax: c is the absolute difference, e may go negative.
@@ -120,19 +66,20 @@ TEST_P(Anexo9Header, FormulasInTheirOrder) {
   payment(QStringLiteral("FEBRERO"), 500, 200);
   w.setAmount(54, Currency::fromUnits(1300));
   w.ps_CamposCalculados();
-  expect({{13, 1500},
-          {14, 500},
-          {17, 1650},
-          {19, 1850},
-          {66, 515},
-          {68, 535},
-          {52, 1850},
-          {53, 1452},
-          {55, 152},
-          {57, 535},
-          {58, 310},
-          {60, 300}},
-         "with payments");
+  expectAmounts(w,
+                {{13, 1500},
+                 {14, 500},
+                 {17, 1650},
+                 {19, 1850},
+                 {66, 515},
+                 {68, 535},
+                 {52, 1850},
+                 {53, 1452},
+                 {55, 152},
+                 {57, 535},
+                 {58, 310},
+                 {60, 300}},
+                "with payments");
   // Negative C, E, I and L pass through unclipped; N of -45 stays -45.
   w.setAmount(20, Currency::fromUnits(1000));
   w.setAmount(23, Currency::fromUnits(0));
@@ -141,16 +88,17 @@ TEST_P(Anexo9Header, FormulasInTheirOrder) {
   w.setFieldText(31, QStringLiteral("50"));
   w.setAmount(54, Currency::fromUnits(0));
   w.ps_CamposCalculados();
-  expect({{22, -3000},
-          {24, -3000},
-          {27, -15},
-          {30, -90},
-          {32, -45},
-          {33, -45},
-          {51, -45},
-          {53, 1895},
-          {55, 1895}},
-         "negative");
+  expectAmounts(w,
+                {{22, -3000},
+                 {24, -3000},
+                 {27, -15},
+                 {30, -90},
+                 {32, -45},
+                 {33, -45},
+                 {51, -45},
+                 {53, 1895},
+                 {55, 1895}},
+                "negative");
   // N and X: (M / 100) x the tax rounded to units, halves to the even unit.
   struct Round {
     const char *m, *tax;
@@ -176,93 +124,14 @@ TEST_P(Anexo9Header, FormulasInTheirOrder) {
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("ps_CamposCalculados......"));
 }
 
-TEST_P(Anexo9Header, ReadOnlyProfilesNeverRecompute) {
-  storedHeader({{QStringLiteral("RETENIDO_ISR"), 100}, {QStringLiteral("SUMAS_ISR"), 7}});
-  payment(QStringLiteral("ENERO"), 1000, 300);
-  gsPerfil = QStringLiteral("ANALISIS");
-  wAnexoHTRRC1 w;
-  ASSERT_TRUE(w.load());
-  w.ps_CamposCalculados();
-  EXPECT_EQ(w.amount(17), Currency::fromUnits(7));
-  EXPECT_EQ(w.fieldText(13), QString());
-  EXPECT_TRUE(w.btnGuardar->isHidden());
-  EXPECT_TRUE(w.btnEliminar->isHidden());
-  EXPECT_TRUE(w.btnRestaurar->isHidden());
-  EXPECT_FALSE(w.declarationsFrame()->isEnabled());
-  EXPECT_FALSE(w.panel(1)->isEnabled());
-  EXPECT_FALSE(w.panel(2)->isEnabled());
-  EXPECT_FALSE(w.field(15)->isEnabled());
-  // The grid shows the rows and takes none; printing stays.
-  EXPECT_TRUE(w.grid()->grid()->isEnabled());
-  EXPECT_EQ(w.grid()->rows(), 1);
-  EXPECT_FALSE(w.grid()->grid()->allowAddNew());
-  EXPECT_TRUE(w.btnImprimir->isEnabled());
-  // Closing asks only the plain question, even with no payment captured.
-  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTRRC1_PP"));
-  w.grid()->grid()->requery();
-  ui().answers = {MsgAnswer::No};
-  EXPECT_FALSE(w.Form_Unload());
-  EXPECT_EQ(texts(), QStringList{QStringLiteral("¿Realmente desea cerrar el módulo?")});
-}
-
 TEST_P(Anexo9Header, ChecksInIndexOrderWithPageAndFocus) {
   wAnexoHTRRC1 w;
   ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  const QString tomorrow = dateText(today().addDays(1));
   const QString next = QString::number(today().year() + 1);
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   const QString required = QStringLiteral(" es requerido, por favor registre el dato.");
   const std::vector<Case> cases = {
-      {set(2, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la primera declaración es requerida, por favor registre el "
-                      "dato."),
-       -1, 3},
-      {set(10, QStringLiteral("123")),
-       QStringLiteral("La Fecha de la cuarta declaración es requerida, por favor registre el "
-                      "dato."),
-       -1, 12},
-      {set(6, QStringLiteral("04/05/2009")),
-       QStringLiteral("El No. de Operación de la declaración es requerido, por favor registrelo."),
-       0, 4},
-      {set(9, QStringLiteral("04/05/2009")),
-       QStringLiteral("El No. de Operación de la declaración es requerido, por favor registrelo."),
-       -1, 7},
-      {[&] { fillRow(w, 0, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de Presentación de la Normal es incorrecta."), -1, 63},
-      {[&] { fillRow(w, 3, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de Presentación de la complementaria es incorrecta."), -1, 9},
-      {[&] { fillRow(w, 2, tomorrow); },
-       QStringLiteral("La Fecha de Presentación de la complementaria debe ser menor o igual a la "
-                      "fecha actual."),
-       -1, 6},
-      {[&] { fillRow(w, 0, tomorrow); },
-       QStringLiteral(
-           "La Fecha de Presentación de la Normal debe ser menor o igual a la fecha actual."),
-       -1, 63},
-      {[&] {
-         fillRow(w, 0);
-         w.setFieldText(62, QString());
-       },
-       QStringLiteral("El monto declarado de la Normal es requerido, por favor registrelo."), -1,
-       62},
-      {[&] {
-         fillRow(w, 1);
-         w.setFieldText(2, QString());
-       },
-       QStringLiteral(
-           "El monto declarado de la primera complementaria es requerido, por favor registrelo."),
-       -1, 2},
-      {[&] {
-         fillRow(w, 0);
-         w.setFieldText(61, QString());
-       },
-       QStringLiteral("El No. de Operación de la Normal es requerido, por favor registrelo."), -1,
-       61},
-      {[&] { fillRow(w, 0, QString()); },
-       QStringLiteral("La Fecha de la declaración Normal es requerida."), -1, 63},
       {set(15, QString()), QStringLiteral("El campo b. RETENIDO") + required, 0, 15},
       {set(20, QString()), QStringLiteral("El campo A. TOTAL DE INGRESOS") + required, 1, 20},
       {set(25, QString()), QStringLiteral("El campo F. IMPUESTO CAUSADO (28%)") + required, 1, 25},
@@ -299,30 +168,14 @@ TEST_P(Anexo9Header, ChecksInIndexOrderWithPageAndFocus) {
        QStringLiteral("El campo e. EXCESO DE ISR ACRED CONTRA IMPAC") + required, 2, 59},
       {set(64, QString()), QStringLiteral("El campo b. RETENIDO") + required, 0, 64},
       {set(67, QString()), QStringLiteral("El campo e. IMPUESTO ANUAL") + required, 0, 67},
-      {[&] { fillRow(w, 2); },
-       QStringLiteral("El número de operación de la 1a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       -1, 1},
-      {[&] {
-         for (int k : {0, 1, 2, 4}) fillRow(w, k);
-       },
-       QStringLiteral("El número de operación de la 3a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       -1, 7},
-      {[&] { fillRow(w, 1); },
-       QStringLiteral(
-           "El número de operación de la Normal es requerido, por favor registre el dato."),
-       -1, 61},
   };
   expectRefusals(w, cases, 2);
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTRRC1")), 0);
-  // What passes: the whole frame empty, D equal to C, 1990, the current year, the five rows.
+  // What passes: D equal to C, 1990, the current year.
   const std::vector<std::function<void()>> passes = {
-      [] {},
       set(23, QStringLiteral("6000")),
       set(40, QStringLiteral("1990")),
       set(40, QString::number(today().year())),
-      [&] { fillRows(w); },
   };
   for (const auto& edit : passes) expectPasses(w, edit);
 }
@@ -340,129 +193,6 @@ TEST_P(Anexo9Header, NegativeTaxSetsItsReductionToZero) {
   EXPECT_EQ(storedAmount(QStringLiteral("REDUCCIONES_ISR")), Currency());
   EXPECT_FALSE(stored(QStringLiteral("REDUCCIONES_ISR")).isNull());
   EXPECT_EQ(storedAmount(QStringLiteral("IMPUESTO_EJERCICIO_ISR")), Currency::fromUnits(-10));
-}
-
-TEST_P(Anexo9Header, StoreDeleteRestoreAndClose) {
-  wAnexoHTRRC1 w;
-  ASSERT_TRUE(w.load());
-  fillValid(w);
-  fillRow(w, 0);
-  w.field(61)->setFocus();
-  qobject_cast<FilteredLineEdit*>(w.field(61))->selectAll();
-  qobject_cast<FilteredLineEdit*>(w.field(61))->insertFiltered(QStringLiteral("0042"));
-  // An editing profile closing with changes pending.
-  gsPerfil = QStringLiteral("ADMINISTRACION");
-  ui().answers = {MsgAnswer::No};
-  EXPECT_FALSE(w.Form_Unload());
-  EXPECT_EQ(last(),
-            QStringLiteral("Existen cambios que están pendientes de guardar, si no los "
-                           "guarda se perderán.\r\n\r\n¿Realmente desea cerrar el módulo?"));
-  EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
-  EXPECT_EQ(ui().messages.back().title, QStringLiteral("Confirmar..."));
-  // Store: the question, then the continuation naming the empty grid, page 0.
-  gsPerfil = QStringLiteral("REGISTRO");
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.pages()->setCurrentIndex(2);
-  w.btnGuardar_Click();
-  EXPECT_EQ(texts(), (QStringList{QStringLiteral("¿ Realmente desea que se guarden los datos ?"),
-                                  QStringLiteral("Datos registrados.\r\n\r\nPuede continuar con la "
-                                                 "captura de datos de los PAGOS PROVISIONALES "
-                                                 "EFECTUADOS NO CONSOLIDADOS")}));
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar"));
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-  EXPECT_EQ(w.pages()->currentIndex(), 0);
-  EXPECT_EQ(stored(QStringLiteral("NO_OPERACION_NORMAL")).toString(), QStringLiteral("0042"));
-  EXPECT_EQ(stored(QStringLiteral("F_PRESENTACION_NORMAL")).toDate(), QDate(2009, 5, 4));
-  EXPECT_EQ(storedAmount(QStringLiteral("MONTO_DECLARADO_NORMAL")), Currency::fromUnits(500));
-  EXPECT_EQ(stored(QStringLiteral("NO_OPERACION_COMP1")), QVariant());
-  EXPECT_DOUBLE_EQ(stored(QStringLiteral("PART_NO_CONSOLIDABLE")).toDouble(), 30.0);
-  EXPECT_DOUBLE_EQ(stored(QStringLiteral("PART_NO_CONSOLIDABLE_COPIA")).toDouble(), 30.0);
-  EXPECT_DOUBLE_EQ(stored(QStringLiteral("INPC_B")).toDouble(), 80.0);
-  EXPECT_DOUBLE_EQ(stored(QStringLiteral("FACTOR_ACTUALIZACION")).toDouble(), 1.25);
-  EXPECT_EQ(stored(QStringLiteral("EJERCICIO_BASE")).toString(), QStringLiteral("2005"));
-  EXPECT_EQ(storedAmount(QStringLiteral("IMPUESTO_NO_CONSOLIDABLE_ISR")), Currency::fromUnits(398));
-  EXPECT_EQ(storedAmount(QStringLiteral("TOTAL_IMPUESTO_PAGADO_IMPAC")), Currency::fromUnits(35));
-  EXPECT_EQ(storedAmount(QStringLiteral("SF_CANTIDAD_DEVOLVER_IMPAC")), Currency::fromUnits(180));
-  EXPECT_EQ(storedAmount(QStringLiteral("SUMA_PAGOS_PROV_ISR")), Currency());
-  EXPECT_FALSE(stored(QStringLiteral("F_CAPTURA")).isNull());
-  EXPECT_FALSE(w.btnGuardar->isEnabled());
-  EXPECT_TRUE(w.btnEliminar->isEnabled());
-  EXPECT_TRUE(w.grid()->grid()->isEnabled());
-  // Closing with the grid empty warns about its section, for both editing profiles.
-  for (const QString& perfil : {QStringLiteral("REGISTRO"), QStringLiteral("ADMINISTRACION")}) {
-    gsPerfil = perfil;
-    w.pages()->setCurrentIndex(1);
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());
-    EXPECT_EQ(last(), QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): "
-                                     "\r\nPAGOS PROVISIONALES EFECTUADOS NO CONSOLIDADOS\r\n\r\nSi "
-                                     "no registra los datos respectivos, los campos calculados "
-                                     "serán incorrectos.\r\n\r\n¿Realmente desea cerrar el "
-                                     "módulo?"));
-    EXPECT_EQ(ui().messages.back().title, QStringLiteral("Confirmar..."));
-    EXPECT_EQ(w.pages()->currentIndex(), 0);
-  }
-  // With a payment, the store names the other annexes; closing asks the plain question.
-  gsPerfil = QStringLiteral("REGISTRO");
-  payment(QStringLiteral("MARZO"), 10, 20);
-  w.grid()->grid()->requery();
-  w.setAmount(15, Currency::fromUnits(101));
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnGuardar_Click();
-  EXPECT_EQ(last(), QStringLiteral("Datos registrados.\r\n\r\nPuede continuar con la captura de "
-                                   "los datos de los otros anexos correspondientes."));
-  EXPECT_EQ(storedAmount(QStringLiteral("SUMA_PAGOS_PROV_IMPAC")), Currency::fromUnits(20));
-  ui().reset();
-  ui().answers = {MsgAnswer::No};
-  EXPECT_FALSE(w.Form_Unload());
-  EXPECT_EQ(last(), QStringLiteral("¿Realmente desea cerrar el módulo?"));
-  // Restore shows the stored row again.
-  w.setAmount(15, Currency::fromUnits(999));
-  w.btnRestaurar_Click();
-  EXPECT_EQ(w.amount(15), Currency::fromUnits(101));
-  EXPECT_FALSE(w.btnRestaurar->isEnabled());
-  // Delete: the question, the header and its payments go together, the empty state.
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnEliminar_Click();
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("¿ Realmente desea eliminar los datos registrados ?"),
-                         QStringLiteral("Registro eliminado.")}));
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar..."));
-  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTRRC1")), 0);
-  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTRRC1_PP")), 0);
-  EXPECT_EQ(w.fieldText(15), QString());
-  EXPECT_EQ(w.grid()->rows(), 0);
-  EXPECT_FALSE(w.grid()->grid()->isEnabled());
-  EXPECT_TRUE(w.btnGuardar->isEnabled());
-  ui().reset();
-  w.btnEliminar_Click();  // without a row: nothing
-  EXPECT_TRUE(ui().messages.empty());
-}
-
-TEST_P(Anexo9Header, AFailedDeleteShowsItsOwnBoxAndKeepsEverything) {
-  storedHeader({{QStringLiteral("RETENIDO_ISR"), 100}});
-  payment(QStringLiteral("ENERO"), 1000, 300);
-  wAnexoHTRRC1 w;
-  ASSERT_TRUE(w.load());
-  // The header table refuses the delete: neither the payments nor the header go.
-  cn().execute(QStringLiteral("ALTER TABLE \"T_ANEXO_HTRRC1\" RENAME TO \"T_ANEXO_HTRRC1_X\""));
-  cn().invalidateSchemaCache();
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnEliminar_Click();
-  ASSERT_EQ(ui().messages.size(), 2u);
-  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: "))) << last().toStdString();
-  EXPECT_TRUE(last().contains(QStringLiteral("\r\n\r\n")));
-  EXPECT_EQ(ui().messages[1].title, QString());
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::None);
-  cn().execute(QStringLiteral("ALTER TABLE \"T_ANEXO_HTRRC1_X\" RENAME TO \"T_ANEXO_HTRRC1\""));
-  cn().invalidateSchemaCache();
-  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTRRC1")), 1);
-  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTRRC1_PP")), 1);
 }
 
 Q7305_DB_ENGINES(Anexo9Header);

@@ -1,17 +1,17 @@
-// ANEXO 8 bis's header: load, the formulas in their order, the checks in index order with
-// the chain of operation numbers, store with its two messages, delete, restore and the
-// closing reminders by profile.
+// ANEXO 8 bis's header: its fields, captions and keys at load, the formulas in their order,
+// its field checks in index order with tab and focus, bad input kept from the database.
+// What it shares with the other header windows (the empty state, the declarations frame
+// and the chain of operation numbers, read-only profiles, store, close, restore, delete) is
+// in ../HeaderWindowsTest.cpp, one row per annex.
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/isr8/wAnexoHTISR8BIS.h"
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
-#include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
 #include "grid/DataGrid.h"
 
@@ -21,12 +21,9 @@ namespace {
 
 class Anexo8BisHeader : public test::Anexo8BisTest {};
 
-TEST_P(Anexo8BisHeader, LoadsTheRequestAndTheEmptyState) {
+TEST_P(Anexo8BisHeader, LoadsItsFieldsCaptionsAndKeys) {
   wAnexoHTISR8BIS w;
   ASSERT_TRUE(w.load());
-  EXPECT_TRUE(ui().messages.empty());
-  EXPECT_EQ(w.windowTitle(), QStringLiteral("ANEXO 8 BIS: AAA0101010001200932"));
-  expectRequestShown(w);
   // The 46 fields by index, each in its control array; the calculated ones take no typing.
   const std::set<int> texts{1, 4, 7, 10, 13, 42}, dates{3, 6, 9, 12, 15},
       calculated{18, 20, 25, 28, 32, 33, 36, 37, 38, 40, 43, 46};
@@ -39,31 +36,12 @@ TEST_P(Anexo8BisHeader, LoadsTheRequestAndTheEmptyState) {
     if (auto* e = qobject_cast<CurrencyEdit*>(w.field(i)))
       EXPECT_EQ(e->isReadOnly(), calculated.count(i) > 0) << i;
   }
-  EXPECT_EQ(w.miUltimoCampo, 47);
-  ASSERT_EQ(w.pages()->count(), 3);
-  EXPECT_EQ(w.pages()->tabText(0), QStringLiteral("Determinación de Impuestos Causados"));
-  EXPECT_EQ(w.pages()->tabText(1),
-            QStringLiteral("Pagos Provisionales Efectuados en el Ejercicio"));
-  EXPECT_EQ(w.pages()->tabText(2), QStringLiteral("Determinación del Saldo a Favor"));
-  EXPECT_EQ(w.pages()->currentIndex(), 0);
   EXPECT_EQ(w.label(46)->text(), QStringLiteral("j. DIFERENCIA ( i - h  )"));
   EXPECT_EQ(w.field(42)->toolTip(),
             QStringLiteral("Número(s) de Control de los avisos de compensación y/o devolución "
                            "solicitada con anterioridad."));
   EXPECT_EQ(qobject_cast<FilteredLineEdit*>(w.field(42))->maxLength(), 250);
   EXPECT_EQ(qobject_cast<FilteredLineEdit*>(w.field(13))->maxLength(), 30);
-  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblFrameRow0"))->text(), QStringLiteral("Normal"));
-  for (int i : dates) {
-    EXPECT_EQ(qobject_cast<DateCombo*>(w.field(i))->minDate(), QDate(2000, 1, 1));
-    EXPECT_EQ(qobject_cast<DateCombo*>(w.field(i))->maxDate(), today());
-  }
-  // No row: nothing to delete, print or add to; Guardar waits for a change.
-  EXPECT_FALSE(w.grid()->grid()->isEnabled());
-  EXPECT_FALSE(w.btnEliminar->isEnabled());
-  EXPECT_FALSE(w.btnImprimir->isEnabled());
-  EXPECT_FALSE(w.btnGuardar->isEnabled());
-  w.btnImprimir_Click();
-  EXPECT_EQ(last(), QStringLiteral("No hay datos que imprimir. Por favor registrelos."));
   // The text boxes' keys: operation numbers digits only, the reference any key in capitals.
   struct Key {
     int index;
@@ -91,13 +69,7 @@ TEST_P(Anexo8BisHeader, LoadsTheRequestAndTheEmptyState) {
 TEST_P(Anexo8BisHeader, FormulasInTheirOrder) {
   wAnexoHTISR8BIS w;
   ASSERT_TRUE(w.load());
-  struct Case {
-    const char* when;
-    std::vector<std::pair<int, int>> typed;  // over fillValid
-    std::vector<std::pair<const char*, int>> payments;
-    std::vector<std::pair<int, int>> expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<test::CalculationCase> cases = {
       {"without payments: 33 is 0, 36 is b + c",
        {},
        {},
@@ -130,81 +102,15 @@ TEST_P(Anexo8BisHeader, FormulasInTheirOrder) {
         {43, -4510},
         {46, 200}}},
   };
-  for (const Case& c : cases) {
-    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR8BIS_PP"));
-    for (const auto& [mes, isr] : c.payments) payment(QString::fromLatin1(mes), isr);
-    fillValid(w);
-    for (const auto& [i, v] : c.typed) w.setAmount(i, Currency::fromUnits(v));
-    w.ps_CamposCalculados();
-    for (const auto& [i, v] : c.expected)
-      EXPECT_EQ(w.amount(i), Currency::fromUnits(v)) << c.when << " field " << i;
-  }
-  // Without rows the sum reads 0, not empty.
-  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTISR8BIS_PP"));
-  w.ps_CamposCalculados();
-  EXPECT_EQ(w.fieldText(33), QStringLiteral("0"));
-}
-
-TEST_P(Anexo8BisHeader, ReadOnlyProfilesNeverRecompute) {
-  storedHeader(
-      {{QStringLiteral("ISR_RETENIDO"), 100}, {QStringLiteral("TOTAL_IMPUESTO_PAGADO_ISR"), 7}});
-  payment(QStringLiteral("ENERO"), 1000);
-  for (const char* perfil : {"ANALISIS", "REGISTRO,ADMINISTRACION"}) {
-    gsPerfil = QString::fromLatin1(perfil);
-    wAnexoHTISR8BIS w;
-    ASSERT_TRUE(w.load());
-    w.ps_CamposCalculados();
-    w.grid()->grid()->setFocus();
-    EXPECT_EQ(w.amount(36), Currency::fromUnits(7)) << perfil;
-    EXPECT_EQ(w.fieldText(33), QString()) << perfil;
-    EXPECT_TRUE(w.btnGuardar->isHidden());
-    EXPECT_TRUE(w.btnEliminar->isHidden());
-    EXPECT_TRUE(w.btnRestaurar->isHidden());
-    EXPECT_FALSE(w.declarationsFrame()->isEnabled());
-    EXPECT_FALSE(w.panel(0)->isEnabled());
-    EXPECT_FALSE(w.field(35)->isEnabled());
-    EXPECT_FALSE(w.panel(2)->isEnabled());
-    // The grid shows the rows and takes none.
-    EXPECT_TRUE(w.grid()->grid()->isEnabled());
-    EXPECT_EQ(w.grid()->rows(), 1);
-    EXPECT_FALSE(w.grid()->grid()->allowAddNew());
-  }
+  for (const test::CalculationCase& c : cases) expectCalculation(w, c);
 }
 
 TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {
   wAnexoHTISR8BIS w;
   ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  const QString tomorrow = dateText(today().addDays(1));
   using Case = test::RefusalCase;
   auto set = [&](int i, const QString& t) { return [&w, i, t] { w.setFieldText(i, t); }; };
   const std::vector<Case> cases = {
-      {set(2, QStringLiteral("100")),
-       QStringLiteral("La Fecha de la Normal es requerida, por favor registre el dato."), 0, 3},
-      {set(10, QStringLiteral("123")),
-       QStringLiteral("La Fecha de la tercera complementaria es requerida, por favor registre el "
-                      "dato."),
-       0, 12},
-      {set(15, QStringLiteral("04/05/2009")),
-       QStringLiteral("El No. de Operación de la cuarta complementaria es requerido, por favor "
-                      "registre el dato."),
-       0, 13},
-      {[&] { fillRow(w, 0, QStringLiteral("31/02/2009")); },
-       QStringLiteral("La Fecha de Presentación de la Declaración Normal es incorrecta, por favor "
-                      "corrijala."),
-       0, 3},
-      {[&] { fillRow(w, 2, tomorrow); },
-       QStringLiteral("La Fecha de Presentación de la Declaración Complementaria debe ser menor o "
-                      "igual a la fecha actual, por favor corrijala."),
-       0, 9},
-      {[&] {
-         fillRow(w, 1);
-         w.setFieldText(5, QString());
-       },
-       QStringLiteral("El importe declarado de la primera complementaria es requerido, por favor "
-                      "registre el dato."),
-       0, 5},
       {set(31, QString()),
        QStringLiteral(
            "El campo P. ACREDITAMIENTOS AUTORIZADOS es requerido, por favor registre el dato."),
@@ -229,16 +135,6 @@ TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {
        },
        QStringLiteral("El campo h. IMPUESTO A CARGO es requerido, por favor registre el dato."), 2,
        44},
-      {[&] { fillRow(w, 1); },
-       QStringLiteral(
-           "El número de operación de la Normal es requerido, por favor registre el dato."),
-       -1, 1},
-      {[&] {
-         for (int k : {0, 1, 2, 4}) fillRow(w, k);
-       },
-       QStringLiteral("El número de operación de la 3a. Complementaria es requerido, por favor "
-                      "registre el dato."),
-       -1, 10},
   };
   expectRefusals(w, cases, 2);
   // The blanks of the reference were trimmed away, whatever the outcome.
@@ -249,8 +145,7 @@ TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {
   ui().reset();
   EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
   EXPECT_EQ(w.fieldText(42), QStringLiteral("CN1"));
-  // What passes: the frame empty; field 41 at zero or below with no reference; the five rows
-  // complete with today's date.
+  // What passes: field 41 at zero or below with no reference.
   for (const char* e : {"0", "-5"}) {
     refill(w);
     w.setFieldText(41, QString::fromLatin1(e));
@@ -258,106 +153,6 @@ TEST_P(Anexo8BisHeader, ChecksInIndexOrderWithTabAndFocus) {
     w.ps_CamposCalculados();
     EXPECT_TRUE(w.pf_ValidarDatos()) << last().toStdString();
   }
-  expectPasses(w, [&] { fillRows(w); });
-}
-
-TEST_P(Anexo8BisHeader, StoreDeleteRestoreAndClose) {
-  wAnexoHTISR8BIS w;
-  ASSERT_TRUE(w.load());
-  w.show();
-  QApplication::setActiveWindow(&w);
-  fillValid(w);
-  fillRow(w, 0);
-  auto* numero = qobject_cast<FilteredLineEdit*>(w.field(1));
-  numero->setFocus();
-  numero->selectAll();
-  numero->insertFiltered(QStringLiteral("0042"));
-  expectPendingCloseRefused(w);
-  // Store: the question, then the continuation naming the empty grid, tab 1.
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.pages()->setCurrentIndex(2);
-  w.btnGuardar_Click();
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("¿ Realmente desea que se guarden los datos ?"),
-                         QStringLiteral("Datos registrados.\r\n\r\nPuede continuar con la captura "
-                                        "de datos de los PAGOS PROVISIONALES EFECTUADOS EN EL "
-                                        "EJERCICIO")}));
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Confirmar"));
-  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Information);
-  EXPECT_EQ(w.pages()->currentIndex(), 1);
-  EXPECT_EQ(stored(QStringLiteral("NO_OPERACION_NORMAL")).toString(), QStringLiteral("0042"));
-  EXPECT_EQ(stored(QStringLiteral("F_PRESENTACION_NORMAL")).toDate(), QDate(2009, 5, 4));
-  EXPECT_EQ(storedAmount(QStringLiteral("MONTO_DECLARADO_NORMAL")), Currency::fromUnits(500));
-  EXPECT_EQ(stored(QStringLiteral("NO_OPERACION_COMP1")), QVariant());
-  EXPECT_EQ(stored(QStringLiteral("SF_REF_DEVOLUCIONES_COMPENSACIONES")).toString(),
-            QStringLiteral("CN1234567890"));
-  EXPECT_EQ(storedAmount(QStringLiteral("SF_REMANENTE_DEVOLUCION")), Currency::fromUnits(990));
-  EXPECT_EQ(storedAmount(QStringLiteral("SF_DIFERENCIA_IETU")), Currency::fromUnits(250));
-  EXPECT_EQ(stored(QStringLiteral("SUMA_PAGOS_PROV_ISR")).isNull(), false);
-  EXPECT_FALSE(stored(QStringLiteral("F_CAPTURA")).isNull());
-  EXPECT_FALSE(w.btnGuardar->isEnabled());
-  EXPECT_TRUE(w.btnEliminar->isEnabled());
-  EXPECT_TRUE(w.btnImprimir->isEnabled());
-  EXPECT_TRUE(w.grid()->grid()->isEnabled());
-  // The empty grid is named to every profile when nothing is pending; No brings tab 0.
-  const QString reminder = QStringLiteral(
-      "No ha capturado datos en la(s) siguiente(s) sección(es): \r\nPAGOS PROVISIONALES "
-      "EFECTUADOS EN EL EJERCICIO\r\n\r\n¿Realmente desea cerrar el módulo?");
-  for (const char* perfil : {"REGISTRO", "ANALISIS"}) {
-    gsPerfil = QString::fromLatin1(perfil);
-    w.pages()->setCurrentIndex(2);
-    ui().reset();
-    ui().answers = {MsgAnswer::No};
-    EXPECT_FALSE(w.Form_Unload());
-    ASSERT_EQ(ui().messages.size(), 1u);
-    EXPECT_EQ(last(), reminder);
-    EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
-    EXPECT_EQ(w.pages()->currentIndex(), 0);
-  }
-  // A reading profile is never asked about pending changes.
-  auto* retenido = qobject_cast<CurrencyEdit*>(w.field(35));
-  retenido->setFocus();
-  retenido->selectAll();
-  retenido->insertFiltered(QStringLiteral("101"));
-  ASSERT_TRUE(w.btnGuardar->isEnabled());
-  gsPerfil = QStringLiteral("ANALISIS");
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  EXPECT_TRUE(w.Form_Unload());
-  EXPECT_EQ(texts(), QStringList{reminder});
-  // With a payment, the store names the other annexes; closing asks the plain question.
-  gsPerfil = QStringLiteral("REGISTRO");
-  payment(QStringLiteral("MARZO"), 10);
-  w.grid()->grid()->requery();
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnGuardar_Click();
-  EXPECT_EQ(last(), QStringLiteral("Datos registrados.\r\n\r\nPuede continuar con la captura de "
-                                   "datos de los otros anexos correspondientes."));
-  EXPECT_EQ(storedAmount(QStringLiteral("SUMA_PAGOS_PROV_ISR")), Currency::fromUnits(10));
-  EXPECT_EQ(storedAmount(QStringLiteral("ISR_RETENIDO")), Currency::fromUnits(101));
-  ui().reset();
-  ui().answers = {MsgAnswer::No};
-  EXPECT_FALSE(w.Form_Unload());
-  EXPECT_EQ(last(), QStringLiteral("¿Realmente desea cerrar el módulo?"));
-  // Restore shows the stored row again.
-  w.setAmount(35, Currency::fromUnits(999));
-  w.btnRestaurar_Click();
-  EXPECT_EQ(w.amount(35), Currency::fromUnits(101));
-  EXPECT_FALSE(w.btnRestaurar->isEnabled());
-  // Delete: the question, the header and its payments go, the empty state.
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnEliminar_Click();
-  EXPECT_EQ(texts(),
-            (QStringList{QStringLiteral("¿ Realmente desea eliminar los datos registrados ?"),
-                         QStringLiteral("Registro eliminado.")}));
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR8BIS")).toInt(), 0);
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTISR8BIS_PP")).toInt(), 0);
-  EXPECT_EQ(w.fieldText(35), QString());
-  EXPECT_FALSE(w.grid()->grid()->isEnabled());
-  EXPECT_TRUE(w.btnGuardar->isEnabled());
 }
 
 TEST_P(Anexo8BisHeader, BadInputNeverReachesTheDatabase) {
