@@ -180,14 +180,7 @@ AnnexDef W::definition() {
   // No error handler: a refused store shows the grid's own message.
   g.handlesErrors = false;
   g.rfcCheck = RfcCheckDef::numero();
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
-  g.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
-  g.texts.deleteQuestion = {QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
-                            QStringLiteral("Confirmar...")};
-  g.texts.deletedRow = {QStringLiteral("El registro seleccionado se eliminó correctamente."), 16,
-                        kAviso};
+  g.texts = GridTexts::rowUpdated();
   g.texts.deletedAll = {QStringLiteral("Se eliminaron correctamente todos los datos."), 64, kAviso};
   d.grids.push_back(g);
   return d;

@@ -124,12 +124,7 @@ GridDef rejilla(int g, std::vector<GridColumnDef> propias, const QString& nota,
   d.notes = {nota};
   d.handlesErrors = false;
   d.rowCheckLabel = QStringLiteral("BeforeUpdate...");
-  d.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
-  d.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
-  d.texts.deleteQuestion.text = QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?");
-  d.texts.deletedRow.buttons = 16;
+  d.texts = GridTexts::rowUpdated();
   return d;
 }
 

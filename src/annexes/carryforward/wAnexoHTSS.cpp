@@ -42,12 +42,10 @@ AnnexDef definition() {
   };
   // The window answers failed stores itself (its own wording for other codes too).
   g.handlesErrors = false;
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 20,
-      kAviso};
+  g.texts.finalQuestion = GridTexts::rowUpdated().finalQuestion;
+  g.texts.finalQuestion.buttons = 20;  // asked in a critical box
   g.texts.stored = {QStringLiteral("El registro se guardó correctamente."), 64, kAviso};
-  g.texts.deleteQuestion = {QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
-                            QStringLiteral("Confirmar...")};
+  g.texts.deleteQuestion = GridTexts::rowUpdated().deleteQuestion;
   g.texts.deletedAll = {QStringLiteral("Registros eliminados."), 64, kAviso};
   d.grids.push_back(g);
   return d;

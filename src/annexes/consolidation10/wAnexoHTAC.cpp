@@ -10,7 +10,6 @@
 #include "base/RuntimeError.h"
 #include "base/UiServices.h"
 #include "controls/CatalogCombo.h"
-#include "controls/FilteredLineEdit.h"
 #include "controls/ReadOnlyLook.h"
 #include "data/DbError.h"
 #include "grid/DataGrid.h"
@@ -65,13 +64,6 @@ CompaniesDef companiesDef() {
   return c;
 }
 
-GridColumnDef lockedAmount(const char* field, const char* caption, int width) {
-  GridColumnDef c = computedAmountColumn(QString::fromUtf8(field), QString::fromUtf8(caption));
-  c.width = width;
-  c.backColor = infoBackground();
-  return c;
-}
-
 GridDef companiesGridDef() {
   GridDef g;
   g.table = QStringLiteral("T_ANEXO_HTAC_SOCIEDADES");
@@ -114,7 +106,7 @@ GridDef companiesGridDef() {
                     .width = 105,
                     .help = "Importe del promedio de las deudas manifestado en su última "
                             "declaración anual. "}),
-      lockedAmount("VALOR_ACTIVO", "C. VALOR DEL ACTIVO (A - B)", 105),
+      derivedAmountColumn("VALOR_ACTIVO", "C. VALOR DEL ACTIVO (A - B)", 105),
       percentageColumn({.field = "PART_ACCIONES",
                         .caption = "D. PART. ACCIONARIA",
                         .width = 95,
@@ -127,7 +119,7 @@ GridDef companiesGridDef() {
            .help = "Porcentaje de participación accionaría que detenta la sociedad y que en "
                    "ejercicios fiscales anteriores a 2005 deberá multiplicarse por .60, en "
                    "ejercicios subsecuentes es igual a la accionaría."}),
-      lockedAmount("ACTIVO_CONSOLIDADO", "F. VALOR DEL ACTIVO CONSOLIDADO (C x E)", 130),
+      derivedAmountColumn("ACTIVO_CONSOLIDADO", "F. VALOR DEL ACTIVO CONSOLIDADO (C x E)", 130),
       captureTimeColumn(),
   };
   g.followsHeader = true;
@@ -140,50 +132,27 @@ GridDef companiesGridDef() {
       QStringLiteral("El Número de Operación es un dato numérico que en el Acuse de Recibo de la "
                      "Información de la Declaración que proporciona el DGR, en ocasiones, se "
                      "identifica como Folio de Recepción.")};
+  g.texts = GridTexts::rowUpdated();
   g.texts.headerFirst = {QStringLiteral("Para poder registrar los datos de las SOCIEDADES es "
                                         "necesario que primero guarde los datos principales."),
                          64, kAviso};
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
-  g.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
-  g.texts.deleteQuestion = {QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
-                            QStringLiteral("Confirmar...")};
-  g.texts.deletedRow = {QStringLiteral("El regisro seleccionado se eliminó correctamente."), 16,
-                        kAviso};
+  g.texts.deletedRow.text = QStringLiteral("El regisro seleccionado se eliminó correctamente.");
   return g;
 }
 
 AnnexDef definition() {
-  AnnexDef d;
-  d.windowName = QStringLiteral("wAnexoHTAC");
-  d.designCaption = QStringLiteral("ANEXO 10E");
-  d.closeFirstInTabOrder = true;
-  d.table = QStringLiteral("T_ANEXO_HTAC");
-  d.pages = {kTitle};
-  d.pagesName = QStringLiteral("SSTab");
-  d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO:")};
-  d.saveOrder = SaveOrder::CalculateFirst;
-  d.recalculation = Recalculation::OnEnterAndLeave;
-  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
+  AnnexDef d =
+      CompaniesWindow::companiesAnnexDef(QStringLiteral("wAnexoHTAC"), QStringLiteral("ANEXO 10E"),
+                                         QStringLiteral("T_ANEXO_HTAC"), kTitle);
   d.labels.load = QStringLiteral("ps_CargarAnexo10E...");
-  d.labels.calculate = QStringLiteral("ps_CamposCalculados...");
-  d.labels.validate = QStringLiteral("pf_ValidarDatos...");
-  d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("Eliminar");
   d.texts.deleted.text.clear();  // deleting the header says nothing more
-  const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
-  d.texts.pendingChanges.text = QStringLiteral(
-                                    "Existen cambios que están pendientes de guardar, si no los "
-                                    "guarda se perderán.") +
-                                kCrLf + kCrLf + close;
   d.texts.missingSections.text =
       QStringLiteral("No existen datos en la(s) siguiente(s) sección(es): %1") + kCrLf + kCrLf +
       QStringLiteral(
           "Si no registra los datos respectivos, los campos calculados serán "
           "incorrectos.") +
-      kCrLf + kCrLf + close;
+      kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
   for (const Header& h : kHeader) {
     const int i = h.index;
     const bool amount = h.kind == FieldKind::Currency;
@@ -208,10 +177,7 @@ AnnexDef definition() {
 
 }  // namespace
 
-wAnexoHTAC::wAnexoHTAC(QWidget* parent)
-    : AnnexWindow(definition(), parent), companies_(companiesDef()) {
-  companies_.attach(*this, *grid());
-  grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+wAnexoHTAC::wAnexoHTAC(QWidget* parent) : CompaniesWindow(definition(), companiesDef(), parent) {
   build();
   field(1)->setObjectName(QStringLiteral("txtFields1"));
   if (auto* article = qobject_cast<CatalogCombo*>(field(2))) {
@@ -233,21 +199,14 @@ std::pair<Currency, Currency> wAnexoHTAC::derived(Currency a, Currency b, double
 // ---------------------------------------------------------------------------------------
 // Show and store
 
-void wAnexoHTAC::afterShow(bool) {
-  // The authorisation number takes no more characters than its column holds.
-  if (auto* e = qobject_cast<FilteredLineEdit*>(field(1)); e && header().fieldCount() > 1)
-    if (const int size = header().fieldInfo(1).size; size > 0) e->setMaxLength(size);
-}
-
 void wAnexoHTAC::afterStore(bool bMensaje) {
   if (!bMensaje) return;
-  const QString saved = QStringLiteral("Datos registrados.") + kCrLf + kCrLf;
-  showMessage(Message{
-      grid()->rows() > 0
-          ? saved + QStringLiteral("Puede continuar con la captura de los datos de los otros "
-                                   "anexos correspondientes.")
-          : saved + QStringLiteral("Puede continuar con la captura de datos de las ") + kSociedades,
-      64, kAviso});
+  showMessage(Message{grid()->rows() > 0
+                          ? savedGoOnText()
+                          : QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
+                                QStringLiteral("Puede continuar con la captura de datos de las ") +
+                                kSociedades,
+                      64, kAviso});
 }
 
 

@@ -5,12 +5,11 @@
 // the rate f, the tax g and the updated tax h under article "5A") over the grid of the
 // group's companies.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/CompaniesGrid.h"
+#include "annexes/framework/CompaniesWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTAC : public annex::AnnexWindow {
+class wAnexoHTAC : public annex::CompaniesWindow {
   Q_OBJECT
  public:
   enum Col {
@@ -37,22 +36,16 @@ class wAnexoHTAC : public annex::AnnexWindow {
   // whole units, a half to the even one; with `clamp` each is held at 0 when negative.
   static std::pair<Currency, Currency> derived(Currency a, Currency b, double e, bool clamp);
 
-  QWidget* headerPanel() const { return headerPanel_; }
+  // headerPanel(): the header fields over the grid.
   void btnRestaurar_Click() override;
 
  protected:
   void calculate() override;
   bool validateField(int index) override;
-  void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
+  bool rowChecks(annex::AnnexGrid& g) override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
-  bool rowChecks(annex::AnnexGrid& g);
-
-  annex::CompaniesGrid companies_;
-  QWidget* headerPanel_ = nullptr;  // SSPanel: the header fields over the grid
 };
 
 }  // namespace q7305

@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
 
@@ -173,10 +172,7 @@ AnnexDef definition() {
   d.labels.restore = QStringLiteral("RestaurarDatos...");
   d.texts.saveQuestion = {QStringLiteral("¿Realmente desea que se guarden los datos?"), 36,
                           QStringLiteral("Confirmar...")};
-  d.texts.saved = {QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                       QStringLiteral("Puede continuar con la captura de los datos de los otros "
-                                      "anexos correspondientes."),
-                   64, kAviso};
+  d.texts.saved.text = savedGoOnText();
   d.texts.deleteQuestion = {
       QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?"), 36,
       QStringLiteral("Confirmar...")};
@@ -215,23 +211,10 @@ const QStringList& wAnexoHTIRC::pageCaptions() {
   return captions;
 }
 
-wAnexoHTIRC::wAnexoHTIRC(QWidget* parent)
-    : AnnexWindow(definition(), parent), retentions_(retentionDef()) {
-  retentions_.attach(*this);
-  for (int k = 0; k < kKinds; ++k) {
-    // A refused new row sends the user to the summary.
-    AnnexGrid* g = grid(k);
-    auto refused = g->insertRefused;
-    g->insertRefused = [this, refused] {
-      if (refused) refused();
-      pages()->setCurrentIndex(kResumen);
-    };
-  }
-  build();
-  for (const FieldDef& f : def().fields)
-    if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index))) saveOnAnyKey(e);
-  btnCerrar->setFocus();
-  resize(1240, 700);
+wAnexoHTIRC::wAnexoHTIRC(QWidget* parent) : RetentionWindow(definition(), retentionDef(), parent) {
+  // A refused new row sends the user to the summary.
+  afterRefusedRow([this] { pages()->setCurrentIndex(kResumen); });
+  buildWindow(1240, 700);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -272,7 +255,7 @@ void wAnexoHTIRC::calculate() {
 void wAnexoHTIRC::afterStore(bool bMensaje) {
   if (!bMensaje) return;
   for (int k = 0; k < kKinds; ++k) grid(k)->grid()->setEnabled(true);
-  retentions_.storedMessage(*this);
+  RetentionWindow::afterStore(bMensaje);
 }
 
 void wAnexoHTIRC::btnEliminar_Click() {

@@ -5,12 +5,11 @@
 // difference, with the sums of the controlling company's, the direct, the controlled
 // companies', the indirect and all withholdings.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/RetentionGrid.h"
+#include "annexes/framework/RetentionWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTIRC : public annex::AnnexWindow {
+class wAnexoHTIRC : public annex::RetentionWindow {
   Q_OBJECT
  public:
   // The kinds in page order.
@@ -18,15 +17,13 @@ class wAnexoHTIRC : public annex::AnnexWindow {
   static constexpr int kKinds = 6;
   static constexpr int kResumen = 6;  // the summary's page
   static const QStringList& pageCaptions();
-  // The fields of a kind's summary row: the sum, the amount declared, the difference; and the
-  // box under its grid (shown only, never stored).
-  static int totalField(int kind) { return 1 + 3 * kind; }
-  static int declaredField(int kind) { return 2 + 3 * kind; }
-  static int differenceField(int kind) { return 3 + 3 * kind; }
+  // The fields of a kind's summary row: the sum (sumField), the amount declared
+  // (declaredField), the difference (differenceField); and the box under its grid (shown
+  // only, never stored).
+  static int totalField(int kind) { return sumField(kind); }
   static int boxField(int kind) { return 34 + kind; }
 
   explicit wAnexoHTIRC(QWidget* parent = nullptr);
-  const annex::RetentionGrids& retentions() const { return retentions_; }
 
   void btnEliminar_Click() override;
 
@@ -38,9 +35,6 @@ class wAnexoHTIRC : public annex::AnnexWindow {
   bool closeRule() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
-  annex::RetentionGrids retentions_;
 };
 
 }  // namespace q7305

@@ -8,7 +8,6 @@
 
 #include "annexes/framework/Columns.h"
 #include "base/Runtime.h"
-#include "controls/FilteredLineEdit.h"
 #include "grid/DataGrid.h"
 
 namespace q7305 {
@@ -112,13 +111,6 @@ CompaniesDef companiesDef() {
   return c;
 }
 
-GridColumnDef lockedAmount(const char* field, const char* caption, int width) {
-  GridColumnDef c = computedAmountColumn(QString::fromUtf8(field), QString::fromUtf8(caption));
-  c.width = width;
-  c.backColor = infoBackground();
-  return c;
-}
-
 GridDef companiesGridDef() {
   GridDef g;
   g.objectName = QStringLiteral("grdDataGrid");
@@ -169,7 +161,7 @@ GridDef companiesGridDef() {
                             "controlada o el Importe de las deducciones autorizadas manifestado "
                             "por la controladora en la declaración en que se determina el saldo "
                             "a favor solicitado."}),
-      lockedAmount("UTILIDAD_O_PERDIDA", "C. UTILIDAD O PÉRDIDA (A-B)", 115),
+      derivedAmountColumn("UTILIDAD_O_PERDIDA", "C. UTILIDAD O PÉRDIDA (A-B)", 115),
       amountColumn({.field = "PERDIDAS_FISCALES_9904",
                     .caption = "D. PÉRDIDAS FISCALES (1999-2004)",
                     .width = 115,
@@ -188,10 +180,10 @@ GridDef companiesGridDef() {
                    "en ejercicios fiscales anteriores a 2005, deberá multiplicarse por .60, en "
                    "ejercicios subsecuentes es igual a la accionaría  o Porcentaje consolidable "
                    "de la sociedad controladora y que debe ser igual a 100%."}),
-      lockedAmount("UTILIDAD_CONSOLIDABLE",
-                   "G. UTILIDAD CONSOLIDABLE ( C*F-0.4*D*F cuando C es positivo )", 150),
-      lockedAmount("PERDIDA_CONSOLIDABLE", "H. PERDIDA CONSOLIDABLE ( C*F cuando C es negativo )",
-                   150),
+      derivedAmountColumn("UTILIDAD_CONSOLIDABLE",
+                          "G. UTILIDAD CONSOLIDABLE ( C*F-0.4*D*F cuando C es positivo )", 150),
+      derivedAmountColumn("PERDIDA_CONSOLIDABLE",
+                          "H. PERDIDA CONSOLIDABLE ( C*F cuando C es negativo )", 150),
       captureTimeColumn(),
   };
   g.followsHeader = true;
@@ -204,53 +196,30 @@ GridDef companiesGridDef() {
   g.texts.headerFirst = {QStringLiteral("Para poder registrar los datos de las Sociedades es "
                                         "necesario que primero guarde los datos principales."),
                          64, kAviso};
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
+  g.texts.finalQuestion = GridTexts::rowUpdated().finalQuestion;
   g.texts.stored = {QStringLiteral("Los datos se guardaron correctamente."), 64, kAviso};
-  g.texts.deletedRow = {QStringLiteral("El registro seleccionado se eliminó correctamente."), 16,
-                        kAviso};
+  g.texts.deletedRow = GridTexts::rowUpdated().deletedRow;
   return g;
 }
 
 AnnexDef definition() {
-  AnnexDef d;
-  d.windowName = QStringLiteral("wAnexoHTRC");
-  d.designCaption = QStringLiteral("ANEXO 10C");
-  d.closeFirstInTabOrder = true;
-  d.table = QStringLiteral("T_ANEXO_HTRC");
-  d.pages = {kTitle};
-  d.pagesName = QStringLiteral("SSTab");
-  d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
-                      QStringLiteral("EJERCICIO:")};
   // Guardar recalculates first: the calculated fields are required, and a new rate must reach
   // X and Z before they are checked and stored.
-  d.saveOrder = SaveOrder::CalculateFirst;
-  d.recalculation = Recalculation::OnEnterAndLeave;
+  AnnexDef d =
+      CompaniesWindow::companiesAnnexDef(QStringLiteral("wAnexoHTRC"), QStringLiteral("ANEXO 10C"),
+                                         QStringLiteral("T_ANEXO_HTRC"), kTitle);
   d.keepColonInMessages = true;
-  d.readOnlyLook = ReadOnlyLook::PanelsOnly;  // the panels go, the grid stays to be read
   d.labels.load = QStringLiteral("ps_CargarAnexo10C...");
-  d.labels.calculate = QStringLiteral("ps_CamposCalculados...");
-  d.labels.validate = QStringLiteral("pf_ValidarDatos...");
-  d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("ps_EliminarDatos...");
   d.labels.restore = QStringLiteral("Restaurar");
   d.texts.saveQuestion.title = QStringLiteral("Confirmar...");
   d.texts.deleteQuestion.text =
       QStringLiteral("¿ Realmente desea eliminar todos los datos registrados ?");
   d.texts.deleted = {QStringLiteral("Se eliminaron todos los datos correctamente."), 64, kAviso};
-  d.texts.saved = {QStringLiteral("Datos registrados correctamente.") + kCrLf + kCrLf +
-                       QStringLiteral("Puede continuar con la captura de los datos de los otros "
-                                      "anexos correspondientes."),
-                   64, kAviso};
-  const QString close = QStringLiteral("¿Realmente desea cerrar el módulo?");
-  d.texts.pendingChanges.text = QStringLiteral(
-                                    "Existen cambios que están pendientes de guardar, si no los "
-                                    "guarda se perderán.") +
-                                kCrLf + kCrLf + close;
+  d.texts.saved.text = savedGoOnText(QStringLiteral("Datos registrados correctamente."));
   d.texts.missingSections.text =
       QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): %1") + kCrLf +
-      kCrLf + close;
+      kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
   for (const Header& h : kHeader) {
     const int i = h.index;
     const bool calculated = kCalculated.count(i) > 0;
@@ -273,10 +242,7 @@ AnnexDef definition() {
 
 }  // namespace
 
-wAnexoHTRC::wAnexoHTRC(QWidget* parent)
-    : AnnexWindow(definition(), parent), companies_(companiesDef()) {
-  companies_.attach(*this, *grid());
-  grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+wAnexoHTRC::wAnexoHTRC(QWidget* parent) : CompaniesWindow(definition(), companiesDef(), parent) {
   build();
   for (int i = 0; i < 3; ++i) headerValue(i)->setWordWrap(true);
   resize(1240, 900);
@@ -296,12 +262,6 @@ std::pair<Currency, Currency> wAnexoHTRC::consolidable(Currency c, Currency d, d
 
 // ---------------------------------------------------------------------------------------
 // Show and store
-
-void wAnexoHTRC::afterShow(bool) {
-  // The authorisation number takes no more characters than its column holds.
-  if (auto* e = qobject_cast<FilteredLineEdit*>(field(1)); e && header().fieldCount() > 1)
-    if (const int size = header().fieldInfo(1).size; size > 0) e->setMaxLength(size);
-}
 
 void wAnexoHTRC::afterStore(bool bMensaje) {
   if (!bMensaje) return;

@@ -4,14 +4,13 @@
 // by company type, the amounts N to W, the rate Y, the results M, X and Z) under the grid of
 // the group's companies.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/CompaniesGrid.h"
+#include "annexes/framework/CompaniesWindow.h"
 
 class QLabel;
 
 namespace q7305 {
 
-class wAnexoHTRC : public annex::AnnexWindow {
+class wAnexoHTRC : public annex::CompaniesWindow {
   Q_OBJECT
  public:
   enum Col {
@@ -40,22 +39,15 @@ class wAnexoHTRC : public annex::AnnexWindow {
   // C below 0 gives H = |C×F|, each rounded to whole units, a half to the even one.
   static std::pair<Currency, Currency> consolidable(Currency c, Currency d, double f);
 
-  QWidget* headerPanel() const { return headerPanel_; }
-  const annex::CompaniesGrid& companies() const { return companies_; }
+  // headerPanel(): the header fields under the grid.
 
  protected:
   void calculate() override;
   bool validateField(int index) override;
-  void afterShow(bool stored) override;
   void afterStore(bool bMensaje) override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
-  bool rowChecks(annex::AnnexGrid& g);
-
-  annex::CompaniesGrid companies_;
-  QWidget* headerPanel_ = nullptr;  // SSPanel: the header fields under the grid
+  bool rowChecks(annex::AnnexGrid& g) override;
 };
 
 }  // namespace q7305

@@ -24,22 +24,13 @@ QLabel* groupCaption(const QString& text) {
 }  // namespace
 
 void wAnexoHTRC::layoutPage(int, QGridLayout* layout, const std::vector<const FieldDef*>&) {
-  headerPanel_ = new QWidget;
-  headerPanel_->setObjectName(QStringLiteral("SSPanel"));
-  auto* g = new QGridLayout(headerPanel_);
-  g->setContentsMargins(0, 4, 0, 0);
-  g->setVerticalSpacing(3);
-  g->setHorizontalSpacing(8);
-  const auto place = [&](int index, int row, int column) {
-    g->addWidget(label(index), row, column);
-    g->addWidget(field(index), row, column + 1);
-  };
+  QGridLayout* g = openHeaderPanel(0);
   int r = 0;
-  for (int i = 1; i <= 8; ++i) place(i, r++, 0);
-  place(17, r, 0);
+  for (int i = 1; i <= 8; ++i) placeField(i, r++, 0);
+  placeField(17, r, 0);
   g->addWidget(new QLabel(QStringLiteral("%")), r++, 2);
-  place(18, r++, 0);
-  place(19, r++, 0);
+  placeField(18, r++, 0);
+  placeField(19, r++, 0);
   const char* groups[] = {
       "CONCEPTOS ESPECIALES DE CONSOLIDACIÓN",
       "CONCEPTOS ESPECIALES DE CONSOLIDACIÓN POR MODIFICACIÓN DE PARTICIPACIÓN ACCIONARIA",
@@ -47,18 +38,12 @@ void wAnexoHTRC::layoutPage(int, QGridLayout* layout, const std::vector<const Fi
   r = 0;
   for (int k = 0; k < 3; ++k) {
     g->addWidget(groupCaption(QString::fromUtf8(groups[k])), r++, 4, 1, 2);
-    place(9 + 2 * k, r++, 4);
-    place(10 + 2 * k, r++, 4);
+    placeField(9 + 2 * k, r++, 4);
+    placeField(10 + 2 * k, r++, 4);
   }
-  place(15, r++, 4);
-  place(16, r++, 4);
-  // Long captions get the room; an amount needs less.
-  g->setColumnStretch(0, 5);
-  g->setColumnStretch(1, 2);
-  g->setColumnMinimumWidth(3, 16);
-  g->setColumnStretch(4, 5);
-  g->setColumnStretch(5, 2);
-  layout->addWidget(headerPanel_, 0, 0);
+  placeField(15, r++, 4);
+  placeField(16, r++, 4);
+  closeHeaderPanel(layout);
 }
 
 }  // namespace q7305

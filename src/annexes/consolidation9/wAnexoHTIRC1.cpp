@@ -4,7 +4,6 @@
 #include <QTabWidget>
 
 #include "base/KeyFilter.h"
-#include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
 #include "session/Session.h"
@@ -18,11 +17,6 @@ namespace {
 using W = wAnexoHTIRC1;
 
 constexpr int kParticipacion = 12;
-
-// Fields of a kind: its sum, the amount declared, the difference.
-int sumField(int kind) { return 1 + 3 * kind; }
-int declaredField(int kind) { return 2 + 3 * kind; }
-int differenceField(int kind) { return 3 + 3 * kind; }
 
 const QString kNotaBanco = QStringLiteral(
     "Debe ser única la combinación: Nombre de la Institución Bancaria  +  No. de Cuenta.");
@@ -103,18 +97,18 @@ AnnexDef definition() {
   d.texts.saveQuestion.title = QStringLiteral("Confirmar...");
   const QString digits = QStringLiteral("0123456789");
   for (int k = 0; k < 3; ++k) {
-    d.fields.push_back({.index = sumField(k),
+    d.fields.push_back({.index = W::sumField(k),
                         .caption = QStringLiteral("SUMA DE RETENCIONES"),
                         .page = k,
                         .required = false,
                         .calculated = true,
                         .followsGrids = true,
                         .allowed = digits});
-    d.fields.push_back({.index = declaredField(k),
+    d.fields.push_back({.index = W::declaredField(k),
                         .caption = QStringLiteral("IMPORTE SEGUN DECLARACIÓN"),
                         .page = k,
                         .allowed = digits});
-    d.fields.push_back({.index = differenceField(k),
+    d.fields.push_back({.index = W::differenceField(k),
                         .caption = QStringLiteral("DIFERENCIA"),
                         .page = k,
                         .required = false,
@@ -200,33 +194,19 @@ const QStringList& wAnexoHTIRC1::gridCaptions() {
 }
 
 wAnexoHTIRC1::wAnexoHTIRC1(QWidget* parent)
-    : AnnexWindow(definition(), parent), retentions_(retentionDef()) {
-  retentions_.attach(*this);
-  for (int k = 0; k < 3; ++k) {
-    // A refused new row sends the user to Guardar.
-    AnnexGrid* g = grid(k);
-    auto refused = g->insertRefused;
-    g->insertRefused = [this, refused] {
-      if (refused) refused();
-      btnGuardar->setFocus();
-    };
-  }
-  build();
-  for (const FieldDef& f : def().fields)
-    if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index))) saveOnAnyKey(e);
-  btnCerrar->setFocus();
-  resize(1240, 660);
+    : RetentionWindow(definition(), retentionDef(), parent) {
+  // A refused new row sends the user to Guardar.
+  afterRefusedRow([this] { btnGuardar->setFocus(); });
+  buildWindow(1240, 660);
 }
 
 // ---------------------------------------------------------------------------------------
 // Show, formulas
 
-void wAnexoHTIRC1::afterShow(bool) {
+void wAnexoHTIRC1::afterShow(bool stored) {
   // Every show ends with the current sums of the stored rows.
   ps_CamposCalculados();
-  if (canEdit()) return;
-  // Read-only profiles: the panels of fields 1 to 9 go; the grids stay to be read.
-  for (QWidget* p : totals_) p->setEnabled(false);
+  RetentionWindow::afterShow(stored);
 }
 
 void wAnexoHTIRC1::calculate() {
@@ -240,10 +220,6 @@ void wAnexoHTIRC1::calculate() {
 
 // ---------------------------------------------------------------------------------------
 // Store, delete and close
-
-void wAnexoHTIRC1::afterStore(bool bMensaje) {
-  if (bMensaje) retentions_.storedMessage(*this);
-}
 
 void wAnexoHTIRC1::btnEliminar_Click() {
   const bool had = hasHeaderRow();

@@ -5,12 +5,11 @@
 // adds the three sums beside the declared fiscal result, the tax charged, the
 // non-consolidable participation and the creditable amounts in and outside consolidation.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/RetentionGrid.h"
+#include "annexes/framework/RetentionWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTIRC1 : public annex::AnnexWindow {
+class wAnexoHTIRC1 : public annex::RetentionWindow {
   Q_OBJECT
  public:
   enum Kind { MN, ME, CO };
@@ -19,10 +18,8 @@ class wAnexoHTIRC1 : public annex::AnnexWindow {
   // The grids' captions, as the store and close messages name them.
   static const QStringList& gridCaptions();
 
+  // The kind's fields are on totalsPanel(kind) (SSPanelDatos3 to 5).
   explicit wAnexoHTIRC1(QWidget* parent = nullptr);
-  const annex::RetentionGrids& retentions() const { return retentions_; }
-  // The panel of a kind's three fields (SSPanelDatos3 to 5).
-  QWidget* totalsPanel(int kind) const { return totals_[kind]; }
 
   void btnEliminar_Click() override;
   void btnRestaurar_Click() override;
@@ -30,14 +27,9 @@ class wAnexoHTIRC1 : public annex::AnnexWindow {
  protected:
   void calculate() override;
   void afterShow(bool stored) override;
-  void afterStore(bool bMensaje) override;
   bool closeRule() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
-  annex::RetentionGrids retentions_;
-  QWidget* totals_[3] = {};
 };
 
 }  // namespace q7305

@@ -12,20 +12,7 @@ using namespace annex;
 
 void wAnexoHTIRC1::layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>&) {
   if (page < kResumen) {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("SSPanelDatos%1").arg(page + 3));
-    auto* g = new QGridLayout(panel);
-    for (int r = 0; r < 3; ++r) {
-      const int i = 1 + 3 * page + r;
-      label(i)->setWordWrap(false);
-      g->addWidget(label(i), r, 1, Qt::AlignRight);
-      g->addWidget(field(i), r, 2);
-    }
-    label(2 + 3 * page)->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
-    g->setColumnStretch(0, 3);
-    g->setColumnStretch(2, 1);
-    totals_[page] = panel;
-    layout->addWidget(panel, 0, 0);
+    addTotalsPanel(page, layout, QStringLiteral("SSPanelDatos%1").arg(page + 3));
     return;
   }
   auto* heading = new QLabel(

@@ -108,7 +108,41 @@ struct GridTexts {
   Message pendingDropped{QString(), 16, QStringLiteral("Error!!!")};
   // The header-first guard (header-plus-grid annexes); empty: no guard.
   Message headerFirst{QString(), 64, kAviso};
+
+  // The row texts most grids beside a header share: the row question and "Registro
+  // actualizado correctamente." under "Aviso!!!", "Se eliminarán ..." and the deleted row in
+  // a critical box. An annex overrides what it words otherwise.
+  static GridTexts rowUpdated() {
+    GridTexts t;
+    t.finalQuestion = {
+        QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
+        kAviso};
+    t.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
+    t.deleteQuestion = {QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
+                        QStringLiteral("Confirmar...")};
+    t.deletedRow.buttons = 16;
+    return t;
+  }
+  // The same row question with "Registro guardado correctamente." and "Se eliminará(n) ..."
+  // under "Aviso!!!"; the deleted row as standard.
+  static GridTexts rowSaved() {
+    GridTexts t;
+    t.finalQuestion = rowUpdated().finalQuestion;
+    t.stored = {QStringLiteral("Registro guardado correctamente."), 64, kAviso};
+    t.deleteQuestion = {QStringLiteral("Se eliminará(n) %1 registro(s). ¿Esta seguro?"), 36,
+                        kAviso};
+    return t;
+  }
 };
+
+// "Datos registrados." (or `first`), a blank line and the invitation to go on with the other
+// annexes, as the stored message of the income-tax and consolidation annexes words it.
+inline QString savedGoOnText(const QString& first = QStringLiteral("Datos registrados.")) {
+  return first + kCrLf + kCrLf +
+         QStringLiteral(
+             "Puede continuar con la captura de los datos de los otros anexos "
+             "correspondientes.");
+}
 
 // The error labels a window passes to the standard error box.
 struct Labels {

@@ -31,6 +31,13 @@ GridColumnDef percentageColumn(GridColumnDef c) {
   return c;
 }
 
+GridColumnDef derivedAmountColumn(const QString& field, const QString& caption, int width) {
+  GridColumnDef c = computedAmountColumn(field, caption);
+  c.width = width;
+  c.backColor = infoBackground();
+  return c;
+}
+
 CompaniesGrid::CompaniesGrid(CompaniesDef def) : def_(std::move(def)) {}
 
 void CompaniesGrid::attach(AnnexWindow& window, AnnexGrid& grid) {

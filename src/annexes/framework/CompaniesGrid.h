@@ -27,6 +27,8 @@ inline const QString kControladora = QStringLiteral("CONTROLADORA");
 GridColumnDef companyTypeColumn(GridColumnDef c, bool refusesTyping = true);
 // A participation in percent: a number typed with digits and "." (kind, rule, chars); 100.
 GridColumnDef percentageColumn(GridColumnDef c);
+// An amount the annex's row check derives: computedAmountColumn on infoBackground().
+GridColumnDef derivedAmountColumn(const QString& field, const QString& caption, int width);
 
 // A help text that follows the type of the row holding the current cell.
 struct TypedHelp {

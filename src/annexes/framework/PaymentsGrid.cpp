@@ -70,11 +70,8 @@ GridDef paymentsGridDef(const PaymentsDef& def) {
   for (int c = C::MES; c <= def.required && c <= C::AVISO; ++c)
     g.columns[c].foreColor = QColor(0, 0, 128);
   g.handlesErrors = false;
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
-  g.texts.deleteQuestion = {QStringLiteral("Se eliminará(n) %1 registro(s). ¿Esta seguro?"), 36,
-                            kAviso};
+  g.texts.finalQuestion = GridTexts::rowSaved().finalQuestion;
+  g.texts.deleteQuestion = GridTexts::rowSaved().deleteQuestion;
   return g;
 }
 

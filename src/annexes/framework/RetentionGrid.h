@@ -115,15 +115,12 @@ struct RetentionDef {
   QString participationBelowText =
       QStringLiteral("El campo %1 debe ser mayor a cero, por favor corrijalo.");
   Message headerFirst;  // the refused new row
-  Message finalQuestion{
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
-  Message stored{QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
-  Message deletedRow{QStringLiteral("El registro seleccionado se eliminó correctamente."), 16,
-                     kAviso};
-  // "%1" the number of selected rows.
-  Message deleteQuestion{QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
-                         QStringLiteral("Confirmar...")};
+  // The row texts of GridTexts::rowUpdated(); "%1" of deleteQuestion the number of selected
+  // rows.
+  Message finalQuestion = GridTexts::rowUpdated().finalQuestion;
+  Message stored = GridTexts::rowUpdated().stored;
+  Message deletedRow = GridTexts::rowUpdated().deletedRow;
+  Message deleteQuestion = GridTexts::rowUpdated().deleteQuestion;
   QString rowCheckLabel = QStringLiteral("BeforeUpdate...");
   // Widths: name, account, amount, rate, month total, year total.
   int nameWidth = 240, accountWidth = 130, amountWidth = 100, rateWidth = 90, totalWidth = 110;

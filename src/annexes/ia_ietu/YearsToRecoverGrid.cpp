@@ -60,14 +60,7 @@ GridDef YearsToRecoverGrid::definition(const Params& p) {
                      QStringLiteral("E. MONTO ACTUALIZADO:")};
   g.notes = {QStringLiteral("ÚNICAMENTE SE PERMITEN 10 REGISTROS."),
              QStringLiteral("* DEBE SER ÚNICO EL EJERCICIO FISCAL.")};
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
-  g.texts.stored = {QStringLiteral("Registro guardado correctamente."), 64, kAviso};
-  g.texts.deleteQuestion = {QStringLiteral("Se eliminará(n) %1 registro(s). ¿Esta seguro?"), 36,
-                            kAviso};
-  g.texts.deletedRow = {QStringLiteral("El registro seleccionado se eliminó correctamente."), 64,
-                        kAviso};
+  g.texts = GridTexts::rowSaved();
   g.texts.headerFirst = {QStringLiteral("Para poder capturar ") + p.caption +
                              QStringLiteral(" es necesario que primero guarde los datos "
                                             "principales."),

@@ -117,15 +117,9 @@ GridDef rejilla(int g) {
   d.handlesErrors = false;
   d.rowCheckLabel = QStringLiteral("ps_BeforeUpdate...");
   d.totalsCaption = QStringLiteral("SUMA DE PAGOS PROVISIONALES:");
+  d.texts = GridTexts::rowUpdated();
   d.texts.listOnly = {QStringLiteral("Seleccione un mes de la lista."), 64, kAviso};
-  d.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
-  d.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
-  d.texts.deleteQuestion = {QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
-                            kConfirmar};
-  d.texts.deletedRow = {QStringLiteral("El registro seleccionado se eliminó correctamente."), 48,
-                        kAviso};
+  d.texts.deletedRow.buttons = 48;
   d.texts.pendingDropped = {
       QStringLiteral("Se canceló el pago provisional inconcluso que existia en el grupo de datos "
                      "seleccionado."),

@@ -35,9 +35,6 @@ constexpr int kSumaTotales = 12;
 constexpr int kSumaDeclarados = 13;
 constexpr int kSumaDiferencias = 14;
 
-int totalField(int kind) { return 1 + 3 * kind; }
-int declaredField(int kind) { return 2 + 3 * kind; }
-int differenceField(int kind) { return 3 + 3 * kind; }
 int monthlyField(int kind) { return 15 + kind; }
 
 // Grid 2's account: "N/A-" and the date and time as DDMMAAAAHHMMSS, on a 24-hour clock.
@@ -54,7 +51,7 @@ RetentionDef retentionDef() {
                      .page = 0,
                      .nameCaption = QStringLiteral("NOMBRE DEL RETENEDOR*"),
                      .accountCaption = QStringLiteral("NO. DE CUENTA O CONTRATO*"),
-                     .declaredField = declaredField(0)});
+                     .declaredField = W::declaredField(0)});
   r.kinds.push_back({.code = QStringLiteral("ME"),
                      .layout = RetentionLayout::Foreign,
                      .caption = W::pageCaptions()[1],
@@ -63,7 +60,7 @@ RetentionDef retentionDef() {
                      .accountCaption = QStringLiteral("NO. DE CUENTA O CONTRATO*"),
                      .nameGroup = QStringLiteral("RETENEDOR"),
                      .account = RetentionAccount::TypedTrimmed,
-                     .declaredField = declaredField(1),
+                     .declaredField = W::declaredField(1),
                      .roundedYearTotal = true});
   // Until its page is first shown the grid carries the legal caption.
   r.kinds.push_back({.code = QStringLiteral("EA"),
@@ -76,7 +73,7 @@ RetentionDef retentionDef() {
                      .nameGroup = QStringLiteral("RETENEDOR"),
                      .account = RetentionAccount::Filled,
                      .accountFiller = stampFiller,
-                     .declaredField = declaredField(2),
+                     .declaredField = W::declaredField(2),
                      .roundedYearTotal = true});
   r.headerFirst = {QStringLiteral("Para que pueda capturar los Impuestos Retenidos es necesario "
                                   "que primero registre los datos primarios."),
@@ -106,21 +103,20 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("Eliminar");
   d.labels.restore = QStringLiteral("Restaurar");
-  d.texts.saved.text = QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                       QStringLiteral(
-                           "Puede continuar con la captura de los datos de los otros "
-                           "anexos correspondientes.");
+  d.texts.saved.text = savedGoOnText();
   const QString digits = QStringLiteral("0123456789.");
   for (int k = 0; k < 3; ++k) {
-    d.fields.push_back({.index = totalField(k),
+    d.fields.push_back({.index = W::sumField(k),
                         .page = W::kResumen,
                         .required = false,
                         .calculated = true,
                         .followsGrids = true,
                         .allowed = digits});
-    d.fields.push_back(
-        {.index = declaredField(k), .caption = kFilas[k], .page = W::kResumen, .allowed = digits});
-    d.fields.push_back({.index = differenceField(k),
+    d.fields.push_back({.index = W::declaredField(k),
+                        .caption = kFilas[k],
+                        .page = W::kResumen,
+                        .allowed = digits});
+    d.fields.push_back({.index = W::differenceField(k),
                         .page = W::kResumen,
                         .required = false,
                         .calculated = true,
@@ -172,18 +168,12 @@ const QStringList& wAnexoHTISR8ABIS::pageCaptions() {
 }
 
 wAnexoHTISR8ABIS::wAnexoHTISR8ABIS(QWidget* parent)
-    : AnnexWindow(definition(), parent), retentions_(retentionDef()) {
-  retentions_.attach(*this);
-  build();
-  for (const FieldDef& f : def().fields) {
-    auto* e = qobject_cast<CurrencyEdit*>(field(f.index));
-    if (!e) continue;
-    saveOnAnyKey(e);
+    : RetentionWindow(definition(), retentionDef(), parent) {
+  buildWindow(1240, 660);
+  for (CurrencyEdit* e : amountFields()) {
     connect(e, &CurrencyEdit::gotFocus, this, &W::ps_CamposCalculados);
     connect(e, &CurrencyEdit::lostFocus, this, &W::ps_CamposCalculados);
   }
-  btnCerrar->setFocus();
-  resize(1240, 660);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -205,16 +195,16 @@ Currency wAnexoHTISR8ABIS::creditable(const QString& percentage, Currency paidAb
 
 void wAnexoHTISR8ABIS::calculate() {
   for (int k = 0; k < 3; ++k) {
-    setAmount(totalField(k), retentions_.sum(k));
-    setAmount(monthlyField(k), amount(totalField(k)));
-    if (k < 2) setAmount(differenceField(k), amount(totalField(k)) - amount(declaredField(k)));
+    setAmount(sumField(k), retentions_.sum(k));
+    setAmount(monthlyField(k), amount(sumField(k)));
+    if (k < 2) setAmount(differenceField(k), amount(sumField(k)) - amount(declaredField(k)));
   }
-  setAmount(kAcreditable, creditable(fieldText(kPorcentaje), amount(totalField(2))));
+  setAmount(kAcreditable, creditable(fieldText(kPorcentaje), amount(sumField(2))));
   setAmount(differenceField(2), amount(kAcreditable) - amount(declaredField(2)));
   auto sumRow = [this](int (*column)(int)) {
     return amount(column(W::MN)) + amount(column(W::ME)) + amount(column(W::EA));
   };
-  setAmount(kSumaTotales, sumRow(totalField));
+  setAmount(kSumaTotales, sumRow(sumField));
   setAmount(kSumaDeclarados, sumRow(declaredField));
   setAmount(kSumaDiferencias, sumRow(differenceField));
 }
@@ -247,10 +237,6 @@ bool wAnexoHTISR8ABIS::validateField(int index) {
 
 // ---------------------------------------------------------------------------------------
 // Store and close
-
-void wAnexoHTISR8ABIS::afterStore(bool bMensaje) {
-  if (bMensaje) retentions_.storedMessage(*this);
-}
 
 bool wAnexoHTISR8ABIS::closeRule() { return retentionCloseQuestions(*this, retentions_); }
 

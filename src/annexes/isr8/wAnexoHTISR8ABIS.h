@@ -4,12 +4,11 @@
 // monthly sums; the summary page sets each kind's total against the amount declared, gives the
 // creditable percentage and amount of the tax paid abroad, and sums the three kinds.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/RetentionGrid.h"
+#include "annexes/framework/RetentionWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTISR8ABIS : public annex::AnnexWindow {
+class wAnexoHTISR8ABIS : public annex::RetentionWindow {
   Q_OBJECT
  public:
   enum Kind { MN, ME, EA };
@@ -17,7 +16,6 @@ class wAnexoHTISR8ABIS : public annex::AnnexWindow {
   static const QStringList& pageCaptions();
 
   explicit wAnexoHTISR8ABIS(QWidget* parent = nullptr);
-  const annex::RetentionGrids& retentions() const { return retentions_; }
 
   // Field 11: the percentage of field 10 applied to field 7, exactly, brought to currency with
   // a half to the even ten-thousandth; 0 for a percentage that is not above 0.
@@ -28,13 +26,9 @@ class wAnexoHTISR8ABIS : public annex::AnnexWindow {
   void calculate() override;
   bool validateField(int index) override;
   void afterShow(bool stored) override;
-  void afterStore(bool bMensaje) override;
   bool closeRule() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
-  annex::RetentionGrids retentions_;
 };
 
 }  // namespace q7305

@@ -1,13 +1,10 @@
 #include "annexes/isr8/wAnexoHTRDIV.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "annexes/isr8/RetentionMessages.h"
 #include "base/KeyFilter.h"
-#include "controls/CurrencyEdit.h"
 #include "grid/DataGrid.h"
 #include "session/Session.h"
 
@@ -29,10 +26,7 @@ const QString kRequerido[3] = {
     QStringLiteral("En los datos de IMPUESTOS RETENIDOS EN EL EXTRANJERO ACREDITABLE (ART. 6 DE "
                    "LA LISR), el campo IMPORTE SEGUN DECLARACIÓN es requerido.")};
 
-// Fields of a kind: its sum, the amount declared, the difference.
-int sumField(int kind) { return 1 + 3 * kind; }
-int declaredField(int kind) { return 2 + 3 * kind; }
-int differenceField(int kind) { return 3 + 3 * kind; }
+using W = wAnexoHTRDIV;
 
 RetentionDef retentionDef() {
   const QStringList& pages = wAnexoHTRDIV::pageCaptions();
@@ -44,7 +38,7 @@ RetentionDef retentionDef() {
                    .page = 0,
                    .nameCaption = QStringLiteral("INSTITUCIÓN BANCARIA*"),
                    .accountCaption = QStringLiteral("NO. DE CUENTA*"),
-                   .declaredField = declaredField(0)};
+                   .declaredField = W::declaredField(0)};
   r.kinds.push_back(mn);
   for (int k : {1, 2}) {
     // The foreign grids keep their account hidden: it holds the day the row was stored.
@@ -57,7 +51,7 @@ RetentionDef retentionDef() {
                     .nameGroup = QStringLiteral("INSTITUCIÓN BANCARIA O EMPRESA"),
                     .account = RetentionAccount::Filled,
                     .accountFiller = todayFiller,
-                    .declaredField = declaredField(k),
+                    .declaredField = W::declaredField(k),
                     .roundedYearTotal = true};
     r.kinds.push_back(f);
   }
@@ -91,24 +85,21 @@ AnnexDef definition() {
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
   d.labels.remove = QStringLiteral("Eliminar");
   d.labels.restore = QStringLiteral("Restaurar");
-  d.texts.saved.text = QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                       QStringLiteral(
-                           "Puede continuar con la captura de los datos de los otros "
-                           "anexos correspondientes.");
+  d.texts.saved.text = savedGoOnText();
   for (int k = 0; k < 3; ++k) {
-    d.fields.push_back({.index = sumField(k),
+    d.fields.push_back({.index = W::sumField(k),
                         .caption = QStringLiteral("SUMA DE RETENCIONES:"),
                         .page = k,
                         .required = false,
                         .calculated = true,
                         .followsGrids = true,
                         .allowed = QStringLiteral("0123456789.")});
-    d.fields.push_back({.index = declaredField(k),
+    d.fields.push_back({.index = W::declaredField(k),
                         .caption = k == 2 ? QStringLiteral("IMPORTE SEGUN DECLARACIÓN:")
                                           : QStringLiteral("IMPORTE SEGÚN DECLARACIÓN:"),
                         .page = k,
                         .allowed = QStringLiteral("0123456789.")});
-    d.fields.push_back({.index = differenceField(k),
+    d.fields.push_back({.index = W::differenceField(k),
                         .caption = QStringLiteral("DIFERENCIA:"),
                         .page = k,
                         .required = false,
@@ -133,28 +124,12 @@ const QStringList& wAnexoHTRDIV::pageCaptions() {
 }
 
 wAnexoHTRDIV::wAnexoHTRDIV(QWidget* parent)
-    : AnnexWindow(definition(), parent), retentions_(retentionDef()) {
-  retentions_.attach(*this);
-  build();
-  for (int k = 0; k < 3; ++k) {
-    label(declaredField(k))->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
-    // Any key in a field enables Guardar, also one the filter refused.
-    for (int i = sumField(k); i <= differenceField(k); ++i) saveOnAnyKey(field(i));
-  }
-  // Cerrar holds the focus when the window opens: the stored sums show until a field is
-  // entered.
-  btnCerrar->setFocus();
-  resize(1240, 660);
+    : RetentionWindow(definition(), retentionDef(), parent) {
+  buildWindow(1240, 660);
 }
 
 // ---------------------------------------------------------------------------------------
 // Show, formulas, checks
-
-void wAnexoHTRDIV::afterShow(bool) {
-  if (canEdit()) return;
-  // Read-only profiles: the declared amounts cannot be typed; the grids stay to be read.
-  for (QWidget* p : totals_) p->setEnabled(false);
-}
 
 void wAnexoHTRDIV::calculate() {
   for (int k = 0; k < 3; ++k) {
@@ -172,10 +147,6 @@ bool wAnexoHTRDIV::validateField(int index) {
 // ---------------------------------------------------------------------------------------
 // Store and close
 
-void wAnexoHTRDIV::afterStore(bool bMensaje) {
-  if (bMensaje) retentions_.storedMessage(*this);
-}
-
 bool wAnexoHTRDIV::closeRule() {
   // Only the capturing profile gets the reminders.
   if (gsPerfil != QStringLiteral("REGISTRO")) return yes(showMessage(def().texts.closeQuestion));
@@ -187,22 +158,7 @@ bool wAnexoHTRDIV::closeRule() {
 
 void wAnexoHTRDIV::layoutPage(int page, QGridLayout* layout, const std::vector<const FieldDef*>&) {
   // Under the grid: the sum, the amount declared and the difference, then the note.
-  auto* panel = new QWidget;
-  panel->setObjectName(QStringLiteral("SSPanelDatos%1").arg(page + 4));
-  auto* g = new QGridLayout(panel);
-  for (int r = 0; r < 3; ++r) {
-    const int i = sumField(page) + r;
-    label(i)->setWordWrap(false);
-    g->addWidget(label(i), r, 1, Qt::AlignRight);
-    g->addWidget(field(i), r, 2);
-  }
-  auto* note = new QLabel(kNota, panel);
-  note->setObjectName(QStringLiteral("lblNota%1").arg(page));
-  g->addWidget(note, 3, 0, 1, 3);
-  g->setColumnStretch(0, 3);
-  g->setColumnStretch(2, 1);
-  totals_[page] = panel;
-  layout->addWidget(panel, 0, 0);
+  addTotalsPanel(page, layout, QStringLiteral("SSPanelDatos%1").arg(page + 4), kNota);
 }
 
 }  // namespace q7305

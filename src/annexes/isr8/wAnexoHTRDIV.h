@@ -4,35 +4,26 @@
 // by banks in foreign currency, abroad). Each kind has its page: the retention grid, whose
 // year totals the header sums, over the sum, the amount declared and their difference.
 
-#include "annexes/framework/AnnexWindow.h"
-#include "annexes/framework/RetentionGrid.h"
+#include "annexes/framework/RetentionWindow.h"
 
 namespace q7305 {
 
-class wAnexoHTRDIV : public annex::AnnexWindow {
+class wAnexoHTRDIV : public annex::RetentionWindow {
   Q_OBJECT
  public:
   // The kinds in page order: "MN", "ME", "EA".
   enum Kind { MN, ME, EA };
   static const QStringList& pageCaptions();
 
+  // The kind's fields are on totalsPanel(kind) (SSPanelDatos4 to 6).
   explicit wAnexoHTRDIV(QWidget* parent = nullptr);
-  const annex::RetentionGrids& retentions() const { return retentions_; }
-  // The panel of a kind's three fields (SSPanelDatos4 to 6).
-  QWidget* totalsPanel(int kind) const { return totals_[kind]; }
 
  protected:
   void calculate() override;
   bool validateField(int index) override;
-  void afterShow(bool stored) override;
-  void afterStore(bool bMensaje) override;
   bool closeRule() override;
   void layoutPage(int page, QGridLayout* layout,
                   const std::vector<const annex::FieldDef*>& fields) override;
-
- private:
-  annex::RetentionGrids retentions_;
-  QWidget* totals_[3] = {};
 };
 
 }  // namespace q7305

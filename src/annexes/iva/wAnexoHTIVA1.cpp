@@ -212,12 +212,7 @@ AnnexDef definition() {
   g.totals = {QStringLiteral("MONTO_TOTAL")};
   g.totalsCaption = QStringLiteral("TOTAL DE IVA CAUSADO:");
   g.notes = {QStringLiteral("* Debe ser única la combinación: Tipo de operación +  RFC")};
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
-  g.texts.stored = {QStringLiteral("Registro guardado correctamente."), 64, kAviso};
-  g.texts.deleteQuestion = {QStringLiteral("Se eliminará(n) %1 registro(s). ¿Esta seguro?"), 36,
-                            kAviso};
+  g.texts = GridTexts::rowSaved();
   g.texts.headerFirst = {
       QStringLiteral("Para poder capturar ") + wAnexoHTIVA1::kProveedores +
           QStringLiteral(" es necesario que primero guarde los datos principales."),

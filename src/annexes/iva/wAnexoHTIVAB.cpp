@@ -61,14 +61,7 @@ GridDef conceptGrid(int index) {
   };
   g.notes = {
       QStringLiteral("* Debe ser única la combinación: CONCEPTO + TASA + % SERVICIO + IMPORTE")};
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      kAviso};
-  g.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
-  g.texts.deleteQuestion = {QStringLiteral("Se eliminarán %1 registro(s). ¿ Esta seguro ?"), 36,
-                            QStringLiteral("Confirmar...")};
-  g.texts.deletedRow = {QStringLiteral("El registro seleccionado se eliminó correctamente."), 16,
-                        kAviso};
+  g.texts = GridTexts::rowUpdated();
   return g;
 }
 
