@@ -133,10 +133,7 @@ AnnexDef definition() {
   d.errorBox = ErrorBox::OwnForDelete;
   d.labels.load = QStringLiteral("ps_CargaAnexo9...");
   d.labels.restore = QStringLiteral("Restaurardatos...");
-  d.texts.saved.text = QStringLiteral("Datos registrados.") + kCrLf + kCrLf +
-                       QStringLiteral(
-                           "Puede continuar con la captura de los datos de los otros "
-                           "anexos correspondientes.");
+  d.texts.saved.text = savedGoOnText();
   d.texts.missingSections.text = missingSectionsText(kCrLf + QStringLiteral("%1"), true);
   d.declarations = declarations();
 

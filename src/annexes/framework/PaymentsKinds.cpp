@@ -67,7 +67,7 @@ GridDef isrImpacGridDef(const PaymentsDef& p) {
                             "de la Información de la Declaración que proporciona el DGR, en "
                             "ocasiones, se identifica como Folio de Recepción.")};
   g.texts.headerFirst = {kHeaderFirst, 64, kAviso};
-  g.texts.stored = {QStringLiteral("Registro actualizado correctamente."), 64, kAviso};
+  g.texts.stored = GridTexts::rowUpdated().stored;
   g.texts.deleteQuestion.text = QStringLiteral("Se eliminara(n) %1 registro(s). ¿Esta seguro?");
   return g;
 }
