@@ -23,6 +23,17 @@ AnnexDef GridFamilyWindow::familyDefinition(const Names& x) {
   return d;
 }
 
+GridTexts GridFamilyWindow::familyTexts() {
+  GridTexts t;
+  t.finalQuestion.title = QStringLiteral("Confirmar...");
+  t.stored.title = kAviso;
+  t.duplicateRule = QStringLiteral("El campo EJERCICIO no puede duplicarse.");
+  t.otherError.text = QStringLiteral("Campo: %1") + kCrLf + QStringLiteral("%2") + kCrLf +
+                      QStringLiteral("Código: %3") + kCrLf + QStringLiteral("%4");
+  t.deletedAll.text = QStringLiteral("Todos los datos se eliminaron correctamente.");
+  return t;
+}
+
 QString GridFamilyWindow::notaNumeroOperacion() {
   return QStringLiteral("** El Número de Operación es un dato numérico que en el Acuse de Recibo "
                         "de la Información de la Declaración que proporciona el DGR, en "

@@ -23,6 +23,9 @@ class GridFamilyWindow : public annex::AnnexWindow {
   // Window, design caption, header strip (RFC, name, year), outer tab and the labels of
   // load and unload, without subreports (the window adds its grid on `tabla`).
   static annex::AnnexDef familyDefinition(const Names& names);
+  // The grid's texts of the family: titles, the year's duplicate rule, the other error's
+  // "Código" and the delete of every row.
+  static annex::GridTexts familyTexts();
   // The note under the grid on the operation number ("**").
   static QString notaNumeroOperacion();
 

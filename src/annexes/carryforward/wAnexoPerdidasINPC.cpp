@@ -261,12 +261,7 @@ AnnexDef W::definition(Anexo anexo) {
       captureTimeColumn(),
   };
   g.notes = {QString::fromUtf8(x.notaEjercicio), notaNumeroOperacion()};
-  g.texts.finalQuestion.title = QStringLiteral("Confirmar...");
-  g.texts.stored.title = kAviso;
-  g.texts.duplicateRule = QStringLiteral("El campo EJERCICIO no puede duplicarse.");
-  g.texts.otherError.text = QStringLiteral("Campo: %1") + kCrLf + QStringLiteral("%2") + kCrLf +
-                            QStringLiteral("Código: %3") + kCrLf + QStringLiteral("%4");
-  g.texts.deletedAll.text = QStringLiteral("Todos los datos se eliminaron correctamente.");
+  g.texts = familyTexts();
   d.grids.push_back(g);
   return d;
 }

@@ -29,6 +29,10 @@ GridDef IntegracionIDE::ideGrid(const QString& titleMalla) {
   g.rfcCheck = RfcCheckDef::numero();
   g.rfcCheck.refused.title = titleMalla;
   g.rfcCheck.question.title = titleMalla;
+  g.texts.finalQuestion.text = GridTexts::rowUpdated().finalQuestion.text;
+  g.texts.finalQuestion.buttons = 36;
+  g.texts.duplicateRule = QStringLiteral("Los campos RFC + CLABE BANCARIA no pueden duplicarse.");
+  g.texts.deletedRow.buttons = 48;
   return g;
 }
 

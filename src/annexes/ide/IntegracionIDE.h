@@ -20,7 +20,8 @@ class IntegracionIDE : public annex::TotalsRowWindow {
   // adds the rest.
   static annex::AnnexDef ideDefinition();
   // The grid above the sums, its RFC checked as numero() does, the check's boxes titled
-  // `titleMalla`.
+  // `titleMalla`; the spaced row question, the RFC + CLABE duplicate rule and the deleted
+  // row's buttons the three annexes share (each titles its own boxes).
   static annex::GridDef ideGrid(const QString& titleMalla);
 
  protected:

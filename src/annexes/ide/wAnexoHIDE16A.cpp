@@ -81,11 +81,7 @@ AnnexDef definition() {
        .backColor = infoBackground()},
       captureTimeColumn(),
   };
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      QStringLiteral("Confirmación de datos de la Malla!!!")};
-  g.texts.duplicateRule = QStringLiteral("Los campos RFC + CLABE BANCARIA no pueden duplicarse.");
-  g.texts.deletedRow.buttons = 48;
+  g.texts.finalQuestion.title = QStringLiteral("Confirmación de datos de la Malla!!!");
   g.notes = {
       QStringLiteral("*Debe ser única la combinación de: RFC de la Institución + CLABE Bancaria.")};
   d.grids.push_back(g);

@@ -96,12 +96,8 @@ AnnexDef definition() {
                      "participación accionaria."),
       captureTimeColumn(),
   };
-  g.texts.finalQuestion = {
-      QStringLiteral("¿ Realmente desea que se guarden los datos del registro actual ?"), 36,
-      QStringLiteral("Confirmar datos de la malla!!!")};
+  g.texts.finalQuestion.title = QStringLiteral("Confirmar datos de la malla!!!");
   g.texts.stored.title = kTituloMalla;
-  g.texts.duplicateRule = QStringLiteral("Los campos RFC + CLABE BANCARIA no pueden duplicarse.");
-  g.texts.deletedRow.buttons = 48;
   g.notes = {
       QStringLiteral("*Debe ser única la combinación de:  RFC de la Sociedad + Cuenta CLABE.")};
   d.grids.push_back(g);
