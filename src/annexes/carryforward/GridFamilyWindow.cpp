@@ -35,9 +35,10 @@ GridTexts GridFamilyWindow::familyTexts() {
 }
 
 QString GridFamilyWindow::notaNumeroOperacion() {
-  return QStringLiteral("** El Número de Operación es un dato numérico que en el Acuse de Recibo "
-                        "de la Información de la Declaración que proporciona el DGR, en "
-                        "ocasiones, se identifica como Folio de Recepción.");
+  return QStringLiteral(
+      "** El Número de Operación es un dato numérico que en el Acuse de Recibo "
+      "de la Información de la Declaración que proporciona el DGR, en "
+      "ocasiones, se identifica como Folio de Recepción.");
 }
 
 void GridFamilyWindow::btnEliminar_Click() {

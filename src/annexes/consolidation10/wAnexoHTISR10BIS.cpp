@@ -90,11 +90,7 @@ AnnexDef definition() {
   d.declarations = declarations();
 
   for (int i = 16; i <= 39; ++i)
-    d.fields.push_back(FieldDef{.index = i,
-                                .caption = QString::fromUtf8(kCaptions.at(i)),
-                                .page = pageOf(i),
-                                .calculated = kCalculated.count(i) > 0,
-                                .followsGrids = kFollowsGrids.count(i) > 0});
+    d.fields.push_back(worksheetField(i, pageOf(i), {kCaptions, kCalculated, kFollowsGrids}));
 
   GridDef g = isrGridDef(paymentsDef());
   g.aboveFields = true;

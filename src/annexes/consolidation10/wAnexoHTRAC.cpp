@@ -114,16 +114,10 @@ AnnexDef definition() {
   for (const auto& [isr, impac] : wAnexoHTRAC::kTaxesPaid) messageLabel[impac] = isr;
   for (int i = 13; i <= 55; ++i) {
     if (d.declarations->holds(i)) continue;
-    auto caption = kCaptions.find(i);
-    auto message = messageLabel.find(i);
-    d.fields.push_back(FieldDef{
-        .index = i,
-        .caption = caption == kCaptions.end() ? QString() : QString::fromUtf8(caption->second),
-        .page = pageOf(i),
-        .required = kOptional.count(i) == 0,
-        .calculated = kCalculated.count(i) > 0,
-        .followsGrids = kFollowsGrids.count(i) > 0,
-        .messageLabel = message == messageLabel.end() ? -1 : message->second});
+    FieldDef f =
+        worksheetField(i, pageOf(i), {kCaptions, kCalculated, kFollowsGrids, &messageLabel});
+    f.required = kOptional.count(i) == 0;
+    d.fields.push_back(f);
   }
 
   GridDef g = isrImpacGridDef(paymentsDef());

@@ -90,12 +90,8 @@ AnnexDef definition() {
   d.declarations = declarations();
 
   for (int i = 16; i <= 45; ++i) {
-    FieldDef f{.index = i,
-               .caption = QString::fromUtf8(kCaptions.at(i)),
-               .page = pageOf(i),
-               .required = i != 45,
-               .calculated = kCalculated.count(i) > 0,
-               .followsGrids = kFollowsGrids.count(i) > 0};
+    FieldDef f = worksheetField(i, pageOf(i), {kCaptions, kCalculated, kFollowsGrids});
+    f.required = i != 45;
     if (i == kParticipacion) {
       f.kind = FieldKind::Numeric;
       f.decimals = 6;

@@ -139,16 +139,9 @@ AnnexDef definition() {
 
   for (int i = 13; i <= 68; ++i) {
     if (d.declarations->holds(i)) continue;
-    auto caption = kCaptions.find(i);
-    auto message = kMessageLabel.find(i);
-    FieldDef f{
-        .index = i,
-        .caption = caption == kCaptions.end() ? QString() : QString::fromUtf8(caption->second),
-        .page = pageOf(i),
-        .required = i != 13 && i != 14 && i != 48,
-        .calculated = kCalculated.count(i) > 0,
-        .followsGrids = kFollowsGrids.count(i) > 0,
-        .messageLabel = message == kMessageLabel.end() ? -1 : message->second};
+    FieldDef f =
+        worksheetField(i, pageOf(i), {kCaptions, kCalculated, kFollowsGrids, &kMessageLabel});
+    f.required = i != 13 && i != 14 && i != 48;
     if (kNumeric.count(i)) {
       f.kind = FieldKind::Numeric;
       f.decimals = 6;

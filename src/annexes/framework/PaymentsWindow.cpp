@@ -34,6 +34,21 @@ AnnexDef paymentsAnnexDef(const QString& window, const QString& designCaption, c
   return d;
 }
 
+FieldDef worksheetField(int i, int page, const WorksheetTables& tables) {
+  const auto caption = tables.captions.find(i);
+  FieldDef f{
+      .index = i,
+      .caption = caption == tables.captions.end() ? QString() : QString::fromUtf8(caption->second),
+      .page = page,
+      .calculated = tables.calculated.count(i) > 0,
+      .followsGrids = tables.followsGrids.count(i) > 0};
+  if (tables.messageLabels) {
+    const auto message = tables.messageLabels->find(i);
+    if (message != tables.messageLabels->end()) f.messageLabel = message->second;
+  }
+  return f;
+}
+
 QString missingSectionsText(const QString& list, bool warning) {
   QString text = QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): ") + list;
   if (warning)

@@ -33,6 +33,17 @@ AnnexDef paymentsAnnexDef(const QString& window, const QString& designCaption, c
 // then, after a blank line, the closing question.
 QString missingSectionsText(const QString& list, bool warning);
 
+// A header worksheet's own tables: the captions by field, the calculated fields, those that
+// follow the grids and, where a field is named in messages by another's caption, that field.
+struct WorksheetTables {
+  const std::map<int, const char*>& captions;
+  const std::set<int>& calculated;
+  const std::set<int>& followsGrids;
+  const std::map<int, int>* messageLabels = nullptr;
+};
+// Field `i` on `page` as the tables say (no caption of its own where they have none).
+FieldDef worksheetField(int i, int page, const WorksheetTables& tables);
+
 class PaymentsWindow : public AnnexWindow {
   Q_OBJECT
  public:

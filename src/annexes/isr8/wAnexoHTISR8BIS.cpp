@@ -81,11 +81,7 @@ AnnexDef definition() {
   d.declarations = frame;
 
   for (int i = 16; i <= 46; ++i) {
-    FieldDef f{.index = i,
-               .caption = QString::fromUtf8(kCaptions.at(i)),
-               .page = pageOf(i),
-               .calculated = kCalculated.count(i) > 0,
-               .followsGrids = kFollowsGrids.count(i) > 0};
+    FieldDef f = worksheetField(i, pageOf(i), {kCaptions, kCalculated, kFollowsGrids});
     if (i == wAnexoHTISR8BIS::kReferencia) {
       f.kind = FieldKind::Text;
       f.required = false;  // required only with an amount at 41 (validateField)

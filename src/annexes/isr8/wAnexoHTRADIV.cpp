@@ -129,16 +129,9 @@ AnnexDef definition() {
 
   for (int i = 13; i <= 63; ++i) {
     if (frame.holds(i)) continue;
-    auto caption = kCaptions.find(i);
-    auto message = kMessageLabel.find(i);
-    FieldDef f{
-        .index = i,
-        .caption = caption == kCaptions.end() ? QString() : QString::fromUtf8(caption->second),
-        .page = pageOf(i),
-        .required = i != 13 && i != 14 && i != 38,
-        .calculated = kCalculated.count(i) > 0,
-        .followsGrids = kFollowsGrids.count(i) > 0,
-        .messageLabel = message == kMessageLabel.end() ? -1 : message->second};
+    FieldDef f =
+        worksheetField(i, pageOf(i), {kCaptions, kCalculated, kFollowsGrids, &kMessageLabel});
+    f.required = i != 13 && i != 14 && i != 38;
     if (i == 34 || i == 35 || i == 37 || i == 38) {
       f.kind = FieldKind::Numeric;
       f.decimals = i <= 35 ? 4 : 6;
