@@ -396,7 +396,7 @@ bool W::closeRule() {
   QStringList vacias;
   for (int g = RESUMEN; g <= CONTROLADAS; ++g)
     if (grid(g)->rows() == 0) vacias << grid(g)->def().caption;
-  const QString pregunta = kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
+  const QString pregunta = kCrLf + kCrLf + kCloseModule;
   if (vacias.isEmpty())
     return yes(showMessage(
                {QStringLiteral("Todos los cambios realizados se perderan si no los ha guardado.") +

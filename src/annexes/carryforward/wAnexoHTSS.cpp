@@ -178,10 +178,10 @@ void wAnexoHTSS::btnEliminar_Click() {
 
 bool wAnexoHTSS::closeRule() {
   if (gsPerfil == QStringLiteral("REGISTRO") && grid()->rows() == 0)
-    return yes(showMessage(
-        Message{QStringLiteral("No ha registrado los datos del Origen del Saldo.") + kCrLf + kCrLf +
-                    QStringLiteral("¿Realmente desea cerrar el módulo?"),
-                36, QStringLiteral("Confirmar")}));
+    return yes(
+        showMessage(Message{QStringLiteral("No ha registrado los datos del Origen del Saldo.") +
+                                kCrLf + kCrLf + kCloseModule,
+                            36, QStringLiteral("Confirmar")}));
   return yes(showMessage(def().texts.closeQuestion));
 }
 

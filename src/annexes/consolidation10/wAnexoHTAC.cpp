@@ -152,7 +152,7 @@ AnnexDef definition() {
       QStringLiteral(
           "Si no registra los datos respectivos, los campos calculados serán "
           "incorrectos.") +
-      kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
+      kCrLf + kCrLf + kCloseModule;
   for (const Header& h : kHeader) {
     const int i = h.index;
     const bool amount = h.kind == FieldKind::Currency;
@@ -208,7 +208,6 @@ void wAnexoHTAC::afterStore(bool bMensaje) {
                                 kSociedades,
                       64, kAviso});
 }
-
 
 void wAnexoHTAC::btnRestaurar_Click() {
   HourglassGuard busy;

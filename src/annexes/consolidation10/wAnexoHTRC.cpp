@@ -219,7 +219,7 @@ AnnexDef definition() {
   d.texts.saved.text = savedGoOnText(QStringLiteral("Datos registrados correctamente."));
   d.texts.missingSections.text =
       QStringLiteral("No ha capturado datos en la(s) siguiente(s) sección(es): %1") + kCrLf +
-      kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
+      kCrLf + kCloseModule;
   for (const Header& h : kHeader) {
     const int i = h.index;
     const bool calculated = kCalculated.count(i) > 0;
@@ -274,7 +274,6 @@ void wAnexoHTRC::afterStore(bool bMensaje) {
                       64, kAviso});
   pages()->setCurrentIndex(0);
 }
-
 
 // ---------------------------------------------------------------------------------------
 // Formulas and checks

@@ -12,6 +12,8 @@ namespace q7305::annex {
 
 inline const QString kCrLf = QStringLiteral("\r\n");
 inline const QString kAviso = QStringLiteral("Aviso!!!");
+// The closing question every annex ends its closing messages with.
+inline const QString kCloseModule = QStringLiteral("¿Realmente desea cerrar el módulo?");
 
 struct Message {
   QString text;
@@ -52,12 +54,11 @@ struct Texts {
   // Every annex.
   Message nothingToPrint{QStringLiteral("No hay datos que imprimir. Por favor registrelos."), 64,
                          kAviso};
-  Message closeQuestion{QStringLiteral("¿Realmente desea cerrar el módulo?"), 292,
-                        QStringLiteral("Confirmar...")};
+  Message closeQuestion{kCloseModule, 292, QStringLiteral("Confirmar...")};
   Message pendingChanges{
       QStringLiteral("Existen cambios que están pendientes de guardar, si no los guarda se "
                      "perderán.") +
-          kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?"),
+          kCrLf + kCloseModule,
       292, QStringLiteral("Confirmar...")};
   // The delete-all over every grid (AnnexDef::gridDelete).
   Message deleteAllQuestion{
@@ -73,7 +74,7 @@ struct Texts {
           kCrLf +
           QStringLiteral("Si no registra los datos respectivos, los campos calculados serán "
                          "incorrectos.") +
-          kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?"),
+          kCrLf + kCloseModule,
       292, QStringLiteral("Confirmar...")};
 };
 

@@ -14,10 +14,6 @@
 
 namespace q7305::annex {
 
-namespace {
-const QString kCloseQuestion = QStringLiteral("¿Realmente desea cerrar el módulo?");
-}  // namespace
-
 AnnexDef paymentsAnnexDef(const QString& window, const QString& designCaption, const QString& table,
                           const QStringList& pages) {
   AnnexDef d;
@@ -55,7 +51,7 @@ QString missingSectionsText(const QString& list, bool warning) {
     text += kCrLf + kCrLf +
             QStringLiteral(
                 "Si no registra los datos respectivos, los campos calculados serán incorrectos.");
-  return text + kCrLf + kCrLf + kCloseQuestion;
+  return text + kCrLf + kCrLf + kCloseModule;
 }
 
 PaymentsWindow::PaymentsWindow(AnnexDef def, PaymentsDef payments, AfterRow afterRow,

@@ -9,7 +9,7 @@ namespace q7305::annex {
 inline QString pendingChangesSpaced() {
   return QStringLiteral(
              "Existen cambios que están pendientes de guardar, si no los guarda se perderán.") +
-         kCrLf + kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
+         kCrLf + kCrLf + kCloseModule;
 }
 
 }  // namespace q7305::annex

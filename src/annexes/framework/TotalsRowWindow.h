@@ -52,12 +52,11 @@ struct TotalsRowDef {
   Message saved{QStringLiteral("Los datos se guardaron satisfactoriamente."), 64, kAviso};
   Message deletedAll{QStringLiteral("Registros eliminados."), 64, kAviso};
   // "%1" the grid's caption.
-  Message emptyGridClose{QStringLiteral("No ha capturado la %1") + kCrLf + kCrLf +
-                             QStringLiteral("¿Realmente desea cerrar el módulo?"),
+  Message emptyGridClose{QStringLiteral("No ha capturado la %1") + kCrLf + kCrLf + kCloseModule,
                          292, QStringLiteral("Confirmar...")};
   Message pendingClose{
       QStringLiteral("Existen datos pendientes de guardar, se recomienda que los guarde.") + kCrLf +
-          QStringLiteral("¿Realmente desea cerrar el módulo?"),
+          kCloseModule,
       292, QStringLiteral("Confirmar...")};
 };
 

@@ -375,12 +375,11 @@ bool DiferenciaIDE::closeRule() {
   const QString importe = QStringLiteral("Importe a devolver: ") +
                           formatNumber(amount(d_.importeADevolver), u"$#,##0;-$#,##0") + kCrLf +
                           kCrLf;
-  const QString cerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
   if (hasPendingChanges())
     return yes(showMessage(pregunta, importe +
                                          QStringLiteral("Realizó cambios que están pendientes de "
                                                         "guardar, si no los guarda se perderán.") +
-                                         kCrLf + kCrLf + cerrar));
+                                         kCrLf + kCrLf + kCloseModule));
   const QString secciones = (grid(0)->rows() == 0 ? kCrLf + d_.captionA + kCrLf : kCrLf) +
                             (grid(1)->rows() == 0 ? d_.captionB : QString());
   if (secciones.size() < 3) return yes(showMessage(pregunta));
@@ -390,7 +389,7 @@ bool DiferenciaIDE::closeRule() {
                     secciones + kCrLf + kCrLf +
                     QStringLiteral("Si no registra los datos respectivos, los campos calculados "
                                    "podrían ser incorrectos.") +
-                    kCrLf + kCrLf + cerrar));
+                    kCrLf + kCrLf + kCloseModule));
   if (!si) pages()->setCurrentIndex(0);
   return si;
 }

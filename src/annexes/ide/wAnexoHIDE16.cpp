@@ -192,7 +192,7 @@ AnnexDef definition() {
       QStringLiteral(
           "Realizó cambios que están pendientes de guardar, si no los guarda se "
           "perderán.") +
-      kCrLf + QStringLiteral("¿Realmente desea cerrar el módulo?");
+      kCrLf + kCloseModule;
   d.labels.load = QStringLiteral("ps_CargarAnexo11...");
   d.labels.unload = QStringLiteral("Form_Unload...");
   d.labels.save = QStringLiteral("ps_GuardarDatos");

@@ -6,19 +6,15 @@ namespace q7305 {
 
 using namespace annex;
 
-namespace {
-const QString kCerrar = QStringLiteral("¿Realmente desea cerrar el módulo?");
-}
-
 bool retentionCloseQuestions(const AnnexWindow& window, const RetentionGrids& grids) {
   const QStringList empty = grids.emptyCaptions();
   if (!empty.isEmpty())
     return yes(showMessage(Message{QStringLiteral("No ha capturado datos de: ") + kCrLf +
-                                       empty.join(kCrLf) + kCrLf + kCrLf + kCerrar,
+                                       empty.join(kCrLf) + kCrLf + kCrLf + kCloseModule,
                                    36, QStringLiteral("Confirmar")}));
   if (!yes(showMessage(Message{QStringLiteral("Todos los cambios realizados se perderan si no los "
                                               "ha guardado.") +
-                                   kCrLf + kCrLf + kCerrar,
+                                   kCrLf + kCrLf + kCloseModule,
                                36, QStringLiteral("Confirmar")})))
     return false;
   return yes(showMessage(window.def().texts.closeQuestion));

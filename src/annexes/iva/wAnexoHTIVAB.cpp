@@ -293,13 +293,12 @@ bool wAnexoHTIVAB::closeRule() {
   QStringList empty;
   for (int i = 0; i < gridCount(); ++i)
     if (grid(i)->rows() == 0) empty << grid(i)->grid()->caption();
-  const QString question = QStringLiteral("¿Realmente desea cerrar el módulo?");
   const QString text =
       empty.isEmpty()
           ? QStringLiteral("Todos los cambios realizados se perderan si no los ha guardado.") +
-                kCrLf + kCrLf + question
+                kCrLf + kCrLf + kCloseModule
           : QStringLiteral("No ha capturado datos de: ") + kCrLf + empty.join(kCrLf) + kCrLf +
-                kCrLf + question;
+                kCrLf + kCloseModule;
   return yes(showMessage(Message{text, 36, QStringLiteral("Confirmar")}));
 }
 
