@@ -153,7 +153,46 @@ QString DatabaseBuilder::scriptText(const QString& path, Engine engine) {
   return text;
 }
 
-int DatabaseBuilder::schemaVersion() { return 1; }
+// Every db/ a program was built with, by schema number. A change of db/ adds a row with the
+// next number and raises kSchemaVersion to it; a row is never removed or renumbered, since
+// databases in use record it.
+constexpr int kSchemaVersion = 2;
+constexpr struct {
+  int number;
+  const char* digest;
+} kSchemaHistory[] = {
+    {1, "a996ba5053cef816"},
+    {2, "cb80e98939bc1f02"},
+};
+
+int DatabaseBuilder::schemaVersion() { return kSchemaVersion; }
+
+QList<DatabaseBuilder::SchemaEntry> DatabaseBuilder::schemaHistory() {
+  QList<SchemaEntry> out;
+  for (const auto& e : kSchemaHistory) out.append({e.number, QString::fromLatin1(e.digest)});
+  return out;
+}
+
+QString DatabaseBuilder::schemaDigest() {
+  const QString root = QStringLiteral(":/db/");
+  QStringList paths;
+  QDirIterator it(QStringLiteral(":/db"), {QStringLiteral("*.sql")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) paths << it.next().mid(root.size());
+  paths.sort();
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  for (const QString& p : paths) {
+    QFile f(root + p);
+    if (!f.open(QIODevice::ReadOnly))
+      throw DbError(kBuildError, QStringLiteral("q7305db"),
+                    QStringLiteral("No se pudo leer el guion %1.").arg(p));
+    h.addData(p.toUtf8());
+    h.addData(QByteArrayView("\0", 1));
+    h.addData(f.readAll());
+    h.addData(QByteArrayView("\0", 1));
+  }
+  return QString::fromLatin1(h.result().toHex().left(16));
+}
 
 QString DatabaseBuilder::fingerprint() {
   QCryptographicHash h(QCryptographicHash::Sha1);
@@ -193,8 +232,10 @@ void DatabaseBuilder::loadSchema(Connection& cn, DatabaseKind kind,
   cn.invalidateSchemaCache();
   createCascadeTriggers(cn);
   cn.execute(QStringLiteral("INSERT INTO CAT_VERSION (VERSION) VALUES (?)"), {programVersion()});
-  cn.execute(QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA, VERSION_ESQUEMA) VALUES (?, ?)"),
-             {fingerprint(), schemaVersion()});
+  cn.execute(
+      QStringLiteral(
+          "INSERT INTO CAT_ESQUEMA (HUELLA, VERSION_ESQUEMA, HUELLA_ESQUEMA) VALUES (?, ?, ?)"),
+      {fingerprint(), schemaVersion(), schemaDigest()});
   if (kind == DatabaseKind::Oficina) {
     for (const FirstPassword& p : passwords) {
       const int n = cn.execute(QStringLiteral("UPDATE TBC_USUARIOS SET PWD = ? WHERE UID = ?"),

@@ -13,7 +13,8 @@
 // After the files, every table holding ID_SOLICITUD (and T_ARCHIVOS.ID_ARCHIVO) gets
 // triggers that carry a change or deletion of a request's identifier from the request
 // tables on to its rows, so a new table needs nothing more than that column. The database
-// records the fingerprint of the scripts it was built with (CAT_ESQUEMA).
+// records the fingerprint of the scripts it was built with, the schema number and the digest
+// of db/ (CAT_ESQUEMA).
 
 #include <QList>
 #include <QString>
@@ -60,10 +61,19 @@ class DatabaseBuilder {
 
   // A short digest of every script: changes whenever the schema or catalog changes.
   static QString fingerprint();
-  // The schema number of this program, recorded beside the fingerprint. Raised by one in
-  // every release whose db/ differs from the release before, so that an older program can
-  // tell a newer database from an older one.
+  // The schema number of this program, recorded beside the fingerprint. Raised by one with
+  // every change of db/ (and entered in schemaHistory()), so that an older program can tell
+  // a newer database from an older one.
   static int schemaVersion();
+  // A digest of db/ alone (every script's path under db/ and its bytes): unlike the
+  // fingerprint, the same for every program version built from the same db/.
+  static QString schemaDigest();
+  // Every schema number given so far with the digest of the db/ it stands for, oldest first.
+  struct SchemaEntry {
+    int number;
+    QString digest;
+  };
+  static QList<SchemaEntry> schemaHistory();
   // The scripts for one engine, in running order, as resource paths.
   static QStringList scriptPaths(Engine engine);
   // A script's text with the engine's tokens written in.

@@ -302,10 +302,40 @@ bool DatabaseUpgrade::isNewer(Connection& cn) {
   return recordedSchemaVersion(cn) > DatabaseBuilder::schemaVersion();
 }
 
+QString DatabaseUpgrade::recordedSchemaDigest(Connection& cn) {
+  if (!cn.hasTable(kFingerprintTable) ||
+      !cn.column(cn.tableName(kFingerprintTable), QStringLiteral("HUELLA_ESQUEMA")))
+    return QString();
+  const QVariant digest = cn.scalar(
+      QStringLiteral("SELECT MAX(HUELLA_ESQUEMA) FROM CAT_ESQUEMA WHERE VERSION_ESQUEMA = ?"),
+      {recordedSchemaVersion(cn)}, kSource);
+  return digest.toString();
+}
+
+bool DatabaseUpgrade::isOtherSchema(Connection& cn) {
+  if (recordedSchemaVersion(cn) != DatabaseBuilder::schemaVersion()) return false;
+  const QString recorded = recordedSchemaDigest(cn);
+  return !recorded.isEmpty() && recorded != DatabaseBuilder::schemaDigest();
+}
+
+void DatabaseUpgrade::refuseForeign(Connection& cn) {
+  cn.invalidateSchemaCache();
+  if (const int recorded = recordedSchemaVersion(cn); recorded > DatabaseBuilder::schemaVersion())
+    throw DbError(kNewerDatabase, kSource,
+                  newerDatabaseText(recorded) +
+                      QStringLiteral(" Use el programa más reciente; no se cambió nada."));
+  if (isOtherSchema(cn))
+    throw DbError(kNewerDatabase, kSource,
+                  otherSchemaDatabaseText(recordedSchemaDigest(cn)) +
+                      QStringLiteral(" Use el programa que la creó; no se cambió nada."));
+}
+
 void DatabaseUpgrade::recordFingerprint(Connection& cn, const QString& fingerprint) {
   cn.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"), {}, kSource);
-  cn.execute(QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA, VERSION_ESQUEMA) VALUES (?, ?)"),
-             {fingerprint, DatabaseBuilder::schemaVersion()}, kSource);
+  cn.execute(QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA, VERSION_ESQUEMA, HUELLA_ESQUEMA) "
+                            "VALUES (?, ?, ?)"),
+             {fingerprint, DatabaseBuilder::schemaVersion(), DatabaseBuilder::schemaDigest()},
+             kSource);
 }
 
 QString newerDatabaseText(int recorded) {
@@ -315,6 +345,16 @@ QString newerDatabaseText(int recorded) {
              "actualizarla sin quitarle lo que la versión más reciente le agregó.")
       .arg(recorded)
       .arg(DatabaseBuilder::schemaVersion());
+}
+
+QString otherSchemaDatabaseText(const QString& recordedDigest) {
+  return QStringLiteral(
+             "La base de datos fue creada por otra versión del programa con el mismo número de "
+             "esquema (esquema %1, huella %2; este programa es del esquema %1, huella %3). Esta "
+             "versión no puede trabajar con ella ni actualizarla sin quitarle lo que la otra "
+             "versión le agregó.")
+      .arg(DatabaseBuilder::schemaVersion())
+      .arg(recordedDigest, DatabaseBuilder::schemaDigest());
 }
 
 QString referenceFolderPrefix() {
@@ -337,11 +377,7 @@ void removeLeftReferences() {
 }
 
 UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
-  cn.invalidateSchemaCache();
-  if (const int recorded = recordedSchemaVersion(cn); recorded > DatabaseBuilder::schemaVersion())
-    throw DbError(kNewerDatabase, kSource,
-                  newerDatabaseText(recorded) +
-                      QStringLiteral(" Use el programa más reciente; no se cambió nada."));
+  refuseForeign(cn);
 
   // The schema db/ describes, built aside as a database file to read it from, in a folder
   // named after this process so that the next upgrade removes it if this one is killed.

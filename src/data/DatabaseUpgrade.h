@@ -15,7 +15,8 @@
 //     has edited) stays as it is;
 //   - the fingerprint of the program is recorded.
 // Tables that db/ does not know are left alone. A database that records a newer schema
-// number than the program's is refused before anything is read or changed.
+// number than the program's, or the program's number with another digest of db/, is refused
+// before anything is read or changed; where the digest is missing the upgrade records it.
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,9 @@ struct UpgradeReport {
 
 // What names a database of a newer program (its recorded schema number `recorded`).
 QString newerDatabaseText(int recorded);
+// What names a database that records this program's schema number with another digest of
+// db/ (`recordedDigest`).
+QString otherSchemaDatabaseText(const QString& recordedDigest);
 
 // Every upgrade builds db/'s schema aside, in a folder of the system's temporary folder that
 // starts with this text and its process number. An upgrade removes the folders of upgrades
@@ -53,8 +57,18 @@ class DatabaseUpgrade {
   // True when the database was built or upgraded by a newer program than this one: it is
   // neither used nor upgraded (an upgrade would take away what the newer program added).
   static bool isNewer(Connection& cn);
-  // Records `fingerprint` and this program's schema number as the database's (inside the
-  // caller's transaction, if any).
+  // The digest of db/ the database records beside its schema number; empty when it records
+  // none (recorded before digests were kept).
+  static QString recordedSchemaDigest(Connection& cn);
+  // True when the database records this program's schema number with another digest of db/:
+  // a program built from another db/ under the same number wrote it, and neither program can
+  // tell which of the two is newer, so it is neither used nor upgraded.
+  static bool isOtherSchema(Connection& cn);
+  // Throws DbError, changing nothing, when the database is a newer program's or another
+  // schema's under this program's number.
+  static void refuseForeign(Connection& cn);
+  // Records `fingerprint`, this program's schema number and its digest of db/ as the
+  // database's (inside the caller's transaction, if any).
   static void recordFingerprint(Connection& cn, const QString& fingerprint);
 };
 

@@ -58,6 +58,25 @@ QString newerDatabaseMessage(int recordedSchema) {
                         "SEMU de su localidad; no actualice la base de datos con esta versión.");
 }
 
+QString otherSchemaDatabaseMessage(const QString& recordedDigest) {
+  return otherSchemaDatabaseText(recordedDigest) +
+         QStringLiteral("\r\n\r\nUse la versión del programa que la creó, o solicite apoyo al "
+                        "SEMU de su localidad; no actualice la base de datos con esta versión.");
+}
+
+QString databaseSchemaRefusal(Connection& cn, const QString& connectionString) {
+  // A newer program's database, or one of another db/ under this program's schema number, is
+  // not to be upgraded by this one.
+  if (const int recorded = DatabaseUpgrade::recordedSchemaVersion(cn);
+      recorded > DatabaseBuilder::schemaVersion())
+    return newerDatabaseMessage(recorded);
+  if (DatabaseUpgrade::isOtherSchema(cn))
+    return otherSchemaDatabaseMessage(DatabaseUpgrade::recordedSchemaDigest(cn));
+  if (DatabaseUpgrade::recordedFingerprint(cn) != DatabaseBuilder::fingerprint())
+    return outdatedDatabaseMessage(connectionString);
+  return QString();
+}
+
 QString programVersion() {
   return QStringLiteral("%1.%2.%3")
       .arg(Q7305_VERSION_MAJOR)
@@ -164,13 +183,10 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
     gcnConexion.open(gsConexion);
     // A database built by another version of the program is named here, before a window
     // fails on a table or column it lacks.
-    if (DatabaseUpgrade::recordedFingerprint(gcnConexion) != DatabaseBuilder::fingerprint()) {
+    if (const QString refusal = databaseSchemaRefusal(gcnConexion, gsConexion);
+        !refusal.isEmpty()) {
       if (closeSplash) closeSplash();
-      // A newer program's database is not to be upgraded by this one.
-      const int recorded = DatabaseUpgrade::recordedSchemaVersion(gcnConexion);
-      critical(recorded > DatabaseBuilder::schemaVersion() ? newerDatabaseMessage(recorded)
-                                                           : outdatedDatabaseMessage(gsConexion),
-               kAviso);
+      critical(refusal, kAviso);
       return StartupOutcome::Ended;
     }
     if (gsConexion.contains(QStringLiteral("BDQ73.MDB"))) correctAnnexCatalog(gcnConexion);

@@ -32,6 +32,13 @@ QString upgradeCommand(const QString& connectionString);
 QString outdatedDatabaseMessage(const QString& connectionString);
 // The start-up's message when the database records a newer program's schema number.
 QString newerDatabaseMessage(int recordedSchema);
+// The start-up's message when the database records this program's schema number with another
+// digest of db/.
+QString otherSchemaDatabaseMessage(const QString& recordedDigest);
+// What the start-up says of the database open on `cn` (reached through `connectionString`)
+// before working on it: one of the three messages above, or nothing for a database of this
+// program. Reads only.
+QString databaseSchemaRefusal(Connection& cn, const QString& connectionString);
 
 enum class StartupOutcome {
   Taxpayer,  // gsUsuario/gsPerfil set; the taxpayer register opens

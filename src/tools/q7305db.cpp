@@ -109,6 +109,7 @@ int upgrade(const QString& connectionString, const QString& target, bool file) {
   }
   Connection cn;
   cn.open(connectionString);
+  DatabaseUpgrade::refuseForeign(cn);
   if (DatabaseUpgrade::recordedFingerprint(cn) == DatabaseBuilder::fingerprint()) {
     std::cout << "La base de datos " << target.toStdString() << " ya está al día.\n";
     return 0;

@@ -75,6 +75,27 @@ TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
       << r.errors.toStdString();
   EXPECT_EQ(bytesOf(newer), before);
 
+  // One that records this program's schema number with another digest of db/, even beside
+  // this program's fingerprint, keeps every byte, and is named with both digests.
+  const QString sibling = dir.filePath(QStringLiteral("OTRA.MDB"));
+  DatabaseBuilder::createFile(sibling, DatabaseKind::Oficina);
+  {
+    Connection cn;
+    cn.open(DatabaseBuilder::fileConnectionString(sibling));
+    cn.execute(QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA_ESQUEMA = ?"),
+               {QStringLiteral("0123456789abcdef")});
+    cn.execute(QStringLiteral("DELETE FROM CAT_SQL_ANEXOS"));
+  }
+  const QByteArray siblingBefore = bytesOf(sibling);
+  r = upgrade(sibling);
+  EXPECT_EQ(r.status, 1) << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.contains(QStringLiteral("creada por otra versión del programa con el mismo "
+                                               "número de esquema")))
+      << r.errors.toStdString();
+  EXPECT_TRUE(r.errors.contains(QStringLiteral("0123456789abcdef")));
+  EXPECT_TRUE(r.errors.contains(DatabaseBuilder::schemaDigest()));
+  EXPECT_EQ(bytesOf(sibling), siblingBefore);
+
   // A file the user may not write: told in Spanish, unchanged.
   const QString fixed = dir.filePath(QStringLiteral("FIJA.MDB"));
   DatabaseBuilder::createFile(fixed, DatabaseKind::Contribuyente);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 
 #include "base/Currency.h"
@@ -285,6 +286,64 @@ TEST_P(DatabaseUpgradeTest, ANewerProgramsDatabaseIsNamedAndLeftUntouched) {
   EXPECT_EQ(DatabaseUpgrade::recordedSchemaVersion(c), DatabaseBuilder::schemaVersion());
 }
 
+// A database that records this program's schema number with another digest of db/ was
+// written by a program built from another db/ under the same number: the upgrade refuses it,
+// naming both digests, and changes nothing. A database of this number recorded without a
+// digest, and one of schema 1 recorded before digests were kept, are upgraded and get it.
+TEST_P(DatabaseUpgradeTest, AnotherDbUnderThisSchemaNumberIsNamedAndLeftUntouched) {
+  Connection& c = cn();
+  const QString other = QStringLiteral("0123456789abcdef");
+  c.execute(QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA = ?, HUELLA_ESQUEMA = ?"),
+            {QStringLiteral("OTRA"), other});
+  // A catalog row the other program no longer has: an upgrade would bring it back.
+  c.execute(QStringLiteral("DELETE FROM CAT_CONCEPTOS_VS_ANEXOS WHERE ID_REGLA = ?"), {1});
+  const QStringList catalogs = catalogRows();
+  EXPECT_TRUE(DatabaseUpgrade::isOtherSchema(c));
+  try {
+    DatabaseUpgrade::upgrade(c);
+    ADD_FAILURE() << "upgraded";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.description(),
+              QStringLiteral("La base de datos fue creada por otra versión del programa con el "
+                             "mismo número de esquema (esquema %1, huella %2; este programa es "
+                             "del esquema %1, huella %3). Esta versión no puede trabajar con ella "
+                             "ni actualizarla sin quitarle lo que la otra versión le agregó. Use "
+                             "el programa que la creó; no se cambió nada.")
+                  .arg(DatabaseBuilder::schemaVersion())
+                  .arg(other, DatabaseBuilder::schemaDigest()));
+  }
+  c.invalidateSchemaCache();
+  EXPECT_EQ(catalogRows(), catalogs);
+  EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(c), QStringLiteral("OTRA"));
+  EXPECT_EQ(DatabaseUpgrade::recordedSchemaDigest(c), other);
+
+  struct Case {
+    const char* name;
+    QStringList steps;
+  };
+  const QList<Case> cases = {
+      {"this number, no digest", {QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA_ESQUEMA = NULL")}},
+      {"schema 1 before digests",
+       {QStringLiteral("DROP TABLE CAT_ESQUEMA"),
+        QStringLiteral("CREATE TABLE \"CAT_ESQUEMA\" (\"HUELLA\" VARCHAR(20) NOT NULL PRIMARY "
+                       "KEY, \"VERSION_ESQUEMA\" INTEGER)"),
+        QStringLiteral("INSERT INTO CAT_ESQUEMA (HUELLA, VERSION_ESQUEMA) VALUES ('UNO', 1)")}},
+  };
+  for (const Case& k : cases) {
+    for (const QString& step : k.steps) c.execute(step);
+    c.invalidateSchemaCache();
+    EXPECT_EQ(DatabaseUpgrade::recordedSchemaDigest(c), QString()) << k.name;
+    EXPECT_FALSE(DatabaseUpgrade::isOtherSchema(c)) << k.name;
+    DatabaseUpgrade::upgrade(c);
+    EXPECT_EQ(DatabaseUpgrade::recordedSchemaVersion(c), DatabaseBuilder::schemaVersion())
+        << k.name;
+    EXPECT_EQ(DatabaseUpgrade::recordedSchemaDigest(c), DatabaseBuilder::schemaDigest()) << k.name;
+    EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(c), DatabaseBuilder::fingerprint()) << k.name;
+    EXPECT_NE(catalogRows(), catalogs) << k.name;
+    c.execute(QStringLiteral("DELETE FROM CAT_CONCEPTOS_VS_ANEXOS WHERE ID_REGLA = ?"), {1});
+  }
+}
+
 // The reference database of an upgrade that was killed is removed by the next upgrade; the
 // folder of an upgrade still running stays.
 TEST_P(DatabaseUpgradeTest, AKilledUpgradesReferenceIsRemovedByTheNext) {
@@ -313,6 +372,32 @@ TEST_P(DatabaseUpgradeTest, AKilledUpgradesReferenceIsRemovedByTheNext) {
 }
 
 Q7305_DB_ENGINES(DatabaseUpgradeTest);
+
+// Every change of db/ comes with a schema number of its own: this program's db/ is entered
+// under its number, which is the highest, and the numbers given before keep their digests
+// (databases in use record them).
+TEST(SchemaNumberTest, EveryDbHasItsOwnNumber) {
+  const QList<DatabaseBuilder::SchemaEntry> given = {
+      {1, QStringLiteral("a996ba5053cef816")},
+      {2, QStringLiteral("cb80e98939bc1f02")},
+  };
+  QMap<int, QString> byNumber;
+  QStringList digests;
+  for (const auto& e : DatabaseBuilder::schemaHistory()) {
+    EXPECT_FALSE(byNumber.contains(e.number)) << "number given twice: " << e.number;
+    EXPECT_FALSE(digests.contains(e.digest))
+        << "digest under two numbers: " << e.digest.toStdString();
+    byNumber.insert(e.number, e.digest);
+    digests << e.digest;
+  }
+  for (const auto& g : given)
+    EXPECT_EQ(byNumber.value(g.number), g.digest) << "schema " << g.number << " removed or changed";
+  EXPECT_EQ(byNumber.value(DatabaseBuilder::schemaVersion()), DatabaseBuilder::schemaDigest())
+      << "db/ changed: enter its digest " << DatabaseBuilder::schemaDigest().toStdString()
+      << " under a new schema number and raise the program's to it";
+  ASSERT_FALSE(byNumber.isEmpty());
+  EXPECT_EQ(byNumber.lastKey(), DatabaseBuilder::schemaVersion());
+}
 
 }  // namespace
 }  // namespace q7305

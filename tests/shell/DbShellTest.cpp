@@ -213,6 +213,58 @@ Q7305_DB_ENGINES(PasswordChangeTest);
 
 // ---------- Start-up on a database file ----------
 
+// What the start-up says of a database by what it records, on both engines; it changes
+// nothing in it.
+class SchemaRefusalTest : public OfficeDbTest {};
+
+TEST_P(SchemaRefusalTest, TheStartUpNamesADatabaseOfAnotherSchemaAndChangesNothing) {
+  const QString other = QStringLiteral("0123456789abcdef");
+  const int own = DatabaseBuilder::schemaVersion();
+  struct Case {
+    const char* name;
+    QString fingerprint;
+    QVariant number;
+    QVariant digest;
+    QString message;
+  };
+  const QList<Case> cases = {
+      {"this program's", DatabaseBuilder::fingerprint(), own, DatabaseBuilder::schemaDigest(),
+       QString()},
+      {"a newer program's", QStringLiteral("FUTURA"), own + 1, other,
+       newerDatabaseMessage(own + 1)},
+      {"another db/ under this number", QStringLiteral("OTRA"), own, other,
+       otherSchemaDatabaseMessage(other)},
+      {"the same, beside this program's fingerprint", DatabaseBuilder::fingerprint(), own, other,
+       otherSchemaDatabaseMessage(other)},
+      {"this number without a digest", QStringLiteral("OTRA"), own, QVariant(),
+       outdatedDatabaseMessage(gsConexion)},
+      {"an older program's", QStringLiteral("VIEJA"), own - 1, QVariant(),
+       outdatedDatabaseMessage(gsConexion)},
+  };
+  const auto recorded = [this] {
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT HUELLA, VERSION_ESQUEMA, HUELLA_ESQUEMA FROM CAT_ESQUEMA"));
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext())
+      for (int i = 0; i < rs.fieldCount(); ++i)
+        out << (rs.field(i).isNull() ? QStringLiteral("<nulo>") : rs.field(i).toString());
+    return out;
+  };
+  for (const Case& k : cases) {
+    cn().execute(QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA = ?, VERSION_ESQUEMA = ?, "
+                                "HUELLA_ESQUEMA = ?"),
+                 {k.fingerprint, k.number, k.digest});
+    const QStringList before = recorded();
+    ASSERT_EQ(before.size(), 3) << k.name;
+    EXPECT_EQ(databaseSchemaRefusal(cn(), gsConexion), k.message) << k.name;
+    EXPECT_EQ(recorded(), before) << k.name;
+  }
+  EXPECT_TRUE(otherSchemaDatabaseMessage(other).contains(other));
+  EXPECT_TRUE(otherSchemaDatabaseMessage(other).contains(DatabaseBuilder::schemaDigest()));
+}
+
+Q7305_DB_ENGINES(SchemaRefusalTest);
+
 class StartupDbTest : public OfficeDbTest {
  protected:
   void officeIni(const QByteArray& auxiliar = "B") {
@@ -318,6 +370,39 @@ TEST_P(StartupDbTest, ANewerProgramsDatabaseIsNamedAsSuch) {
       QStringLiteral("creada por una versión más reciente del programa")));
   EXPECT_FALSE(ui().messages[0].text.contains(QStringLiteral("q7305db upgrade")));
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+}
+
+// A database that records this program's schema number with another digest of db/ is named
+// as such, without the upgrade command, and the start-up changes nothing in it.
+TEST_P(StartupDbTest, AnotherDbUnderThisSchemaNumberIsNamedAsSuch) {
+  officeIni();
+  const QString other = QStringLiteral("0123456789abcdef");
+  cn().execute(QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA_ESQUEMA = ?"), {other});
+  // A row the catalog correction of a database file would change.
+  cn().execute(QStringLiteral("UPDATE CAT_CONCEPTOS_VS_ANEXOS SET LOCALES_APLICAN = ? WHERE "
+                              "ID_REGLA = ?"),
+               {QStringLiteral("38,39,41,42"), 1});
+  cn().close();
+  EXPECT_EQ(runStartup({}), StartupOutcome::Ended);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("La base de datos fue creada por otra versión del programa con el "
+                           "mismo número de esquema (esquema %1, huella %2; este programa es del "
+                           "esquema %1, huella %3). Esta versión no puede trabajar con ella ni "
+                           "actualizarla sin quitarle lo que la otra versión le agregó.\r\n\r\n"
+                           "Use la versión del programa que la creó, o solicite apoyo al SEMU de "
+                           "su localidad; no actualice la base de datos con esta versión.")
+                .arg(DatabaseBuilder::schemaVersion())
+                .arg(other, DatabaseBuilder::schemaDigest()));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+  gcnConexion.close();
+  cn().open(gsConexion);
+  EXPECT_EQ(DatabaseUpgrade::recordedSchemaDigest(cn()), other);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT LOCALES_APLICAN FROM CAT_CONCEPTOS_VS_ANEXOS "
+                                       "WHERE ID_REGLA = ?"),
+                        {1})
+                .toString(),
+            QStringLiteral("38,39,41,42"));
 }
 
 TEST_P(StartupDbTest, NullRegisteredVersionCountsAsEqual) {
