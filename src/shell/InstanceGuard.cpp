@@ -22,6 +22,11 @@ QString folderKey(const QString& programFolder) {
   return QStringLiteral("Q7305-") + QString::fromLatin1(hash);
 }
 
+QString& sharedFolderOverride() {
+  static QString folder;
+  return folder;
+}
+
 QString basePath(const QString& programFolder) {
   QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) runtime = QDir::tempPath();
@@ -41,27 +46,49 @@ QString InstanceGuard::lockPath(const QString& programFolder) {
   return QDir(programFolder).filePath(QStringLiteral("Q7305.lock"));
 }
 
+QString InstanceGuard::sharedLockFolder() {
+  if (!sharedFolderOverride().isEmpty()) return sharedFolderOverride();
+  // A fixed folder, never TMPDIR or the runtime folder: those may differ between users and
+  // sessions, and would let each run its own program on the same folder.
+  static const QString kVarTmp = QStringLiteral("/var/tmp");
+  return QFileInfo(kVarTmp).isDir() ? kVarTmp : QStringLiteral("/tmp");
+}
+
+void InstanceGuard::setSharedLockFolder(const QString& folder) { sharedFolderOverride() = folder; }
+
 QString InstanceGuard::fallbackLockPath(const QString& programFolder) {
-  // The system's temporary folder, which every user and session of the machine shares (a
-  // user's runtime folder differs between users and sessions, and would let each run).
-  return QDir(QDir::tempPath()).filePath(folderKey(programFolder) + QStringLiteral(".lock"));
+  return QDir(sharedLockFolder()).filePath(folderKey(programFolder) + QStringLiteral(".lock"));
+}
+
+QString InstanceGuard::noLockPlaceText(const QString& programFolder) {
+  return QStringLiteral(
+             "No se puede iniciar la aplicación: ni la carpeta del programa (%1) ni la carpeta "
+             "%2 admiten el archivo que impide usarla dos veces a la vez. Dé permiso de "
+             "escritura en una de ellas y vuelva a intentarlo.")
+      .arg(QDir::toNativeSeparators(programFolder), QDir::toNativeSeparators(sharedLockFolder()));
 }
 
 QString InstanceGuard::socketPath(const QString& programFolder) {
   return basePath(programFolder) + QStringLiteral(".sock");
 }
 
-bool InstanceGuard::acquire() {
-  if (lock_ && lock_->isLocked()) return true;
-  const auto take = [this](const QString& path) {
-    lock_ = std::make_unique<QLockFile>(path);
-    lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
-    return lock_->tryLock(0);
-  };
-  if (!take(lockPath(folder_)) &&
-      (lock_->error() != QLockFile::PermissionError || !take(fallbackLockPath(folder_)))) {
+InstanceGuard::Outcome InstanceGuard::tryAcquire() {
+  if ((lock_ && lock_->isLocked()) || sharedLock_.isLocked()) return Outcome::Acquired;
+  lock_ = std::make_unique<QLockFile>(lockPath(folder_));
+  lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
+  if (!lock_->tryLock(0)) {
+    const bool held = lock_->error() == QLockFile::LockFailedError;
     lock_.reset();
-    return false;
+    if (held) return Outcome::InUse;
+    // The program folder holds no file (read-only, full, gone): the shared folder's lock.
+    switch (sharedLock_.tryLock(fallbackLockPath(folder_))) {
+      case SharedFileLock::Result::Taken:
+        break;
+      case SharedFileLock::Result::Held:
+        return Outcome::InUse;
+      case SharedFileLock::Result::Unusable:
+        return Outcome::NoPlace;
+    }
   }
   const QString socket = socketPath(folder_);
   QLocalServer::removeServer(socket);  // left by a program that did not end cleanly
@@ -69,7 +96,7 @@ bool InstanceGuard::acquire() {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_.get(), &QLocalServer::newConnection, this, &InstanceGuard::answer);
   server_->listen(socket);  // without it the lock still refuses a second program
-  return true;
+  return Outcome::Acquired;
 }
 
 void InstanceGuard::answer() {

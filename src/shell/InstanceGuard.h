@@ -13,6 +13,8 @@
 #include <QString>
 #include <memory>
 
+#include "shell/SharedFileLock.h"
+
 namespace q7305 {
 
 class InstanceGuard : public QObject {
@@ -21,22 +23,37 @@ class InstanceGuard : public QObject {
   explicit InstanceGuard(const QString& programFolder, QObject* parent = nullptr);
   ~InstanceGuard() override;
 
-  // False when another running program holds the folder's lock.
-  bool acquire();
+  enum class Outcome {
+    Acquired,  // this program holds the folder's lock
+    InUse,     // another running program holds it
+    NoPlace,   // neither the program folder nor the shared folder can hold it
+  };
+  Outcome tryAcquire();
+  // False when the lock is not this program's (in use, or nowhere to take it).
+  bool acquire() { return tryAcquire() == Outcome::Acquired; }
   const QString& folder() const { return folder_; }
 
-  // Where the lock and the socket of a program folder live. A folder where no file can
-  // be made keeps its lock in the system's temporary folder instead (fallbackLockPath),
-  // named after the folder; when that lock cannot be taken either, the program does not
-  // start.
+  // Where the lock and the socket of a program folder live. A folder where no lock file can
+  // be made keeps its lock in a folder that every user of the machine shares instead
+  // (fallbackLockPath), named after the folder's canonical path: a fixed system folder, not
+  // the user's temporary folder, which each user and session may set to its own. There the
+  // lock is an advisory lock on a file every user may open, released by the system when
+  // its holder ends. When that lock cannot be taken either, the program does not start.
   static QString lockPath(const QString& programFolder);
   static QString fallbackLockPath(const QString& programFolder);
   static QString socketPath(const QString& programFolder);
+  // The shared folder of the fallback locks: /var/tmp, or /tmp where there is none.
+  static QString sharedLockFolder();
+  // Puts the shared folder elsewhere (tests); an empty folder restores the system's.
+  static void setSharedLockFolder(const QString& folder);
+  // The start-up's message when the lock can be taken nowhere.
+  static QString noLockPlaceText(const QString& programFolder);
 
  private:
   void answer();
   QString folder_;
   std::unique_ptr<QLockFile> lock_;
+  SharedFileLock sharedLock_;
   std::unique_ptr<QLocalServer> server_;
 };
 

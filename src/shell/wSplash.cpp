@@ -89,9 +89,13 @@ void wSplash::TimerProceso_Timer() {
 }
 
 void wSplash::ps_IniciaProceso() {
-  if (!programInstanceGuard().acquire()) {
-    ui().message(QStringLiteral("La aplicación ya se esta utilizando."), QStringLiteral("Error!!!"),
-                 MsgIcon::Critical, MsgButtons::Ok);
+  InstanceGuard& guard = programInstanceGuard();
+  if (const InstanceGuard::Outcome lock = guard.tryAcquire();
+      lock != InstanceGuard::Outcome::Acquired) {
+    ui().message(lock == InstanceGuard::Outcome::InUse
+                     ? QStringLiteral("La aplicación ya se esta utilizando.")
+                     : InstanceGuard::noLockPlaceText(guard.folder()),
+                 QStringLiteral("Error!!!"), MsgIcon::Critical, MsgButtons::Ok);
     endProgram(0);
     return;
   }

@@ -10,37 +10,73 @@
 #include <QThread>
 #include <optional>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ShellTestSupport.h"
 #include "data/DatabaseBuilder.h"
 #include "shell/InstanceGuard.h"
+#include "shell/SharedFileLock.h"
 #include "shell/Startup.h"
 #include "shell/wSplash.h"
 
 namespace q7305 {
 namespace {
 
-// Sets (or, with an empty text, unsets) the user's runtime folder while it lives.
-class RuntimeFolder {
+// Sets (or, with an empty text, unsets) an environment variable while it lives.
+class ScopedVariable {
  public:
-  explicit RuntimeFolder(const QString& folder)
-      : had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), before_(qgetenv("XDG_RUNTIME_DIR")) {
-    if (folder.isEmpty())
-      qunsetenv("XDG_RUNTIME_DIR");
+  ScopedVariable(const char* name, const QString& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+    if (value.isEmpty())
+      qunsetenv(name_);
     else
-      qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
+      qputenv(name_, value.toLocal8Bit());
   }
-  ~RuntimeFolder() {
+  ~ScopedVariable() {
     if (had_)
-      qputenv("XDG_RUNTIME_DIR", before_);
+      qputenv(name_, before_);
     else
-      qunsetenv("XDG_RUNTIME_DIR");
+      qunsetenv(name_);
   }
 
  private:
+  const char* name_;
   bool had_;
   QByteArray before_;
+};
+
+// The user's runtime folder.
+struct RuntimeFolder : ScopedVariable {
+  explicit RuntimeFolder(const QString& folder) : ScopedVariable("XDG_RUNTIME_DIR", folder) {}
+};
+
+// Puts the shared folder of the fallback locks in `folder` while it lives.
+struct SharedLockFolder {
+  explicit SharedLockFolder(const QString& folder) { InstanceGuard::setSharedLockFolder(folder); }
+  ~SharedLockFolder() { InstanceGuard::setSharedLockFolder(QString()); }
+};
+
+// A program folder where no file can be made: `tmp` made read-only, or for root (who makes
+// files in any folder but the kernel's) the kernel folder `kernelFolder`, one per test so
+// that tests running side by side lock different files.
+QString unwritableFolder(const QTemporaryDir& tmp, const char* kernelFolder) {
+  if (geteuid() == 0) return QString::fromLatin1(kernelFolder);
+  QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  return tmp.path();
+}
+
+// Kills and reaps a child process when it goes.
+struct ChildProcess {
+  pid_t pid = -1;
+  ~ChildProcess() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
 };
 
 class ProgramTest : public test::ShellTest {
@@ -135,6 +171,98 @@ TEST_F(ProgramTest, AnUnwritableProgramFolderStillAdmitsOneProgram) {
   const RuntimeFolder b(runtimeB.path());
   InstanceGuard afterwards(folder);
   EXPECT_TRUE(afterwards.acquire());
+}
+
+// Two starts from one program folder that holds no file, each with a temporary folder of
+// its own (TMPDIR): both find the lock in the same place, and the second is refused.
+TEST_F(ProgramTest, AnUnwritableProgramFolderIsLockedWhateverTheTemporaryFolder) {
+  QTemporaryDir tmp;
+  QTemporaryDir tmpA;
+  QTemporaryDir tmpB;
+  const QString folder = unwritableFolder(tmp, "/sys/kernel");
+  QString lockA;
+  std::optional<InstanceGuard> first;
+  {
+    const ScopedVariable a("TMPDIR", tmpA.path());
+    lockA = InstanceGuard::fallbackLockPath(folder);
+    first.emplace(folder);
+    ASSERT_EQ(first->tryAcquire(), InstanceGuard::Outcome::Acquired);
+  }
+  EXPECT_TRUE(QFile::exists(lockA));
+  EXPECT_FALSE(lockA.startsWith(tmpA.path()));
+  {
+    const ScopedVariable b("TMPDIR", tmpB.path());
+    EXPECT_EQ(InstanceGuard::fallbackLockPath(folder), lockA);
+    InstanceGuard second(folder);
+    EXPECT_EQ(second.tryAcquire(), InstanceGuard::Outcome::InUse);
+  }
+  first.reset();
+  QFile::remove(lockA);  // the program leaves it for the next holder
+}
+
+// The holder of a fallback lock is killed: the system releases the lock with it, the file
+// stays, open to every user whatever the holder's umask, and the next start takes it.
+TEST_F(ProgramTest, AKilledHoldersLockIsFreeForTheNextStart) {
+  QTemporaryDir tmp;
+  QTemporaryDir shared;
+  const SharedLockFolder place(shared.path());
+  const QString folder = unwritableFolder(tmp, "/sys/power");
+  const QString path = InstanceGuard::fallbackLockPath(folder);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const mode_t mask = ::umask(077);
+  ChildProcess holder;
+  holder.pid = ::fork();
+  if (holder.pid == 0) {
+    SharedFileLock lock;
+    const char taken = lock.tryLock(path) == SharedFileLock::Result::Taken ? '1' : '0';
+    if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::umask(mask);
+  ASSERT_GT(holder.pid, 0);
+  char taken = 0;
+  EXPECT_EQ(::read(ready[0], &taken, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(taken, '1');
+  {
+    InstanceGuard second(folder);
+    EXPECT_EQ(second.tryAcquire(), InstanceGuard::Outcome::InUse);
+  }
+
+  ASSERT_EQ(::kill(holder.pid, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(holder.pid, nullptr, 0), holder.pid);
+  holder.pid = -1;
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666u);
+  InstanceGuard next(folder);
+  EXPECT_EQ(next.tryAcquire(), InstanceGuard::Outcome::Acquired);
+}
+
+// Neither the program folder nor the shared folder can hold the lock: the start says so,
+// naming both folders, and ends.
+TEST_F(ProgramTest, AStartWithNowhereToHoldTheLockNamesBothFolders) {
+  QTemporaryDir tmp;
+  QTemporaryDir shared;
+  const QString folder = unwritableFolder(tmp, "/sys/fs");
+  const QString missing = shared.path() + QStringLiteral("/no-existe");
+  const SharedLockFolder place(missing);
+  setProgramFolder(folder);
+  auto* splash = new wSplash;
+  splash->ps_IniciaProceso();
+  setProgramFolder(programDir());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("No se puede iniciar la aplicación: ni la carpeta del programa (") +
+                folder + QStringLiteral(") ni la carpeta ") + missing +
+                QStringLiteral(" admiten el archivo que impide usarla dos veces a la vez. Dé "
+                               "permiso de escritura en una de ellas y vuelva a intentarlo."));
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("Error!!!"));
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  EXPECT_EQ(ended, 1);
+  delete splash;
 }
 
 // The display goes away under a running program: Qt ends it with exit(1), past every
