@@ -243,7 +243,8 @@ TEST_P(SchemaRefusalTest, TheStartUpNamesADatabaseOfAnotherSchemaAndChangesNothi
   };
   const auto recorded = [this] {
     Recordset rs;
-    rs.open(cn(), QStringLiteral("SELECT HUELLA, VERSION_ESQUEMA, HUELLA_ESQUEMA FROM CAT_ESQUEMA"));
+    rs.open(cn(),
+            QStringLiteral("SELECT HUELLA, VERSION_ESQUEMA, HUELLA_ESQUEMA FROM CAT_ESQUEMA"));
     QStringList out;
     for (; !rs.eof(); rs.moveNext())
       for (int i = 0; i < rs.fieldCount(); ++i)
