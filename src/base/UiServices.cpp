@@ -241,7 +241,7 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& title, const QString&
     files->header()->resizeSection(2, typeWidth);
     files->header()->resizeSection(3, dateWidth);
   }
-  dialog->resize(std::max(900, nameWidth + typeWidth + dateWidth + 340), 540);
+  dialog->resize(std::max(900, nameWidth + typeWidth + dateWidth + 260), 540);
   return dialog;
 }
 
