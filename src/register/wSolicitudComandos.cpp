@@ -125,9 +125,14 @@ void wSolicitudBase::ps_EjecutaProcesos(int index) {
 
 void wSolicitudBase::ps_CargarArchivo() {
   const QString anterior = filasLista() > 0 ? columna(0) : QString();
+  const QString antes = gsIdSolicitud;
   registerOpeners().validarArchivo();
-  // A stored request leaves its identifier in gsIdSolicitud: it shows where the list holds it.
-  releerLista({gsIdSolicitud, anterior});
+  // A file read leaves its request's identifier in gsIdSolicitud, and a stored request
+  // shows where the list holds it; a load that read no file leaves the clerk's row current.
+  if (gsIdSolicitud != antes)
+    releerLista({gsIdSolicitud, anterior});
+  else
+    releerLista({anterior});
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <functional>
 
 #include "base/Runtime.h"
 #include "controls/TabControl.h"
@@ -589,12 +590,17 @@ TEST_P(RegisterDbTest, ALoadedRequestIsListedAndCurrent) {
   ASSERT_EQ(w->filasLista(), 2);
   EXPECT_EQ(current(*w), nueva);
 
-  registerOpeners().validarArchivo = [] {
-    gsIdSolicitud = QStringLiteral("EEE010101EEE010520231000032");  // refused, not stored
-  };
-  w->ps_EjecutaProcesos(1);
-  EXPECT_EQ(w->filasLista(), 2);
-  EXPECT_EQ(current(*w), nueva);
+  // A file refused, and no file chosen, while gsIdSolicitud still names the loaded request.
+  const std::function<void()> sinGuardar[] = {
+      [] { gsIdSolicitud = QStringLiteral("EEE010101EEE010520231000032"); }, [] {}};
+  for (const auto& carga : sinGuardar) {
+    w->grdDataGrid[0]->setRow(0);
+    gsIdSolicitud = nueva;
+    registerOpeners().validarArchivo = carga;
+    w->ps_EjecutaProcesos(1);
+    EXPECT_EQ(w->filasLista(), 2);
+    EXPECT_EQ(current(*w), kB32);
+  }
   EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
 }
 
