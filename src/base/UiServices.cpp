@@ -249,8 +249,13 @@ namespace {
 QString runFileDialog(QWidget* parent, const QString& title, const QString& path,
                       const QString& filter, bool save) {
   std::unique_ptr<QFileDialog> dialog(newFileDialog(parent, title, path, filter, save));
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
-  return dialog->selectedFiles().constFirst();
+  // The clerk picks a file with the ordinary pointer, whatever hourglass the command that
+  // asks shows; the hourglass comes back when the dialog closes.
+  int lifted = 0;
+  for (; QApplication::overrideCursor(); ++lifted) QApplication::restoreOverrideCursor();
+  const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+  for (int i = 0; i < lifted; ++i) QApplication::setOverrideCursor(Qt::WaitCursor);
+  return chosen ? dialog->selectedFiles().constFirst() : QString();
 }
 }  // namespace
 

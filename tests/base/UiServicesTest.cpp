@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -244,6 +245,39 @@ TEST_F(UiServicesTest, OverwriteQuestionSaysTheNameAndArchivo) {
       << asked.join(u'|').toStdString();
   EXPECT_TRUE(d->isVisible());
   EXPECT_NE(d->result(), QDialog::Accepted);
+}
+
+// A command's hourglass does not cover the file dialog it opens, and is back after it.
+TEST_F(UiServicesTest, FileDialogsShowTheOrdinaryPointer) {
+  QtUiServices qt;
+  for (const bool save : {false, true}) {
+    qt.pushBusyCursor();
+    qt.pushBusyCursor();
+    bool seen = false;
+    bool busyInside = true;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = true;
+      busyInside = QApplication::overrideCursor() != nullptr;
+      d->reject();
+    });
+    close.start(20);
+    const QString chosen = save ? qt.saveFileName(nullptr, QStringLiteral("Guardar"),
+                                                  QDir::tempPath(), QStringLiteral("(*.TXT)"))
+                                : qt.openFileName(nullptr, QStringLiteral("Abrir"),
+                                                  QDir::tempPath(), QStringLiteral("(*.ZPK)"));
+    close.stop();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(busyInside);
+    EXPECT_TRUE(chosen.isEmpty());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    qt.popBusyCursor();
+    qt.popBusyCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
 }
 
 }  // namespace
