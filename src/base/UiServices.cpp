@@ -1,13 +1,12 @@
 #include "base/UiServices.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
@@ -16,6 +15,7 @@
 #include <QPushButton>
 #include <QTranslator>
 #include <QTreeView>
+#include <algorithm>
 
 namespace q7305 {
 
@@ -44,6 +44,40 @@ class SpanishFileColumns : public QIdentityProxyModel {
       }
     }
     return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// The file dialogs' words as a Mexican clerk says them: Qt's Spanish texts say "fichero"
+// and call the date column "Última modificación". Installed after Qt's Spanish texts, so
+// these take precedence for the two contexts and everything else falls through to them.
+class FileDialogWords : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                    int n) const override {
+    Q_UNUSED(disambiguation);
+    Q_UNUSED(n);
+    if (!context || !sourceText) return {};
+    static const QHash<QByteArray, QString> words = {
+        {"File &name:", QStringLiteral("&Nombre de archivo:")},
+        {"Files of type:", QStringLiteral("Tipo de archivo:")},
+        {"Look in:", QStringLiteral("Buscar en:")},
+        {"All Files (*)", QStringLiteral("Todos los archivos (*)")},
+        {"%1 already exists.\nDo you want to replace it?",
+         QStringLiteral("%1 ya existe.\n¿Desea reemplazarlo?")},
+        {"%1\nFile not found.\nPlease verify the correct file name was given.",
+         QStringLiteral("%1\nArchivo no encontrado.\nVerifique que el nombre del archivo sea "
+                        "correcto.")},
+        {"Show &hidden files", QStringLiteral("Mostrar los arc&hivos ocultos")},
+        {"Go to the parent directory", QStringLiteral("Ir a la carpeta superior")},
+        {"File Folder", QStringLiteral("Carpeta de archivos")},
+        {"Invalid filename", QStringLiteral("Nombre de archivo no válido")},
+        {"Date Modified", QStringLiteral("Fecha de modificación")},
+    };
+    if (qstrcmp(context, "QFileDialog") != 0 && qstrcmp(context, "QFileSystemModel") != 0)
+      return {};
+    return words.value(QByteArray(sourceText));
   }
 };
 
@@ -85,6 +119,8 @@ bool installSpanishTranslations() {
     return false;
   }
   QCoreApplication::installTranslator(t);
+  // Last installed, first asked.
+  QCoreApplication::installTranslator(new FileDialogWords(QCoreApplication::instance()));
   translator = t;
   return true;
 }
@@ -173,6 +209,13 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& title, const QString&
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
   }
+  // The dialog's own parts, whatever translation is installed.
+  dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Buscar en:"));
+  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Nombre de archivo:"));
+  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Tipo de archivo:"));
+  dialog->setLabelText(QFileDialog::Accept,
+                       save ? QStringLiteral("Guardar") : QStringLiteral("Abrir"));
+  dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
   const QFileInfo where(path);
   if (!path.isEmpty() && where.isDir()) {
     dialog->setDirectory(path);
@@ -180,12 +223,17 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& title, const QString&
     dialog->setDirectory(where.absolutePath());
     dialog->selectFile(where.fileName());
   }
-  // A request file's name (RFC, date and time, format) shows whole in the name column.
+  // The longest name a request file gets proposed shows whole in the name column: a
+  // Formato 32 name with every part at its widest (RFC, refund type, periods, declaration
+  // and its date, a 30-digit operation number, time digits), with the deciphered
+  // copy's ".ZPK.DEC"; a Formato 41 name is shorter.
   const QFontMetrics metrics(dialog->font());
   const int nameWidth =
-      metrics.horizontalAdvance(QStringLiteral("XAXX010101AB1202412311200000032.ZPK.DEC")) + 48;
+      metrics.horizontalAdvance(QStringLiteral("WWWW991231WW9313129912995311299"
+                                               "999999999999999999999999999999H23595932.ZPK.DEC")) +
+      48;
   const int typeWidth = metrics.horizontalAdvance(QStringLiteral("Archivo ZPK")) + 32;
-  const int dateWidth = std::max(metrics.horizontalAdvance(QStringLiteral("Última modificación")),
+  const int dateWidth = std::max(metrics.horizontalAdvance(QStringLiteral("Fecha de modificación")),
                                  metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00"))) +
                         32;
   if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -193,7 +241,7 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& title, const QString&
     files->header()->resizeSection(2, typeWidth);
     files->header()->resizeSection(3, dateWidth);
   }
-  dialog->resize(std::max(900, nameWidth + typeWidth + dateWidth + 340), 540);
+  dialog->resize(std::max(900, nameWidth + typeWidth + dateWidth + 260), 540);
   return dialog;
 }
 
@@ -201,8 +249,13 @@ namespace {
 QString runFileDialog(QWidget* parent, const QString& title, const QString& path,
                       const QString& filter, bool save) {
   std::unique_ptr<QFileDialog> dialog(newFileDialog(parent, title, path, filter, save));
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
-  return dialog->selectedFiles().constFirst();
+  // The clerk picks a file with the ordinary pointer, whatever hourglass the command that
+  // asks shows; the hourglass comes back when the dialog closes.
+  int lifted = 0;
+  for (; QApplication::overrideCursor(); ++lifted) QApplication::restoreOverrideCursor();
+  const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+  for (int i = 0; i < lifted; ++i) QApplication::setOverrideCursor(Qt::WaitCursor);
+  return chosen ? dialog->selectedFiles().constFirst() : QString();
 }
 }  // namespace
 

@@ -186,6 +186,7 @@ CrearArchivoOutcome ps_VerificarDatosSolicitud(const CrearArchivoRequest& reques
     return CrearArchivoOutcome::Failed;
   }
 
+  if (path.isEmpty()) return CrearArchivoOutcome::Cancelled;
   if (!path.toUpper().endsWith(QLatin1String("ZPK"))) {
     ui().message(QStringLiteral("La extensión del archivo es incorrecta, debe ser ZPK."), kAviso,
                  MsgIcon::Critical, MsgButtons::Ok);

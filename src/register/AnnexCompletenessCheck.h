@@ -40,7 +40,8 @@ struct CrearArchivoRequest {
 enum class CrearArchivoOutcome {
   Written,         // the file was written and the user told where it is
   Stopped,         // a message or a No ended the command; nothing written
-  WrongExtension,  // the chosen name does not end in "ZPK" (a cancelled dialog too)
+  Cancelled,       // the save dialog was cancelled: nothing said, nothing written
+  WrongExtension,  // the chosen name does not end in "ZPK"
   Failed           // an error box was shown; nothing written
 };
 

@@ -481,6 +481,57 @@ void wSolicitudBase::SSTab_Click(int) {
   }
 }
 
+void wSolicitudBase::releerLista(const QStringList& ids, int fila) {
+  SSTab_Click(SSTab->tab());
+  if (filasLista() == 0) return;
+  for (const QString& id : ids) {
+    if (id.isEmpty()) continue;
+    const int r = filaDeSolicitud(id);
+    if (r >= 0 && hacerActual(r)) return;
+  }
+  if (!hacerActual(qMax(0, fila))) hacerActual(filasLista() - 1);
+}
+
+bool wSolicitudBase::hacerActual(int fila) {
+  DataGrid* grid = grdDataGrid[size_t(SSTab->tab())];
+  if (fila < 0) return false;
+  while (fila >= grid->rows() && grid->model()->canFetchMore(QModelIndex())) {
+    const int leidas = grid->rows();
+    grid->model()->fetchRows(fila + 1 - leidas);
+    if (grid->rows() == leidas) break;
+  }
+  if (fila >= grid->rows()) return false;
+  const QModelIndex celda = grid->model()->index(fila, 0);
+  grid->view()->setCurrentIndex(celda);
+  grid->selectRow(fila, false);
+  grid->view()->scrollTo(celda);
+  return true;
+}
+
+int wSolicitudBase::filaDeSolicitud(const QString& id) {
+  const QString sql = sentenciaActual();
+  if (sql.isEmpty()) return -1;
+  // Asked first, so that a request the list does not give never reads a long list whole.
+  QVariantList params = valoresActuales();
+  params << id;
+  if (gcnConexion
+          .scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sql +
+                      QStringLiteral(") L WHERE L.ID_SOLICITUD = ?"),
+                  params, QStringLiteral("wSolicitud"))
+          .toInt() == 0)
+    return -1;
+  DataGrid* grid = grdDataGrid[size_t(SSTab->tab())];
+  const GridSource* s = grid->source();
+  for (int r = 0;; ++r) {
+    if (r >= grid->rows()) {
+      if (!grid->model()->canFetchMore(QModelIndex())) return -1;
+      grid->model()->fetchMore(QModelIndex());
+      if (r >= grid->rows()) return -1;
+    }
+    if (displayText(s->value(r, 0)) == id) return r;
+  }
+}
+
 void wSolicitudBase::ps_MostrarSolicitudes(const QString& sql, const QVariantList& params) {
   HourglassGuard busy;
   try {

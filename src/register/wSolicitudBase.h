@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <array>
 #include <memory>
@@ -61,6 +62,10 @@ class wSolicitudBase : public QDialog {
   void ps_MostrarSolicitudes(const QString& sql, const QVariantList& params = {});
   // The list refresh: the list of the current page is queried again by the profile.
   void SSTab_Click(int previousTab);
+  // The refresh after a command that changed the stored requests: the first of `ids` the
+  // new list holds becomes its current row, otherwise row `fila` (the last row where the
+  // list has fewer), so the clerk sees what the command did.
+  void releerLista(const QStringList& ids, int fila = 0);
   // The first listing (the start timer's work).
   void tmrInicio_Timer();
   // Click of a command button (and the list's double click, with index 3).
@@ -97,9 +102,16 @@ class wSolicitudBase : public QDialog {
   // The current row's value at a column position, as text ("" for Null).
   QString columna(int position) const;
   int filaActual() const;
+  // Makes row `fila` of the current page's list current and highlighted, in sight, reading
+  // pages until the list holds it; false when the list has no such row.
+  bool hacerActual(int fila);
+  // The row of request `id` in the current page's list, reading pages up to it; -1 when
+  // the list's statement does not give it.
+  int filaDeSolicitud(const QString& id);
   bool listaVacia(const QString& mensaje, const QString& fmt);
 
   // Commands.
+  void ps_CargarArchivo();
   void ps_RegistrarSolicitudes();
   void ps_ModificarSolicitudes();
   void ps_EliminarSolicitudes();

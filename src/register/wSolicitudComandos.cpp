@@ -75,7 +75,7 @@ void wSolicitudBase::ps_EjecutaProcesos(int index) {
         close();
         break;
       case kCargarArchivo:
-        registerOpeners().validarArchivo();
+        ps_CargarArchivo();
         break;
       case kAgregar:
         ps_RegistrarSolicitudes();
@@ -123,6 +123,18 @@ void wSolicitudBase::ps_EjecutaProcesos(int index) {
 
 // ---- Request maintenance ----
 
+void wSolicitudBase::ps_CargarArchivo() {
+  const QString anterior = filasLista() > 0 ? columna(0) : QString();
+  const QString antes = gsIdSolicitud;
+  registerOpeners().validarArchivo();
+  // A file read leaves its request's identifier in gsIdSolicitud, and a stored request
+  // shows where the list holds it; a load that read no file leaves the clerk's row current.
+  if (gsIdSolicitud != antes)
+    releerLista({gsIdSolicitud, anterior});
+  else
+    releerLista({anterior});
+}
+
 namespace {
 void abrirFormulario(int tab, QWidget* owner) {
   if (tab == 0)
@@ -161,6 +173,7 @@ void wSolicitudBase::ps_EliminarSolicitudes() {
   try {
     if (sinSolicitudes()) return;
     gsIdSolicitud = columna(0);
+    const int fila = filaActual();
     if (!sessionUsesDatabaseFile() &&
         !fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION")}) && !columna(1).isEmpty()) {
       avisoCritico(
@@ -180,7 +193,8 @@ void wSolicitudBase::ps_EliminarSolicitudes() {
     if (!fg_EliminarSolicitud(formato(), 0)) return;
     ui().message(QStringLiteral("Solicitud eliminada correctamente."), kAviso, MsgIcon::Information,
                  MsgButtons::Ok);
-    SSTab_Click(SSTab->tab());
+    // The row that took the deleted one's place is current.
+    releerLista({}, fila);
   } catch (...) {
     sg_MostrarError(QStringLiteral("ps_EliminarSolicitudes..."));
   }
@@ -269,6 +283,8 @@ void wSolicitudBase::ps_FolioKOR(const QString& fmt) {
     return;
   }
   abrirRegistroFolioKOR();
+  // The number just recorded shows on the request's row.
+  releerLista({gsIdSolicitud});
 }
 
 void wSolicitudBase::ps_Acuse(const QString& fmt) {
@@ -294,11 +310,13 @@ void wSolicitudBase::ps_Exportar(const QString& fmt) {
     avisoCritico(QStringLiteral("No es posible detectar la sentencia SQL."));
     return;
   }
-  const QString propuesto = columna(0);
-  QString archivo = ui().saveFileName(this, QStringLiteral("Guardar archivo como..."),
-                                      programFolder() + QStringLiteral("/SOLICITUDES/") + propuesto,
-                                      QStringLiteral("Archivos de Formatos 32 y 41 (*.TXT)"));
-  if (archivo.isEmpty()) archivo = propuesto;  // a cancelled dialog keeps the proposal
+  // The proposal carries the extension, so that accepting it as it is exports; a name typed
+  // without one is refused below. Cancelling ends the command without a word.
+  const QString archivo = ui().saveFileName(
+      this, QStringLiteral("Guardar archivo como..."),
+      programFolder() + QStringLiteral("/SOLICITUDES/") + columna(0) + QStringLiteral(".TXT"),
+      QStringLiteral("Archivos de Formatos 32 y 41 (*.TXT)"));
+  if (archivo.isEmpty()) return;
   if (archivo.right(3).toUpper() != u"TXT") {
     avisoCritico(QStringLiteral("La extensión del archivo indicada es incorrecta, debe ser TXT."));
     return;
@@ -347,8 +365,8 @@ void wSolicitudBase::ps_ActualizarID(const QString& fmt) {
                    QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
                    MsgDefault::First) != MsgAnswer::Yes)
     return;
-  fg_GeneraNuevoID(columna(3), id, fmt, true);
-  SSTab_Click(SSTab->tab());
+  const QString nuevo = fg_GeneraNuevoID(columna(3), id, fmt, true);
+  releerLista({nuevo, id});
 }
 
 }  // namespace q7305

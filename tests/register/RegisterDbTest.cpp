@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
+#include <functional>
 
 #include "base/Runtime.h"
 #include "controls/TabControl.h"
@@ -38,6 +40,15 @@ class RegisterDbTest : public RegisterTest {
   static QString cell(wSolicitudBase& w, int row, int col) {
     return displayText(w.grdDataGrid[size_t(w.SSTab->tab())]->source()->value(row, col));
   }
+  // The identifier of the current row, which must be the one row highlighted.
+  static QString current(wSolicitudBase& w) {
+    const DataGrid* g = w.grdDataGrid[size_t(w.SSTab->tab())];
+    if (g->row() < 0) return QStringLiteral("<none>");
+    if (g->selectedRows() != std::vector<int>{g->row()}) return QStringLiteral("<not highlighted>");
+    return cell(w, g->row(), 0);
+  }
+  static inline const QString kEveryRfc =
+      QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC <> ?");
 };
 
 TEST_P(RegisterDbTest, ListsByProfile) {
@@ -196,6 +207,22 @@ TEST_P(RegisterDbTest, ASearchShowsItsFirstPageAloneAndReadsOnAsTheListScrolls) 
   EXPECT_EQ(g->row(), 0);
   EXPECT_EQ(g->col(), 0);
   EXPECT_EQ(g->selectedRows(), std::vector<int>{0});
+
+  // A request the list gives beyond its first page, stored by a load, is read up to and
+  // current.
+  w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC LIKE ?"),
+                           {QStringLiteral("GOMA%")});
+  QSet<QString> primera;
+  for (int r = 0; r < w->filasLista(); ++r) primera << cell(*w, r, 0);
+  ASSERT_LT(primera.size(), kMuchas);
+  QString lejana;
+  for (int i = 0; lejana.isEmpty(); ++i) {
+    const QString id = QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')) + QStringLiteral("32");
+    if (!primera.contains(id)) lejana = id;
+  }
+  registerOpeners().validarArchivo = [&] { gsIdSolicitud = lejana; };
+  w->ps_EjecutaProcesos(1);
+  EXPECT_EQ(current(*w), lejana);
 }
 
 TEST_P(RegisterDbTest, FailedStartLeavesTheListsEmpty) {
@@ -363,15 +390,28 @@ TEST_P(RegisterDbTest, ExportWritesTheListedRowsInTheFixedColumns) {
   auto w = listed(QStringLiteral("ADMINISTRACION"));
   w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?"),
                            {QStringLiteral("BBB010101BBB")});
-  // Wrong endings and a cancelled dialog are refused.
-  ui().fileNames = {programDir() + QStringLiteral("/SOLICITUDES/lista.doc"), QString()};
-  w->ps_EjecutaProcesos(11);
-  w->ps_EjecutaProcesos(11);
+  // A typed name with another ending, or none, is refused; a cancelled dialog ends the
+  // command without a word. Nothing is written either way.
+  const QString proposed =
+      programDir() + QStringLiteral("/SOLICITUDES/") + kB32 + QStringLiteral(".TXT");
+  ui().fileNames = {programDir() + QStringLiteral("/SOLICITUDES/lista.doc"),
+                    programDir() + QStringLiteral("/SOLICITUDES/lista"), QString()};
+  for (int i = 0; i < 3; ++i) w->ps_EjecutaProcesos(11);
   EXPECT_EQ(texts(), QStringList(2, QStringLiteral("La extensión del archivo indicada es "
                                                    "incorrecta, debe ser TXT.")));
-  EXPECT_EQ(ui().fileDialogCalls[0], QStringLiteral("save|Guardar archivo como...|") +
-                                         programDir() + QStringLiteral("/SOLICITUDES/") + kB32 +
-                                         QStringLiteral("|Archivos de Formatos 32 y 41 (*.TXT)"));
+  ASSERT_EQ(ui().fileDialogCalls.size(), 3);
+  for (const QString& call : ui().fileDialogCalls)
+    EXPECT_EQ(call, QStringLiteral("save|Guardar archivo como...|") + proposed +
+                        QStringLiteral("|Archivos de Formatos 32 y 41 (*.TXT)"));
+  EXPECT_TRUE(QDir(programDir() + QStringLiteral("/SOLICITUDES")).isEmpty());
+  // The proposal accepted as it is: exported there.
+  ui().reset();
+  ui().fileNames = {ScriptedUiServices::kAcceptProposal};
+  w->ps_EjecutaProcesos(11);
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("Los datos se exportaron correctamente y se "
+                                                "encuentran en el archivo: \r\n\r\n") +
+                                 proposed});
+  EXPECT_TRUE(QFile::exists(proposed));
   ui().reset();
   const QString path = programDir() + QStringLiteral("/SOLICITUDES/listatxt");
   ui().fileNames = {path};
@@ -436,6 +476,9 @@ TEST_P(RegisterDbTest, NewIdentifierMovesTheRequestAndRereadsTheList) {
                   {QStringLiteral("AAA010101AAA"), QStringLiteral("AAA010101AAA%32")}),
             1);
   EXPECT_EQ(gsIdSolicitud, QStringLiteral("SIN CAMBIO"));
+  // The request under its new identifier is current.
+  EXPECT_TRUE(current(*w).startsWith(u"AAA010101AAA") && current(*w) != kA32)
+      << current(*w).toStdString();
   bool listedNew = false;
   for (int r = 0; r < w->filasLista(); ++r)
     listedNew |= cell(*w, r, 0).startsWith(u"AAA010101AAA") && cell(*w, r, 0) != kA32;
@@ -503,6 +546,91 @@ TEST_P(RegisterDbTest, ControlNumberCommandGatesByProfileAndNumber) {
                            {QStringLiteral("BBB010101BBB")});
   s->ps_EjecutaProcesos(9);
   EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wRegistroFolioKOR")});
+}
+
+// The number just recorded shows on the request's row right after the command, and that row
+// stays current: in the receiving clerk's list and in a supervisor's search alike.
+TEST_P(RegisterDbTest, ARecordedControlNumberShowsAtOnceOnTheCurrentRow) {
+  received(kA32);
+  for (const QString perfil : {QStringLiteral("RECEPCION"), QStringLiteral("SUPERVISION")}) {
+    cn().execute(QStringLiteral("DELETE FROM T_DATOS_KOR"));
+    ui().reset();
+    auto w = listed(perfil);
+    if (perfil == u"SUPERVISION") w->ps_MostrarSolicitudes(kEveryRfc, {QStringLiteral("NADIE")});
+    ASSERT_EQ(w->filasLista(), 2);
+    w->grdDataGrid[0]->setRow(1);
+    ASSERT_EQ(cell(*w, 1, 0), kA32);
+    // The entry window records the number as it does on "Aceptar".
+    ui().modalHandlers.push_back([&](QDialog*) {
+      setKor(kA32, QStringLiteral("0512000001"));
+      return int(QDialog::Accepted);
+    });
+    w->ps_EjecutaProcesos(9);
+    EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wRegistroFolioKOR")});
+    EXPECT_EQ(current(*w), kA32) << perfil.toStdString();
+    EXPECT_EQ(cell(*w, w->grdDataGrid[0]->row(), 1), QStringLiteral("0512000001"))
+        << perfil.toStdString();
+  }
+}
+
+// A request stored by a load is listed at once and current; a load that stores nothing
+// leaves the clerk on the row he was.
+TEST_P(RegisterDbTest, ALoadedRequestIsListedAndCurrent) {
+  const QString nueva = QStringLiteral("DDD010101DDD010420231000032");
+  auto w = listed(QStringLiteral("RECEPCION"));
+  ASSERT_EQ(w->filasLista(), 1);
+  registerOpeners().validarArchivo = [&] {
+    // Older than the listed one: it comes second in the list.
+    insert32(nueva, QStringLiteral("DDD010101DDD"), QStringLiteral("NUEVA"),
+             QDateTime(QDate(2023, 1, 1), QTime(9, 0)));
+    received(nueva);
+    gsIdSolicitud = nueva;
+  };
+  w->ps_EjecutaProcesos(1);
+  ASSERT_EQ(w->filasLista(), 2);
+  EXPECT_EQ(current(*w), nueva);
+
+  // A file refused, and no file chosen, while gsIdSolicitud still names the loaded request.
+  const std::function<void()> sinGuardar[] = {
+      [] { gsIdSolicitud = QStringLiteral("EEE010101EEE010520231000032"); }, [] {}};
+  for (const auto& carga : sinGuardar) {
+    w->grdDataGrid[0]->setRow(0);
+    gsIdSolicitud = nueva;
+    registerOpeners().validarArchivo = carga;
+    w->ps_EjecutaProcesos(1);
+    EXPECT_EQ(w->filasLista(), 2);
+    EXPECT_EQ(current(*w), kB32);
+  }
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+// After a deletion the row that took the deleted one's place is current; after the last
+// row's deletion, the new last row.
+TEST_P(RegisterDbTest, AfterADeletionTheNextRowIsCurrent) {
+  const QString kD32 = QStringLiteral("DDD010101DDD010420231000032");
+  insert32(kD32, QStringLiteral("DDD010101DDD"), QStringLiteral("NOMBRE D"),
+           QDateTime(QDate(2023, 1, 1), QTime(9, 0)));
+  auto w = listed(QStringLiteral("ADMINISTRACION"));
+  w->ps_MostrarSolicitudes(kEveryRfc, {QStringLiteral("NADIE")});
+  ASSERT_EQ(w->filasLista(), 3);
+  w->grdDataGrid[0]->setRow(1);
+  ASSERT_EQ(cell(*w, 1, 0), kA32);
+  ui().answers = {MsgAnswer::Yes};
+  w->ps_EjecutaProcesos(4);
+  ASSERT_EQ(w->filasLista(), 2);
+  EXPECT_EQ(current(*w), kD32);
+  ui().answers = {MsgAnswer::Yes};
+  w->ps_EjecutaProcesos(4);
+  ASSERT_EQ(w->filasLista(), 1);
+  EXPECT_EQ(current(*w), kB32);
+  EXPECT_EQ(texts(), QStringList({QStringLiteral("¿ Realmente desea eliminar la solicitud "
+                                                 "seleccionada: ") +
+                                      kA32 + QStringLiteral(" ?"),
+                                  QStringLiteral("Solicitud eliminada correctamente."),
+                                  QStringLiteral("¿ Realmente desea eliminar la solicitud "
+                                                 "seleccionada: ") +
+                                      kD32 + QStringLiteral(" ?"),
+                                  QStringLiteral("Solicitud eliminada correctamente.")}));
 }
 
 TEST_P(RegisterDbTest, ReceiptOfEachFormatShowsItsOwnRequest) {

@@ -538,24 +538,28 @@ TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
   EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::Written);
   EXPECT_TRUE(readBack(programDir() + QStringLiteral("/SOLICITUDES/A.zpk")).ok());
 
-  // Another extension is still refused, and nothing is written.
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  ui().fileNames = {programDir() + QStringLiteral("/SOLICITUDES/B.TXT")};
-  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::WrongExtension);
-  EXPECT_FALSE(QFile::exists(programDir() + QStringLiteral("/SOLICITUDES/B.TXT")));
+  // A typed name with another extension, or none, is still refused, and nothing is written.
+  for (const QString typed : {QStringLiteral("B.TXT"), QStringLiteral("B")}) {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    ui().fileNames = {programDir() + QStringLiteral("/SOLICITUDES/") + typed};
+    EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::WrongExtension)
+        << typed.toStdString();
+    EXPECT_EQ(texts(ui()).last(),
+              QStringLiteral("La extensión del archivo es incorrecta, debe ser ZPK."));
+    EXPECT_FALSE(QFile::exists(programDir() + QStringLiteral("/SOLICITUDES/") + typed));
+  }
 
   // The name cannot be built: told so, and the selected row's identifier proposed.
   req.nombrarArchivo = [](const QString&, QString&) { return false; };
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
-  ui().fileNames = {QString()};  // cancelled: the extension message, nothing written
-  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::WrongExtension);
-  EXPECT_EQ(texts(ui()),
-            (QStringList{kConfirm,
-                         QStringLiteral("No fue posible armar el nombre del archivo, pero se "
-                                        "utilizará el ID de la solicitud."),
-                         QStringLiteral("La extensión del archivo es incorrecta, debe ser ZPK.")}));
+  ui().fileNames = {QString()};  // cancelled: nothing more said, nothing written
+  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::Cancelled);
+  EXPECT_EQ(
+      texts(ui()),
+      (QStringList{kConfirm, QStringLiteral("No fue posible armar el nombre del archivo, pero se "
+                                            "utilizará el ID de la solicitud.")}));
   EXPECT_TRUE(ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + kId +
                                                QStringLiteral(".ZPK|")));
 
@@ -568,7 +572,8 @@ TEST_P(RequestFileDbTest, CreateFileCommandFromCheckToFile) {
   req.nombrarArchivo = nullptr;
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
-  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::WrongExtension);
+  EXPECT_EQ(ps_VerificarDatosSolicitud(req), CrearArchivoOutcome::Cancelled);
+  EXPECT_EQ(texts(ui()), QStringList{kConfirm});
   ASSERT_EQ(ui().fileDialogCalls.size(), 1);
   EXPECT_TRUE(ui().fileDialogCalls[0].contains(QStringLiteral("/SOLICITUDES/") + expected +
                                                QStringLiteral(".ZPK|")))
