@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "session/Generales.h"
-#include "reports/ReportEngine.h"
-#include "reports/ReportError.h"
-#include "session/Session.h"
 #include "base/RuntimeError.h"
 #include "base/UiServices.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportError.h"
 #include "reports/wReporteador.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "data/Connection.h"
 #include "base/MoneySum.h"
+#include "data/Connection.h"
 #include "data/Recordset.h"
 #include "reports/ReportError.h"
 

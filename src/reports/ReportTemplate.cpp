@@ -11,7 +11,18 @@ namespace q7305 {
 
 namespace {
 
-enum class Section { None, Report, Formulas, Subreports, Totals, Query, SubQuery, Header, Footer, Layout };
+enum class Section {
+  None,
+  Report,
+  Formulas,
+  Subreports,
+  Totals,
+  Query,
+  SubQuery,
+  Header,
+  Footer,
+  Layout
+};
 
 [[noreturn]] void syntaxError(const QString& name, int line, const QString& what) {
   throw ReportError(ReportError::kTemplateSyntax,

@@ -2,8 +2,8 @@
 // A report template: one readable text file of the folder "Reportes" holding the
 // report's title and page set-up, its main query, its subreports (each with its own
 // query and the column that links it to the main rows), the formula fields the
-// program may set, the totals of money columns over the main rows, and the HTML of the page header, the page footer and the body.
-// The format is described in reports/README.md.
+// program may set, the totals of money columns over the main rows, and the HTML of the
+// page header, the page footer and the body. The format is described in reports/README.md.
 
 #include <QMarginsF>
 #include <QPageLayout>

@@ -206,8 +206,8 @@ TEST_P(CargaArchivoTest, ABusyDatabaseFileIsToldAsBusy) {
 // storing nothing; once the reader ends, the same file loads.
 TEST_P(CargaArchivoTest, AReaderHoldingTheFileEndsTheLoadAsBusyAndNothingIsStored) {
   if (engine() != Engine::Sqlite) GTEST_SKIP() << "a server's readers do not hold writers";
-  const QString path = writeRequestFile(QStringLiteral("Lector.ZPK"),
-                                        requestSection() + withholdersSection(400));
+  const QString path =
+      writeRequestFile(QStringLiteral("Lector.ZPK"), requestSection() + withholdersSection(400));
   // A small page cache: the load spills to the file statement after statement.
   cn().execute(QStringLiteral("PRAGMA cache_size = 10"));
 

@@ -60,15 +60,13 @@ class ValidarArchivoTest : public LoaderTest {
   // A first-version request file of one request, and the folder its decoded copy goes to.
   QString writeFirstVersionFile() {
     QDir(programDir()).mkdir("ArchivosDBA");
-    const QString text =
-        QStringList{">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV",
-                    "V1-0001-32;AAA010101AAA;PRIMERA ÑU;$1,234.00", ""}
-            .join("\r\n");
+    const QString text = QStringList{">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV",
+                                     "V1-0001-32;AAA010101AAA;PRIMERA ÑU;$1,234.00", ""}
+                             .join("\r\n");
     OrbeCodificaArchivos codec;
     QString second;
-    return writeFile(
-        "Primera.ZPK",
-        toWindows1252(codec.CodificaTexto(text, QStringLiteral("WQPZ_K8812"), second, true)));
+    return writeFile("Primera.ZPK", toWindows1252(codec.CodificaTexto(
+                                        text, QStringLiteral("WQPZ_K8812"), second, true)));
   }
 };
 

@@ -33,12 +33,24 @@ struct Annex {
 };
 
 const Annex kAnnexes[] = {
-    {"wAnexoHTISR8C", "T_ANEXO_HTISR8C", "B_EJERCICIO", {"D_IMPORTEA", "H_RIMPORTEA", "I_ESTIMULOA"},
-     "ANEXO 8C", "IMPORTE QUE SE APLICA"},
-    {"wAnexoHTISR9C", "T_ANEXO_HTISR9C", "B_EJERCICIO", {"D_IMPORTEA", "H_RIMPORTEA", "I_ESTIMULOA"},
-     "ANEXO 9C", "IMPORTE QUE SE APLICA"},
-    {"wAnexoHTISR10A", "T_ANEXO_HTISR10A", "C_EJERCICIO", {"H_IMPORTEA", "L_IMPORTEAR", "N_IMPORTETA"},
-     "ANEXO 10A", "IMPORTE DE LA AMORTIZACIÓN"},
+    {"wAnexoHTISR8C",
+     "T_ANEXO_HTISR8C",
+     "B_EJERCICIO",
+     {"D_IMPORTEA", "H_RIMPORTEA", "I_ESTIMULOA"},
+     "ANEXO 8C",
+     "IMPORTE QUE SE APLICA"},
+    {"wAnexoHTISR9C",
+     "T_ANEXO_HTISR9C",
+     "B_EJERCICIO",
+     {"D_IMPORTEA", "H_RIMPORTEA", "I_ESTIMULOA"},
+     "ANEXO 9C",
+     "IMPORTE QUE SE APLICA"},
+    {"wAnexoHTISR10A",
+     "T_ANEXO_HTISR10A",
+     "C_EJERCICIO",
+     {"H_IMPORTEA", "L_IMPORTEAR", "N_IMPORTETA"},
+     "ANEXO 10A",
+     "IMPORTE DE LA AMORTIZACIÓN"},
 };
 
 struct Amounts {
@@ -50,20 +62,26 @@ struct Amounts {
 
 const Amounts kAmounts[] = {
     {"ordinary amounts", {1'500, 250}, "$1,750.00", nullptr},
-    {"the largest total money holds", {461'168'601'842'738, 461'168'601'842'739},
-     "$922,337,203,685,477.00", nullptr},
-    {"a total that passes the edge on the way",
-     {900'000'000'000'000, 600'000'000'000'000, -700'000'000'000'000}, "$800,000,000,000,000.00",
+    {"the largest total money holds",
+     {461'168'601'842'738, 461'168'601'842'739},
+     "$922,337,203,685,477.00",
      nullptr},
-    {"above the largest", {500'000'000'000'000, 500'000'000'000'000}, nullptr,
+    {"a total that passes the edge on the way",
+     {900'000'000'000'000, 600'000'000'000'000, -700'000'000'000'000},
+     "$800,000,000,000,000.00",
+     nullptr},
+    {"above the largest",
+     {500'000'000'000'000, 500'000'000'000'000},
+     nullptr,
      " excede el importe máximo permitido, por favor corrija los datos."},
-    {"below the smallest", {-500'000'000'000'000, -500'000'000'000'000}, nullptr,
+    {"below the smallest",
+     {-500'000'000'000'000, -500'000'000'000'000},
+     nullptr,
      " es menor al importe mínimo permitido, por favor corrija los datos."},
 };
 
 TEST_P(ReportTotalsTest, TotalsAreExactOrRefusedNamingTheAnnexAndTheField) {
-  for (const char* id :
-       {"XAXX010101AB120240315103000032", "XAXX010101AB120240316110000041"}) {
+  for (const char* id : {"XAXX010101AB120240315103000032", "XAXX010101AB120240316110000041"}) {
     for (const Annex& a : kAnnexes) {
       for (const Amounts& k : kAmounts) {
         SCOPED_TRACE(std::string(a.window) + " " + id + ": " + k.name);
@@ -95,10 +113,10 @@ TEST_P(ReportTotalsTest, TotalsAreExactOrRefusedNamingTheAnnexAndTheField) {
         }
         ASSERT_EQ(ui().messages.size(), 1u);
         EXPECT_EQ(ui().messages[0].title, QStringLiteral("OrbeCRViewer:ConfigurarReporte..."));
-        EXPECT_EQ(ui().messages[0].text,
-                  QStringLiteral("Error: 6\r\nLa suma del campo ") +
-                      QString::fromUtf8(a.firstCaption) + QStringLiteral(" del ") +
-                      QString::fromUtf8(a.annex) + QString::fromUtf8(k.refusal));
+        EXPECT_EQ(ui().messages[0].text, QStringLiteral("Error: 6\r\nLa suma del campo ") +
+                                             QString::fromUtf8(a.firstCaption) +
+                                             QStringLiteral(" del ") + QString::fromUtf8(a.annex) +
+                                             QString::fromUtf8(k.refusal));
         EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
         EXPECT_TRUE(text.isEmpty());
       }
