@@ -16,10 +16,6 @@ inline constexpr int kBusyWaitMs = 5000;
 
 inline bool isDatabaseBusy(const DbError& e) { return e.number() == kDatabaseBusy; }
 
-}  // namespace q7305
-
-namespace q7305 {
-
 // For its lifetime, the statements of `cn` share one wait of `milliseconds` for a database
 // file another connection holds. Without it each statement waits anew, and a writer whose
 // pages spill to the file waits statement after statement for as long as a reader reads.
