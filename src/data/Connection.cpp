@@ -202,7 +202,7 @@ void Connection::open(const QString& connectionString) {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(fi.absoluteFilePath());
     // A shared database file may be busy for a moment while another office writes.
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
   } else {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
     db_.setHostName(parts.host);
@@ -581,6 +581,28 @@ void Connection::commit() {
   } else {
     execute(QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_));
   }
+}
+
+namespace {
+// Waits in short steps while the deadline lasts; 0 (give up: busy) once it has passed.
+int waitUntilDeadline(void* deadline, int /*calls*/) {
+  constexpr qint64 kStepMs = 25;
+  const qint64 left = static_cast<const QDeadlineTimer*>(deadline)->remainingTime();
+  if (left == 0) return 0;
+  sqlite3_sleep(int(left < 0 || left > kStepMs ? kStepMs : left));
+  return 1;
+}
+}  // namespace
+
+void Connection::limitBusyWait(QDeadlineTimer deadline) {
+  if (engine_ != Engine::Sqlite || !cache_->sqliteHandle) return;
+  cache_->busyDeadline = deadline;
+  sqlite3_busy_handler(cache_->sqliteHandle, &waitUntilDeadline, &cache_->busyDeadline);
+}
+
+void Connection::resetBusyWait() {
+  if (engine_ != Engine::Sqlite || !cache_->sqliteHandle) return;
+  sqlite3_busy_timeout(cache_->sqliteHandle, kBusyWaitMs);
 }
 
 void Connection::rollback() {

@@ -15,6 +15,7 @@
 // and the aliases after AS, turns [NAME] into "NAME" and LIKE into ILIKE, so one SQL text
 // runs on both engines. A column named like an SQL keyword must be quoted by its writer.
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -85,6 +86,12 @@ class Connection {
   void commit();
   void rollback();
   bool inTransaction() const { return transactionDepth_ > 0; }
+
+  // Until resetBusyWait, every statement of this connection that finds the database file
+  // held by another connection waits only until `deadline`, all of them together; past it
+  // such a statement fails as busy at once. A server connection waits on its locks as ever.
+  void limitBusyWait(QDeadlineTimer deadline);
+  void resetBusyWait();
 
   // The database's own list of tables and views, and a table's columns in table order.
   QStringList tables();

@@ -60,6 +60,7 @@ struct Connection::Cache {
     sqliteStatements.clear();
   }
   sqlite3* sqliteHandle = nullptr;
+  QDeadlineTimer busyDeadline;  // read by the busy handler while limitBusyWait is in force
   std::map<QString, sqlite3_stmt*> sqliteStatements;  // read statements run on the handle
   std::shared_ptr<SchemaCache> schema;
   std::map<QString, std::unique_ptr<QSqlQuery>> statements;  // prepared, by final text

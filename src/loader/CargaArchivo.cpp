@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "data/BulkInsert.h"
+#include "data/DatabaseBusy.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -81,6 +82,8 @@ void ensureControlNumberRow(Connection& cn, const QString& id) {
 
 void storeRequestFile(Connection& cn, const QByteArray& bytes, DecipheredRequestFile&& file,
                       ValidationOptions options, ValidatedFile& out, QString* failedDetail) {
+  // One wait for the whole load: past it the load ends as busy and stores nothing.
+  BusyDeadline wait(cn);
   TransactionGuard transaction(cn);
   RowStore rows(cn, out, failedDetail);
   options.rows = &rows;

@@ -10,6 +10,7 @@
 #include "base/RuntimeError.h"
 #include "base/UiServices.h"
 #include "base/Windows1252.h"
+#include "data/DatabaseBusy.h"
 #include "data/DbError.h"
 #include "loader/ArchivosPrimeraVersion.h"
 #include "loader/CargaArchivo.h"
@@ -372,6 +373,7 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
   int16_t code = primeraversion::kCorrecto;
   try {
     if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+    BusyDeadline wait(gcnConexion);
     TransactionGuard transaction(gcnConexion);
     code = fg_CargarArchivoVersionUNO(path);
     if (code != primeraversion::kCorrecto) {
@@ -385,6 +387,12 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
     }
   } catch (const std::exception& e) {
     // Nothing of the file stays; no log row for a failure after the rows were read.
+    if (const auto* db = dynamic_cast<const DbError*>(&e); db && isDatabaseBusy(*db)) {
+      LoaderFailure busy;
+      busy.busy = true;
+      ps_ErrorTail(busy, QString());
+      return;
+    }
     const LoaderFailure f = failureOf(e, QString());
     ui().resetCursor();
     ui().message(f.detail + kCrLf + kCrLf + QStringLiteral("Error crítico desencadenado: ") +

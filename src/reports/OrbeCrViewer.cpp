@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "session/Generales.h"
+#include "base/RuntimeError.h"
+#include "base/UiServices.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportError.h"
-#include "session/Session.h"
-#include "base/UiServices.h"
 #include "reports/wReporteador.h"
+#include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -71,6 +72,9 @@ bool OrbeCrViewer::ConfigurarReporte(const QString& sReporte, const ReportSelect
     number = e.number();
     description = e.description();
   } catch (const DbError& e) {
+    number = e.number();
+    description = e.description();
+  } catch (const RuntimeError& e) {
     number = e.number();
     description = e.description();
   } catch (const std::exception& e) {

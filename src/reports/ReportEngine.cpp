@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/MoneySum.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "reports/ReportError.h"
@@ -18,6 +19,35 @@ ReportRows ConnectionDataSource::query(const QString& sql, const QVariantList& p
   rows.rows = rs.rows();
   return rows;
 }
+
+namespace {
+
+// The template's totals become columns of every main row, as a window's sum boxes show
+// them: added here by the one sum rule, exactly on both engines; a sum beyond money's
+// range fails naming the annex and the field.
+void addTotals(const ReportTemplate& report, ReportRows& main) {
+  const QString annex = report.annex.isEmpty() ? report.title : report.annex;
+  for (const auto& total : report.totals) {
+    if (main.indexOf(total.name) >= 0)
+      throw ReportError(ReportError::kTemplateSyntax,
+                        QStringLiteral("Reporte %1: la suma %2 repite una columna de la consulta")
+                            .arg(report.name, total.name));
+    const int column = main.indexOf(total.column);
+    if (column < 0)
+      throw ReportError(ReportError::kUnknownPlaceholder,
+                        QStringLiteral("Reporte %1: la suma %2 lee la columna %3, que la "
+                                       "consulta no tiene")
+                            .arg(report.name, total.name, total.column));
+    MoneySum sum;
+    for (const QVariantList& row : main.rows) sum.add(row.value(column));
+    const std::optional<Currency> value = sum.value(annex, total.caption);
+    main.names << total.name;
+    main.kinds.push_back(ColumnKind::Currency);
+    for (QVariantList& row : main.rows) row << (value ? value->toVariant() : QVariant());
+  }
+}
+
+}  // namespace
 
 ReportFormulas splitFormulas(const QString& names, const QString& values,
                              const QString& separator) {
@@ -59,6 +89,7 @@ ReportDocument renderReport(const ReportTemplate& source, const ReportSelection&
     main = data.query(addConditionToQuery(report.query, selectionCondition(selection)),
                       {selection.value});
   }
+  addTotals(report, main);
 
   // One query per subreport and link value; a Null link reads the columns only.
   std::map<QString, ReportRows> cache;  // node-based: references stay valid while it grows

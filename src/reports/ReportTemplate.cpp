@@ -11,7 +11,18 @@ namespace q7305 {
 
 namespace {
 
-enum class Section { None, Report, Formulas, Subreports, Query, SubQuery, Header, Footer, Layout };
+enum class Section {
+  None,
+  Report,
+  Formulas,
+  Subreports,
+  Totals,
+  Query,
+  SubQuery,
+  Header,
+  Footer,
+  Layout
+};
 
 [[noreturn]] void syntaxError(const QString& name, int line, const QString& what) {
   throw ReportError(ReportError::kTemplateSyntax,
@@ -50,6 +61,12 @@ const ReportTemplate::Subreport* ReportTemplate::subreport(const QString& n) con
 ReportTemplate::Formula* ReportTemplate::formula(const QString& n) {
   for (auto& f : formulas)
     if (f.name.compare(n, Qt::CaseInsensitive) == 0) return &f;
+  return nullptr;
+}
+
+const ReportTemplate::Total* ReportTemplate::total(const QString& n) const {
+  for (const auto& s : totals)
+    if (s.name.compare(n, Qt::CaseInsensitive) == 0) return &s;
   return nullptr;
 }
 
@@ -135,6 +152,8 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) {
         section = Section::Formulas;
       } else if (kind == QLatin1String("subreports")) {
         section = Section::Subreports;
+      } else if (kind == QLatin1String("totals")) {
+        section = Section::Totals;
       } else if (kind == QLatin1String("header")) {
         section = Section::Header;
       } else if (kind == QLatin1String("footer")) {
@@ -150,7 +169,8 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) {
 
     const QString trimmed = line.trimmed();
     const bool keySection = section == Section::None || section == Section::Report ||
-                            section == Section::Formulas || section == Section::Subreports;
+                            section == Section::Formulas || section == Section::Subreports ||
+                            section == Section::Totals;
     if (!keySection) {
       block << line;
       continue;
@@ -183,10 +203,23 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& name) {
       } else {
         t.subreports.push_back({key, value, QString()});
       }
+    } else if (section == Section::Totals) {
+      // NAME = COLUMN | caption that names the field when its sum cannot be shown
+      const qsizetype bar = value.indexOf(QLatin1Char('|'));
+      const QString column = value.left(bar).trimmed();
+      const QString caption = bar < 0 ? QString() : value.mid(bar + 1).trimmed();
+      if (!isIdentifier(key))
+        syntaxError(name, lineNo, QStringLiteral("nombre de suma no válido: %1").arg(key));
+      if (t.total(key)) syntaxError(name, lineNo, QStringLiteral("suma repetida: %1").arg(key));
+      if (!isIdentifier(column) || caption.isEmpty())
+        syntaxError(name, lineNo, QStringLiteral("se esperaba: SUMA = COLUMNA | título"));
+      t.totals.push_back({key, column, caption});
     } else {  // [report]
       const QString k = key.toLower();
       if (k == QLatin1String("title")) {
         t.title = value;
+      } else if (k == QLatin1String("annex")) {
+        t.annex = value;
       } else if (k == QLatin1String("paper")) {
         const QString v = value.toLower();
         if (v == QLatin1String("letter") || v == QLatin1String("carta"))

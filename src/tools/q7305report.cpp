@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include "base/RuntimeError.h"
 #include "reports/OrbeCrViewer.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportError.h"
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
     err << "Error: " << e.number() << "\n" << e.description() << "\n";
     return 2;
   } catch (const q7305::DbError& e) {
+    err << "Error: " << e.number() << "\n" << e.description() << "\n";
+    return 2;
+  } catch (const q7305::RuntimeError& e) {
     err << "Error: " << e.number() << "\n" << e.description() << "\n";
     return 2;
   }

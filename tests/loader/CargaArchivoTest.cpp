@@ -1,4 +1,7 @@
 #include <QDate>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "LoaderFixture.h"
 #include "base/Currency.h"
@@ -196,6 +199,66 @@ TEST_P(CargaArchivoTest, ABusyDatabaseFileIsToldAsBusy) {
   other.rollback();
   expectNothingStored();
   EXPECT_TRUE(loggedErrors().isEmpty());
+}
+
+// Another program left a read transaction open on the database file. A load big enough to
+// spill its pages to the file waits for the reader once for the whole load, then ends as busy
+// storing nothing; once the reader ends, the same file loads.
+TEST_P(CargaArchivoTest, AReaderHoldingTheFileEndsTheLoadAsBusyAndNothingIsStored) {
+  if (engine() != Engine::Sqlite) GTEST_SKIP() << "a server's readers do not hold writers";
+  const QString path =
+      writeRequestFile(QStringLiteral("Lector.ZPK"), requestSection() + withholdersSection(400));
+  // A small page cache: the load spills to the file statement after statement.
+  cn().execute(QStringLiteral("PRAGMA cache_size = 10"));
+
+  std::mutex m;
+  std::condition_variable cv;
+  bool reading = false, release = false;
+  std::thread reader([&] {
+    Connection tool;
+    tool.open(gsConexion);
+    tool.execute(QStringLiteral("BEGIN"));
+    tool.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAA"));
+    std::unique_lock lock(m);
+    reading = true;
+    cv.notify_all();
+    // Held until the load has answered; a load that waited for the reader stores afterwards.
+    cv.wait_for(lock, std::chrono::seconds(60), [&] { return release; });
+    lock.unlock();
+    tool.execute(QStringLiteral("COMMIT"));
+  });
+  const auto endReader = [&] {
+    {
+      std::lock_guard lock(m);
+      release = true;
+    }
+    cv.notify_all();
+    if (reader.joinable()) reader.join();
+  };
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return reading; });
+  }
+  ui().onMessage = [&](const MessageCall& msg) {
+    if (msg.text.startsWith(QStringLiteral("La base de datos está ocupada"))) endReader();
+  };
+  validate(path, {MsgAnswer::Yes});
+  ui().onMessage = nullptr;
+  endReader();
+  ASSERT_FALSE(ui().messages.empty());
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("La base de datos está ocupada en este momento por otro usuario, por lo "
+                           "que no se guardó nada del archivo.\r\n\r\nIntente de nuevo en unos "
+                           "momentos."));
+  expectNothingStored();
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 0);
+  EXPECT_TRUE(loggedErrors().isEmpty());
+
+  ui().reset();
+  validate(path, {MsgAnswer::Yes});
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 1);
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 400);
+  EXPECT_EQ(count(QStringLiteral("T_ARCHIVOS")), 1);
 }
 
 Q7305_DB_ENGINES(CargaArchivoTest);

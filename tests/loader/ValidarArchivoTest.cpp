@@ -55,7 +55,20 @@ QString msg9999(const QString& label, const QString& detail) {
   return QStringLiteral("Error: 9999\r\n") + label + kCrLf + detail;
 }
 
-class ValidarArchivoTest : public LoaderTest {};
+class ValidarArchivoTest : public LoaderTest {
+ protected:
+  // A first-version request file of one request, and the folder its decoded copy goes to.
+  QString writeFirstVersionFile() {
+    QDir(programDir()).mkdir("ArchivosDBA");
+    const QString text = QStringList{">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV",
+                                     "V1-0001-32;AAA010101AAA;PRIMERA ÑU;$1,234.00", ""}
+                             .join("\r\n");
+    OrbeCodificaArchivos codec;
+    QString second;
+    return writeFile("Primera.ZPK", toWindows1252(codec.CodificaTexto(
+                                        text, QStringLiteral("WQPZ_K8812"), second, true)));
+  }
+};
 
 const QFileDevice::Permissions kOthersAndGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
@@ -645,15 +658,7 @@ TEST_P(ValidarArchivoTest, OlderVersionWithTheAbolishedPairKeepsEveryValueInItsC
 }
 
 TEST_P(ValidarArchivoTest, FirstVersionFileThroughTheLoad) {
-  QDir(programDir()).mkdir("ArchivosDBA");
-  const QString text = QStringList{">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV",
-                                   "V1-0001-32;AAA010101AAA;PRIMERA ÑU;$1,234.00", ""}
-                           .join("\r\n");
-  OrbeCodificaArchivos codec;
-  QString second;
-  const QString path = writeFile(
-      "Primera.ZPK",
-      toWindows1252(codec.CodificaTexto(text, QStringLiteral("WQPZ_K8812"), second, true)));
+  const QString path = writeFirstVersionFile();
   installReports();
 
   // A profile that may not read it.
@@ -696,6 +701,31 @@ TEST_P(ValidarArchivoTest, FirstVersionFileThroughTheLoad) {
   EXPECT_TRUE(loggedErrors()[1].startsWith(QStringLiteral("Error: 107. \r\n\r\nSolución:")));
   EXPECT_EQ(count("T_SOLICITUD_32"), 1);
   EXPECT_EQ(count("T_ARCHIVOS"), 1);
+}
+
+// Another connection holding the database file: the first-version load ends as busy too,
+// with the busy message, nothing stored and nothing logged.
+TEST_P(ValidarArchivoTest, FirstVersionFileOnABusyDatabaseFileIsToldAsBusy) {
+  if (engine() != Engine::Sqlite) GTEST_SKIP() << "a server waits for its locks";
+  const QString path = writeFirstVersionFile();
+  gsPerfil = QStringLiteral("ESPECIAL");
+  Connection other;
+  other.open(gsConexion);
+  other.beginTransaction();
+  ui().answers = {MsgAnswer::Yes};
+  wValidarArchivo w;
+  w.txtArchivo->setText(path);
+  w.ps_CargarArchivo();
+  other.rollback();
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[1].text,
+            QStringLiteral("La base de datos está ocupada en este momento por otro usuario, por lo "
+                           "que no se guardó nada del archivo.\r\n\r\nIntente de nuevo en unos "
+                           "momentos."));
+  EXPECT_EQ(ui().messages[1].icon, MsgIcon::Exclamation);
+  EXPECT_EQ(count("T_SOLICITUD_32"), 0);
+  EXPECT_EQ(count("T_ARCHIVOS"), 0);
+  EXPECT_TRUE(loggedErrors().isEmpty());
 }
 
 TEST_P(ValidarArchivoTest, OpenDialogEmptyPathAndExitQuestion) {

@@ -156,6 +156,14 @@ TEST(ReportEngineTest, BadTemplatesFailWithTheirNumberAndName) {
        "consulta"},
       {"unknown key", "[report]\ntitulo = x\n" + base, ReportError::kTemplateSyntax, "titulo"},
       {"no query", "[layout]\nx", ReportError::kTemplateSyntax, "[query]"},
+      {"total without its caption", "[totals]\nSUMA = NOMBRE\n" + base,
+       ReportError::kTemplateSyntax, "SUMA = COLUMNA"},
+      {"total repeated", "[totals]\nSUMA = NOMBRE | A\nsuma = NOMBRE | B\n" + base,
+       ReportError::kTemplateSyntax, "suma"},
+      {"total of a column the query lacks", "[totals]\nSUMA = IMPORTE | A\n" + base + "{SUMA}",
+       ReportError::kUnknownPlaceholder, "IMPORTE"},
+      {"total named as a column", "[totals]\nNOMBRE = ID_SOLICITUD | A\n" + base,
+       ReportError::kTemplateSyntax, "NOMBRE"},
   };
   for (const auto& k : cases) {
     Fixture fx;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include "reports/ReportMarkup.h"
 #include "reports/ReportTemplate.h"
@@ -24,6 +25,21 @@ TEST(ReportTemplatesTest, InstalledTemplatesReadAndCompile) {
     ReportMarkup::compile(t.layout, t.name, ReportMarkup::Part::Body);
     ReportMarkup::compile(t.header, t.name, ReportMarkup::Part::PageFrame);
     ReportMarkup::compile(t.footer, t.name, ReportMarkup::Part::PageFrame);
+  }
+}
+
+// Money is added up by the program, never by a query: the database file's SUM overflows and
+// the server's passes what money holds.
+TEST(ReportTemplatesTest, NoTemplateAddsUpInItsQueries) {
+  const QRegularExpression sums(QStringLiteral("\\b(SUM|TOTAL)\\s*\\(|\\bOVER\\s*\\("),
+                                QRegularExpression::CaseInsensitiveOption);
+  const QDir dir(QStringLiteral(Q7305_SOURCE_DIR "/reports"));
+  for (const QString& f : dir.entryList({QStringLiteral("*.RPT")}, QDir::Files)) {
+    const auto t = ReportTemplate::load(dir.filePath(f));
+    QStringList queries = {t.query};
+    for (const auto& sub : t.subreports) queries << sub.query;
+    for (const QString& q : queries)
+      EXPECT_FALSE(sums.match(q).hasMatch()) << f.toStdString() << ": " << q.toStdString();
   }
 }
 

@@ -1,9 +1,7 @@
 #pragma once
-// The one reader of sums of amounts over the rows of an annex table. The amounts are added
-// here, exactly, over the values as stored: the database file's own SUM stops with an
-// integer overflow and the server's decimal sum can pass what money holds. A sum beyond
-// the range of money is a run-time failure (overflow) whose description names the annex
-// and the field, for the reading window's own failure box; it is never read as Null or 0.
+// The one reader of sums of amounts over the rows of an annex table, by the rule of
+// base/MoneySum.h (exact; a sum beyond money's range fails naming the annex and the field,
+// for the reading window's own failure box; it is never read as Null or 0).
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "base/Currency.h"
+#include "base/MoneySum.h"
 
 namespace q7305::annex {
 
@@ -54,7 +53,6 @@ std::vector<std::optional<Currency>> readSums(const SumRows& rows,
 // One sum; 0 without rows.
 Currency readSum(const SumRows& rows, const SumItem& item, const QString& source);
 
-// The failure of a sum beyond money's range ("La suma del campo ... del ANEXO ...").
-RuntimeError sumOutOfRange(const QString& annex, const QString& caption, bool negative);
+using q7305::sumOutOfRange;
 
 }  // namespace q7305::annex
