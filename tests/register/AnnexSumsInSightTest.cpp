@@ -2,7 +2,8 @@
 // one: every sum box and its heading stand whole inside the window and the window inside
 // the screen, wide enough for the largest sum money holds; no box covers another. Every
 // page of the window is looked at, and the table names every window with sums under a grid.
-// With Q7305_SHOT_DIR set, each window is also written there as a picture, as it opens.
+// With Q7305_SHOT_DIR set, each window and page is also written there as a picture (and,
+// under an X server, the screen).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,9 +11,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <QTest>
 #include <limits>
 #include <map>
 #include <set>
@@ -122,8 +125,15 @@ TEST_P(AnnexSumsInSight, EverySumWholeAtFirstShow) {
         QApplication::processEvents();
         const QString dir = qEnvironmentVariable("Q7305_SHOT_DIR");
         const auto picture = [&](const QString& page) {
-          if (!dir.isEmpty())
-            d->grab().save(QStringLiteral("%1/%2_%3%4.png").arg(dir, name, screen.name, page));
+          if (dir.isEmpty()) return;
+          const QString file = QStringLiteral("%1/%2_%3%4").arg(dir, name, screen.name, page);
+          d->grab().save(file + QStringLiteral(".png"));
+          // Under an X server, the screen as well.
+          if (qgetenv("QT_QPA_PLATFORM") != "xcb") return;
+          QTest::qWait(300);
+          QProcess::execute(
+              QStringLiteral("import"),
+              {QStringLiteral("-window"), QStringLiteral("root"), file + QStringLiteral("_x.png")});
         };
         picture(QString());
         // (A window without sums keeps its own opening size and place.)
