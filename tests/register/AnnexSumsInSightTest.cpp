@@ -129,7 +129,7 @@ TEST_P(AnnexSumsInSight, EverySumWholeAtFirstShow) {
           const QString file = QStringLiteral("%1/%2_%3%4").arg(dir, name, screen.name, page);
           d->grab().save(file + QStringLiteral(".png"));
           // Under an X server, the screen as well.
-          if (qgetenv("QT_QPA_PLATFORM") != "xcb") return;
+          if (QGuiApplication::platformName() != u"xcb") return;
           QTest::qWait(300);
           QProcess::execute(
               QStringLiteral("import"),
