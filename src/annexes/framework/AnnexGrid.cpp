@@ -75,10 +75,12 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
     totalsRow_->installEventFilter(this);
     layout->addWidget(totalsRow_);
     QTableView* view = grid_->view();
-    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, &AnnexGrid::placeTotals);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &AnnexGrid::placeTotals);
     connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, this,
             &AnnexGrid::placeTotals);
-    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &AnnexGrid::placeTotals);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &AnnexGrid::placeTotals);
   }
   for (int i = 0; i < def_.notes.size(); ++i) {
     auto* note = new QLabel(def_.notes[i], box_);

@@ -209,8 +209,8 @@ void AnnexWindow::buildButtons(QVBoxLayout* outer) {
 void AnnexWindow::showReadOnly() {
   if (def_.readOnlyLook == ReadOnlyLook::Own) return;
   for (int p = 0; p < int(panels_.size()); ++p) {
-    const bool grids = std::any_of(grids_.begin(), grids_.end(),
-                                   [p](const auto& g) { return g->def().page == p; });
+    const bool grids =
+        std::any_of(grids_.begin(), grids_.end(), [p](const auto& g) { return g->def().page == p; });
     if (def_.readOnlyLook == ReadOnlyLook::AllPanels || !grids) {
       panels_[p]->setEnabled(false);
       continue;
@@ -253,7 +253,8 @@ void AnnexWindow::putCloseFirstInTabOrder() {
   // is left between the window and it.
   std::vector<QWidget*> stops{btnCerrar};
   for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
-    if (w != btnCerrar && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) stops.push_back(w);
+    if (w != btnCerrar && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+      stops.push_back(w);
   for (size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
   // The window opens with the focus on Cerrar; once it shows, the focus stays where it is.
   if (!isVisible()) btnCerrar->setFocus();
