@@ -1,5 +1,5 @@
 // The sums under the annex grids as each window first shows, on a large screen and a small
-// one: every sum box and its heading stand whole inside the window and the window inside
+// one: every sum box and its heading stand whole inside the window and the window within the sides of
 // the screen, wide enough for the largest sum money holds; no box covers another. Every
 // page of the window is looked at, and the table names every window with sums under a grid.
 // With Q7305_SHOT_DIR set, each window and page is also written there as a picture (and,
