@@ -1,9 +1,9 @@
 // The sums under the annex grids as each window first shows, on a large screen and a small
-// one: every sum box and its heading stand whole inside the window and the window within the sides of
-// the screen, wide enough for the largest sum money holds; no box covers another. Every
-// page of the window is looked at, and the table names every window with sums under a grid.
-// With Q7305_SHOT_DIR set, each window and page is also written there as a picture (and,
-// under an X server, the screen).
+// one: every sum box and its heading stand whole inside the window, the window within the
+// screen's sides, each box wide enough for the largest sum money holds, no box over another.
+// Every page of the window is looked at, and the table names every window with sums under a
+// grid. With Q7305_SHOT_DIR set, each window and page is also written there as a picture
+// (and, under an X server, the screen).
 #include <gtest/gtest.h>
 
 #include <QApplication>
