@@ -2,6 +2,8 @@
 # Installs, builds and runs every test, on SQLite and on a PostgreSQL server that
 # this script starts on the loopback address and stops at the end.
 set -euo pipefail
+# Every parallel step (build, fuzz build, tests) runs at most $BUILD_JOBS jobs.
+export BUILD_JOBS=${BUILD_JOBS:-$(nproc)}
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 export BUILD_DIR=${BUILD_DIR:-$root/build}
@@ -14,7 +16,7 @@ export BUILD_DIR=${BUILD_DIR:-$root/build}
 fuzz_build=${FUZZ_BUILD_DIR:-$BUILD_DIR-fuzz}
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQ7305_BUILD_FUZZ=ON -DQ7305_BUILD_TESTS=OFF -DQ7305_BUILD_BENCH=OFF >/dev/null
-cmake --build "$fuzz_build" -j "$(nproc)" --target fuzz_all
+cmake --build "$fuzz_build" -j "$BUILD_JOBS" --target fuzz_all
 for target in "$fuzz_build"/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   work=$(mktemp -d)
@@ -46,4 +48,4 @@ runuser -u postgres -- "$pgbin/pg_ctl" -D "$pgdir/data" \
 export Q7305_TEST_PG="127.0.0.1:$port"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+ctest --output-on-failure -j "$BUILD_JOBS" --timeout 600

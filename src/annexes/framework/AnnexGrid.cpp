@@ -1,14 +1,16 @@
 #include "annexes/framework/AnnexGrid.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
@@ -26,6 +28,13 @@
 
 namespace q7305::annex {
 
+namespace {
+constexpr int kMinimumTotalWidth = 60;
+constexpr int kTotalsGap = 4;
+// Beyond the frame and margins: the line edit's own side margins and its cursor.
+constexpr int kTotalTextRoom = 8;
+}  // namespace
+
 AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::move(def)) {
   box_ = new QWidget(parent);
   auto* layout = new QVBoxLayout(box_);
@@ -39,10 +48,12 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
     totalsRow_ = new QWidget(box_);
     totalsRow_->setObjectName(QStringLiteral("totalsRow"));
     totalsCaption_ = new QLabel(def_.totalsCaption, totalsRow_);
+    totalsCaption_->setObjectName(QStringLiteral("lblSumaTotal"));
     totalsCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (int i = 0; i < def_.totals.size(); ++i) {
       if (i < def_.totalCaptions.size()) {
         auto* heading = new QLabel(def_.totalCaptions[i], totalsRow_);
+        heading->setObjectName(QStringLiteral("lblSumas%1").arg(i));
         heading->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         heading->setWordWrap(true);
         totalHeadings_.push_back(heading);
@@ -54,6 +65,8 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
       // Filled by the program: the look of the calculated fields, not of a typed one.
       setFieldBackground(edit, informationBackground(edit));
       edit->setAmount(Currency());
+      // A longer sum may need a wider box.
+      connect(edit, &QLineEdit::textChanged, this, &AnnexGrid::placeTotals);
       totals_.push_back(edit);
     }
     int height = totals_.front()->sizeHint().height();
@@ -113,44 +126,86 @@ bool AnnexGrid::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+int AnnexGrid::totalWidth(int i, int columnWidth) const {
+  int width = qMax(columnWidth, kMinimumTotalWidth);
+  // The longest word of the heading on one line, the value whole inside the box's frame.
+  if (i < int(totalHeadings_.size())) {
+    const QLabel* heading = totalHeadings_[i];
+    const QFontMetrics fm(heading->font());
+    for (const QString& word : heading->text().split(u' ', Qt::SkipEmptyParts))
+      width = qMax(width, fm.horizontalAdvance(word) + 2 * heading->margin() + 4);
+  }
+  // What the box shows (the formatted amount), not CurrencyEdit's plain text.
+  const QLineEdit* edit = totals_[i];
+  const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+  const QMargins margins = edit->textMargins();
+  width = qMax(width, edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * frame +
+                          margins.left() + margins.right() + kTotalTextRoom);
+  return width;
+}
+
+int AnnexGrid::widthForTotals() const {
+  if (!totalsRow_) return 0;
+  const QTableView* view = grid_->view();
+  const QHeaderView* heading = view->horizontalHeader();
+  int right = 0;
+  for (const QString& field : def_.totals) {
+    const int col = grid_->columnIndex(field);
+    if (col < 0 || view->isColumnHidden(col)) continue;
+    right = qMax(right, heading->sectionPosition(col) + heading->sectionSize(col));
+  }
+  return right + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+}
+
 void AnnexGrid::placeTotals() {
   if (!totalsRow_) return;
   QTableView* view = grid_->view();
   QWidget* port = view->viewport();
-  // Each heading wrapped in its column's width, the row as tall as the tallest.
+  const int count = int(totals_.size());
+  // Each sum where its column stands (none: past the row's right end), as wide as it needs.
+  std::vector<int> wanted(count, std::numeric_limits<int>::max());
+  std::vector<int> widths(count, 0);
+  for (int i = 0; i < count; ++i) {
+    const int col = grid_->columnIndex(def_.totals[i]);
+    int columnWidth = kColumnWidth;
+    if (col >= 0 && !view->isColumnHidden(col) && view->columnWidth(col) > 0) {
+      wanted[i] =
+          port->mapTo(box_, QPoint(view->columnViewportPosition(col), 0)).x() - totalsRow_->x();
+      columnWidth = view->columnWidth(col);
+    }
+    widths[i] = totalWidth(i, columnWidth);
+  }
+  // Each heading wrapped in its box's width, the row as tall as the tallest.
   const int editHeight = totals_.front()->sizeHint().height();
   int headingHeight = 0;
-  for (int i = 0; i < int(totalHeadings_.size()); ++i) {
-    const int col = grid_->columnIndex(def_.totals[i]);
-    const int width = col >= 0 && !view->isColumnHidden(col) ? view->columnWidth(col) : 0;
-    headingHeight = qMax(headingHeight, totalHeadings_[i]->heightForWidth(qMax(width, 60)) + 2);
-  }
+  for (int i = 0; i < int(totalHeadings_.size()); ++i)
+    headingHeight = qMax(headingHeight, totalHeadings_[i]->heightForWidth(widths[i]) + 2);
   if (totalsRow_->height() != headingHeight + editHeight)
     totalsRow_->setFixedHeight(headingHeight + editHeight);
-  int next = -1;   // where a sum whose column is not shown goes: after the one before it
-  int first = -1;  // the left edge of the first sum, for the caption
-  for (int i = 0; i < int(totals_.size()); ++i) {
-    const int col = grid_->columnIndex(def_.totals[i]);
-    int x = 0;
-    int width = 0;
-    if (col >= 0 && !view->isColumnHidden(col)) {
-      x = port->mapTo(box_, QPoint(view->columnViewportPosition(col), 0)).x() - totalsRow_->x();
-      width = view->columnWidth(col);
-    }
-    if (width <= 0) {
-      width = kColumnWidth;
-      x = next >= 0 ? next : totalsRow_->width() - width * (int(totals_.size()) - i);
-    }
-    width = qMax(width, 60);
-    totals_[i]->setGeometry(x, headingHeight, width, editHeight);
-    // A sum scrolled out of the grid's sight leaves the row with its column.
-    totals_[i]->setVisible(x + width > 0 && x < totalsRow_->width());
-    if (i < int(totalHeadings_.size())) totalHeadings_[i]->setGeometry(x, 0, width, headingHeight);
-    next = x + width + 4;
-    if (first < 0 || x < first) first = x;
+  // The sums keep their order and never overlap: after the caption and the sum before, and
+  // leaving room at the right end for the sums after. A sum scrolled out of sight, or whose
+  // column lies past the window's edge, thus stands whole at that end of the row.
+  std::vector<int> latest(count);
+  int right = totalsRow_->width();
+  for (int i = count - 1; i >= 0; --i) {
+    latest[i] = right - widths[i];
+    right = latest[i] - kTotalsGap;
   }
-  const int captionWidth = qMax(0, first - 6);
-  totalsCaption_->setGeometry(0, headingHeight, captionWidth, editHeight);
+  const QString caption = totalsCaption_->text();
+  const int captionRoom =
+      caption.isEmpty() ? 0 : totalsCaption_->fontMetrics().horizontalAdvance(caption) + 6;
+  int earliest = captionRoom;
+  int first = -1;  // the left edge of the first sum, for the caption
+  for (int i = 0; i < count; ++i) {
+    const int x = qMax(earliest, qMin(wanted[i], latest[i]));
+    totals_[i]->setGeometry(x, headingHeight, widths[i], editHeight);
+    totals_[i]->setVisible(true);
+    if (i < int(totalHeadings_.size()))
+      totalHeadings_[i]->setGeometry(x, 0, widths[i], headingHeight);
+    earliest = x + widths[i] + kTotalsGap;
+    if (first < 0) first = x;
+  }
+  totalsCaption_->setGeometry(0, headingHeight, qMax(0, first - 6), editHeight);
 }
 
 void AnnexGrid::open(bool editable) {

@@ -32,6 +32,9 @@ class AnnexGrid : public QObject {
   DataGrid* grid() const { return grid_; }
   // The total controls under the grid, one per summed column.
   const std::vector<CurrencyEdit*>& totals() const { return totals_; }
+  // How wide the grid's viewport must be for every summed column to be in sight without
+  // scrolling, room for the vertical scroll bar included (0 without sums).
+  int widthForTotals() const;
   QWidget* widget() const { return box_; }
 
   // Attaches a drop-down list of the window to a column (before the load).
@@ -130,8 +133,11 @@ class AnnexGrid : public QObject {
 
  private:
   // Puts each sum under its column and the caption left of them (as columns move and
-  // stretch with the window).
+  // stretch with the window); a sum whose column is out of sight stands whole at that end
+  // of the row.
   void placeTotals();
+  // A sum box's width: its column's, or more where its heading's words or its value need it.
+  int totalWidth(int i, int columnWidth) const;
 
   bool* errorFlag_ = &mbErrorMalla;
   // This grid's rows of the request: the request and the grid's fixed values, bound.

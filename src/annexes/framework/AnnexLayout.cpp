@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "annexes/framework/AnnexWindow.h"
 #include "base/KeyFilter.h"
+#include "base/ScreenArea.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -22,6 +24,7 @@
 #include "controls/NumericEdit.h"
 #include "controls/ReadOnlyLook.h"
 #include "controls/TabControl.h"
+#include "grid/DataGrid.h"
 
 namespace q7305::annex {
 
@@ -372,6 +375,39 @@ QWidget* AnnexWindow::makeControl(const FieldDef& f) {
     w->setFont(bold);
   }
   return w;
+}
+
+void AnnexWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (widened_) return;
+  widened_ = true;
+  widenForTotals();
+}
+
+void AnnexWindow::widenForTotals() {
+  // A shown grid tells how wide the window lets a grid be; a grid on another page is as wide.
+  int shown = -1;
+  bool sums = false;
+  for (const auto& g : grids_) {
+    sums = sums || g->widthForTotals() > 0;
+    if (g->grid()->view()->isVisible()) shown = qMax(shown, g->grid()->view()->viewport()->width());
+  }
+  const QRect area = screenArea(this);
+  if (!sums || area.isEmpty()) return;
+  int extra = 0;
+  for (const auto& g : grids_) {
+    if (shown < 0) break;  // no grid shown yet to measure by
+    const QTableView* view = g->grid()->view();
+    const int has = view->isVisible() ? view->viewport()->width() : shown;
+    if (g->widthForTotals() > 0) extra = qMax(extra, g->widthForTotals() - has);
+  }
+  // Never wider than the screen either: a sum out of sight then stands at the row's end.
+  const int decoration = frameGeometry().width() - width();
+  const int wide = qMax(minimumWidth(), qMin(width() + extra, area.width() - decoration));
+  const int left =
+      qBound(area.left(), x() - (wide - width()) / 2, area.right() + 1 - wide - decoration);
+  if (wide != width()) resize(wide, height());
+  if (left != x()) move(left, y());
 }
 
 }  // namespace q7305::annex

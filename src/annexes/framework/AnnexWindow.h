@@ -160,6 +160,8 @@ class AnnexWindow : public QDialog {
   QLabel* addLabel(int index, const QString& caption);
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  // The first show widens the window for the sums under its grids (widenForTotals).
+  void showEvent(QShowEvent* event) override;
 
  protected:
   // Lays the window out (controls, pages, buttons). load() does it when the window's
@@ -184,6 +186,10 @@ class AnnexWindow : public QDialog {
   void buildPages(QVBoxLayout* outer);
   QWidget* buildPage(int page);
   void buildButtons(QVBoxLayout* outer);
+  // A window with sums under its grids: as wide as every summed column needs to be in
+  // sight, about the window's centre, but never wider than the screen's available area nor
+  // past its sides (AnnexLayout.cpp).
+  void widenForTotals();
   // The control of a field, by its kind (AnnexLayout.cpp).
   QWidget* makeControl(const FieldDef& f);
   // Cerrar first in the tab order, every other stop after it as it was (AnnexLayout.cpp).
@@ -227,6 +233,7 @@ class AnnexWindow : public QDialog {
   bool showing_ = false;
   bool loaded_ = false;
   bool built_ = false;
+  bool widened_ = false;
   // While the header step calculates, the fields read and write this copy of the stored
   // header row instead of the controls.
   bool fromStored_ = false;
