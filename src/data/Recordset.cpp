@@ -480,8 +480,8 @@ struct EditScope {
 void storeOneRow(Connection& cn, const QString& sql, const QVariantList& values,
                  const QString& source) {
   if (cn.execute(sql, values, source) == 0)
-    throw DbError(kRowChangedByAnotherUser, recordsetSource(source),
-                  rowChangedByAnotherUserText(), sql);
+    throw DbError(kRowChangedByAnotherUser, recordsetSource(source), rowChangedByAnotherUserText(),
+                  sql);
 }
 }  // namespace
 

@@ -909,11 +909,11 @@ TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
   Window& w = *window;
   Connection other;
   other.open(gsConexion);
-  other.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?")
-                    .arg(other.quoted(r.annex->header)),
-                {gsIdSolicitud});
-  const QString failure = QStringLiteral(
-      "El registro fue modificado o eliminado por otro usuario; no se guardó nada.");
+  other.execute(
+      QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(other.quoted(r.annex->header)),
+      {gsIdSolicitud});
+  const QString failure =
+      QStringLiteral("El registro fue modificado o eliminado por otro usuario; no se guardó nada.");
 
   fillValid(w);
   fillRow(w, 0);

@@ -173,7 +173,8 @@ TEST_P(AnexoHTIVAATest, ARowAnotherUserDeletedIsNeitherChangedNorDeleted) {
   ui().answers = {MsgAnswer::Yes};
   EXPECT_FALSE(g->deleteSelected());
   ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
-  EXPECT_EQ(ui().messages[0].text, QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
   EXPECT_TRUE(last().endsWith(failure)) << last().toStdString();
   EXPECT_EQ(g->rows(), 1);
 }
