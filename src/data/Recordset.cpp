@@ -9,6 +9,7 @@
 
 #include "base/Clock.h"
 #include "data/DbCurrency.h"
+#include "data/RowConflict.h"
 #include "data/SqlText.h"
 
 namespace q7305 {
@@ -473,6 +474,15 @@ struct EditScope {
   }
   std::optional<TransactionGuard> guard;
 };
+
+// Runs the UPDATE or DELETE of one row found by its key; no row reached means another user
+// deleted it (or changed its key) since it was read, and nothing was stored.
+void storeOneRow(Connection& cn, const QString& sql, const QVariantList& values,
+                 const QString& source) {
+  if (cn.execute(sql, values, source) == 0)
+    throw DbError(kRowChangedByAnotherUser, recordsetSource(source), rowChangedByAnotherUserText(),
+                  sql);
+}
 }  // namespace
 
 void Recordset::update() {
@@ -552,7 +562,9 @@ void Recordset::update() {
   const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                           .arg(cn_->quoted(table_), sets.join(QStringLiteral(", ")),
                                conds.join(QStringLiteral(" AND ")));
-  cn_->execute(sql, values, source_);
+  // A failed store leaves the row and its staged values as they were, for the caller to
+  // keep in edit.
+  storeOneRow(*cn_, sql, values, source_);
   for (int i = 0; i < nf; ++i)
     if (stagedSet_[i]) cell(pos_, i) = staged_[i];
   cancelUpdate();
@@ -562,7 +574,9 @@ void Recordset::update() {
 
 void Recordset::deleteCurrent() {
   requireEditable();
-  cancelUpdate();
+  // A pending new row is dropped first: the current row is the one deleted. A pending edit
+  // of that row stays staged until the delete has reached it.
+  if (editMode_ == EditMode::AddNew) cancelUpdate();
   requireCurrent();
   readRows(pos_ + 1);
   requireCurrent();
@@ -578,11 +592,13 @@ void Recordset::deleteCurrent() {
   }
   {
     EditScope scope(*cn_);
-    cn_->execute(QStringLiteral("DELETE FROM %1 WHERE %2")
-                     .arg(cn_->quoted(table_), conds.join(QStringLiteral(" AND "))),
-                 values, source_);
+    storeOneRow(*cn_,
+                QStringLiteral("DELETE FROM %1 WHERE %2")
+                    .arg(cn_->quoted(table_), conds.join(QStringLiteral(" AND "))),
+                values, source_);
     scope.done();
   }
+  cancelUpdate();
   const size_t nf = fieldNames_.size();
   cells_.erase(cells_.begin() + ptrdiff_t(size_t(pos_) * nf),
                cells_.begin() + ptrdiff_t(size_t(pos_ + 1) * nf));

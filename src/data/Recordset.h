@@ -89,6 +89,9 @@ class Recordset {
   void addNew();
   void setField(int index, const QVariant& value);
   void setField(const QString& name, const QVariant& value);
+  // An update or delete that reaches no row (another user deleted the row, or changed its
+  // key) throws DbError kRowChangedByAnotherUser (data/RowConflict.h) and leaves the
+  // recordset as it was: its rows, the current one and the staged values.
   void update();
   void cancelUpdate();
   // Deletes the current row; the next row becomes current (EOF after the last).

@@ -899,6 +899,47 @@ TEST_P(HeaderWindows, AFailedDeleteShowsItsOwnBoxAndKeepsEverything) {
   EXPECT_EQ(count(r.annex->payments), 1);
 }
 
+// Another user deleted the stored header meanwhile: neither the store nor the delete reports
+// success; the save's box names the failure, the typed values stay, and the payments the
+// delete would take along stay too.
+TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
+  storedHeader();
+  payment(QStringLiteral("ENERO"), 1000, 300);
+  auto window = opened();
+  Window& w = *window;
+  Connection other;
+  other.open(gsConexion);
+  other.execute(
+      QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(other.quoted(r.annex->header)),
+      {gsIdSolicitud});
+  const QString failure =
+      QStringLiteral("El registro fue modificado o eliminado por otro usuario; no se guardó nada.");
+
+  fillValid(w);
+  fillRow(w, 0);
+  w.setAmount(r.typedField, Currency::fromUnits(r.typedUnits));
+  w.btnGuardar->setEnabled(true);  // as typing leaves it
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("¿ Realmente desea que se guarden los datos ?"));
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
+  EXPECT_TRUE(last().endsWith(failure)) << last().toStdString();
+  EXPECT_EQ(w.amount(r.typedField), Currency::fromUnits(r.typedUnits));
+  EXPECT_TRUE(w.btnGuardar->isEnabled());
+  EXPECT_EQ(count(r.annex->header), 0);
+
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnEliminar_Click();
+  ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
+  EXPECT_TRUE(last().endsWith(failure)) << last().toStdString();
+  EXPECT_EQ(count(r.annex->payments), 1);
+  EXPECT_TRUE(w.btnEliminar->isEnabled());
+}
+
 Q7305_ANNEX_ROWS(HeaderWindows, kAnnexes);
 
 // The annexes whose captions name the year's rates.

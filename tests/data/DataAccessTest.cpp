@@ -8,6 +8,7 @@
 #include "data/DbCurrency.h"
 #include "data/NullValueRecord.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
 
@@ -287,6 +288,70 @@ TEST_P(DataAccessTest, MissingTableAndBadStatementAreErrorsNotCrashes) {
   EXPECT_TRUE(cn().hasTable(QStringLiteral("t_remanentes")));
   // The connection still works after a failure.
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 0);
+}
+
+// Another user deletes the row between this program's read and its store: the update and the
+// delete are refused, on a table read whole or on demand, and the recordset stays as it was
+// (its rows, the current one, the staged values), so the same store goes through once the
+// row is back.
+TEST_P(DataAccessTest, AStoreThatReachesNoRowIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    Recordset::Reading reading;
+    bool remove;
+  };
+  const Case cases[] = {{"update, whole", Recordset::Reading::Whole, false},
+                        {"update, on demand", Recordset::Reading::OnDemand, false},
+                        {"delete, whole", Recordset::Reading::Whole, true},
+                        {"delete, on demand", Recordset::Reading::OnDemand, true}};
+  const QString table = QStringLiteral("T_SOLICITUD_41");
+  Connection other;
+  other.open(gsConexion);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41"));
+    addRequest41(kId32);
+    addRequest41(kId41);
+    Recordset rs;
+    rs.openTable(cn(), table, {QStringLiteral("ID_SOLICITUD")}, QString(), {},
+                 QStringLiteral("ID_SOLICITUD"), c.reading);
+    rs.move(1);
+    ASSERT_EQ(rs.field(0).toString(), kId41);
+    rs.setField(QStringLiteral("NOMBRE"), QStringLiteral("NUEVO"));
+    other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"), {kId41});
+    try {
+      c.remove ? rs.deleteCurrent() : rs.update();
+      ADD_FAILURE() << "a store that reached no row succeeded";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.number(), kRowChangedByAnotherUser);
+      EXPECT_EQ(e.description(),
+                QStringLiteral("El registro fue modificado o eliminado por otro usuario; no se "
+                               "guardó nada."));
+    }
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.position(), 1);
+    EXPECT_EQ(rs.field(0).toString(), kId41);
+    EXPECT_TRUE(rs.value(1, rs.fieldIndex(QStringLiteral("NOMBRE"))).isNull());
+    EXPECT_TRUE(rs.editing());
+    EXPECT_EQ(rs.field(QStringLiteral("NOMBRE")).toString(), QStringLiteral("NUEVO"));
+
+    addRequest41(kId41);
+    c.remove ? rs.deleteCurrent() : rs.update();
+    EXPECT_FALSE(rs.editing());
+    if (c.remove) {
+      EXPECT_EQ(rs.recordCount(), 1);
+      EXPECT_EQ(count(table, kId41), 0);
+    } else {
+      EXPECT_EQ(rs.field(QStringLiteral("NOMBRE")).toString(), QStringLiteral("NUEVO"));
+      EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE FROM T_SOLICITUD_41 WHERE "
+                                           "ID_SOLICITUD = ?"),
+                            {kId41})
+                    .toString(),
+                QStringLiteral("NUEVO"));
+    }
+    EXPECT_EQ(count(table, kId32), 1);
+  }
 }
 
 Q7305_DB_ENGINES(DataAccessTest);

@@ -137,6 +137,48 @@ TEST_P(AnexoHTIVAATest, OrdinaryRowChecksOneMessagePerRefusal) {
   EXPECT_FALSE(add(w, wAnexoHTIVAA::kComodin, QString(), QString(), QString()));
 }
 
+// Another user deleted the row meanwhile: neither the change nor the delete reports success;
+// the failure's box names it, and the changed row stays in edit as typed.
+TEST_P(AnexoHTIVAATest, ARowAnotherUserDeletedIsNeitherChangedNorDeleted) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  ASSERT_TRUE(add(w, QStringLiteral("BBB010101BB1"), QStringLiteral("RETENEDOR"),
+                  QStringLiteral("150"), today));
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA WHERE ID_SOLICITUD = ?"),
+                {gsIdSolicitud});
+  const QString failure = QStringLiteral(
+      "\r\nCodigo: 3197\r\nEl registro fue modificado o eliminado por otro usuario; no se "
+      "guardó nada.");
+  DataGrid* g = w.grid()->grid();
+
+  ui().reset();
+  g->setRow(0);
+  g->setCellValue(NOMBRE, QStringLiteral("OTRO NOMBRE"));
+  EXPECT_FALSE(g->update());
+  ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("¿Realmente desea que se guarden los datos del registro actual?"));
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Campo: "))) << last().toStdString();
+  EXPECT_TRUE(last().endsWith(failure)) << last().toStdString();
+  EXPECT_TRUE(g->isEditing());
+  EXPECT_EQ(g->cellText(0, NOMBRE), QStringLiteral("OTRO NOMBRE"));
+  EXPECT_EQ(rowsStored(), 0);
+
+  g->cancelUpdate();
+  g->clearSelection();
+  g->selectRow(0);
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(g->deleteSelected());
+  ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
+  EXPECT_TRUE(last().endsWith(failure)) << last().toStdString();
+  EXPECT_EQ(g->rows(), 1);
+}
+
 TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {
   {
     wAnexoHTIVAA w;

@@ -408,6 +408,37 @@ TEST_P(F32Rules, DeclinedOrFailedSaveStoresNothingAndKeepsNoIdentifier) {
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 2);
 }
 
+// Another user deleted the stored request meanwhile: the save's box names the failure, no
+// success is announced, and the typed values stay for another try.
+TEST_P(F32Rules, SaveOfARequestAnotherUserDeletedStoresNothing) {
+  auto& f = open();
+  fillValid();
+  ui().answers = {MsgAnswer::Yes};
+  f.ps_GuardarDatos();
+  const QString id = gsIdSolicitud;
+  ASSERT_FALSE(id.isEmpty());
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {id});
+
+  type(3, QStringLiteral("OTRO NOMBRE"));
+  ui().messages.clear();
+  ui().answers = {MsgAnswer::Yes};
+  f.ps_GuardarDatos();
+  ASSERT_EQ(ui().messages.size(), 2u) << ui().messages.back().text.toStdString();
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("¿Realmente desea que se guarden los datos?"));
+  const MessageCall& box = ui().messages[1];
+  EXPECT_EQ(box.title, QStringLiteral("ps_GuardarDatos......"));
+  EXPECT_TRUE(box.text.startsWith(QStringLiteral("Error: 3197\r\n"))) << box.text.toStdString();
+  EXPECT_TRUE(box.text.endsWith(QStringLiteral(
+      "\r\nEl registro fue modificado o eliminado por otro usuario; no se guardó nada.")))
+      << box.text.toStdString();
+  EXPECT_EQ(f.txt(3), QStringLiteral("OTRO NOMBRE"));
+  EXPECT_TRUE(f.btnGuardar->isEnabled());
+  EXPECT_EQ(gsIdSolicitud, id);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 0);
+}
+
 // A combo whose column stores a catalog key never stores a typed text that is no key of
 // its list: the text counts as empty. A combo that stores its text keeps what is typed.
 TEST_P(F32Rules, TypedTextOutsideAKeyListIsNeverStored) {
