@@ -236,7 +236,10 @@ void Recordset::readRows(int rows) const {
   // reading stops at a short page (the end), and a full page that reaches the count reads
   // on, so rows other users added meanwhile are not cut off.
   while (more_ && (read_ < rows || read_ >= rowCount_)) {
-    const int n = std::max(rows - read_, std::min(std::max(read_, kFirstRows), kLargestPage));
+    int n = std::max(rows - read_, std::min(std::max(read_, kFirstRows), kLargestPage));
+    // A page that reaches the count asks for one row more: a short page then tells the end
+    // without another statement.
+    if (read_ + n >= rowCount_) ++n;
     QVariantList page;
     const QString sql = pageSql(page);
     page << n;
