@@ -1,5 +1,7 @@
 #include "register/RequestListSource.h"
 
+#include <QRegularExpression>
+
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
 
@@ -38,13 +40,24 @@ int RequestListSource::readPage(int count) {
   const QString id = QString::fromUtf16(kIdentificador);
   const std::vector<dialect::OrderTerm> order = {{cn_.quoted(captura), true, true},
                                                  {cn_.quoted(id), true, false}};
-  // The list's statement as a whole, then the page after the last row read: a request
-  // another clerk stores meanwhile lands at the front and shifts no page still to read.
+  // The page after the last row read, in the list's own order: a request another clerk
+  // stores meanwhile lands at the front and shifts no page still to read. The condition
+  // joins the statement's own (no ORDER BY is added: over a view that has one, the server
+  // would plan for the whole list instead of its first rows).
   QVariantList params = params_;
-  QString sql = QStringLiteral("SELECT * FROM (") + sql_ + QStringLiteral(") AS LISTA");
-  if (!after_.isEmpty())
-    sql += QStringLiteral(" WHERE ") + dialect::rowsAfter(cn_.engine(), order, after_, params);
-  sql += QStringLiteral(" ORDER BY %1 DESC, %2 DESC LIMIT ?").arg(order[0].column, order[1].column);
+  QString sql = sql_;
+  if (!after_.isEmpty()) {
+    const QString after = dialect::rowsAfter(cn_.engine(), order, after_, params);
+    static const QRegularExpression where(QStringLiteral("\\bWHERE\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = where.match(sql_);
+    if (m.hasMatch())
+      sql = sql_.left(m.capturedEnd()) + QStringLiteral(" (") + sql_.mid(m.capturedEnd()) +
+            QStringLiteral(") AND (") + after + QStringLiteral(")");
+    else
+      sql = sql_ + QStringLiteral(" WHERE ") + after;
+  }
+  sql += QStringLiteral(" LIMIT ?");
   params << count;
   Recordset rs;
   rs.open(cn_, sql, params, source_);
