@@ -182,7 +182,7 @@ void printFigures(Engine engine, const char* name) {
   q7305::Connection* db = database(engine);
   if (!db) return;
   q7305::Connection& cn = *db;
-  std::vector<double> bind, destroy, anchor, anchorEnd, whole, eager, eagerEnd;
+  std::vector<double> bind, destroy, anchor, anchorEnd, whole, jump, eager, eagerEnd;
   for (int round = 0; round < 7; ++round) {
     {
       auto grid = std::make_unique<q7305::DataGrid>();
@@ -221,6 +221,19 @@ void printFigures(Engine engine, const char* name) {
         std::printf("rows missing\n");
     }
     {
+      // The user's first jump to the last row of a grid just shown: the pages on the way.
+      q7305::DataGrid grid;
+      bindRemanentes(grid, cn);
+      showAndPaint(grid);
+      QScrollBar* bar = grid.view()->verticalScrollBar();
+      const auto t0 = std::chrono::steady_clock::now();
+      bar->setValue(bar->maximum());
+      grid.view()->viewport()->repaint();
+      QApplication::processEvents();
+      jump.push_back(msSince(t0));
+      if (grid.rows() != kRows) std::printf("rows missing\n");
+    }
+    {
       auto rs = std::make_unique<q7305::Recordset>();
       auto t0 = std::chrono::steady_clock::now();
       rs->openTable(cn, QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
@@ -240,6 +253,7 @@ void printFigures(Engine engine, const char* name) {
   std::printf("%-34s %8.1f %8.1f %10s\n", "QTableView + QSqlQueryModel (all)", median(anchor),
               median(anchorEnd), "anchor");
   std::printf("%-34s %8.1f %8s\n", "  then every row read (recordset())", median(whole), "");
+  std::printf("%-34s %8.1f %8s\n", "  first jump to the last row", median(jump), "");
   std::printf("%-34s %8.1f %8.1f\n", "every row read at once (Recordset)", median(eager),
               median(eagerEnd));
 }

@@ -10,6 +10,7 @@
 #include "base/Clock.h"
 #include "data/DbCurrency.h"
 #include "data/RowConflict.h"
+#include "data/SqlDialect.h"
 #include "data/SqlText.h"
 
 namespace q7305 {
@@ -46,6 +47,46 @@ QStringList namesIn(const QString& text) {
   }
   return out;
 }
+// The terms of a window's ORDER BY ("COL [ASC|DESC], ..."), each a column of `table`, then
+// the key columns it does not name: the order of the pages. False when the text is not of
+// that form (the table is then read whole).
+bool pageOrder(Connection& cn, const QString& table, const QString& orderBy,
+               const QStringList& keyColumns, std::vector<dialect::OrderTerm>& out,
+               QStringList& names) {
+  out.clear();
+  names.clear();
+  QStringList named;
+  const QStringList parts = orderBy.trimmed().isEmpty() ? QStringList() : orderBy.split(u',');
+  for (const QString& part : parts) {
+    QStringList words = part.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.size() > 2) return false;
+    bool descending = false;
+    if (words.size() == 2) {
+      const QString dir = words[1].toUpper();
+      if (dir != u"ASC" && dir != u"DESC") return false;
+      descending = dir == u"DESC";
+    }
+    QString name = words[0];
+    if ((name.startsWith(u'"') && name.endsWith(u'"')) ||
+        (name.startsWith(u'[') && name.endsWith(u']')))
+      name = name.mid(1, name.size() - 2);
+    if (!sqltext::isPlainIdentifier(name)) return false;
+    const auto col = cn.column(table, name);
+    if (!col) return false;
+    named << col->name.toUpper();
+    names << col->name;
+    out.push_back({cn.quoted(col->name), descending, col->nullable && !col->primaryKey});
+  }
+  for (const QString& k : keyColumns) {
+    const auto col = cn.column(table, k);
+    if (!col) return false;
+    if (named.contains(col->name.toUpper())) continue;
+    named << col->name.toUpper();
+    names << col->name;
+    out.push_back({cn.quoted(col->name), false, col->nullable && !col->primaryKey});
+  }
+  return true;
+}
 }  // namespace
 
 void Recordset::open(Connection& cn, const QString& sql, const QVariantList& params,
@@ -76,22 +117,24 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
   if (!where.trimmed().isEmpty()) from += QStringLiteral(" WHERE ") + where;
   QString sql = QStringLiteral("SELECT *") + from;
   if (!orderBy.trimmed().isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
-  if (reading == Reading::OnDemand && !keyColumns_.isEmpty()) {
+  std::vector<dialect::OrderTerm> order;
+  if (reading == Reading::OnDemand && !keyColumns_.isEmpty() &&
+      pageOrder(cn, name, orderBy, keyColumns_, order, pageNames_)) {
     sql_ = sql;
     params_ = params;
     source_.clear();
     countSql_ = QStringLiteral("SELECT COUNT(*)") + from;
-    // Pages are read by their place in the order, so the order must not leave ties: the
-    // key follows the window's own order (where it is not part of it already).
-    const QStringList named = namesIn(orderBy);
+    // Each page is read after the last row read, by the values of the order and the key,
+    // so rows that other users add or delete meanwhile do not move the pages not read.
+    pageWhere_ = where.trimmed();
+    pageOrder_ = std::move(order);
     QStringList terms;
-    if (!orderBy.trimmed().isEmpty()) terms << orderBy;
-    for (const QString& k : std::as_const(keyColumns_))
-      if (!named.contains(k.toUpper())) terms << cn.quoted(k);
-    orderedSql_ = QStringLiteral("SELECT *") + from + QStringLiteral(" ORDER BY ") +
-                  terms.join(QStringLiteral(", "));
+    for (const dialect::OrderTerm& t : pageOrder_)
+      terms << t.column + (t.descending ? QStringLiteral(" DESC") : QString());
+    pageOrderBy_ = QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
     readFirstRows();
     // A stored change to these fields may move its row among the pages not read yet.
+    const QStringList named = namesIn(orderBy);
     orderFields_.assign(size_t(fieldCount()), false);
     for (int i = 0; i < fieldCount(); ++i) {
       const QString f = fieldNames_[i].toUpper();
@@ -136,45 +179,89 @@ void Recordset::readResult(const QString& sql, const QVariantList& params,
   cells_ = std::move(r.cells);
   rowCount_ = r.rows;
   read_ = r.rows;
-  pagedSql_.clear();
+  more_ = false;
   open_ = true;
   pos_ = rowCount_ > 0 ? 0 : -1;
   editMode_ = EditMode::None;
 }
 
+QString Recordset::pageSql(QVariantList& values) const {
+  values = params_;
+  QStringList conditions;
+  if (!pageWhere_.isEmpty()) conditions << QStringLiteral("(") + pageWhere_ + QStringLiteral(")");
+  if (!after_.isEmpty())
+    conditions << QStringLiteral("(") +
+                      dialect::rowsAfter(cn_->engine(), pageOrder_, after_, values) +
+                      QStringLiteral(")");
+  QString sql = QStringLiteral("SELECT * FROM ") + cn_->quoted(table_);
+  if (!conditions.isEmpty())
+    sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+  return sql + pageOrderBy_ + QStringLiteral(" LIMIT ?");
+}
+
+void Recordset::rememberLastRow(const QList<QVariant>& cells, int rows) const {
+  if (rows <= 0) return;
+  const qsizetype nf = fieldNames_.size();
+  after_.clear();
+  for (int f : pageFields_) after_ << cells[qsizetype(rows - 1) * nf + f];
+}
+
 void Recordset::readFirstRows() {
   const qlonglong total = cn_->scalar(countSql_, params_, source_).toLongLong();
   const qsizetype columns = qsizetype(cn_->columns(table_).size());
+  more_ = false;
+  after_.clear();
   if (total <= kFirstRows) {
     readResult(sql_, params_, qsizetype(total) * columns);
     return;
   }
-  QVariantList first = params_;
-  first << kFirstRows << 0;
-  const QString paged = orderedSql_ + QStringLiteral(" LIMIT ? OFFSET ?");
+  QVariantList first;
+  const QString paged = pageSql(first);
+  first << kFirstRows;
   readResult(paged, first, kFirstRows * columns);
-  // Fewer rows than counted: another user deleted some meanwhile, and these are all.
+  pageFields_.clear();
+  for (const QString& name : std::as_const(pageNames_)) {
+    pageFields_.push_back(fieldIndex(name));
+    if (pageFields_.back() < 0) return;  // not a column of the result: these rows are all
+  }
+  // Fewer rows than asked for: these are all (another user deleted some meanwhile).
   if (read_ < kFirstRows) return;
-  rowCount_ = int(std::min<qlonglong>(total, std::numeric_limits<int>::max()));
-  pagedSql_ = paged;
+  rememberLastRow(cells_, read_);
+  rowCount_ =
+      int(std::min<qlonglong>(std::max<qlonglong>(total, read_), std::numeric_limits<int>::max()));
+  more_ = true;
 }
 
 void Recordset::readRows(int rows) const {
-  if (pagedSql_.isEmpty() || rows <= read_) return;
-  int n = std::max(rows - read_, std::min(std::max(read_, kFirstRows), kLargestPage));
-  n = std::min(n, rowCount_ - read_);
-  QVariantList page = params_;
-  page << n << read_;
-  Connection::ResultSet r;
-  r.cells.reserve(qsizetype(n) * fieldCount());
-  cn_->query(pagedSql_, page, source_, r);
-  if (int(r.columns.size()) == fieldCount()) {
+  // The count taken at the opening is what the grid shows until the pages tell better:
+  // reading stops at a short page (the end), and a full page that reaches the count reads
+  // on, so rows other users added meanwhile are not cut off.
+  while (more_ && (read_ < rows || read_ >= rowCount_)) {
+    int n = std::max(rows - read_, std::min(std::max(read_, kFirstRows), kLargestPage));
+    // A page that reaches the count asks for one row more: a short page then tells the end
+    // without another statement.
+    if (read_ + n >= rowCount_) ++n;
+    QVariantList page;
+    const QString sql = pageSql(page);
+    page << n;
+    Connection::ResultSet r;
+    r.cells.reserve(qsizetype(n) * fieldCount());
+    cn_->query(sql, page, source_, r);
+    if (int(r.columns.size()) != fieldCount()) {
+      more_ = false;  // the table changed its columns: the rows read are all
+      rowCount_ = read_;
+      break;
+    }
+    rememberLastRow(r.cells, r.rows);
     cells_.append(std::move(r.cells));
     read_ += r.rows;
+    if (r.rows < n) {
+      more_ = false;
+      rowCount_ = read_;
+    } else {
+      rowCount_ = std::max(rowCount_, read_);
+    }
   }
-  // A short page (rows deleted meanwhile by another user) ends the table.
-  if (r.rows < n || int(r.columns.size()) != fieldCount()) rowCount_ = read_;
-  if (read_ >= rowCount_) pagedSql_.clear();
   if (pos_ > rowCount_) pos_ = rowCount_;
 }
 
@@ -215,8 +302,13 @@ void Recordset::close() {
   read_ = 0;
   pos_ = -1;
   countSql_.clear();
-  orderedSql_.clear();
-  pagedSql_.clear();
+  pageWhere_.clear();
+  pageOrderBy_.clear();
+  pageOrder_.clear();
+  pageNames_.clear();
+  pageFields_.clear();
+  after_.clear();
+  more_ = false;
   orderFields_.clear();
   editMode_ = EditMode::None;
   staged_.clear();

@@ -10,8 +10,11 @@
 //
 // A table opened to be read on demand (a grid over a table of any size) counts its rows,
 // reads the first ones, and reads the rest in pages, in the table's order, when a row past
-// them is asked for; no statement stays open between pages. Every call behaves as if the
-// whole table had been read.
+// them is asked for; no statement stays open between pages. Each page starts after the
+// last row read (by the order's values and the key), so rows other users add or delete
+// meanwhile never shift a page: every row that is there when its page is read shows once.
+// The count is the opening's until the pages find the end: recordCount() follows them, up
+// or down. Every call behaves as if the whole table had been read.
 //
 // Positions: 0 .. recordCount()-1; BOF is position -1, EOF is recordCount(). Reading a
 // field at BOF or EOF throws DbError 3021, as the windows expect.
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "data/Connection.h"
+#include "data/SqlDialect.h"
 
 namespace q7305 {
 
@@ -117,6 +121,10 @@ class Recordset {
   void readFirstRows();
   // Reads on until at least `rows` rows are read (more, a page at a time); throws DbError.
   void readRows(int rows) const;
+  // The statement of the next page (its LIMIT value not yet appended to `values`).
+  QString pageSql(QVariantList& values) const;
+  // Keeps the order values of the last of `rows` rows in `cells`: the next page follows it.
+  void rememberLastRow(const QList<QVariant>& cells, int rows) const;
   // Reads `row` if needed; false when it cannot be read.
   bool haveRow(int row) const;
   // True when storing these staged fields may move the row in the table's order.
@@ -140,11 +148,17 @@ class Recordset {
   mutable int rowCount_ = 0;
   mutable int read_ = 0;  // rows in cells_
   mutable int pos_ = -1;
-  // Read on demand: the count, and the ordered statement whose pages give the rest
-  // ("LIMIT ? OFFSET ?" after the values); pagedSql_ is empty once every row is read.
+  // Read on demand: the count, and the pages of the rest, each read after the last row
+  // read by the order's values (pageOrder_ ends with the key); more_ is false once every
+  // row is read.
   QString countSql_;
-  QString orderedSql_;
-  mutable QString pagedSql_;
+  QString pageWhere_;
+  QString pageOrderBy_;
+  std::vector<dialect::OrderTerm> pageOrder_;
+  QStringList pageNames_;        // pageOrder_'s columns as the table names them
+  std::vector<int> pageFields_;  // and their fields
+  mutable QVariantList after_;   // their values in the last row read
+  mutable bool more_ = false;
   std::vector<bool> orderFields_;  // fields the order (or the key) is made of
   EditMode editMode_ = EditMode::None;
   QVariantList staged_;

@@ -92,4 +92,44 @@ QString indexedTextMatch(Engine engine, const QString& column, const QString& cr
   return condition + column + QStringLiteral(" LIKE ?");
 }
 
+bool nullSortsLow(Engine engine) { return engine == Engine::Sqlite; }
+
+QString rowsAfter(Engine engine, const std::vector<OrderTerm>& order, const QVariantList& last,
+                  QVariantList& values) {
+  // (t1 after v1) OR (t1 = v1 AND t2 after v2) OR ...: a row comparison would not place
+  // Null where the engine's ORDER BY does. A Null value is matched with IS NULL.
+  const bool low = nullSortsLow(engine);
+  QStringList alternatives;
+  QString equalSoFar;
+  QVariantList equalValues;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const OrderTerm& t = order[i];
+    const QVariant v = last.value(qsizetype(i));
+    const bool isNull = !v.isValid() || v.isNull();
+    // Nulls come before the values in this term's direction when they sort low ascending,
+    // or high descending.
+    const bool nullsFirst = t.nullable && (low != t.descending);
+    QString after;
+    QVariantList afterValues;
+    if (isNull) {
+      if (nullsFirst) after = t.column + QStringLiteral(" IS NOT NULL");
+    } else {
+      after = t.column + (t.descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+      afterValues << v;
+      if (t.nullable && !nullsFirst)
+        after = QStringLiteral("(%1 OR %2 IS NULL)").arg(after, t.column);
+    }
+    if (!after.isEmpty()) {
+      alternatives << (equalSoFar.isEmpty() ? after : equalSoFar + QStringLiteral(" AND ") + after);
+      values << equalValues << afterValues;
+    }
+    const QString equal =
+        isNull ? t.column + QStringLiteral(" IS NULL") : t.column + QStringLiteral(" = ?");
+    if (!isNull) equalValues << v;
+    equalSoFar = equalSoFar.isEmpty() ? equal : equalSoFar + QStringLiteral(" AND ") + equal;
+  }
+  if (alternatives.isEmpty()) return QStringLiteral("1 = 0");
+  return QStringLiteral("(") + alternatives.join(QStringLiteral(") OR (")) + QStringLiteral(")");
+}
+
 }  // namespace q7305::dialect

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <vector>
 
 #include "data/Connection.h"
 
@@ -44,5 +45,24 @@ bool isSerializationFailure(const DbError& e);
 // Appends the values to bind to `values`, in order. `column` is a plain name.
 QString indexedTextMatch(Engine engine, const QString& column, const QString& criterion,
                          QVariantList& values);
+
+// One term of an ORDER BY: a column (written as the statement needs it) and its direction.
+// `nullable` false: the column holds no Null, and the comparison needs no branch for one.
+struct OrderTerm {
+  QString column;
+  bool descending = false;
+  bool nullable = true;
+};
+
+// True when Null sorts below every value (first ascending, last descending): the database
+// file does so; the server sorts Null above every value.
+bool nullSortsLow(Engine engine);
+
+// The condition that holds for the rows that come after the row whose values of `order`
+// are `last`, in the order "ORDER BY <order>" gives on this engine, Null values placed
+// where the engine places them. `order` must not leave ties (it ends with a unique key).
+// Appends the values to bind to `values`, in order.
+QString rowsAfter(Engine engine, const std::vector<OrderTerm>& order, const QVariantList& last,
+                  QVariantList& values);
 
 }  // namespace q7305::dialect

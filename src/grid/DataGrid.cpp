@@ -238,7 +238,10 @@ void DataGrid::setAllowEdits(bool on) {
 
 // ---- Rows and cells ----
 
-int DataGrid::rows() const { return model_->dataRows(); }
+int DataGrid::rows() const {
+  model_->syncRowCount();  // the count as far as the pages read so far tell it
+  return model_->dataRows();
+}
 
 void DataGrid::fetchAll() {
   while (model_->canFetchMore(QModelIndex())) model_->fetchRows(4096);

@@ -41,7 +41,10 @@ Recordset* DataGrid::boundRecordset() const {
 Recordset* DataGrid::recordset() const {
   // A window that asks for the recordset reads it whole: the rows not read yet are read now.
   Recordset* rs = boundRecordset();
-  if (rs && rs->isOpen()) rs->readAll();
+  if (rs && rs->isOpen()) {
+    rs->readAll();
+    model_->syncRowCount();
+  }
   return rs;
 }
 

@@ -217,6 +217,7 @@ void GridModel::storePending() {
     editing_ = false;
     emit dataChanged(index(rowIndex, 0), index(rowIndex, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, rowIndex, rowIndex);
+    syncRowCount();  // a store that moves its row reads the rest first
   }
 }
 
@@ -244,6 +245,9 @@ void GridModel::deleteRows(std::vector<int> rows) {
   std::sort(rows.begin(), rows.end(), std::greater<int>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   for (int r : rows) {
+    // The row is read first, so that its delete changes the count by exactly one.
+    if (r >= 0 && r < knownRows_) source_->value(r, 0);
+    syncRowCount();
     if (r < 0 || r >= knownRows_) continue;
     if (editing_ && !editIsNew_ && editRow_ == r) cancelPending();
     source_->deleteRow(r);
@@ -256,7 +260,35 @@ void GridModel::deleteRows(std::vector<int> rows) {
 
 QVariant GridModel::sourceValue(int row, const GridColumn& column) const {
   if (!source_ || column.field < 0 || row < 0 || row >= knownRows_) return {};
-  return source_->value(row, column.field);
+  QVariant v = source_->value(row, column.field);
+  // Reading a row may have read a page that corrected the count; the views are told once
+  // they are done drawing.
+  if (!syncQueued_ && source_->rowCount() != knownRows_) {
+    syncQueued_ = true;
+    auto* self = const_cast<GridModel*>(this);
+    QMetaObject::invokeMethod(
+        self, [self] { self->syncRowCount(); }, Qt::QueuedConnection);
+  }
+  return v;
+}
+
+void GridModel::syncRowCount() {
+  syncQueued_ = false;
+  if (!source_ || fetching_) return;
+  const int now = source_->rowCount();
+  if (now == knownRows_) return;
+  if (editing_ && !editIsNew_ && editRow_ >= now) cancelPending();  // its row is not there
+  fetching_ = true;
+  if (now < knownRows_) {
+    beginRemoveRows(QModelIndex(), now, knownRows_ - 1);
+    knownRows_ = now;
+    endRemoveRows();
+  } else {
+    beginInsertRows(QModelIndex(), knownRows_, now - 1);
+    knownRows_ = now;
+    endInsertRows();
+  }
+  fetching_ = false;
 }
 
 QVariant GridModel::rawValue(int row, int column) const {

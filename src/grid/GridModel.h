@@ -100,6 +100,10 @@ class GridModel : public QAbstractTableModel {
   void fetchMore(const QModelIndex& parent) override;
   // Reads up to `count` more rows of a source that delivers them in batches.
   void fetchRows(int count);
+  // Brings the rows the views know of to the source's count: a source read on demand
+  // corrects its count as its pages find the table's end (rows other users added or
+  // deleted meanwhile), and the views hear of the rows added or removed at the end.
+  void syncRowCount();
 
   // Conversions by kind, shared with the editors.
   static QVariant fromText(const GridColumn& column, const QString& text);
@@ -119,6 +123,7 @@ class GridModel : public QAbstractTableModel {
   bool editing_ = false;
   bool editIsNew_ = false;
   bool fetching_ = false;      // rows or a reset being announced: fetch requests wait
+  mutable bool syncQueued_ = false;  // a count change seen while drawing, told after it
   bool autoColumns_ = true;    // one column per field, made again on every binding
   QVariantList pending_;       // one entry per column
   std::vector<bool> touched_;  // per column

@@ -1,6 +1,9 @@
 #include "register/RequestListSource.h"
 
+#include <QRegularExpression>
+
 #include "data/Recordset.h"
+#include "data/SqlDialect.h"
 
 namespace q7305 {
 
@@ -9,6 +12,11 @@ namespace {
 // through a whole list reads it in a few statements.
 constexpr int kFirstPage = 500;
 constexpr int kLargestPage = 50000;
+
+// Every request list is ordered by capture, newest first, and then by its identifier (the
+// lists' views are so ordered); pages are read after the last row read by these values.
+constexpr const char16_t* kCaptura = u"F_CAPTURA";
+constexpr const char16_t* kIdentificador = u"ID_SOLICITUD";
 }  // namespace
 
 RequestListSource::RequestListSource(Connection& cn, const QString& sql, const QVariantList& params,
@@ -22,16 +30,38 @@ void RequestListSource::requery() {
   rowCount_ = 0;
   nextPage_ = kFirstPage;
   more_ = false;
-  const int n = readPage(0, kFirstPage);
+  after_.clear();
+  const int n = readPage(kFirstPage);
   more_ = n == kFirstPage;
 }
 
-int RequestListSource::readPage(int offset, int count) {
+int RequestListSource::readPage(int count) {
+  const QString captura = QString::fromUtf16(kCaptura);
+  const QString id = QString::fromUtf16(kIdentificador);
+  const std::vector<dialect::OrderTerm> order = {{cn_.quoted(captura), true, true},
+                                                 {cn_.quoted(id), true, false}};
+  // The page after the last row read, in the list's own order: a request another clerk
+  // stores meanwhile lands at the front and shifts no page still to read. The condition
+  // joins the statement's own (no ORDER BY is added: over a view that has one, the server
+  // would plan for the whole list instead of its first rows).
   QVariantList params = params_;
-  params << count << offset;
+  QString sql = sql_;
+  if (!after_.isEmpty()) {
+    const QString after = dialect::rowsAfter(cn_.engine(), order, after_, params);
+    static const QRegularExpression where(QStringLiteral("\\bWHERE\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = where.match(sql_);
+    if (m.hasMatch())
+      sql = sql_.left(m.capturedEnd()) + QStringLiteral(" (") + sql_.mid(m.capturedEnd()) +
+            QStringLiteral(") AND (") + after + QStringLiteral(")");
+    else
+      sql = sql_ + QStringLiteral(" WHERE ") + after;
+  }
+  sql += QStringLiteral(" LIMIT ?");
+  params << count;
   Recordset rs;
-  rs.open(cn_, sql_ + QStringLiteral(" LIMIT ? OFFSET ?"), params, source_);
-  if (fields_.empty() || offset == 0) {
+  rs.open(cn_, sql, params, source_);
+  if (fields_.empty() || after_.isEmpty()) {
     fields_.clear();
     for (int i = 0; i < rs.fieldCount(); ++i) fields_.push_back(rs.fieldInfo(i));
   }
@@ -41,13 +71,14 @@ int RequestListSource::readPage(int offset, int count) {
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < nf; ++c) cells_.push_back(rs.value(r, c));
   rowCount_ += n;
+  if (n > 0) after_ = {rs.value(n - 1, rs.fieldIndex(captura)), rs.value(n - 1, rs.fieldIndex(id))};
   return n;
 }
 
 int RequestListSource::fetchMore(int) {
   if (!more_) return 0;
   const int want = nextPage_;
-  const int n = readPage(rowCount_, want);
+  const int n = readPage(want);
   more_ = n == want;
   nextPage_ = std::min(nextPage_ * 2, kLargestPage);
   return n;

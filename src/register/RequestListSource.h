@@ -2,7 +2,9 @@
 // The rows of a request list for the register's grid, read in pages as the grid
 // scrolls: the first screen of a list of 100,000 requests appears at once, and no
 // row is held twice. The statement is a "SELECT * FROM <list query> [WHERE ...]"
-// with its bound values; pages are the statement with "LIMIT ? OFFSET ?".
+// with its bound values, over a list with the columns F_CAPTURA and ID_SOLICITUD (its
+// order, newest capture first); each page is read after the last row read by those two
+// values, so requests other clerks store or delete meanwhile never shift a page.
 
 #include <QString>
 #include <QVariantList>
@@ -35,7 +37,8 @@ class RequestListSource : public GridSource {
   void fetchAll();
 
  private:
-  int readPage(int offset, int count);
+  // Reads up to `count` rows after the last one read; returns how many came.
+  int readPage(int count);
 
   Connection& cn_;
   QString sql_;
@@ -46,6 +49,7 @@ class RequestListSource : public GridSource {
   int rowCount_ = 0;
   int nextPage_ = 0;
   bool more_ = false;
+  QVariantList after_;  // F_CAPTURA and ID_SOLICITUD of the last row read
 };
 
 }  // namespace q7305

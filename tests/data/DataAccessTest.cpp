@@ -9,6 +9,7 @@
 #include "data/NullValueRecord.h"
 #include "data/Recordset.h"
 #include "data/RowConflict.h"
+#include "data/SqlDialect.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
 
@@ -277,6 +278,58 @@ TEST_P(DataAccessTest, RegisteredVersionAndNamesSurviveOnBothEngines) {
   EXPECT_EQ(rs.fieldInfo(6).kind, ColumnKind::DateTime);
   // A taxpayer database keeps no accounts.
   EXPECT_EQ(rs.recordCount(), 0);
+}
+
+// The rows after a row, in an order with Null values, ties and descending columns: exactly
+// those that "ORDER BY" places after it on this engine, whatever the row's values.
+TEST_P(DataAccessTest, TheRowsAfterARowAreThoseItsOrderPlacesAfterIt) {
+  const QVariant remanentes[] = {QVariant(), QStringLiteral("X"), QStringLiteral(" ")};
+  const QVariant amounts[] = {QVariant(), money(10000), money(20000)};
+  for (int copy = 0; copy < 2; ++copy)
+    for (const QVariant& r : remanentes)
+      for (const QVariant& h : amounts)
+        cn().execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, REMANENTE, "
+                                    "HISTORICO) VALUES (?, ?, ?)"),
+                     {kId32, r, h});
+  using Terms = std::vector<std::pair<QString, bool>>;  // column, descending
+  const Terms orders[] = {
+      {{QStringLiteral("REMANENTE"), false}},
+      {{QStringLiteral("REMANENTE"), true}},
+      {{QStringLiteral("HISTORICO"), true}, {QStringLiteral("REMANENTE"), false}},
+      {{QStringLiteral("REMANENTE"), true}, {QStringLiteral("HISTORICO"), false}},
+  };
+  for (const Terms& terms : orders) {
+    std::vector<dialect::OrderTerm> order;
+    QStringList columns, orderBy;
+    for (const auto& [column, descending] : terms) {
+      order.push_back({column, descending, true});
+      columns << column;
+      orderBy << column + (descending ? QStringLiteral(" DESC") : QString());
+    }
+    order.push_back({QStringLiteral("ID_REMANENTE"), false, false});
+    columns << QStringLiteral("ID_REMANENTE");
+    orderBy << QStringLiteral("ID_REMANENTE");
+    SCOPED_TRACE(orderBy.join(u',').toStdString());
+    const QString select = QStringLiteral("SELECT ") + columns.join(u',') +
+                           QStringLiteral(" FROM T_REMANENTES WHERE ID_SOLICITUD = ?");
+    const QString sorted = QStringLiteral(" ORDER BY ") + orderBy.join(u',');
+    Recordset all;
+    all.open(cn(), select + sorted, {kId32});
+    ASSERT_EQ(all.recordCount(), 18);
+    const int key = int(terms.size());
+    for (int i = 0; i < all.recordCount(); ++i) {
+      QVariantList last, values{kId32};
+      for (int c = 0; c <= key; ++c) last << all.value(i, c);
+      const QString after = dialect::rowsAfter(cn().engine(), order, last, values);
+      Recordset rest;
+      rest.open(cn(), select + QStringLiteral(" AND (") + after + QStringLiteral(")") + sorted,
+                values);
+      QVariantList got, expected;
+      for (int r = 0; r < rest.recordCount(); ++r) got << rest.value(r, key);
+      for (int r = i + 1; r < all.recordCount(); ++r) expected << all.value(r, key);
+      EXPECT_EQ(got, expected) << "after row " << i;
+    }
+  }
 }
 
 TEST_P(DataAccessTest, MissingTableAndBadStatementAreErrorsNotCrashes) {

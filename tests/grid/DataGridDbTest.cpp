@@ -4,13 +4,15 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <functional>
+#include <set>
 
-#include "controls/CatalogCombo.h"
 #include "base/Currency.h"
-#include "grid/DataGrid.h"
-#include "grid/GridModel.h"
+#include "controls/CatalogCombo.h"
 #include "data/BulkInsert.h"
 #include "data/Recordset.h"
+#include "grid/DataGrid.h"
+#include "grid/GridModel.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
 
@@ -60,16 +62,18 @@ class DataGridDbTest : public test::DbTest {
     grid->setCellValue(kHistorico, amount);
   }
 
-  // `rows` rows of the request, NO_CONTROL "C00000", "C00001"... and amounts 0, 1...
-  void fill(int rows) {
+  // `rows` rows of the request, NO_CONTROL "C00000", "C00001"... and amounts 0, 1...;
+  // with `remanente`, REMANENTE Null, "X" and " " in turn.
+  void fill(int rows, bool remanente = false) {
     TransactionGuard tx(cn());
     BulkInsert insert(cn(), QStringLiteral("T_REMANENTES"),
                       {QStringLiteral("ID_SOLICITUD"), QStringLiteral("NO_CONTROL"),
-                       QStringLiteral("HISTORICO")},
+                       QStringLiteral("HISTORICO"), QStringLiteral("REMANENTE")},
                       QStringLiteral("prueba"));
+    const QVariant kinds[] = {QVariant(), QStringLiteral("X"), QStringLiteral(" ")};
     for (int i = 0; i < rows; ++i)
       insert.add({gsIdSolicitud, QStringLiteral("C%1").arg(i, 5, 10, QChar(u'0')),
-                  Currency::fromUnits(i).toVariant()});
+                  Currency::fromUnits(i).toVariant(), remanente ? kinds[i % 3] : QVariant()});
     insert.finish();
     tx.commit();
   }
@@ -252,6 +256,191 @@ TEST_P(DataGridDbTest, ChangesBeforeTheRestIsReadKeepEveryRowOnce) {
   EXPECT_EQ(int(rs->rows().size()), kRows - 1);
   rs->moveLast();
   EXPECT_EQ(rs->field(QStringLiteral("NO_CONTROL")).toString(), QStringLiteral("C02999"));
+  EXPECT_TRUE(errors.empty());
+}
+
+// Another user changes a large table after its first rows showed, and the grid then reads
+// the rest (editing, adding and deleting on the way): every row there at the binding and
+// still there shows once, in the table's order; a row added meanwhile shows at most once
+// (once where it sorts among the rows not read yet); no row shows empty, none is cut off.
+// Each case runs in ascending order and in a descending order over Null values (REMANENTE
+// is Null in every third row), which the engines place at opposite ends.
+TEST_P(DataGridDbTest, OtherUsersChangesWhileALargeTableIsReadShowEveryRowOnceInOrder) {
+  constexpr int kRows = 5000;
+  Connection other;  // the other user
+  other.open(gsConexion);
+  QVariantList atBind;  // ID_REMANENTE in the order of the binding
+  QString orderBy;
+  auto idsIn = [&](const QString& order) {
+    Recordset rs;
+    rs.open(cn(),
+            QStringLiteral("SELECT ID_REMANENTE FROM T_REMANENTES WHERE ID_SOLICITUD = ? "
+                           "ORDER BY ") +
+                order + QStringLiteral(", ID_REMANENTE"),
+            {gsIdSolicitud});
+    QVariantList out;
+    for (int r = 0; r < rs.recordCount(); ++r) out << rs.value(r, 0);
+    return out;
+  };
+  // A row of the other user that sorts right beside the row at `position` of the binding.
+  auto insertBeside = [&](int position, const QString& suffix) {
+    const QVariant id = atBind.at(position);
+    other.execute(
+        QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, REMANENTE, NO_CONTROL) "
+                       "SELECT ID_SOLICITUD, REMANENTE, NO_CONTROL || ? FROM T_REMANENTES "
+                       "WHERE ID_REMANENTE = ?"),
+        {suffix, id});
+    return other.scalar(QStringLiteral("SELECT MAX(ID_REMANENTE) FROM T_REMANENTES"));
+  };
+  auto deleteAt = [&](int position) {
+    other.execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE ID_REMANENTE = ?"),
+                  {atBind.at(position)});
+  };
+  auto idShownAt = [&](int row) { return grid->cellValue(row, kIdRemanente); };
+
+  struct Case {
+    const char* name;
+    // The other user's change, after the first rows showed; returns the rows it added that
+    // sort among the rows not read yet (they must show) and the rows it moved before them.
+    std::function<void(QVariantList& added, QVariantList& moved)> change;
+    std::function<void()> gridAction;
+  };
+  QVariant editedId;
+  QVariant deletedId;
+  const Case cases[] = {
+      {"rows added among the rows read",
+       [&](QVariantList&, QVariantList&) {
+         for (int i = 0; i < 10; ++i) insertBeside(100 + 5 * i, QStringLiteral("a"));
+       },
+       {}},
+      {"rows deleted among the rows read",
+       [&](QVariantList&, QVariantList&) {
+         for (int i = 0; i < 10; ++i) deleteAt(200 + 3 * i);
+       },
+       {}},
+      {"rows not read changed, one moved to the front",
+       [&](QVariantList&, QVariantList& moved) {
+         other.execute(QStringLiteral("UPDATE T_REMANENTES SET HISTORICO = ? WHERE "
+                                      "ID_REMANENTE IN (?, ?, ?)"),
+                       {Currency::fromUnits(1).toVariant(), atBind.at(1500), atBind.at(1501),
+                        atBind.at(2600)});
+         other.execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = (SELECT REMANENTE "
+                                      "FROM T_REMANENTES WHERE ID_REMANENTE = ?), NO_CONTROL = "
+                                      "? WHERE ID_REMANENTE = ?"),
+                       {atBind.at(0), QStringLiteral("C00000a"), atBind.at(3000)});
+         if (orderBy.contains(u"DESC"))
+           other.execute(
+               QStringLiteral("UPDATE T_REMANENTES SET NO_CONTROL = ? WHERE ID_REMANENTE = ?"),
+               {QStringLiteral("C99999"), atBind.at(3000)});
+         moved << atBind.at(3000);
+       },
+       {}},
+      {"a row not read deleted, then the grid edits its place",
+       [&](QVariantList&, QVariantList&) { deleteAt(4500); },
+       [&] {
+         grid->setRow(4500);
+         editedId = idShownAt(4500);
+         grid->setCellValue(kHistorico, QStringLiteral("4321"));
+         ASSERT_TRUE(grid->update());
+       }},
+      {"rows added at the front, then the grid adds a row and deletes another",
+       [&](QVariantList&, QVariantList&) {
+         for (int i = 0; i < 3; ++i) insertBeside(0, QStringLiteral("a%1").arg(i));
+       },
+       [&] {
+         enterRow(QStringLiteral("NUEVA"), QStringLiteral("5"));
+         ASSERT_TRUE(grid->update());
+         deletedId = idShownAt(2500);
+         grid->setRow(2500);
+         grid->selectRow(2500, false);
+         ui().answers = {MsgAnswer::Yes};
+         ASSERT_TRUE(grid->deleteSelected());
+       }},
+      {"rows deleted, then the grid is bound again in another order",
+       [&](QVariantList&, QVariantList&) {
+         for (int i = 0; i < 20; ++i) deleteAt(50 * i + 7);
+       },
+       [&] {
+         orderBy = orderBy.contains(u"DESC") ? QStringLiteral("NO_CONTROL")
+                                             : QStringLiteral("NO_CONTROL DESC");
+         bindOrderedBy(orderBy);
+         grid->requery();
+       }},
+      {"rows added among the rows not read",
+       [&](QVariantList& added, QVariantList&) {
+         for (int i = 0; i < 12; ++i) added << insertBeside(1200 + 300 * i, QStringLiteral("a"));
+         added << insertBeside(kRows - 1, QStringLiteral("z"));
+       },
+       {}},
+  };
+  for (const QString& order :
+       {QStringLiteral("NO_CONTROL"), QStringLiteral("REMANENTE DESC, NO_CONTROL DESC")}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(order.toStdString() + ": " + c.name);
+      cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+      fill(kRows, true);
+      orderBy = order;
+      bindOrderedBy(orderBy);
+      atBind = idsIn(orderBy);
+      ASSERT_EQ(grid->rows(), kRows);
+      ASSERT_EQ(idShownAt(0), atBind.at(0));
+      editedId = deletedId = QVariant();
+      QVariantList added, moved;
+      c.change(added, moved);
+      if (c.gridAction) c.gridAction();
+      if (HasFatalFailure()) return;
+
+      QVariantList shown;
+      for (int r = 0; r < grid->rows(); ++r) shown << idShownAt(r);
+      EXPECT_EQ(grid->model()->rowCount(), grid->rows() + 1);  // and the new-row line
+      std::set<qlonglong> seen;
+      for (const QVariant& id : shown) {
+        ASSERT_TRUE(id.isValid()) << "an empty row";
+        EXPECT_TRUE(seen.insert(id.toLongLong()).second) << "shown twice: " << id.toLongLong();
+      }
+      // The rows there at the binding and still there (moved ones aside), in the order
+      // the table holds them now.
+      const QVariantList now = idsIn(orderBy);
+      const std::set<qlonglong> bound = [&] {
+        std::set<qlonglong> out;
+        for (const QVariant& id : atBind) out.insert(id.toLongLong());
+        return out;
+      }();
+      std::set<qlonglong> still;
+      for (const QVariant& id : now) still.insert(id.toLongLong());
+      std::vector<qlonglong> expected, inOrder;
+      auto kept = [&](const QVariant& id) {
+        return bound.count(id.toLongLong()) && still.count(id.toLongLong()) && !moved.contains(id);
+      };
+      for (const QVariant& id : now)
+        if (kept(id)) expected.push_back(id.toLongLong());
+      for (const QVariant& id : shown)
+        if (kept(id)) inOrder.push_back(id.toLongLong());
+      EXPECT_EQ(inOrder, expected);
+      for (const QVariant& id : added) EXPECT_TRUE(seen.count(id.toLongLong())) << id.toLongLong();
+      if (editedId.isValid()) {
+        EXPECT_NE(editedId, atBind.at(4500));
+        EXPECT_EQ(Currency::fromVariant(cn().scalar(
+                      QStringLiteral("SELECT HISTORICO FROM T_REMANENTES WHERE ID_REMANENTE = ?"),
+                      {editedId})),
+                  Currency::fromUnits(4321));
+      }
+      if (deletedId.isValid()) {
+        EXPECT_FALSE(seen.count(deletedId.toLongLong()));
+        EXPECT_FALSE(cn().scalar(QStringLiteral("SELECT NO_CONTROL FROM T_REMANENTES WHERE "
+                                                "ID_REMANENTE = ?"),
+                                 {deletedId})
+                         .isValid());
+        EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES WHERE "
+                                             "NO_CONTROL = ?"),
+                              {QStringLiteral("NUEVA")})
+                      .toInt(),
+                  1);
+      }
+      // The grid's recordset holds the rows the grid shows.
+      EXPECT_EQ(int(grid->recordset()->rows().size()), grid->rows());
+    }
+  }
   EXPECT_TRUE(errors.empty());
 }
 

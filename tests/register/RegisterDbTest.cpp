@@ -10,11 +10,13 @@
 
 #include "base/Runtime.h"
 #include "controls/TabControl.h"
+#include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 #include "grid/GridSource.h"
 #include "register/ExportarSolicitudes.h"
 #include "register/RegisterFixture.h"
+#include "register/RequestListSource.h"
 #include "request/RequestFileReader.h"
 
 namespace q7305::test {
@@ -223,6 +225,135 @@ TEST_P(RegisterDbTest, ASearchShowsItsFirstPageAloneAndReadsOnAsTheListScrolls) 
   registerOpeners().validarArchivo = [&] { gsIdSolicitud = lejana; };
   w->ps_EjecutaProcesos(1);
   EXPECT_EQ(current(*w), lejana);
+}
+
+// Other clerks store, delete and re-date requests after a list's first page showed: the
+// pages read after it neither repeat nor lose a request. Every request listed at the start
+// and still there shows once, in the list's order (newest capture first; requests without
+// a capture date where the engine sorts them); a request stored meanwhile shows at most
+// once, and once where it sorts among the rows not read yet.
+TEST_P(RegisterDbTest, OtherClerksChangesWhileAListIsReadShowEveryRequestOnceInOrder) {
+  constexpr int kMuchas = 1300;
+  const QString kLista = QStringLiteral("SELECT * FROM GENERALES_F32");
+  Connection other;  // the other clerk
+  other.open(gsConexion);
+  auto ids = [&] {
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT ID_SOLICITUD, F_CAPTURA FROM GENERALES_F32"));
+    QList<QVariantList> out;
+    for (int r = 0; r < rs.recordCount(); ++r) out << QVariantList{rs.value(r, 0), rs.value(r, 1)};
+    return out;
+  };
+  QList<QVariantList> atStart;  // ID_SOLICITUD and F_CAPTURA in the list's order
+  // A request that sorts right beside the one at `position` of the first listing.
+  auto storeBeside = [&](int position, const QString& suffix) {
+    const QString id = atStart.at(position).at(0).toString() + suffix;
+    other.execute(
+        QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_UZOT, RFC, "
+                       "NOMBRE, F_CAPTURA) VALUES (?, 5, ?, ?, ?)"),
+        {id, QStringLiteral("XAXX010101000"), QStringLiteral("OTRA"), atStart.at(position).at(1)});
+    return QVariant(id);
+  };
+  auto deleteAt = [&](int position) {
+    other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                  {atStart.at(position).at(0)});
+  };
+  struct Case {
+    const char* name;
+    // Returns the requests stored among the rows not read yet, and those moved before them.
+    std::function<void(QVariantList& added, QVariantList& moved)> change;
+    bool requery;
+  };
+  const Case cases[] = {
+      {"stored among the rows read",
+       [&](QVariantList&, QVariantList&) {
+         for (int i = 0; i < 10; ++i) storeBeside(40 * i + 3, QStringLiteral("A"));
+       },
+       false},
+      {"stored at the front",
+       [&](QVariantList&, QVariantList&) {
+         for (int i = 0; i < 10; ++i)
+           other.execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_UZOT, "
+                                        "RFC, NOMBRE, F_CAPTURA) VALUES (?, 5, ?, ?, ?)"),
+                         {QStringLiteral("NUEVA%1").arg(i), QStringLiteral("XAXX010101000"),
+                          QStringLiteral("OTRA"), QDateTime(QDate(2030, 1, 1), QTime(9, i))});
+       },
+       false},
+      {"deleted among the rows read",
+       [&](QVariantList&, QVariantList&) {
+         for (int i = 0; i < 10; ++i) deleteAt(30 * i + 11);
+       },
+       false},
+      {"a request not read re-dated to the front",
+       [&](QVariantList&, QVariantList& moved) {
+         other.execute(QStringLiteral("UPDATE T_SOLICITUD_32 SET F_CAPTURA = ? WHERE "
+                                      "ID_SOLICITUD = ?"),
+                       {QDateTime(QDate(2031, 1, 1), QTime(8, 0)), atStart.at(900).at(0)});
+         moved << atStart.at(900).at(0);
+       },
+       false},
+      {"deleted and stored, then listed again",
+       [&](QVariantList&, QVariantList&) {
+         for (int i = 0; i < 20; ++i) deleteAt(20 * i + 5);
+         storeBeside(2, QStringLiteral("A"));
+       },
+       true},
+      {"stored among the rows not read",
+       [&](QVariantList& added, QVariantList&) {
+         for (int i = 0; i < 12; ++i) added << storeBeside(550 + 60 * i, QStringLiteral("A"));
+         added << storeBeside(kMuchas + 1, QStringLiteral("A"));  // the last
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      TransactionGuard tx(cn());
+      cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE NOMBRE = ? OR NOMBRE = ?"),
+                   {QStringLiteral("OTRA"), QStringLiteral("LISTADA")});
+      // Four requests a minute, every tenth without a capture date.
+      for (int i = 0; i < kMuchas; ++i)
+        insert32(QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')) + QStringLiteral("32"),
+                 QStringLiteral("GOMA%1AB1").arg(i, 6, 10, QLatin1Char('0')),
+                 QStringLiteral("LISTADA"),
+                 i % 10 == 3 ? QDateTime()
+                             : QDateTime(QDate(2024, 5, 1), QTime(8, 0)).addSecs(60 * (i / 4)));
+      tx.commit();
+    }
+    RequestListSource list(cn(), kLista, {}, QStringLiteral("prueba"));
+    atStart = ids();
+    ASSERT_EQ(atStart.size(), kMuchas + 2);  // and the two of every test
+    ASSERT_GT(list.rowCount(), 0);
+    ASSERT_LT(list.rowCount(), 600);
+    QVariantList added, moved;
+    c.change(added, moved);
+    if (c.requery) list.requery();
+    list.fetchAll();
+
+    QVariantList shown;
+    for (int r = 0; r < list.rowCount(); ++r) shown << list.value(r, 0);
+    QSet<QString> seen;
+    for (const QVariant& id : shown) {
+      ASSERT_FALSE(id.toString().isEmpty()) << "an empty row";
+      EXPECT_FALSE(seen.contains(id.toString())) << "shown twice: " << id.toString().toStdString();
+      seen.insert(id.toString());
+    }
+    QSet<QString> listed, still;
+    for (const QVariantList& row : atStart) listed.insert(row.at(0).toString());
+    const QList<QVariantList> now = ids();
+    for (const QVariantList& row : now) still.insert(row.at(0).toString());
+    auto kept = [&](const QVariant& id) {
+      return listed.contains(id.toString()) && still.contains(id.toString()) && !moved.contains(id);
+    };
+    QStringList expected, inOrder;
+    for (const QVariantList& row : now)
+      if (kept(row.at(0))) expected << row.at(0).toString();
+    for (const QVariant& id : shown)
+      if (kept(id)) inOrder << id.toString();
+    EXPECT_EQ(inOrder, expected);
+    for (const QVariant& id : added)
+      EXPECT_TRUE(seen.contains(id.toString())) << id.toString().toStdString();
+  }
 }
 
 TEST_P(RegisterDbTest, FailedStartLeavesTheListsEmpty) {
