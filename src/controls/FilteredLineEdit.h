@@ -32,6 +32,9 @@ class FilteredLineEdit : public QLineEdit {
   void pasteFiltered();
   // Inserts `text` at the cursor as if it had been typed or pasted.
   void insertFiltered(const QString& text);
+  // Text that arrives as typed (an input method's commit, a key carrying several
+  // characters): one character takes the typed key's road, more the pasted text's.
+  void typeText(const QString& text);
 
  signals:
   // The user changed the text (typing, pasting, deleting): the Change event.
@@ -41,6 +44,7 @@ class FilteredLineEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
