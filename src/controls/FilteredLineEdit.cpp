@@ -12,6 +12,7 @@
 #include "base/ControlCharacters.h"
 #include "base/Currency.h"
 #include "base/UiServices.h"
+#include "base/WholePesos.h"
 
 namespace q7305 {
 
@@ -51,8 +52,17 @@ void FilteredLineEdit::typeText(const QString& text) {
 }
 
 void FilteredLineEdit::insertFiltered(const QString& text) {
+  QString pesos = text;
+  if (wholePesos_) {
+    const auto whole = wholePesosText(text);
+    if (!whole) {
+      refuseDecimalPoint();
+      return;
+    }
+    pesos = *whole;
+  }
   QString filtered = acceptText(
-      withoutRefusedControlCharacters(filterText(keyPress, withoutControlsButLineBreaks(text))));
+      withoutRefusedControlCharacters(filterText(keyPress, withoutControlsButLineBreaks(pesos))));
   if (filtered.isEmpty() || !withinAmountLimit(filtered)) return;
   insert(filtered);  // reports textEdited itself, hence changed()
 }
@@ -95,6 +105,13 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
   }
   int key = code;
   if (keyPress) keyPress(key);
+  // The window's filter still sees the point (its beep and its other effects stay); the box
+  // then says why the point cannot be typed.
+  if (wholePesos_ && code == '.') {
+    refuseDecimalPoint();
+    event->accept();
+    return;
+  }
   if (key <= 0 || (key != code && key < 0x10000 && isRefusedControlCharacter(QChar(key)))) {
     event->accept();
     return;

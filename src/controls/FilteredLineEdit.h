@@ -27,6 +27,12 @@ class FilteredLineEdit : public QLineEdit {
   void setAmountLimit(bool on) { amountLimit_ = on; }
   bool amountLimit() const { return amountLimit_; }
 
+  // An amount in whole pesos (base/WholePesos.h): a typed decimal point is refused with
+  // the message that says why, after the window's filter has seen it; pasted text keeps
+  // its pesos when its decimals are zeros and is refused whole otherwise.
+  void setWholePesos(bool on) { wholePesos_ = on; }
+  bool wholePesos() const { return wholePesos_; }
+
   // Pastes the clipboard through the key filter (also Ctrl+V, Shift+Insert, the
   // context menu and the middle button).
   void pasteFiltered();
@@ -59,6 +65,7 @@ class FilteredLineEdit : public QLineEdit {
   bool withinAmountLimit(const QString& text) const;
   bool selectAllOnFocus_ = false;
   bool amountLimit_ = false;
+  bool wholePesos_ = false;
 };
 
 }  // namespace q7305

@@ -11,6 +11,7 @@
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
+#include "support/WholePesosCases.h"
 
 using namespace q7305;
 
@@ -195,6 +196,24 @@ TEST_P(AnexoHTIVAATest, NameSentAllAtOnceIsFilteredAsTyped) {
                   .toString(),
               c.stored);
   }
+}
+
+// IMPORTE RETENIDO is typed in whole pesos: "5500.50" is refused with a message rather than
+// stored as 550,050; what is left in the cell stores as its pesos.
+TEST_P(AnexoHTIVAATest, AmountInWholePesosRefusesTheDecimalPointWithAMessage) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  DataGrid* g = w.grid()->grid();
+  test::expectWholePesos(test::gridCell(g, g->rows(), IMPORTE));
+  g->setCellValue(RFC, QStringLiteral("BBB010101BB1"));
+  g->setCellValue(NOMBRE, QStringLiteral("RETENEDOR"));
+  g->setCellValue(FECHA, today);
+  ASSERT_TRUE(g->update()) << last().toStdString();
+  EXPECT_EQ(
+      Currency::fromVariant(cn().scalar(QStringLiteral("SELECT IMPORTE_RET FROM T_ANEXO_HTIVAA"))),
+      Currency::fromUnits(1250));
 }
 
 TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {
