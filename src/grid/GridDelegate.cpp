@@ -1,5 +1,7 @@
 #include "grid/GridDelegate.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTableView>
 
 #include "base/Currency.h"
@@ -102,6 +104,18 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
       return;
     model->setData(index, edit->text(), Qt::EditRole);
   }
+}
+
+bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
+  // A message box the editor's own filter shows (a refused key) takes the focus for a
+  // moment: the cell stays in edit, its text and cursor as they were, for the user to go on.
+  if (event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    const auto* editor = qobject_cast<QWidget*>(watched);
+    if (modal && editor && modal != editor->window()) return false;
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
