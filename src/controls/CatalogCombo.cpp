@@ -11,6 +11,10 @@
 
 namespace q7305 {
 
+namespace {
+constexpr int kNoMaxLength = 32767;  // QLineEdit's own default
+}  // namespace
+
 CatalogCombo::CatalogCombo(QWidget* parent) : QComboBox(parent) {
   model_ = new QStandardItemModel(this);
   setModel(model_);
@@ -46,6 +50,7 @@ void CatalogCombo::setListOnly(bool on) {
       if (keyPress) keyPress(key);
     };
     setLineEdit(edit_);
+    fitMaxLength();
     setCompleter(nullptr);  // the text stays as typed
     connect(edit_, &FilteredLineEdit::changed, this, [this] {
       const int r = findRow(edit_->text());
@@ -58,6 +63,21 @@ void CatalogCombo::setListOnly(bool on) {
     });
   }
   setText(keep);
+}
+
+void CatalogCombo::setMaxLength(int length) {
+  maxLength_ = qMax(length, 0);
+  fitMaxLength();
+}
+
+void CatalogCombo::fitMaxLength() {
+  if (!edit_) return;
+  int length = maxLength_ > 0 ? maxLength_ : kNoMaxLength;
+  // A row the list shows is always chosen whole, even when it shows more than is typed.
+  if (maxLength_ > 0)
+    for (int r = 0; r < model_->rowCount(); ++r)
+      length = qMax(length, int(cellText(r, displayColumn_).size()));
+  edit_->setMaxLength(length);
 }
 
 void CatalogCombo::ensureColumns(int count) {
@@ -86,6 +106,7 @@ void CatalogCombo::setDisplayColumn(int column) {
   displayColumn_ = qMax(0, column);
   const QString keep = text();
   setModelColumn(displayColumn_);
+  fitMaxLength();
   setText(keep);
 }
 
@@ -101,6 +122,9 @@ void CatalogCombo::addRow(const QStringList& cells) {
     items.append(item);
   }
   model_->appendRow(items);
+  if (edit_ && maxLength_ > 0 && displayColumn_ < items.size() &&
+      items.at(displayColumn_)->text().size() > edit_->maxLength())
+    edit_->setMaxLength(int(items.at(displayColumn_)->text().size()));
   setText(keep);
 }
 
@@ -112,6 +136,7 @@ void CatalogCombo::setRows(const std::vector<QStringList>& rows) {
   const QString keep = text();
   model_->removeRows(0, model_->rowCount());
   for (const auto& r : rows) addRow(r);
+  fitMaxLength();
   setText(keep);
   runInitColumns();
 }
@@ -128,6 +153,7 @@ void CatalogCombo::loadRecordset(Recordset& rs) {
       addRow(cells);
     }
   }
+  fitMaxLength();
   setText(keep);
   runInitColumns();
 }
@@ -139,6 +165,7 @@ void CatalogCombo::runInitColumns() {
 void CatalogCombo::clearRows() {
   const QString keep = text();
   model_->removeRows(0, model_->rowCount());
+  fitMaxLength();
   setText(keep);
 }
 

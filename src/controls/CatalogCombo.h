@@ -44,6 +44,10 @@ class CatalogCombo : public QComboBox {
   // As a grid cell's editor: while the list is closed, Up and Down are the grid's (they
   // move between rows) and never change the chosen row.
   void setArrowsLeave(bool on) { arrowsLeave_ = on; }
+  // The most characters the text takes, typed or pasted (0: no limit of its own); a row
+  // of the list that shows more is still chosen whole.
+  void setMaxLength(int length);
+  int maxLength() const { return maxLength_; }
 
   // Rows.
   void addRow(const QStringList& cells);
@@ -100,6 +104,7 @@ class CatalogCombo : public QComboBox {
   int findRow(const QString& text) const;
   void ensureColumns(int count);
   void runInitColumns();
+  void fitMaxLength();
 
   QStandardItemModel* model_;
   QTableView* view_;
@@ -107,6 +112,7 @@ class CatalogCombo : public QComboBox {
   int displayColumn_ = 0;
   int valueColumn_ = 0;
   bool arrowsLeave_ = false;
+  int maxLength_ = 0;
 };
 
 }  // namespace q7305

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "base/ControlCharacters.h"
 #include "base/Currency.h"
 #include "base/UiServices.h"
+#include "base/WholePesos.h"
 
 namespace q7305 {
 
@@ -26,11 +28,41 @@ QString withoutControlsButLineBreaks(QString text) {
   text.removeIf([](QChar c) { return isRefusedControlCharacter(c) && c != u'\r' && c != u'\n'; });
   return text;
 }
+
+// Text a key event would put in the box that is not one plain typed character: several
+// characters at once (input methods, remote and on-screen keyboards) or a character typed
+// with Alt or Meta held. Ctrl shortcuts and lone control characters insert nothing.
+bool carriesText(const QKeyEvent& event, int code) {
+  const QString text = event.text();
+  if (text.isEmpty() || code != 0) return false;
+  const Qt::KeyboardModifiers mods =
+      event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (mods == Qt::ControlModifier) return false;
+  return text.size() > 1 || !(text.at(0).unicode() < 32 || text.at(0).unicode() == 127);
+}
 }  // namespace
 
+void FilteredLineEdit::typeText(const QString& text) {
+  if (text.size() != 1) {
+    insertFiltered(text);
+    return;
+  }
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+  keyPressEvent(&typed);
+}
+
 void FilteredLineEdit::insertFiltered(const QString& text) {
-  QString filtered = acceptText(withoutRefusedControlCharacters(
-      filterText(keyPress, withoutControlsButLineBreaks(text))));
+  QString pesos = text;
+  if (wholePesos_) {
+    const auto whole = wholePesosText(text);
+    if (!whole) {
+      refuseDecimalPoint();
+      return;
+    }
+    pesos = *whole;
+  }
+  QString filtered = acceptText(
+      withoutRefusedControlCharacters(filterText(keyPress, withoutControlsButLineBreaks(pesos))));
   if (filtered.isEmpty() || !withinAmountLimit(filtered)) return;
   insert(filtered);  // reports textEdited itself, hence changed()
 }
@@ -62,12 +94,24 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const int code = keyCodeOf(*event);
+  if (carriesText(*event, code)) {
+    if (!isReadOnly()) typeText(event->text());
+    event->accept();
+    return;
+  }
   if (code == 0 || isReadOnly()) {
     QLineEdit::keyPressEvent(event);
     return;
   }
   int key = code;
   if (keyPress) keyPress(key);
+  // The window's filter still sees the point (its beep and its other effects stay); the box
+  // then says why the point cannot be typed.
+  if (wholePesos_ && code == '.') {
+    refuseDecimalPoint();
+    event->accept();
+    return;
+  }
   if (key <= 0 || (key != code && key < 0x10000 && isRefusedControlCharacter(QChar(key)))) {
     event->accept();
     return;
@@ -91,6 +135,25 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
   }
   QKeyEvent changedKey(QEvent::KeyPress, 0, event->modifiers() & ~Qt::ShiftModifier, text);
   QLineEdit::keyPressEvent(&changedKey);
+  event->accept();
+}
+
+void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+  const QString commit = event->commitString();
+  if (commit.isEmpty() || isReadOnly()) {
+    QLineEdit::inputMethodEvent(event);  // the composition in progress only shows
+    return;
+  }
+  // The composition ends (with the text the input method replaces), the committed text is
+  // typed through the filter, and a composition that goes on shows again.
+  QInputMethodEvent ending;
+  ending.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+  QLineEdit::inputMethodEvent(&ending);
+  typeText(commit);
+  if (!event->preeditString().isEmpty()) {
+    QInputMethodEvent going(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&going);
+  }
   event->accept();
 }
 

@@ -27,11 +27,20 @@ class FilteredLineEdit : public QLineEdit {
   void setAmountLimit(bool on) { amountLimit_ = on; }
   bool amountLimit() const { return amountLimit_; }
 
+  // An amount in whole pesos (base/WholePesos.h): a typed decimal point is refused with
+  // the message that says why, after the window's filter has seen it; pasted text keeps
+  // its pesos when its decimals are zeros and is refused whole otherwise.
+  void setWholePesos(bool on) { wholePesos_ = on; }
+  bool wholePesos() const { return wholePesos_; }
+
   // Pastes the clipboard through the key filter (also Ctrl+V, Shift+Insert, the
   // context menu and the middle button).
   void pasteFiltered();
   // Inserts `text` at the cursor as if it had been typed or pasted.
   void insertFiltered(const QString& text);
+  // Text that arrives as typed (an input method's commit, a key carrying several
+  // characters): one character takes the typed key's road, more the pasted text's.
+  void typeText(const QString& text);
 
  signals:
   // The user changed the text (typing, pasting, deleting): the Change event.
@@ -41,6 +50,7 @@ class FilteredLineEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -55,6 +65,7 @@ class FilteredLineEdit : public QLineEdit {
   bool withinAmountLimit(const QString& text) const;
   bool selectAllOnFocus_ = false;
   bool amountLimit_ = false;
+  bool wholePesos_ = false;
 };
 
 }  // namespace q7305

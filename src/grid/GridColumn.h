@@ -44,6 +44,9 @@ struct GridColumn {
   // next to each other with the same group share one band. Empty with no groups.
   QString group;
   Qt::Alignment alignment = {};  // {} = by kind (numbers to the right)
+  // An amount typed in whole pesos (digits only): its editor refuses a decimal point with a
+  // message rather than a bare beep.
+  bool wholePesos = false;
 
   // The field index this column reads in the bound rows; set by binding.
   int field = -1;

@@ -1,5 +1,7 @@
 #include "grid/GridDelegate.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QTableView>
 
 #include "base/Currency.h"
@@ -67,6 +69,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   edit->setFrame(false);
   // An amount cell takes no more than money holds.
   edit->setAmountLimit(col.kind == ColumnKind::Currency);
+  edit->setWholePesos(col.wholePesos);
   edit->keyPress = [g = grid_](int& key) { g->raiseKeyPress(key); };
   const QVariant align = index.data(Qt::TextAlignmentRole);
   if (align.isValid()) edit->setAlignment(Qt::Alignment(align.toInt()));
@@ -101,6 +104,18 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
       return;
     model->setData(index, edit->text(), Qt::EditRole);
   }
+}
+
+bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
+  // A message box the editor's own filter shows (a refused key) takes the focus for a
+  // moment: the cell stays in edit, its text and cursor as they were, for the user to go on.
+  if (event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    const auto* editor = qobject_cast<QWidget*>(watched);
+    if (modal && editor && modal != editor->window()) return false;
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

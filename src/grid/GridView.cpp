@@ -1,10 +1,11 @@
 #include "grid/GridView.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include "controls/CatalogCombo.h"
-
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 
@@ -142,6 +143,25 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     }
   }
   QTableView::keyPressEvent(event);
+}
+
+void GridView::inputMethodEvent(QInputMethodEvent* event) {
+  // Text an input method commits on a cell opens its editor as a typed key does, and goes
+  // to that editor's filter rather than being lost.
+  const QModelIndex cur = currentIndex();
+  if (state() != QAbstractItemView::EditingState && !event->commitString().isEmpty() &&
+      cur.isValid() && (grid_->model()->flags(cur) & Qt::ItemIsEditable) &&
+      edit(cur, QAbstractItemView::AnyKeyPressed, nullptr)) {
+    if (QWidget* editor = indexWidget(cur)) {
+      QWidget* target = editor->focusProxy() ? editor->focusProxy() : editor;
+      QInputMethodEvent forwarded(QString(), {});
+      forwarded.setCommitString(event->commitString());
+      QCoreApplication::sendEvent(target, &forwarded);
+    }
+    event->accept();
+    return;
+  }
+  QTableView::inputMethodEvent(event);
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {

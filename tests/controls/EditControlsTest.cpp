@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <map>
 
 #include "base/UiServices.h"
 #include "controls/CatalogCombo.h"
@@ -64,8 +67,16 @@ TEST_F(EditControlsTest, TypedAndPastedTextPassTheSameKeyFilter) {
       {true, QStringLiteral("12a3"), QStringLiteral("123"), 1},
       // Control characters never enter a box (a request file cannot carry them), without a
       // beep.
-      {true, QStringLiteral("1\x01" "2\x1f" "3"), QStringLiteral("123"), 0},
-      {false, QStringLiteral("a\x02" "b\x1b" "c"), QStringLiteral("ABC"), 0},
+      {true,
+       QStringLiteral("1\x01"
+                      "2\x1f"
+                      "3"),
+       QStringLiteral("123"), 0},
+      {false,
+       QStringLiteral("a\x02"
+                      "b\x1b"
+                      "c"),
+       QStringLiteral("ABC"), 0},
   };
   for (const Case& c : cases) {
     // Typed.
@@ -86,6 +97,102 @@ TEST_F(EditControlsTest, TypedAndPastedTextPassTheSameKeyFilter) {
     EXPECT_EQ(ui().beeps, c.beeps);
     EXPECT_EQ(changed.count(), 1);
   }
+}
+
+// Text that arrives all at once, as input methods (composed and dead-key letters) and
+// on-screen keyboards send it: a commit string, or one key event carrying several characters.
+enum class Route { Commit, Key };
+void sendAsOne(QWidget* w, Route route, const QString& text) {
+  if (route == Route::Commit) {
+    QInputMethodEvent composing(QStringLiteral("´"), {});
+    QApplication::sendEvent(w, &composing);  // the composition shows, then is committed
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(w, &commit);
+  } else {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+TEST_F(EditControlsTest, TextSentAllAtOnceTakesTheTypedKeysFilter) {
+  struct Case {
+    const char* box;
+    QString sent;
+    QString shown;
+    QVariant value;  // the box's value where it has one of its own
+  };
+  FilteredLineEdit text;
+  text.keyPress = windowFilter(false);
+  NumericEdit numeric;
+  CurrencyEdit amount;
+  DateCombo date;
+  CatalogCombo combo;
+  combo.keyPress = windowFilter(false);
+  combo.addRow({QStringLiteral("ÑUÑOA")});
+  const std::map<std::string, std::pair<QWidget*, std::function<QString()>>> boxes = {
+      {"text", {&text, [&] { return text.text(); }}},
+      {"numeric", {&numeric, [&] { return numeric.text(); }}},
+      {"amount", {&amount, [&] { return amount.QLineEdit::text(); }}},
+      {"date", {date.lineEdit(), [&] { return date.text(); }}},
+      {"combo", {&combo, [&] { return combo.text(); }}},
+  };
+  const Case cases[] = {
+      {"text",
+       QStringLiteral("A\x01"
+                      "B"),
+       QStringLiteral("AB"),
+       {}},
+      {"text", QStringLiteral("á"), QStringLiteral("Á"), {}},
+      {"text", QStringLiteral("año\x1f"), QStringLiteral("AÑO"), {}},
+      {"numeric",
+       QStringLiteral("2A\x01"
+                      "B"),
+       QStringLiteral("2"), qlonglong(2)},
+      {"numeric", QStringLiteral("ñ"), QString(), {}},
+      {"amount",
+       QStringLiteral("5A\x01"
+                      "B"),
+       QStringLiteral("5"), Currency::fromUnits(5).toVariant()},
+      {"date", QStringLiteral("1/2/2020\x01x"), QStringLiteral("1/2/2020"), QDate(2020, 2, 1)},
+      {"combo", QStringLiteral("ñuñoa\x02"), QStringLiteral("ÑUÑOA"), QStringLiteral("ÑUÑOA")},
+  };
+  for (Route route : {Route::Commit, Route::Key}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.box) + (route == Route::Commit ? " commit " : " key ") +
+                   c.sent.toStdString());
+      const auto& [widget, shown] = boxes.at(c.box);
+      text.clear();
+      numeric.clear();
+      amount.setAmount(std::nullopt);
+      date.setText(QString());
+      combo.setText(QString());
+      sendAsOne(widget, route, c.sent);
+      EXPECT_EQ(shown(), c.shown);
+      if (c.box == std::string("numeric")) EXPECT_EQ(numeric.value(), c.value);
+      if (c.box == std::string("amount")) EXPECT_EQ(amount.value(), c.value);
+      if (c.box == std::string("date")) EXPECT_EQ(date.value(), c.value);
+      if (c.box == std::string("combo")) EXPECT_EQ(combo.value(), c.value);
+    }
+  }
+}
+
+TEST_F(EditControlsTest, CatalogComboTextStopsAtItsLength) {
+  CatalogCombo combo;
+  combo.setMaxLength(5);
+  QApplication::clipboard()->setText(QString(10000, QLatin1Char('x')));
+  QTest::keyClick(&combo, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(combo.text(), QStringLiteral("xxxxx"));
+  // The limit outlives a switch to list-only and back.
+  combo.setListOnly(true);
+  combo.setListOnly(false);
+  combo.setText(QString());
+  sendAsOne(&combo, Route::Commit, QStringLiteral("abcdefgh"));
+  EXPECT_EQ(combo.text(), QStringLiteral("abcde"));
+  // A row of the list that shows more is still chosen whole.
+  combo.addRow({QStringLiteral("COMPLEMENTARIA")});
+  combo.setRow(0);
+  EXPECT_EQ(combo.text(), QStringLiteral("COMPLEMENTARIA"));
 }
 
 TEST_F(EditControlsTest, EnterNeverReachesTheTextAndBackspaceStillEdits) {

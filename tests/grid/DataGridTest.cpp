@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -382,6 +383,32 @@ TEST_F(DataGridTest, PasteIntoACellObeysTheKeyFilter) {
   QApplication::clipboard()->setText(QStringLiteral("ab;c\r\nd"));
   QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(editor->text(), QStringLiteral("ABCD"));
+}
+
+// A message box shown while a cell is in edit (a refused key says why) leaves the editor
+// open with its text and cursor; losing the focus to another window still closes it.
+TEST_F(DataGridTest, AMessageBoxKeepsTheCellInEdit) {
+  grid->show();
+  moveTo(0, kRfc);
+  type(QStringLiteral("abc"));
+  QLineEdit* editor = openEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->setCursorPosition(1);
+  {
+    QDialog box(grid.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(editor, &out);
+    EXPECT_EQ(openEditor(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(editor->cursorPosition(), 1);
+  }
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(editor, &out);
+  EXPECT_EQ(openEditor(), nullptr);
+  EXPECT_EQ(grid->cellText(0, kRfc), QStringLiteral("ABC"));
 }
 
 TEST_F(DataGridTest, EscapeDropsThePendingRow) {

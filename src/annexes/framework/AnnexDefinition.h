@@ -60,6 +60,9 @@ struct FieldDef {
   // A section heading (lblEncabezado) over this field and the ones after it on its page;
   // the default page layout draws it in bold across the row.
   QString heading;
+  // A digits-only currency field that holds a whole number rather than pesos (the whole
+  // part of a proportion): a decimal point is refused with the beep alone.
+  bool wholeNumber = false;
 };
 
 // How the key filter of a grid column treats the keys that reach it.
@@ -101,6 +104,11 @@ struct GridColumnDef {
   // share one band; "" a band without caption. No column with a group: one-level headings.
   QString group;
 };
+
+// An amount captured in whole pesos: a currency field or column whose keys are digits
+// without the decimal point (base/WholePesos.h says why and what a paste keeps).
+bool isWholePesos(const FieldDef& f);
+bool isWholePesos(const GridColumnDef& c);
 
 // The width of a column that gives none.
 inline constexpr int kColumnWidth = 110;

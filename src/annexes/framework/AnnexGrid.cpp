@@ -227,6 +227,7 @@ void AnnexGrid::open(bool editable) {
     c.backColor = d.backColor;
     c.alignment = d.alignment;
     c.group = d.group;
+    c.wholePesos = isWholePesos(d);
     columns.push_back(c);
   }
   grid_->setColumns(std::move(columns));

@@ -277,6 +277,7 @@ QWidget* AnnexWindow::makeControl(const FieldDef& f) {
       auto* e = new CurrencyEdit;
       e->setObjectName(QStringLiteral("mskFields%1").arg(f.index));
       e->setDecimals(f.decimals);
+      e->setWholePesos(isWholePesos(f));
       const QString allowed = f.allowed;
       e->keyPress = [allowed](int& key) {
         if (key == keys::kBackspace) return;

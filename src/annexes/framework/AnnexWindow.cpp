@@ -211,11 +211,16 @@ bool AnnexWindow::loadWindow() {
       miUltimoCampo = rs.fieldCount() - 1;
       // A text box takes no more characters than its column holds (a window may keep a
       // smaller limit of its own).
+      // The same holds for the text of a list field, which is stored as it stands.
       for (const FieldDef& f : def_.fields) {
-        if (f.kind != FieldKind::Text || f.index >= rs.fieldCount()) continue;
+        if ((f.kind != FieldKind::Text && f.kind != FieldKind::List) || f.index >= rs.fieldCount())
+          continue;
         const ColumnInfo c = rs.fieldInfo(f.index);
-        if (auto* e = qobject_cast<FilteredLineEdit*>(field(f.index));
-            e && c.kind == ColumnKind::Text && c.size > 0 && e->maxLength() > c.size)
+        if (c.kind != ColumnKind::Text || c.size <= 0) continue;
+        if (auto* e = qobject_cast<FilteredLineEdit*>(field(f.index)); e && e->maxLength() > c.size)
+          e->setMaxLength(c.size);
+        if (auto* e = qobject_cast<CatalogCombo*>(field(f.index));
+            e && (e->maxLength() == 0 || e->maxLength() > c.size))
           e->setMaxLength(c.size);
       }
       // An operation number takes no more characters than its column holds.
@@ -692,9 +697,7 @@ void AnnexWindow::ownErrorBox(long number, const QString& description) {
                QString());
 }
 
-bool AnnexWindow::hasDataToPrint() const {
-  return isPureGrid() ? anyGridRows() : hasHeaderRow();
-}
+bool AnnexWindow::hasDataToPrint() const { return isPureGrid() ? anyGridRows() : hasHeaderRow(); }
 
 void AnnexWindow::btnImprimir_Click() {
   if (!hasDataToPrint()) {

@@ -31,6 +31,16 @@ void standardWidth(GridColumnDef& c, int width) {
 
 }  // namespace
 
+bool isWholePesos(const FieldDef& f) {
+  return f.kind == FieldKind::Currency && !f.wholeNumber && !f.allowed.isEmpty() &&
+         !f.allowed.contains(QLatin1Char('.'));
+}
+
+bool isWholePesos(const GridColumnDef& c) {
+  return c.kind == ColumnKind::Currency && c.rule == KeyRule::Only &&
+         !c.chars.contains(QLatin1Char('.'));
+}
+
 QColor infoBackground() { return QGuiApplication::palette().color(QPalette::ToolTipBase); }
 
 GridColumnDef requestIdColumn() {

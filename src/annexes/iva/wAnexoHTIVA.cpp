@@ -148,6 +148,7 @@ AnnexDef definition() {
                .decimals = 4};
     if (i >= 16 && i <= 18) f.messageLabel = 16;
     if (i == 32) f.messageLabel = 31;
+    f.wholeNumber = i == 31;  // the whole part of the proportion; its decimals are field 32
     if (i >= 46) {
       const int r = (i - 46) / 4, c = (i - 46) % 4;
       f.calculated = c == 3 || r == 10;

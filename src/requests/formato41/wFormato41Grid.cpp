@@ -93,8 +93,10 @@ void wFormato41::setupGrid() {
   cols.push_back(column("F_CAPTURA", QStringLiteral("F_CAPTURA"), ColumnKind::DateTime, 60));
   for (int i : {kEjercicioDel, kEjercicioAl, kFPresenta})
     cols[i].mask = QStringLiteral("##/##/####");
-  for (int i : {kHistorico, kActualizado, kCantidadCompensa, kRemanenteCompensa})
+  for (int i : {kHistorico, kActualizado, kCantidadCompensa, kRemanenteCompensa}) {
     cols[i].numberFormat = QStringLiteral("CURRENCY");
+    cols[i].wholePesos = true;  // digits only (gridKey)
+  }
   g->setColumns(std::move(cols));
 
   SSDBDropDown->setColumns({QStringLiteral("Clave"), QStringLiteral("Descripción")});

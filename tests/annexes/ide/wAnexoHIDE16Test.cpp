@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <functional>
 
 #include "annexes/AnnexTestSupport.h"
@@ -64,6 +66,31 @@ class AnexoHIDE16Test : public test::AnnexTest {
     return rs.eof() ? QVariant() : rs.field(column);
   }
 };
+
+// A list field's text stops at its column's size: 10,000 pasted characters keep as many as
+// the column holds (or as its longest row shows).
+TEST_P(AnexoHIDE16Test, ListTextsStopAtTheirColumnsSize) {
+  W w;
+  ASSERT_TRUE(w.load());
+  const std::vector<ColumnInfo> columns = cn().columns(QStringLiteral("T_ANEXO_HIDE16"));
+  QStringList lists;
+  for (int i = 1; i < int(columns.size()); ++i) {
+    auto* list = qobject_cast<CatalogCombo*>(w.field(i));
+    if (!list || list->isListOnly() || !list->isEnabled()) continue;
+    lists << list->objectName();
+    QApplication::clipboard()->setText(QString(10000, u'A'));
+    list->lineEdit()->selectAll();
+    QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+    // A row the list shows (a declaration type's description) is still chosen whole.
+    qsizetype longest = columns[i].size;
+    for (int r = 0; r < list->rows(); ++r)
+      longest = qMax(longest, list->cellText(r, list->displayColumn()).size());
+    EXPECT_EQ(list->text().size(), longest) << columns[i].name.toStdString();
+  }
+  EXPECT_TRUE(lists.contains(QStringLiteral("SSDBDeclaraciones9")))
+      << lists.join(u' ').toStdString();
+  EXPECT_TRUE(lists.contains(QStringLiteral("SSDBDeclaraciones12")));
+}
 
 TEST_P(AnexoHIDE16Test, CalculationSteps) {
   account(QStringLiteral("012345678901234567"), units(100), units(2));

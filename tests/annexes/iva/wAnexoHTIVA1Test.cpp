@@ -1,6 +1,9 @@
+#include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <map>
 
 #include "annexes/GridAnnexSupport.h"
@@ -43,8 +46,8 @@ class AnexoHTIVA1Test : public test::AnnexTest {
       w.setFieldText(i, QStringLiteral("DATO %1").arg(i));
     // The representative's and the contact's data, then the year (in field order).
     const std::pair<int, const char*> contact[] = {{11, "PEPJ800101HDFRRN09"}, {13, "55-55"},
-                                                 {14, "rep@correo.com"},     {15, "01/01/2009"},
-                                                 {17, "02/01/2009"},         {19, "12"}};
+                                                   {14, "rep@correo.com"},     {15, "01/01/2009"},
+                                                   {17, "02/01/2009"},         {19, "12"}};
     for (const auto& [i, text] : contact) w.setFieldText(i, QString::fromLatin1(text));
     qobject_cast<CatalogCombo*>(w.field(21))->setRow(8);
     const std::pair<int, const char*> more[] = {
@@ -95,12 +98,15 @@ TEST_P(AnexoHTIVA1Test, TextBoxesStopAtTheirColumnsSize) {
   fillValid(w);
   const std::vector<ColumnInfo> columns = cn().columns(QStringLiteral("T_ANEXO_HTIVA1"));
   // The boxes whose text has a form of its own get a valid one back after the paste.
-  const std::map<int, QString> formed = {
-      {13, QStringLiteral("55-55")},          {14, QStringLiteral("rep@correo.com")},
-      {19, QStringLiteral("12")},             {24, QStringLiteral("CPRA800101AB1")},
-      {25, QStringLiteral("CPRA800101HDFRRN09")}, {28, QStringLiteral("55")},
-      {29, QStringLiteral("cpr@correo.com")}, {32, QStringLiteral("DES010101AB1")},
-      {42, QStringLiteral("10:30")}};
+  const std::map<int, QString> formed = {{13, QStringLiteral("55-55")},
+                                         {14, QStringLiteral("rep@correo.com")},
+                                         {19, QStringLiteral("12")},
+                                         {24, QStringLiteral("CPRA800101AB1")},
+                                         {25, QStringLiteral("CPRA800101HDFRRN09")},
+                                         {28, QStringLiteral("55")},
+                                         {29, QStringLiteral("cpr@correo.com")},
+                                         {32, QStringLiteral("DES010101AB1")},
+                                         {42, QStringLiteral("10:30")}};
   int boxes = 0;
   for (int i = 1; i < int(columns.size()); ++i) {
     auto* box = qobject_cast<FilteredLineEdit*>(w.field(i));
@@ -113,6 +119,22 @@ TEST_P(AnexoHTIVA1Test, TextBoxesStopAtTheirColumnsSize) {
     if (formed.count(i)) w.setFieldText(i, formed.at(i));
   }
   EXPECT_EQ(boxes, 26);
+  // So does the text of a list field, pasted with Ctrl+V; the list's value then goes back.
+  QStringList lists;
+  for (int i = 1; i < int(columns.size()); ++i) {
+    auto* list = qobject_cast<CatalogCombo*>(w.field(i));
+    if (!list || list->isListOnly() || !list->isEnabled()) continue;
+    lists << list->objectName();
+    const QString valid = list->text();
+    QApplication::clipboard()->setText(QString(10000, u'9'));
+    list->lineEdit()->selectAll();
+    QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(list->text().size(), columns[i].size) << columns[i].name.toStdString();
+    list->setText(valid);
+  }
+  EXPECT_EQ(lists,
+            (QStringList{QStringLiteral("SSDBCatalogos21"), QStringLiteral("SSDBCatalogos41"),
+                         QStringLiteral("SSDBCatalogos44")}));
   ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
   w.btnGuardar_Click();
   ASSERT_TRUE(w.hasHeaderRow()) << last().toStdString();

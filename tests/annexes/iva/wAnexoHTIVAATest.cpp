@@ -1,5 +1,9 @@
+#include <QApplication>
 #include <QDate>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QTableView>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
@@ -7,6 +11,7 @@
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
+#include "support/WholePesosCases.h"
 
 using namespace q7305;
 
@@ -177,6 +182,80 @@ TEST_P(AnexoHTIVAATest, ARowAnotherUserDeletedIsNeitherChangedNorDeleted) {
             QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
   EXPECT_TRUE(last().endsWith(failure)) << last().toStdString();
   EXPECT_EQ(g->rows(), 1);
+}
+
+TEST_P(AnexoHTIVAATest, NameSentAllAtOnceIsFilteredAsTyped) {
+  // An input method's commit string and a key carrying several characters reach the name
+  // cell's filter: no control character is stored, letters go upper case, accents stay.
+  enum class Route { Commit, Key };
+  struct Case {
+    Route route;
+    QString rfc, sent, stored;
+  };
+  const Case cases[] = {
+      {Route::Commit, QStringLiteral("BBB010101BB1"),
+       QStringLiteral("a\x01"
+                      "b"),
+       QStringLiteral("AB")},
+      {Route::Key, QStringLiteral("CCC010101CC1"),
+       QStringLiteral("a\x01"
+                      "b"),
+       QStringLiteral("AB")},
+      {Route::Commit, QStringLiteral("DDD010101DD1"), QStringLiteral("peña á"),
+       QStringLiteral("PEÑA Á")},
+      {Route::Key, QStringLiteral("EEE010101EE1"), QStringLiteral("muñoz\x1f"),
+       QStringLiteral("MUÑOZ")},
+  };
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  DataGrid* g = w.grid()->grid();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent.toStdString());
+    ui().reset();
+    g->setRow(g->rows());
+    g->setCellValue(RFC, c.rfc);
+    g->setCellValue(IMPORTE, QStringLiteral("10"));
+    g->setCellValue(FECHA, today);
+    g->view()->setFocus();
+    g->view()->setCurrentIndex(g->view()->model()->index(g->row(), NOMBRE));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    if (c.route == Route::Commit) {
+      QInputMethodEvent commit;
+      commit.setCommitString(c.sent);
+      QApplication::sendEvent(focused, &commit);
+    } else {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.sent);
+      QApplication::sendEvent(focused, &press);
+    }
+    EXPECT_EQ(g->editorText(), c.stored);
+    ASSERT_TRUE(g->update()) << last().toStdString();
+    EXPECT_EQ(last(), QStringLiteral("El registro se guardó correctamente."));
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE_RET FROM T_ANEXO_HTIVAA WHERE RFC_RET = ?"),
+                          {c.rfc})
+                  .toString(),
+              c.stored);
+  }
+}
+
+// IMPORTE RETENIDO is typed in whole pesos: "5500.50" is refused with a message rather than
+// stored as 550,050; what is left in the cell stores as its pesos.
+TEST_P(AnexoHTIVAATest, AmountInWholePesosRefusesTheDecimalPointWithAMessage) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  DataGrid* g = w.grid()->grid();
+  test::expectWholePesos(test::gridCell(g, g->rows(), IMPORTE));
+  g->setCellValue(RFC, QStringLiteral("BBB010101BB1"));
+  g->setCellValue(NOMBRE, QStringLiteral("RETENEDOR"));
+  g->setCellValue(FECHA, today);
+  ASSERT_TRUE(g->update()) << last().toStdString();
+  EXPECT_EQ(
+      Currency::fromVariant(cn().scalar(QStringLiteral("SELECT IMPORTE_RET FROM T_ANEXO_HTIVAA"))),
+      Currency::fromUnits(1250));
 }
 
 TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {

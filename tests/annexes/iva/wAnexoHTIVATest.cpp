@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -5,6 +6,7 @@
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA.h"
 #include "data/Recordset.h"
+#include "support/WholePesosCases.h"
 
 using namespace q7305;
 
@@ -20,6 +22,46 @@ class AnexoHTIVATest : public test::AnnexTest {
                   c(amount).toVariant(), QDate(2009, 3, 1)});
   }
 };
+
+// The amounts typed as digits only are whole pesos: a decimal point is refused with a
+// message instead of joining the cents to the pesos. The whole part of the proportion (31)
+// keeps its bare beep, and an amount that takes cents takes the point.
+TEST_P(AnexoHTIVATest, AmountsInWholePesosRefuseTheDecimalPointWithAMessage) {
+  wAnexoHTIVA w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  auto box = [&w](int i, int page) {
+    return [&w, i, page](const QString& before) {
+      w.pages()->setCurrentIndex(page);
+      auto* e = qobject_cast<QLineEdit*>(w.field(i));
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, before);
+      return e;
+    };
+  };
+  test::expectWholePesos(box(1, 0));
+  struct Case {
+    int field, page;
+    QString typed, shown;
+    int beeps;
+  };
+  const Case unchanged[] = {{31, 3, QStringLiteral("12.5"), QStringLiteral("125"), 1},
+                            {2, 0, QStringLiteral("12.5"), QStringLiteral("12.5"), 0}};
+  for (const Case& c : unchanged) {
+    QLineEdit* e = box(c.field, c.page)(QString());
+    ui().reset();
+    QTest::keyClicks(e, c.typed);
+    EXPECT_EQ(e->text(), c.shown) << c.field;
+    EXPECT_EQ(ui().beeps, c.beeps) << c.field;
+    EXPECT_TRUE(ui().messages.empty()) << c.field;
+  }
+  QApplication::clipboard()->setText(QStringLiteral("5500.50"));
+  QLineEdit* cents = box(2, 0)(QString());
+  QTest::keyClick(cents, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(cents->text(), QStringLiteral("5500.50"));
+}
 
 TEST_P(AnexoHTIVATest, FormulaChainWithTheProportionRoundedHalfToEven) {
   withheld(100);

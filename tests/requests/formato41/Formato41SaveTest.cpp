@@ -14,6 +14,7 @@
 #include "base/Currency.h"
 #include "grid/GridDropDown.h"
 #include "reports/wReporteador.h"
+#include "support/WholePesosCases.h"
 
 namespace q7305::test {
 
@@ -280,6 +281,22 @@ TEST_P(f41s, TypingInTheGridAsAUserWould) {
   EXPECT_EQ(editor->text(), QStringLiteral("ABC'"));
   EXPECT_TRUE(g->isAddingNew());
   EXPECT_TRUE(ui().messages.empty());
+}
+
+// The compensated amounts are typed in whole pesos: a decimal point is refused with a
+// message, never joining the cents to the pesos; the operation number keeps its bare beep.
+TEST_P(f41s, CompensatedAmountsInWholePesosRefuseTheDecimalPointWithAMessage) {
+  using namespace f41::grid;
+  auto& f = open();
+  fillValid();
+  save();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  DataGrid* g = f.SSOleDBGrid;
+  for (int col : {kHistorico, kActualizado, kCantidadCompensa})
+    EXPECT_TRUE(g->column(col).wholePesos) << col;
+  for (int col : {kNoFolio, kNoControl}) EXPECT_FALSE(g->column(col).wholePesos) << col;
+  expectWholePesos(gridCell(g, g->rows(), kHistorico));
 }
 
 TEST_P(f41s, RowChecksOneMessageEach) {
