@@ -352,8 +352,11 @@ TEST_P(DatabaseUpgradeTest, AKilledUpgradesReferenceIsRemovedByTheNext) {
   ASSERT_TRUE(gone.waitForStarted());
   const qint64 deadPid = gone.processId();
   ASSERT_TRUE(gone.waitForFinished());
-  const QString left = referenceFolderPrefix() + QString::number(deadPid) + QStringLiteral("-abc123");
-  const QString running = referenceFolderPrefix() + QStringLiteral("1-abc123");
+  // Named after this test process too: the engines' runs go side by side and must not
+  // remove each other's folder.
+  const QString own = QStringLiteral("-abc%1").arg(QCoreApplication::applicationPid());
+  const QString left = referenceFolderPrefix() + QString::number(deadPid) + own;
+  const QString running = referenceFolderPrefix() + QStringLiteral("1") + own;
   for (const QString& d : {left, running}) {
     ASSERT_TRUE(QDir().mkpath(d));
     QFile f(d + QStringLiteral("/REFERENCIA.MDB"));
