@@ -173,7 +173,9 @@ QList<DatabaseBuilder::SchemaEntry> DatabaseBuilder::schemaHistory() {
   return out;
 }
 
-QString DatabaseBuilder::schemaDigest() {
+namespace {
+// Every script's path under db/ and its bytes, in path order.
+QString digestOfScripts() {
   const QString root = QStringLiteral(":/db/");
   QStringList paths;
   QDirIterator it(QStringLiteral(":/db"), {QStringLiteral("*.sql")}, QDir::Files,
@@ -192,6 +194,13 @@ QString DatabaseBuilder::schemaDigest() {
     h.addData(QByteArrayView("\0", 1));
   }
   return QString::fromLatin1(h.result().toHex().left(16));
+}
+}  // namespace
+
+QString DatabaseBuilder::schemaDigest() {
+  // The scripts are built into the program: their digest is taken once.
+  static const QString digest = digestOfScripts();
+  return digest;
 }
 
 QString DatabaseBuilder::fingerprint() {

@@ -248,6 +248,15 @@ void DataGrid::fetchAll() {
   fetchTimer_->stop();
 }
 
+bool DataGrid::fetchTo(int row) {
+  while (row >= rows() && model_->canFetchMore(QModelIndex())) {
+    const int had = rows();
+    model_->fetchRows(row + 1 - had);
+    if (rows() == had) break;
+  }
+  return row >= 0 && row < rows();
+}
+
 int DataGrid::row() const {
   if (storing_) return model_->editRow();  // the row being stored, for the row events
   const QModelIndex i = view_->currentIndex();

@@ -149,6 +149,8 @@ class DataGrid : public QFrame {
   int rows() const;  // rows of data, without the new-row line
   // Reads every remaining row of a list that arrives in batches.
   void fetchAll();
+  // Reads batches of such a list until it holds row `row`; false when its rows end first.
+  bool fetchTo(int row);
   int row() const;  // current row, -1 when none
   void setRow(int row);
   int col() const;  // current column, -1 when none

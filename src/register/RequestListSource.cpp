@@ -15,8 +15,8 @@ constexpr int kLargestPage = 50000;
 
 // Every request list is ordered by capture, newest first, and then by its identifier (the
 // lists' views are so ordered); pages are read after the last row read by these values.
-constexpr const char16_t* kCaptura = u"F_CAPTURA";
-constexpr const char16_t* kIdentificador = u"ID_SOLICITUD";
+const QString kCaptura = QStringLiteral("F_CAPTURA");
+const QString kIdentificador = QStringLiteral("ID_SOLICITUD");
 }  // namespace
 
 RequestListSource::RequestListSource(Connection& cn, const QString& sql, const QVariantList& params,
@@ -36,10 +36,8 @@ void RequestListSource::requery() {
 }
 
 int RequestListSource::readPage(int count) {
-  const QString captura = QString::fromUtf16(kCaptura);
-  const QString id = QString::fromUtf16(kIdentificador);
-  const std::vector<dialect::OrderTerm> order = {{cn_.quoted(captura), true, true},
-                                                 {cn_.quoted(id), true, false}};
+  const std::vector<dialect::OrderTerm> order = {{cn_.quoted(kCaptura), true, true},
+                                                 {cn_.quoted(kIdentificador), true, false}};
   // The page after the last row read, in the list's own order: a request another clerk
   // stores meanwhile lands at the front and shifts no page still to read. The condition
   // joins the statement's own (no ORDER BY is added: over a view that has one, the server
@@ -71,7 +69,9 @@ int RequestListSource::readPage(int count) {
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < nf; ++c) cells_.push_back(rs.value(r, c));
   rowCount_ += n;
-  if (n > 0) after_ = {rs.value(n - 1, rs.fieldIndex(captura)), rs.value(n - 1, rs.fieldIndex(id))};
+  if (n > 0)
+    after_ = {rs.value(n - 1, rs.fieldIndex(kCaptura)),
+              rs.value(n - 1, rs.fieldIndex(kIdentificador))};
   return n;
 }
 

@@ -494,13 +494,7 @@ void wSolicitudBase::releerLista(const QStringList& ids, int fila) {
 
 bool wSolicitudBase::hacerActual(int fila) {
   DataGrid* grid = grdDataGrid[size_t(SSTab->tab())];
-  if (fila < 0) return false;
-  while (fila >= grid->rows() && grid->model()->canFetchMore(QModelIndex())) {
-    const int leidas = grid->rows();
-    grid->model()->fetchRows(fila + 1 - leidas);
-    if (grid->rows() == leidas) break;
-  }
-  if (fila >= grid->rows()) return false;
+  if (!grid->fetchTo(fila)) return false;
   const QModelIndex celda = grid->model()->index(fila, 0);
   grid->view()->setCurrentIndex(celda);
   grid->selectRow(fila, false);
@@ -522,14 +516,9 @@ int wSolicitudBase::filaDeSolicitud(const QString& id) {
     return -1;
   DataGrid* grid = grdDataGrid[size_t(SSTab->tab())];
   const GridSource* s = grid->source();
-  for (int r = 0;; ++r) {
-    if (r >= grid->rows()) {
-      if (!grid->model()->canFetchMore(QModelIndex())) return -1;
-      grid->model()->fetchMore(QModelIndex());
-      if (r >= grid->rows()) return -1;
-    }
+  for (int r = 0; grid->fetchTo(r); ++r)
     if (displayText(s->value(r, 0)) == id) return r;
-  }
+  return -1;
 }
 
 void wSolicitudBase::ps_MostrarSolicitudes(const QString& sql, const QVariantList& params) {
