@@ -1,0 +1,22 @@
+#pragma once
+// The characters a stored text may hold: those the request file's code page
+// (Windows-1252) carries, less the control characters: below 32 but the tab, DEL, and
+// the characters U+0080-U+009F. The code page's own bytes 0x80-0x9F ("€", the curly
+// quotation marks, the dashes) are other characters and stay. A capture box drops
+// every other character, and "Crear archivo" refuses a stored text holding one, so the
+// file never carries a "?" in place of what the taxpayer saw.
+
+#include <QString>
+#include <QStringView>
+
+namespace q7305 {
+
+bool isStorableCharacter(char32_t codePoint);
+// The UTF-16 index of the first character outside the rule in `text`, or -1. A lone
+// surrogate is outside it.
+qsizetype firstUnstorableCharacter(QStringView text);
+// `text` without the characters outside the rule (a character of two UTF-16 units goes
+// whole); `dropped`, when given, tells whether any went.
+QString withoutUnstorableCharacters(QStringView text, bool* dropped = nullptr);
+
+}  // namespace q7305

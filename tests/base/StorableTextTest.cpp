@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "base/StorableText.h"
+
+namespace q7305 {
+namespace {
+
+TEST(StorableTextTest, TheCodePagesCharactersStayAndTheRestGo) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  struct Case {
+    QString in;
+    QString out;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Ññ Áü ¿¡ € “x” ‘y’ – — … µ\tA"),
+       QStringLiteral("Ññ Áü ¿¡ € “x” ‘y’ – — … µ\tA")},
+      {QStringLiteral("A\u007FB\u0085C\u0080D\u009FE"), QStringLiteral("ABCDE")},
+      {QStringLiteral("A\x01\r\nB"), QStringLiteral("AB")},
+      {QStringLiteral("JUAN\u200BPEREZ\u200C\u00AD"), QStringLiteral("JUANPEREZ\u00AD")},
+      {QStringLiteral("āłΜ") + emoji + QStringLiteral("x"), QStringLiteral("x")},
+      {QString(QChar(0xD800)) + QStringLiteral("a") + QString(QChar(0xDC00)), QStringLiteral("a")},
+  };
+  for (const Case& c : cases) {
+    bool dropped = false;
+    EXPECT_EQ(withoutUnstorableCharacters(c.in, &dropped), c.out) << c.in.toStdString();
+    EXPECT_EQ(dropped, c.in != c.out) << c.in.toStdString();
+    EXPECT_EQ(firstUnstorableCharacter(c.in) < 0, c.in == c.out) << c.in.toStdString();
+  }
+  EXPECT_EQ(firstUnstorableCharacter(QStringLiteral("ab") + emoji), 2);
+  EXPECT_TRUE(isStorableCharacter(0x20AC));  // €
+  EXPECT_FALSE(isStorableCharacter(0x1F600));
+  EXPECT_FALSE(isStorableCharacter(0));
+}
+
+}  // namespace
+}  // namespace q7305
