@@ -15,8 +15,8 @@ namespace {
 // naming the folder gives the same name).
 QString folderKey(const QString& programFolder) {
   const QFileInfo fi(programFolder);
-  const QString canonical = fi.canonicalFilePath().isEmpty() ? fi.absoluteFilePath()
-                                                               : fi.canonicalFilePath();
+  const QString canonical =
+      fi.canonicalFilePath().isEmpty() ? fi.absoluteFilePath() : fi.canonicalFilePath();
   const QByteArray hash =
       QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
   return QStringLiteral("Q7305-") + QString::fromLatin1(hash);
@@ -73,22 +73,21 @@ QString InstanceGuard::socketPath(const QString& programFolder) {
 }
 
 InstanceGuard::Outcome InstanceGuard::tryAcquire() {
-  if ((lock_ && lock_->isLocked()) || sharedLock_.isLocked()) return Outcome::Acquired;
-  lock_ = std::make_unique<QLockFile>(lockPath(folder_));
-  lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
-  if (!lock_->tryLock(0)) {
-    const bool held = lock_->error() == QLockFile::LockFailedError;
-    lock_.reset();
-    if (held) return Outcome::InUse;
-    // The program folder holds no file (read-only, full, gone): the shared folder's lock.
-    switch (sharedLock_.tryLock(fallbackLockPath(folder_))) {
-      case SharedFileLock::Result::Taken:
-        break;
-      case SharedFileLock::Result::Held:
-        return Outcome::InUse;
-      case SharedFileLock::Result::Unusable:
-        return Outcome::NoPlace;
-    }
+  if (lock_.isLocked()) return Outcome::Acquired;
+  // The program folder's file first: a file left there (by a program that was killed, or by
+  // an older program) is locked as it is, even by a user who cannot write the folder.
+  SharedFileLock::Result result = lock_.tryLock(lockPath(folder_));
+  if (result == SharedFileLock::Result::Unusable)
+    // The folder holds no file this user can open and none can be made in it (read-only,
+    // full, gone): the shared folder's lock.
+    result = lock_.tryLock(fallbackLockPath(folder_));
+  switch (result) {
+    case SharedFileLock::Result::Taken:
+      break;
+    case SharedFileLock::Result::Held:
+      return Outcome::InUse;
+    case SharedFileLock::Result::Unusable:
+      return Outcome::NoPlace;
   }
   const QString socket = socketPath(folder_);
   QLocalServer::removeServer(socket);  // left by a program that did not end cleanly

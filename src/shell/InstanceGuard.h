@@ -1,14 +1,16 @@
 #pragma once
-// One running program per program folder: a lock file in the program folder itself
-// (beside the executable and Q7305.INI), taken before any file of the program folder is
-// read, so that the refusal holds whatever the user's environment; never in a database
-// folder, which the clerks of an office share from their own program folders. The holder
-// also listens on a local socket in the user's runtime folder and answers every
-// connection with the object names of its visible windows, one line, comma-separated
-// (used to see that a started program reached its first window).
+// One running program per program folder: an advisory lock on the file Q7305.lock in the
+// program folder itself (beside the executable and Q7305.INI), taken before any file of the
+// program folder is read, so that the refusal holds whatever the user's environment; never
+// in a database folder, which the clerks of an office share from their own program folders.
+// The file is made readable and writable by every user and stays when its holder ends; the
+// system releases the lock with its holder however it ends, so a killed program shuts out
+// nobody, not even a user who cannot write the folder. The holder also listens on a local
+// socket in the user's runtime folder and answers every connection with the object names of
+// its visible windows, one line, comma-separated (used to see that a started program
+// reached its first window).
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -33,12 +35,12 @@ class InstanceGuard : public QObject {
   bool acquire() { return tryAcquire() == Outcome::Acquired; }
   const QString& folder() const { return folder_; }
 
-  // Where the lock and the socket of a program folder live. A folder where no lock file can
-  // be made keeps its lock in a folder that every user of the machine shares instead
-  // (fallbackLockPath), named after the folder's canonical path: a fixed system folder, not
-  // the user's temporary folder, which each user and session may set to its own. There the
-  // lock is an advisory lock on a file every user may open, released by the system when
-  // its holder ends. When that lock cannot be taken either, the program does not start.
+  // Where the lock and the socket of a program folder live. A folder that holds no lock
+  // file this user can open, and where none can be made, keeps its lock in a folder that
+  // every user of the machine shares instead (fallbackLockPath), named after the folder's
+  // canonical path: a fixed system folder, not the user's temporary folder, which each user
+  // and session may set to its own; the same kind of lock on a file every user may open.
+  // When that lock cannot be taken either, the program does not start.
   static QString lockPath(const QString& programFolder);
   static QString fallbackLockPath(const QString& programFolder);
   static QString socketPath(const QString& programFolder);
@@ -52,8 +54,7 @@ class InstanceGuard : public QObject {
  private:
   void answer();
   QString folder_;
-  std::unique_ptr<QLockFile> lock_;
-  SharedFileLock sharedLock_;
+  SharedFileLock lock_;  // the program folder's, or the shared folder's
   std::unique_ptr<QLocalServer> server_;
 };
 

@@ -1,6 +1,6 @@
 // The database tool's upgrade leaves alone, with a Spanish message and a failing exit
 // status, what it must not upgrade: an empty file, a database of a newer program, a file it
-// may not write.
+// may not write. A database of this program that lacks the digest of db/ gets it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,30 +12,41 @@
 
 #include "data/Connection.h"
 #include "data/DatabaseBuilder.h"
+#include "data/DatabaseUpgrade.h"
+#include "support/DbFixture.h"
 
 namespace q7305 {
 namespace {
 
 struct ToolRun {
   int status = -1;
+  QString output;
   QString errors;
 };
 
-// q7305db upgrade `path`, as the user running the tests or, for root, as `asUser` if given.
-ToolRun upgrade(const QString& path, bool asOtherUser = false) {
+// q7305db with `arguments`, as the user running the tests or, for root with `asOtherUser`,
+// as nobody.
+ToolRun runTool(const QStringList& arguments, bool asOtherUser = false) {
   const QString exe = QStringLiteral(Q7305_BINARY_DIR "/src/q7305db");
   QProcess p;
   if (asOtherUser && geteuid() == 0)
-    p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                        QStringLiteral("--clear-groups"), exe,
-                                        QStringLiteral("upgrade"), path});
+    p.start(QStringLiteral("setpriv"),
+            QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                        QStringLiteral("--clear-groups"), exe} +
+                arguments);
   else
-    p.start(exe, {QStringLiteral("upgrade"), path});
+    p.start(exe, arguments);
   ToolRun r;
   if (!p.waitForFinished(60000)) return r;
   r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.output = QString::fromUtf8(p.readAllStandardOutput());
   r.errors = QString::fromUtf8(p.readAllStandardError());
   return r;
+}
+
+// q7305db upgrade `path`.
+ToolRun upgrade(const QString& path, bool asOtherUser = false) {
+  return runTool({QStringLiteral("upgrade"), path}, asOtherUser);
 }
 
 QByteArray bytesOf(const QString& path) {
@@ -46,12 +57,15 @@ QByteArray bytesOf(const QString& path) {
 TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther |
-                                        QFileDevice::ExeOther);
+  QFile::setPermissions(
+      dir.path(), QFile::permissions(dir.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
 
   // An empty file is no database: nothing is built in its place.
   const QString empty = dir.filePath(QStringLiteral("VACIA.MDB"));
-  { QFile f(empty); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+  {
+    QFile f(empty);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
   ToolRun r = upgrade(empty);
   EXPECT_EQ(r.status, 1) << r.errors.toStdString();
   EXPECT_TRUE(r.errors.contains(QStringLiteral("no es una base de datos válida")))
@@ -89,8 +103,9 @@ TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
   const QByteArray siblingBefore = bytesOf(sibling);
   r = upgrade(sibling);
   EXPECT_EQ(r.status, 1) << r.errors.toStdString();
-  EXPECT_TRUE(r.errors.contains(QStringLiteral("creada por otra versión del programa con el mismo "
-                                               "número de esquema")))
+  EXPECT_TRUE(
+      r.errors.contains(QStringLiteral("creada por otra versión del programa con el mismo "
+                                       "número de esquema")))
       << r.errors.toStdString();
   EXPECT_TRUE(r.errors.contains(QStringLiteral("0123456789abcdef")));
   EXPECT_TRUE(r.errors.contains(DatabaseBuilder::schemaDigest()));
@@ -104,14 +119,61 @@ TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
     cn.open(DatabaseBuilder::fileConnectionString(fixed));
     cn.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
   }
-  QFile::setPermissions(fixed, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                   QFileDevice::ReadOther);
+  QFile::setPermissions(fixed,
+                        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
   const QByteArray fixedBefore = bytesOf(fixed);
   r = upgrade(fixed, true);
   EXPECT_EQ(r.status, 1) << r.errors.toStdString();
   EXPECT_TRUE(r.errors.contains(QStringLiteral("es de solo lectura"))) << r.errors.toStdString();
   EXPECT_EQ(bytesOf(fixed), fixedBefore);
 }
+
+class DatabaseToolEngineTest : public test::DbTest {
+ protected:
+  // q7305db upgrade on the test's database, a file or a server's.
+  ToolRun upgradeThis() {
+    const ConnectionSpec s = parseConnectionString(cn().connectionString());
+    if (s.engine == Engine::Sqlite) return upgrade(s.file);
+    return runTool({QStringLiteral("upgrade"), QStringLiteral("--host"),
+                    QStringLiteral("%1:%2").arg(s.host).arg(s.port), QStringLiteral("--user"),
+                    s.user, QStringLiteral("--database"), s.database});
+  }
+};
+
+// A database that records this program's fingerprint and schema number with an empty or Null
+// digest of db/ (a partial restore, an edit by hand) is upgraded, and the digest recorded;
+// from then on a database that records another digest under this number is refused.
+TEST_P(DatabaseToolEngineTest, UpgradeRecordsAMissingDigestBesideThisProgramsFingerprint) {
+  const QVariant missing[] = {QString(QStringLiteral("")), QVariant()};
+  for (const QVariant& digest : missing) {
+    SCOPED_TRACE(digest.isNull() ? "Null" : "empty");
+    cn().execute(QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA_ESQUEMA = ?"), {digest});
+    ASSERT_EQ(DatabaseUpgrade::recordedFingerprint(cn()), DatabaseBuilder::fingerprint());
+    ToolRun r = upgradeThis();
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.output.startsWith(QStringLiteral("Base de datos actualizada:")))
+        << r.output.toStdString();
+    cn().invalidateSchemaCache();
+    EXPECT_EQ(DatabaseUpgrade::recordedSchemaVersion(cn()), DatabaseBuilder::schemaVersion());
+    EXPECT_EQ(DatabaseUpgrade::recordedSchemaDigest(cn()), DatabaseBuilder::schemaDigest());
+    EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(cn()), DatabaseBuilder::fingerprint());
+    r = upgradeThis();
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("ya está al día."))) << r.output.toStdString();
+  }
+
+  cn().execute(QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA_ESQUEMA = ?"),
+               {QStringLiteral("0123456789abcdef")});
+  const ToolRun r = upgradeThis();
+  EXPECT_EQ(r.status, 1) << r.output.toStdString();
+  EXPECT_TRUE(
+      r.errors.contains(QStringLiteral("creada por otra versión del programa con el mismo "
+                                       "número de esquema")))
+      << r.errors.toStdString();
+  EXPECT_EQ(DatabaseUpgrade::recordedSchemaDigest(cn()), QStringLiteral("0123456789abcdef"));
+}
+
+Q7305_DB_ENGINES(DatabaseToolEngineTest);
 
 }  // namespace
 }  // namespace q7305

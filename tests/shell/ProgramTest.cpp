@@ -1,19 +1,21 @@
 // The real program: started from a prepared program folder, it reaches its first window
 // and ends cleanly when told to (SIGTERM); a second start in the same folder is refused.
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <optional>
-
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "ShellTestSupport.h"
 #include "data/DatabaseBuilder.h"
@@ -139,7 +141,10 @@ TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
-  EXPECT_FALSE(QFile::exists(InstanceGuard::lockPath(dir)));
+  // The lock file stays for the next start, which is admitted.
+  EXPECT_TRUE(QFile::exists(InstanceGuard::lockPath(dir)));
+  InstanceGuard next(dir);
+  EXPECT_TRUE(next.acquire());
 }
 
 // A program folder where no file can be made keeps its lock in the system's temporary
@@ -149,8 +154,7 @@ TEST_F(ProgramTest, AnUnwritableProgramFolderStillAdmitsOneProgram) {
   QTemporaryDir tmp;
   // Root makes files in any folder but the kernel's.
   const QString folder = geteuid() == 0 ? QStringLiteral("/sys") : tmp.path();
-  if (geteuid() != 0)
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  if (geteuid() != 0) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   ASSERT_FALSE(QFile(InstanceGuard::lockPath(folder)).open(QIODevice::WriteOnly));
   QTemporaryDir runtimeA;
   QTemporaryDir runtimeB;
@@ -239,6 +243,95 @@ TEST_F(ProgramTest, AKilledHoldersLockIsFreeForTheNextStart) {
   EXPECT_EQ(st.st_mode & 0777, 0666u);
   InstanceGuard next(folder);
   EXPECT_EQ(next.tryAcquire(), InstanceGuard::Outcome::Acquired);
+}
+
+// A program killed while it held its folder's lock leaves the file behind (this program's
+// lock, made by a holder whose umask keeps others out, or an older program's QLockFile); a
+// user who cannot write the folder starts next. The start runs, a second start by that user
+// is refused, and so is a start by a user who can write the folder: all lock the folder's
+// file, none the shared folder's.
+TEST_F(ProgramTest, AKilledProgramsLockAdmitsAUserWhoCannotWriteTheFolder) {
+  struct Case {
+    const char* name;
+    bool olderProgram;
+    mode_t umask;
+  };
+  for (const Case& k : {Case{"this program", false, 077}, Case{"an older program", true, 022}}) {
+    SCOPED_TRACE(k.name);
+    QTemporaryDir tmp;
+    QTemporaryDir shared;
+    QTemporaryDir runtime;
+    const SharedLockFolder place(shared.path());
+    const QString folder = tmp.path();
+    const QString lockFile = InstanceGuard::lockPath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    {
+      ChildProcess holder;
+      holder.pid = ::fork();
+      if (holder.pid == 0) {
+        ::umask(k.umask);
+        const RuntimeFolder own(runtime.path());
+        QLockFile older(lockFile);
+        InstanceGuard guard(folder);
+        const bool taken = k.olderProgram ? older.tryLock(0) : guard.acquire();
+        const char c = taken ? '1' : '0';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+      }
+      ASSERT_GT(holder.pid, 0);
+      char taken = 0;
+      EXPECT_EQ(::read(ready[0], &taken, 1), 1);
+      ASSERT_EQ(taken, '1');
+    }  // killed
+    ASSERT_TRUE(QFile::exists(lockFile));
+
+    // The start of the user who cannot write the folder, and a second start of that user:
+    // as root in a child that gives up root for nobody (and holds its lock until it is
+    // killed); otherwise here, in the folder made read-only.
+    std::optional<InstanceGuard> first;
+    ChildProcess clerk;
+    char outcomes[2] = {0, 0};
+    const auto code = [](InstanceGuard::Outcome o) {
+      return o == InstanceGuard::Outcome::Acquired ? 'A'
+             : o == InstanceGuard::Outcome::InUse  ? 'U'
+                                                   : 'N';
+    };
+    if (geteuid() == 0) {
+      ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534), 0);
+      clerk.pid = ::fork();
+      if (clerk.pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+          ::_exit(1);
+        const RuntimeFolder own(runtime.path());
+        InstanceGuard start(folder);
+        InstanceGuard again(folder);
+        const char got[2] = {code(start.tryAcquire()), code(again.tryAcquire())};
+        if (::write(ready[1], got, 2) != 2) ::_exit(1);
+        for (;;) ::pause();
+      }
+      ASSERT_GT(clerk.pid, 0);
+      EXPECT_EQ(::read(ready[0], outcomes, 2), 2);
+    } else {
+      QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+      first.emplace(folder);
+      InstanceGuard again(folder);
+      outcomes[0] = code(first->tryAcquire());
+      outcomes[1] = code(again.tryAcquire());
+      QFile::setPermissions(
+          folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    EXPECT_EQ(outcomes[0], 'A');
+    EXPECT_EQ(outcomes[1], 'U');
+    InstanceGuard writer(folder);
+    EXPECT_EQ(writer.tryAcquire(), InstanceGuard::Outcome::InUse);
+    EXPECT_FALSE(QFile::exists(InstanceGuard::fallbackLockPath(folder)));
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
 }
 
 // Neither the program folder nor the shared folder can hold the lock: the start says so,
