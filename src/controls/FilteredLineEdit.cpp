@@ -11,6 +11,7 @@
 
 #include "base/ControlCharacters.h"
 #include "base/Currency.h"
+#include "base/StorableText.h"
 #include "base/UiServices.h"
 #include "base/WholePesos.h"
 
@@ -22,23 +23,47 @@ FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 namespace {
-// A box never takes a control character but the tab: a request file cannot carry one, and
-// the office would refuse the file. Line breaks still reach the key filter as Enter.
-QString withoutControlsButLineBreaks(QString text) {
-  text.removeIf([](QChar c) { return isRefusedControlCharacter(c) && c != u'\r' && c != u'\n'; });
-  return text;
+// Text that arrives at once loses what a request file cannot carry before the window's filter
+// sees it (a control character, or a character the file's code page lacks and would write as
+// "?"). Line breaks stay: the filter takes them as Enter.
+QString storableInput(const QString& text, bool& dropped) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype units =
+        text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    const QStringView c = QStringView(text).sliced(i, units);
+    if (c == u"\r" || c == u"\n" || firstUnstorableCharacter(c) < 0)
+      out += c;
+    else
+      dropped = true;
+    i += units;
+  }
+  return out;
 }
 
 // Text a key event would put in the box that is not one plain typed character: several
-// characters at once (input methods, remote and on-screen keyboards) or a character typed
-// with Alt or Meta held. Ctrl shortcuts and lone control characters insert nothing.
+// characters at once (input methods, remote and on-screen keyboards), a character typed with
+// Alt or Meta held, or text that starts with a format character, which QLineEdit inserts
+// whatever the modifiers (Windows types the zero-width non-joiner with Ctrl+Shift). Other Ctrl
+// and Ctrl+Shift keys are shortcuts, and lone control characters insert nothing.
 bool carriesText(const QKeyEvent& event, int code) {
   const QString text = event.text();
   if (text.isEmpty() || code != 0) return false;
+  if (text.at(0).category() == QChar::Other_Format) return true;
   const Qt::KeyboardModifiers mods =
       event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   if (mods == Qt::ControlModifier) return false;
   return text.size() > 1 || !(text.at(0).unicode() < 32 || text.at(0).unicode() == 127);
+}
+// The standard context menu's paste: newer Qt names it "edit-paste", older Qt only shows its
+// (translated) text; missed, the menu would paste past the filter.
+QAction* pasteAction(const QMenu& menu) {
+  if (auto* named = menu.findChild<QAction*>(QStringLiteral("edit-paste"))) return named;
+  const QString paste = QLineEdit::tr("&Paste");
+  for (QAction* a : menu.actions())
+    if (a->text() == paste || a->text().startsWith(paste + u'\t')) return a;
+  return nullptr;
 }
 }  // namespace
 
@@ -51,7 +76,10 @@ void FilteredLineEdit::typeText(const QString& text) {
   keyPressEvent(&typed);
 }
 
-void FilteredLineEdit::insertFiltered(const QString& text) {
+void FilteredLineEdit::insertFiltered(const QString& sent) {
+  bool dropped = false;
+  const QString text = storableInput(sent, dropped);
+  if (dropped) ui().beep();
   QString pesos = text;
   if (wholePesos_) {
     const auto whole = wholePesosText(text);
@@ -61,8 +89,12 @@ void FilteredLineEdit::insertFiltered(const QString& text) {
     }
     pesos = *whole;
   }
-  QString filtered = acceptText(
-      withoutRefusedControlCharacters(filterText(keyPress, withoutControlsButLineBreaks(pesos))));
+  // A key the filter turns into a control code is its refusal; a character the filter gives
+  // that the file cannot carry (upper-casing makes "µ" a Greek letter) goes as typed ones do.
+  bool droppedAfter = false;
+  QString filtered = acceptText(withoutUnstorableCharacters(
+      withoutRefusedControlCharacters(filterText(keyPress, pesos)), &droppedAfter));
+  if (droppedAfter && !dropped) ui().beep();
   if (filtered.isEmpty() || !withinAmountLimit(filtered)) return;
   insert(filtered);  // reports textEdited itself, hence changed()
 }
@@ -103,6 +135,12 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
+  // A character the request file cannot carry never reaches the window's filter.
+  if (code >= 32 && !isStorableCharacter(char32_t(code))) {
+    ui().beep();
+    event->accept();
+    return;
+  }
   int key = code;
   if (keyPress) keyPress(key);
   // The window's filter still sees the point (its beep and its other effects stay); the box
@@ -113,6 +151,11 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key <= 0 || (key != code && key < 0x10000 && isRefusedControlCharacter(QChar(key)))) {
+    event->accept();
+    return;
+  }
+  if (key != code && key >= 32 && !isStorableCharacter(char32_t(key))) {
+    ui().beep();
     event->accept();
     return;
   }
@@ -170,7 +213,7 @@ void FilteredLineEdit::focusOutEvent(QFocusEvent* event) {
 
 void FilteredLineEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
-  if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+  if (QAction* paste = pasteAction(*menu)) {
     disconnect(paste, &QAction::triggered, nullptr, nullptr);
     connect(paste, &QAction::triggered, this, [this] { pasteFiltered(); });
   }

@@ -2,6 +2,8 @@
 // A text box whose typed and pasted characters pass the window's key filter
 // (upper-casing, refused keys, dropped keys), with focus notifications and the
 // optional select-all on entry the windows use so that typing replaces the text.
+// Whatever road text takes in, a character a request file cannot carry
+// (base/StorableText.h) is dropped with a beep, before the filter and after it.
 // Base of the currency, masked and numeric edits.
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/ControlCharacters.h"
+#include "base/StorableText.h"
 #include "base/UiServices.h"
 #include "data/CatalogStatement.h"
 #include "data/Recordset.h"
@@ -18,33 +18,51 @@ const QString kLabel = QStringLiteral("ps_GenerarArchivoEncriptado...");
 const QString kSource = QStringLiteral("ps_GenerarArchivoEncriptado");
 const QString kCrLf = QStringLiteral("\r\n");
 
-constexpr long kErrCatalog = 3078;    // a catalog text naming no table of the database
-constexpr long kErrNoPassPhrase = 5;  // a setting the writer needs is missing
-constexpr long kErrControlCharacter = 13;  // a stored value the file cannot carry
+constexpr long kErrCatalog = 3078;            // a catalog text naming no table of the database
+constexpr long kErrNoPassPhrase = 5;          // a setting the writer needs is missing
+constexpr long kErrUnstorableCharacter = 13;  // a stored value the file cannot carry
 
-// A value holding a control character (but the tab) would be written, and the office
-// would refuse the whole file: the writer refuses it first, naming where it is. `annex`
-// is the catalog's ID_ANEXO, empty for the request's own row.
-void refuseControlCharacters(const RequestFileSection& s, const QString& annex) {
+// A value holding a character the file cannot carry (a control character, which would make
+// the office refuse the whole file, or one the code page lacks, which would arrive as "?")
+// is refused before anything is written, naming where it is and marking each such character
+// by its code. `annex` is the catalog's ID_ANEXO, empty for the request's own row.
+void refuseUnstorableCharacters(const RequestFileSection& s, const QString& annex) {
   for (const QStringList& row : s.rows)
     for (qsizetype k = 0; k < row.size(); ++k) {
-      const qsizetype at = firstRefusedControlCharacter(row[k]);
-      if (at < 0) continue;
+      const QString& value = row[k];
+      if (firstUnstorableCharacter(value) < 0) continue;
       QString shown;
-      for (const QChar c : row[k])
-        shown += isRefusedControlCharacter(c) ? QStringLiteral("[%1]").arg(c.unicode()) : QString(c);
-      const QString where = annex.isEmpty()
-                                ? QStringLiteral("de la solicitud (tabla ") + s.table + u')'
-                                : QStringLiteral("del anexo ") + annex + QStringLiteral(" (tabla ") +
-                                      s.table + u')';
-      throw DbError(kErrControlCharacter, kSource,
+      char32_t first = 0;
+      qsizetype position = 0;  // in characters, as the taxpayer counts them
+      for (qsizetype i = 0, n = 0; i < value.size(); ++n) {
+        const qsizetype units =
+            value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate() ? 2
+                                                                                                : 1;
+        const QStringView c = QStringView(value).sliced(i, units);
+        const char32_t code =
+            units == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : char32_t(c[0].unicode());
+        if (isStorableCharacter(code)) {
+          shown += c;
+        } else {
+          shown += QStringLiteral("[%1]").arg(uint(code));
+          if (position == 0) {
+            first = code;
+            position = n + 1;
+          }
+        }
+        i += units;
+      }
+      const QString where =
+          annex.isEmpty()
+              ? QStringLiteral("de la solicitud (tabla ") + s.table + u')'
+              : QStringLiteral("del anexo ") + annex + QStringLiteral(" (tabla ") + s.table + u')';
+      throw DbError(kErrUnstorableCharacter, kSource,
                     QStringLiteral("No se generó el archivo: el campo ") +
                         (k < s.columns.size() ? s.columns[k] : QString()) + u' ' + where +
-                        QStringLiteral(" contiene un carácter de control (código %1) en la "
-                                       "posición %2, que la oficina no acepta al cargar el "
-                                       "archivo.")
-                            .arg(row[k][at].unicode())
-                            .arg(at + 1) +
+                        QStringLiteral(" contiene un carácter que el archivo no puede llevar "
+                                       "(código %1) en la posición %2.")
+                            .arg(uint(first))
+                            .arg(position) +
                         kCrLf + QStringLiteral("Valor: ") + shown + kCrLf + kCrLf +
                         QStringLiteral("Corrija el dato en la captura y genere nuevamente el "
                                        "archivo."));
@@ -132,12 +150,12 @@ std::vector<RequestFileSection> exportRequestSections(Connection& cn, const QStr
   std::vector<RequestFileSection> sections;
   RequestFileSection request = readSection(cn, requestTable, idSolicitud);
   if (request.rows.empty()) return sections;
-  refuseControlCharacters(request, QString());
+  refuseUnstorableCharacters(request, QString());
   sections.push_back(std::move(request));
   for (const CatalogRow& row : catalogRows(cn)) {
     for (const QString& table : row.tables) {
       RequestFileSection s = readSection(cn, table, idSolicitud);
-      refuseControlCharacters(s, row.idAnexo);
+      refuseUnstorableCharacters(s, row.idAnexo);
       if (!s.rows.empty()) sections.push_back(std::move(s));
     }
   }

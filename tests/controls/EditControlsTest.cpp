@@ -5,6 +5,7 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "controls/NumericEdit.h"
 #include "controls/Panel.h"
 #include "controls/TabControl.h"
+#include "support/CaptureRoutes.h"
 #include "support/TestEnvironment.h"
 
 using namespace q7305;
@@ -60,23 +62,25 @@ TEST_F(EditControlsTest, TypedAndPastedTextPassTheSameKeyFilter) {
     QString typed;
     QString expected;
     int beeps;
+    int pastedBeeps;
   };
   const Case cases[] = {
-      {false, QStringLiteral("ab;c"), QStringLiteral("ABC"), 0},
-      {false, QStringLiteral("ñandú 1"), QStringLiteral("ÑANDÚ 1"), 0},
-      {true, QStringLiteral("12a3"), QStringLiteral("123"), 1},
-      // Control characters never enter a box (a request file cannot carry them), without a
-      // beep.
+      {false, QStringLiteral("ab;c"), QStringLiteral("ABC"), 0, 0},
+      {false, QStringLiteral("ñandú 1"), QStringLiteral("ÑANDÚ 1"), 0, 0},
+      {true, QStringLiteral("12a3"), QStringLiteral("123"), 1, 1},
+      // Control characters never enter a box (a request file cannot carry them): a key that
+      // carries one is no character and inserts nothing, silently; pasted ones are dropped with
+      // one beep.
       {true,
        QStringLiteral("1\x01"
                       "2\x1f"
                       "3"),
-       QStringLiteral("123"), 0},
+       QStringLiteral("123"), 0, 1},
       {false,
        QStringLiteral("a\x02"
                       "b\x1b"
                       "c"),
-       QStringLiteral("ABC"), 0},
+       QStringLiteral("ABC"), 0, 1},
   };
   for (const Case& c : cases) {
     // Typed.
@@ -94,7 +98,7 @@ TEST_F(EditControlsTest, TypedAndPastedTextPassTheSameKeyFilter) {
     QApplication::clipboard()->setText(c.typed);
     QTest::keyClick(&pasted, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(pasted.text(), c.expected) << c.typed.toStdString();
-    EXPECT_EQ(ui().beeps, c.beeps);
+    EXPECT_EQ(ui().beeps, c.pastedBeeps);
     EXPECT_EQ(changed.count(), 1);
   }
 }
@@ -175,6 +179,133 @@ TEST_F(EditControlsTest, TextSentAllAtOnceTakesTheTypedKeysFilter) {
       if (c.box == std::string("combo")) EXPECT_EQ(combo.value(), c.value);
     }
   }
+}
+
+// Whatever road text takes into a box, a character the request file cannot carry is dropped
+// with one beep, before the window's filter and again on what the filter gives; the code
+// page's own characters arrive where the box takes them.
+TEST_F(EditControlsTest, EveryRoadDropsWhatTheRequestFileCannotCarry) {
+  FilteredLineEdit text;
+  text.keyPress = windowFilter(false);
+  FilteredLineEdit digits;
+  digits.keyPress = windowFilter(true);
+  CatalogCombo combo;
+  combo.keyPress = windowFilter(false);
+  for (const test::CaptureRoute route : test::kCaptureRoutes)
+    for (const test::CharacterCase& c : test::characterCases()) {
+      SCOPED_TRACE(std::string(test::routeName(route)) + " U+" +
+                   QString::number(c.sent.toUcs4().value(0), 16).toStdString());
+      text.clear();
+      ui().reset();
+      test::sendByRoute(&text, route, u'a' + c.sent + u'b');
+      EXPECT_EQ(text.text(), test::shownInTextBox(route, c));
+      EXPECT_EQ(ui().beeps, test::beepsInTextBox(route, c));
+      combo.setText(QString());
+      test::sendByRoute(&combo, route, u'a' + c.sent + u'b');
+      EXPECT_EQ(combo.text(), test::shownInTextBox(route, c));
+      digits.clear();
+      test::sendByRoute(&digits, route, u'1' + c.sent + u'2');
+      EXPECT_EQ(digits.text(), QStringLiteral("12"));
+    }
+  // A lone non-joiner of a Ctrl+Shift key never reaches a digits box either.
+  digits.clear();
+  QKeyEvent lone(QEvent::KeyPress, Qt::Key_unknown, Qt::ControlModifier | Qt::ShiftModifier,
+                 test::kZeroWidthNonJoiner);
+  QApplication::sendEvent(&digits, &lone);
+  EXPECT_EQ(digits.text(), QString());
+}
+
+// The Ctrl and Shift shortcuts edit as they always did: only a key whose text the box would
+// insert takes the filter's road. Ctrl keys carry the control code a keyboard sends with them
+// (Ctrl+Backspace carries DEL on Windows).
+TEST_F(EditControlsTest, CtrlShortcutsStillEdit) {
+  struct Case {
+    const char* name;
+    std::function<void(FilteredLineEdit&)> before;  // from "UNO DOS", the cursor at its end
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString keyText;
+    QString shown;
+    int cursor;
+    QString selected;
+    QString clipboard;  // after the key; the clipboard holds "tres" before it
+  };
+  const auto ctrl = [](char letter) { return QString(QChar(letter & 0x1f)); };
+  const auto selectAll = [](FilteredLineEdit& e) { e.selectAll(); };
+  const auto typeAndUndo = [](FilteredLineEdit& e) {
+    QTest::keyClick(&e, Qt::Key_X);
+    e.undo();
+  };
+  const Qt::KeyboardModifiers c = Qt::ControlModifier;
+  const QString start = QStringLiteral("UNO DOS");
+  const QString tres = QStringLiteral("tres");
+  const Case cases[] = {
+      {"Ctrl+C", selectAll, Qt::Key_C, c, ctrl('C'), start, 7, start, start},
+      {"Ctrl+X", selectAll, Qt::Key_X, c, ctrl('X'), QString(), 0, QString(), start},
+      {"Ctrl+V", {}, Qt::Key_V, c, ctrl('V'), QStringLiteral("UNO DOSTRES"), 11, QString(), tres},
+      {"Shift+Insert",
+       {},
+       Qt::Key_Insert,
+       Qt::ShiftModifier,
+       QString(),
+       QStringLiteral("UNO DOSTRES"),
+       11,
+       QString(),
+       tres},
+      {"Ctrl+Z", [](FilteredLineEdit& e) { QTest::keyClick(&e, Qt::Key_X); }, Qt::Key_Z, c,
+       ctrl('Z'), start, 7, QString(), tres},
+      {"Ctrl+Y", typeAndUndo, Qt::Key_Y, c, ctrl('Y'), QStringLiteral("UNO DOSX"), 8, QString(),
+       tres},
+      {"Ctrl+Shift+Z", typeAndUndo, Qt::Key_Z, c | Qt::ShiftModifier, ctrl('Z'),
+       QStringLiteral("UNO DOSX"), 8, QString(), tres},
+      {"Ctrl+A", {}, Qt::Key_A, c, ctrl('A'), start, 7, start, tres},
+      {"Ctrl+Left", {}, Qt::Key_Left, c, QString(), start, 4, QString(), tres},
+      {"Ctrl+Right", [](FilteredLineEdit& e) { e.setCursorPosition(0); }, Qt::Key_Right, c,
+       QString(), start, 4, QString(), tres},
+      {"Ctrl+Backspace",
+       {},
+       Qt::Key_Backspace,
+       c,
+       QStringLiteral("\x7f"),
+       QStringLiteral("UNO "),
+       4,
+       QString(),
+       tres},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    FilteredLineEdit e;
+    e.keyPress = windowFilter(false);
+    e.setText(start);
+    QApplication::clipboard()->setText(tres);
+    if (k.before) k.before(e);
+    ui().reset();
+    QKeyEvent press(QEvent::KeyPress, k.key, k.mods, k.keyText);
+    QApplication::sendEvent(&e, &press);
+    EXPECT_EQ(e.text(), k.shown);
+    EXPECT_EQ(e.cursorPosition(), k.cursor);
+    EXPECT_EQ(e.selectedText(), k.selected);
+    EXPECT_EQ(QApplication::clipboard()->text(), k.clipboard);
+    EXPECT_EQ(ui().beeps, 0);
+  }
+
+  // The context menu's paste takes the same road.
+  FilteredLineEdit e;
+  e.keyPress = windowFilter(false);
+  QApplication::clipboard()->setText(QStringLiteral("juan\u200Bpérez"));
+  QContextMenuEvent menuAsked(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
+  QApplication::sendEvent(&e, &menuAsked);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* paste = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text().startsWith(QLineEdit::tr("&Paste"))) paste = a;
+  ASSERT_NE(paste, nullptr);
+  ui().reset();
+  paste->trigger();
+  menu->close();
+  EXPECT_EQ(e.text(), QStringLiteral("JUANPÉREZ"));
+  EXPECT_EQ(ui().beeps, 1);
 }
 
 TEST_F(EditControlsTest, CatalogComboTextStopsAtItsLength) {

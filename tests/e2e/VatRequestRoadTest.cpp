@@ -18,16 +18,16 @@
 #include "annexes/iva/wAnexoHTIVAB.h"
 #include "annexes/iva/wAnexoHTIVAC.h"
 #include "annexes/iva/wAnexoHTIVAD.h"
-#include "register/AnnexCompletenessCheck.h"
+#include "base/Runtime.h"
 #include "controls/CatalogCombo.h"
 #include "controls/FilteredLineEdit.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
 #include "loader/abrirValidarArchivo.h"
 #include "loader/wValidarArchivo.h"
-#include "grid/DataGrid.h"
-#include "data/Recordset.h"
+#include "register/AnnexCompletenessCheck.h"
 #include "request/RequestFileReader.h"
 #include "request/RequestFileWriter.h"
-#include "base/Runtime.h"
 #include "requests/formato32/Formato32Fixture.h"
 
 using namespace q7305;
@@ -52,6 +52,9 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
   // 1. The request, captured in its form.
   auto& f = open();
   fillValid();
+  // The code page's own characters beyond ASCII travel to the office unchanged.
+  const QString nombre = QStringLiteral("PEÑA “€” – ÚNICA");
+  type(3, nombre);
   ui().answers = {MsgAnswer::Yes};
   f.ps_GuardarDatos();
   const QString id = gsIdSolicitud;
@@ -71,7 +74,7 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
     ASSERT_TRUE(w.load());
     ui().reset();
     ASSERT_TRUE(row(w.grid()->grid(), {{1, QStringLiteral("BBB010101BB1")},
-                                       {2, QStringLiteral("RETENEDOR | UNO; S.A.")},
+                                       {2, QStringLiteral("RETENEDOR | “UNO”; S.A. – €")},
                                        {3, QStringLiteral("150")},
                                        {4, QStringLiteral("15/03/2020")}}))
         << lastText().toStdString();
@@ -133,13 +136,14 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
     // ... and so is one pasted into a grid cell's editor.
     DataGrid* g = w.grid()->grid();
     g->setRow(g->rows());
-    for (const auto& [c, v] : std::vector<std::pair<int, QString>>{{1, QStringLiteral("1")},
-                                                                   {2, QStringLiteral("CCC010101CC1")},
-                                                                   {4, QStringLiteral("0")},
-                                                                   {5, QStringLiteral("1000")},
-                                                                   {6, QStringLiteral("0")},
-                                                                   {7, QStringLiteral("0")},
-                                                                   {8, QStringLiteral("0")}})
+    for (const auto& [c, v] :
+         std::vector<std::pair<int, QString>>{{1, QStringLiteral("1")},
+                                              {2, QStringLiteral("CCC010101CC1")},
+                                              {4, QStringLiteral("0")},
+                                              {5, QStringLiteral("1000")},
+                                              {6, QStringLiteral("0")},
+                                              {7, QStringLiteral("0")},
+                                              {8, QStringLiteral("0")}})
       g->setCellValue(c, v);
     const QModelIndex nameCell = g->view()->model()->index(g->row(), 3);
     QAbstractItemDelegate* delegate = g->view()->itemDelegateForIndex(nameCell);
@@ -147,9 +151,9 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
         delegate->createEditor(g->view()->viewport(), QStyleOptionViewItem(), nameCell));
     auto* cell = qobject_cast<FilteredLineEdit*>(editor.get());
     ASSERT_NE(cell, nullptr);
-    QApplication::clipboard()->setText(QStringLiteral("PROVEEDOR\x02\x7f UNO"));
+    QApplication::clipboard()->setText(QStringLiteral("PROVEEDOR\x02\x7f UNO\u200B Ñ"));
     cell->pasteFiltered();
-    EXPECT_EQ(cell->text(), QStringLiteral("PROVEEDOR\x7f UNO"));
+    EXPECT_EQ(cell->text(), QStringLiteral("PROVEEDOR UNO Ñ"));
     delegate->setModelData(cell, g->view()->model(), nameCell);
     ASSERT_TRUE(g->update()) << lastText().toStdString();
   }
@@ -253,9 +257,9 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
   }
   // The columns travel by name, and the cleaned texts carry no separator.
   const RequestFileSection& a7a = *byTable[QStringLiteral("T_ANEXO_HTIVAA")];
-  const int nombre = a7a.columns.indexOf(QStringLiteral("NOMBRE_RET"));
-  ASSERT_GE(nombre, 0);
-  EXPECT_EQ(a7a.rows[0][nombre], QStringLiteral("RETENEDOR  UNO S.A."));
+  const int nombreRet = a7a.columns.indexOf(QStringLiteral("NOMBRE_RET"));
+  ASSERT_GE(nombreRet, 0);
+  EXPECT_EQ(a7a.rows[0][nombreRet], QStringLiteral("RETENEDOR  “UNO” S.A. – €"));
   const RequestFileSection& aa = *byTable[QStringLiteral("T_ANEXO_HTSS")];
   ASSERT_GE(aa.columns.indexOf(QStringLiteral("REFERENCIA")), 0);
   EXPECT_EQ(aa.rows[0][aa.columns.indexOf(QStringLiteral("CVE_SUBORIGEN"))],
@@ -271,7 +275,9 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
             QStringLiteral("CALLE 5\tB"));
   const RequestFileSection& a1g = *byTable[QStringLiteral("T_ANEXO_HTIVA1_DETALLE")];
   EXPECT_EQ(a1g.rows[0][a1g.columns.indexOf(QStringLiteral("PRO_NOMBRE"))],
-            QStringLiteral("PROVEEDOR\x7f UNO"));
+            QStringLiteral("PROVEEDOR UNO Ñ"));
+  const RequestFileSection& request = *byTable[QStringLiteral("T_SOLICITUD_32")];
+  EXPECT_EQ(request.rows[0][request.columns.indexOf(QStringLiteral("NOMBRE"))], nombre);
 
   // 5. The office loads the file: the request's rows gone, as in another installation.
   cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {id});
@@ -294,6 +300,11 @@ TEST_P(VatRequestRoad, CaptureFillAnnexesWriteAndReadBack) {
   EXPECT_TRUE(stored) << lastText().toStdString();
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT REP_DOMICILIO FROM T_ANEXO_HTIVA1")).toString(),
             QStringLiteral("CALLE 5\tB"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE FROM T_SOLICITUD_32")).toString(), nombre);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE_RET FROM T_ANEXO_HTIVAA")).toString(),
+            QStringLiteral("RETENEDOR  “UNO” S.A. – €"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT PRO_NOMBRE FROM T_ANEXO_HTIVA1_DETALLE")).toString(),
+            QStringLiteral("PROVEEDOR UNO Ñ"));
 }
 
 Q7305_DB_ENGINES(VatRequestRoad);

@@ -336,26 +336,70 @@ TEST_P(RequestFileDbTest, AStoredControlCharacterIsRefusedBeforeTheFileIsWritten
             RequestFileOutcome::Failed);
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("ps_GenerarArchivoEncriptado......"));
-  EXPECT_EQ(ui().messages[0].text,
-            QStringLiteral("Error: 13\r\nps_GenerarArchivoEncriptado\r\nNo se generó el archivo: el "
-                           "campo TEXTO del anexo PRUEBA (tabla T_PRUEBA_TIPOS) contiene un carácter "
-                           "de control (código 1) en la posición 6, que la oficina no acepta al "
-                           "cargar el archivo.\r\nValor: CALLE[1] 5\r\n\r\nCorrija el dato en la "
-                           "captura y genere nuevamente el archivo."));
+  EXPECT_EQ(
+      ui().messages[0].text,
+      QStringLiteral("Error: 13\r\nps_GenerarArchivoEncriptado\r\nNo se generó el archivo: el "
+                     "campo TEXTO del anexo PRUEBA (tabla T_PRUEBA_TIPOS) contiene un carácter "
+                     "que el archivo no puede llevar (código 1) en la posición 6.\r\nValor: "
+                     "CALLE[1] 5\r\n\r\nCorrija el dato en la captura y genere nuevamente el "
+                     "archivo."));
   EXPECT_FALSE(QFile::exists(target()));
 
   // The request's own row is named as the request's.
   exec(QStringLiteral("DELETE FROM \"T_PRUEBA_TIPOS\""));
-  exec(QStringLiteral("UPDATE \"T_SOLICITUD_32\" SET \"NOMBRE\" = ?"), {QStringLiteral("JOSÉ\x1f")});
+  exec(QStringLiteral("UPDATE \"T_SOLICITUD_32\" SET \"NOMBRE\" = ?"),
+       {QStringLiteral("JOSÉ\x1f")});
   ui().reset();
   EXPECT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
             RequestFileOutcome::Failed);
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_TRUE(ui().messages[0].text.contains(
       QStringLiteral("el campo NOMBRE de la solicitud (tabla T_SOLICITUD_32) contiene un carácter "
-                     "de control (código 31) en la posición 5")))
+                     "que el archivo no puede llevar (código 31) en la posición 5.")))
       << ui().messages[0].text.toStdString();
   EXPECT_FALSE(QFile::exists(target()));
+}
+
+// A stored character the code page lacks (an older database, a value written by SQL) would
+// be written as "?": the writer refuses it the same way, marking each such character by its
+// code (a character of two UTF-16 units counts as one), and writes nothing. The code page's
+// own characters travel.
+TEST_P(RequestFileDbTest, AStoredCharacterTheFileCannotCarryIsRefusedBeforeTheFileIsWritten) {
+  clearCatalog();
+  addCatalog(QStringLiteral("PRUEBA"), QStringLiteral("SELECT * FROM T_PRUEBA_TIPOS"), {}, 1);
+  addRequest();
+  addRow(QStringLiteral("T_PRUEBA_TIPOS"), {QStringLiteral("PEÑA “€” – ÿ")});
+  ASSERT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
+            RequestFileOutcome::Written);
+  ASSERT_TRUE(QFile::remove(target()));
+
+  struct Case {
+    QString stored;
+    QString refusal;
+  };
+  const Case cases[] = {
+      {QStringLiteral("JUAN ā PEREZ"),
+       QStringLiteral("(código 257) en la posición 6.\r\nValor: JUAN [257] PEREZ\r\n")},
+      {QStringLiteral("\U0001F600 Ñ\u200B\u0085\x7f"),
+       QStringLiteral("(código 128512) en la posición 1.\r\nValor: [128512] "
+                      "Ñ[8203][133][127]\r\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    exec(QStringLiteral("UPDATE \"T_PRUEBA_TIPOS\" SET \"TEXTO\" = ?"), {c.stored});
+    ui().reset();
+    EXPECT_EQ(ps_GenerarArchivoEncriptado(target(), QStringLiteral("T_SOLICITUD_32"), kId),
+              RequestFileOutcome::Failed);
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text,
+              QStringLiteral("Error: 13\r\nps_GenerarArchivoEncriptado\r\nNo se generó el "
+                             "archivo: el campo TEXTO del anexo PRUEBA (tabla T_PRUEBA_TIPOS) "
+                             "contiene un carácter que el archivo no puede llevar ") +
+                  c.refusal +
+                  QStringLiteral("\r\nCorrija el dato en la captura y genere nuevamente el "
+                                 "archivo."));
+    EXPECT_FALSE(QFile::exists(target()));
+  }
 }
 
 TEST_P(RequestFileDbTest, NoPassPhraseInTheSettingsWritesNothing) {

@@ -11,6 +11,7 @@
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
+#include "support/CaptureRoutes.h"
 #include "support/WholePesosCases.h"
 
 using namespace q7305;
@@ -237,6 +238,47 @@ TEST_P(AnexoHTIVAATest, NameSentAllAtOnceIsFilteredAsTyped) {
                           {c.rfc})
                   .toString(),
               c.stored);
+  }
+}
+
+// Every road into the name cell drops what the request file cannot carry, and the cell
+// stores what it shows: one row per road, each character sent between "a" and "b".
+TEST_P(AnexoHTIVAATest, NameCellStoresOnlyWhatTheFileCarriesOnEveryRoad) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  DataGrid* g = w.grid()->grid();
+  char letter = 'B';
+  for (const test::CaptureRoute route : test::kCaptureRoutes) {
+    SCOPED_TRACE(test::routeName(route));
+    const QString rfc = QString(3, QLatin1Char(letter)) + QStringLiteral("010101") +
+                        QString(2, QLatin1Char(letter)) + u'1';
+    ++letter;
+    g->setRow(g->rows());
+    g->setCellValue(RFC, rfc);
+    g->setCellValue(IMPORTE, QStringLiteral("10"));
+    g->setCellValue(FECHA, today);
+    g->view()->setFocus();
+    const QModelIndex cell = g->view()->model()->index(g->row(), NOMBRE);
+    g->view()->setCurrentIndex(cell);
+    g->view()->edit(cell);
+    QLineEdit* editor = test::openCellEditor(g);
+    ASSERT_NE(editor, nullptr);
+    QString shown;
+    for (const test::CharacterCase& c : test::characterCases()) {
+      test::sendByRoute(editor, route, u'a' + c.sent + u'b');
+      shown += test::shownInTextBox(route, c);
+      EXPECT_EQ(editor->text(), shown)
+          << "U+" << QString::number(c.sent.toUcs4().value(0), 16).toStdString();
+    }
+    ui().reset();
+    ASSERT_TRUE(g->update()) << last().toStdString();
+    EXPECT_EQ(last(), QStringLiteral("El registro se guardó correctamente."));
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE_RET FROM T_ANEXO_HTIVAA WHERE RFC_RET = ?"),
+                          {rfc})
+                  .toString(),
+              shown);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "base/Currency.h"
 #include "controls/Validators.h"
 #include "data/Recordset.h"
+#include "support/CaptureRoutes.h"
 
 namespace q7305::test {
 
@@ -475,6 +476,40 @@ TEST_P(F32Rules, TypedTextOutsideAKeyListIsNeverStored) {
   f.ps_GuardarDatos();
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT DERIVA_DE FROM T_SOLICITUD_32")).toString(),
             QStringLiteral("PAGO DE LO INDEBIDO"));
+}
+
+// Every road into a text box and a digits box drops what the request file cannot carry, and
+// the request stores what the boxes show: each character sent between "a" and "b" (between
+// "1" and "2" in the digits box), one save per road.
+TEST_P(F32Rules, BoxesStoreOnlyWhatTheFileCarriesOnEveryRoad) {
+  auto& f = open();
+  fillValid();
+  FilteredLineEdit* nombre = f.txtCampos.at(3);
+  FilteredLineEdit* operacion = f.txtCampos.at(34);
+  for (const CaptureRoute route : kCaptureRoutes) {
+    SCOPED_TRACE(routeName(route));
+    nombre->clear();
+    operacion->clear();
+    QString shown;
+    for (const CharacterCase& c : characterCases()) {
+      SCOPED_TRACE("U+" + QString::number(c.sent.toUcs4().value(0), 16).toStdString());
+      sendByRoute(nombre, route, u'a' + c.sent + u'b');
+      shown += shownInTextBox(route, c);
+      EXPECT_EQ(nombre->text(), shown);
+      sendByRoute(operacion, route, u'1' + c.sent + u'2');
+    }
+    EXPECT_EQ(operacion->text(), QStringLiteral("12").repeated(int(characterCases().size())));
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    f.ps_GuardarDatos();
+    ASSERT_EQ(ui().messages.size(), 2u) << ui().messages.back().text.toStdString();
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT NOMBRE, NO_OPERACION FROM T_SOLICITUD_32"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    rs.moveFirst();
+    EXPECT_EQ(rs.field(0).toString(), shown);
+    EXPECT_EQ(rs.field(1).toString(), operacion->text());
+  }
 }
 
 Q7305_DB_ENGINES(F32Rules);
