@@ -360,6 +360,16 @@ TEST_F(EditControlsTest, ListOnlyComboSendsTypedKeysToTheFilter) {
   QTest::keyClicks(&c, QStringLiteral("F"));
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(c.text(), QStringLiteral("ENERO"));
+  // A committed text is no way around the filter: its characters are typed keys.
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("fe"));
+  QApplication::sendEvent(&c, &commit);
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(c.text(), QStringLiteral("ENERO"));
+  c.keyPress = [&](int&) { ++seen; };
+  QApplication::sendEvent(&c, &commit);
+  EXPECT_EQ(seen, 5);
+  EXPECT_EQ(c.text(), QStringLiteral("FEBRERO"));  // the keys the filter lets pass search
 }
 
 TEST_F(EditControlsTest, DisabledContainerDisablesItsFields) {
