@@ -63,6 +63,11 @@ class FilteredLineEdit : public QLineEdit {
  private:
   // False (after a beep) when inserting `text` at the cursor breaks the amount limit.
   bool withinAmountLimit(const QString& text) const;
+  // Where an input method's composition started: its selection, put back when the
+  // composition ends without inserting anything.
+  bool composing_ = false;
+  int compositionSelectionStart_ = -1;
+  int compositionSelectionLength_ = 0;
   bool selectAllOnFocus_ = false;
   bool amountLimit_ = false;
   bool wholePesos_ = false;
