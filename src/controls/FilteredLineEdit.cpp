@@ -52,6 +52,10 @@ void FilteredLineEdit::typeText(const QString& text) {
 }
 
 void FilteredLineEdit::insertFiltered(const QString& text) {
+  if (typesPastedText_) {
+    typeEachCharacter(text);
+    return;
+  }
   QString pesos = text;
   if (wholePesos_) {
     const auto whole = wholePesosText(text);
@@ -65,6 +69,22 @@ void FilteredLineEdit::insertFiltered(const QString& text) {
       withoutRefusedControlCharacters(filterText(keyPress, withoutControlsButLineBreaks(pesos))));
   if (filtered.isEmpty() || !withinAmountLimit(filtered)) return;
   insert(filtered);  // reports textEdited itself, hence changed()
+}
+
+void FilteredLineEdit::typeEachCharacter(const QString& text) {
+  const QString plain = withoutControlsButLineBreaks(text);
+  for (qsizetype i = 0; i < plain.size(); ++i) {
+    const QChar c = plain.at(i);
+    if (c.isSurrogate()) continue;  // no key of such a box carries one
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\n' && i > 0 && plain.at(i - 1) == u'\r') continue;
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      keyPressEvent(&enter);
+      continue;
+    }
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    keyPressEvent(&typed);
+  }
 }
 
 bool FilteredLineEdit::withinAmountLimit(const QString& text) const {

@@ -20,6 +20,7 @@
 #include "controls/NumericEdit.h"
 #include "controls/Panel.h"
 #include "controls/TabControl.h"
+#include "support/CaptureRoutes.h"
 #include "support/TestEnvironment.h"
 
 using namespace q7305;
@@ -330,6 +331,26 @@ TEST_F(EditControlsTest, DateComboPutsInTheSlashesOfTypedDigits) {
     EXPECT_EQ(d.text(), shown) << typed.toStdString();
   }
   EXPECT_EQ(d.value(), QVariant(QDate(2026, 3, 15)));
+}
+
+// Pasted or committed, a text ends in the date box as typing its characters ends; the grids'
+// masked date cell agrees on every road of its own.
+TEST_F(EditControlsTest, DatesPastedOrCommittedEndAsTyped) {
+  const QString before = QStringLiteral("01/01/2000");
+  DateCombo date;
+  test::expectDatesAsTyped(
+      [&] {
+        date.setText(before);
+        return date.lineEdit();
+      },
+      [&] { return date.text(); });
+  MaskedEdit masked(QStringLiteral("##/##/####"));
+  test::expectDatesAsTyped(
+      [&] {
+        masked.setText(before);
+        return &masked;
+      },
+      [&] { return masked.text(); }, QStringLiteral("15/03/"));
 }
 
 TEST_F(EditControlsTest, DateComboCalendarOffersOnlyTheAllowedDates) {

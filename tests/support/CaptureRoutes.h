@@ -1,4 +1,6 @@
 #pragma once
+// Text that reaches a capture box by other roads than typed keys, for every kind of box.
+//
 // The cases of an input method's composition (a dead key showing "´") over a capture box of a
 // window, for every kind of box that has them: ended with nothing, or with a commit the box's
 // filter refuses, it leaves the text, the window's Guardar and the stored value as they were;
@@ -8,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -68,6 +72,49 @@ inline void expectCompositions(const CompositionBox& box) {
     if (shown == box.stored) EXPECT_EQ(e->selectedText(), c.selected ? box.stored : QString());
     EXPECT_EQ(box.changed(), shown != box.stored);
     EXPECT_EQ(box.save().toString(), shown);
+  }
+}
+
+// A date box typed, pasted and committed into (its text selected, as on entry): each road
+// ends as typing the characters one by one ends, the slashes put in; `dayAndMonth` is what
+// "1503" shows.
+inline void expectDatesAsTyped(const std::function<QLineEdit*()>& box,
+                               const std::function<QString()>& shown,
+                               const QString& dayAndMonth = QStringLiteral("15/03")) {
+  enum class Road { Typed, Pasted, Committed };
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("15032010"), QStringLiteral("15/03/2010")},
+      {QStringLiteral("15/03/2010"), QStringLiteral("15/03/2010")},
+      {QStringLiteral("1503"), dayAndMonth},
+  };
+  for (const auto& [sent, typed] : cases) {
+    for (Road road : {Road::Typed, Road::Pasted, Road::Committed}) {
+      SCOPED_TRACE(sent.toStdString() + (road == Road::Typed    ? " typed"
+                                         : road == Road::Pasted ? " pasted"
+                                                                : " committed"));
+      QLineEdit* e = box();
+      ASSERT_NE(e, nullptr);
+      e->selectAll();
+      switch (road) {
+        case Road::Typed:
+          for (QChar c : sent) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &press);
+          }
+          break;
+        case Road::Pasted:
+          QApplication::clipboard()->setText(sent);
+          QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+          break;
+        case Road::Committed: {
+          QInputMethodEvent commit;
+          commit.setCommitString(sent);
+          QApplication::sendEvent(e, &commit);
+          break;
+        }
+      }
+      EXPECT_EQ(shown(), typed);
+    }
   }
 }
 

@@ -303,6 +303,24 @@ TEST_P(AnexoHTIVAATest, CompositionsInTheNameCellChangeOnlyWhatTheyCommit) {
   test::expectCompositions(box);
 }
 
+// The date cell's mask puts in the slashes on every road.
+TEST_P(AnexoHTIVAATest, DateCellTakesPastedAndCommittedDatesAsTyped) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  DataGrid* g = w.grid()->grid();
+  const auto cell = [g]() -> QLineEdit* {
+    if (QLineEdit* e = test::openCellEditor(g)) return e;
+    g->view()->setFocus();
+    g->view()->setCurrentIndex(g->view()->model()->index(g->rows(), FECHA));
+    g->view()->edit(g->view()->currentIndex());
+    return test::openCellEditor(g);
+  };
+  test::expectDatesAsTyped(
+      cell, [&] { return cell()->text(); }, QStringLiteral("15/03/"));
+}
+
 TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {
   {
     wAnexoHTIVAA w;
