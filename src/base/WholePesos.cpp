@@ -1,5 +1,6 @@
 #include "base/WholePesos.h"
 
+#include "base/StorableText.h"
 #include "base/UiServices.h"
 
 namespace q7305 {
@@ -12,7 +13,8 @@ void refuseDecimalPoint() {
 }
 
 std::optional<QString> wholePesosText(const QString& text) {
-  QString pesos = text;
+  // A character no box keeps (a control character after "5500.00") is no decimal.
+  QString pesos = withoutUnstorableCharacters(text);
   const qsizetype point = pesos.indexOf(QLatin1Char('.'));
   if (point >= 0) {
     const QString decimals = pesos.mid(point + 1).trimmed();

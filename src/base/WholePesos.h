@@ -13,9 +13,9 @@ extern const QString kWholePesosMessage;
 // Shows why the point was refused (information, "Aviso!!!").
 void refuseDecimalPoint();
 
-// What a pasted `text` puts in a whole-peso box: its "$" and "," left out and its zero
-// decimals dropped ("$5,500.00" gives "5500"); nothing when a decimal point is followed by
-// anything but zeros.
+// What a pasted `text` puts in a whole-peso box: the characters no stored text holds
+// (base/StorableText.h), its "$" and "," left out and its zero decimals dropped ("$5,500.00"
+// gives "5500"); nothing when a decimal point is followed by anything but zeros.
 std::optional<QString> wholePesosText(const QString& text);
 
 }  // namespace q7305

@@ -1,6 +1,7 @@
 #include "controls/CatalogCombo.h"
 
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -278,6 +279,20 @@ void CatalogCombo::keyPressEvent(QKeyEvent* event) {
     }
   }
   QComboBox::keyPressEvent(event);
+}
+
+void CatalogCombo::inputMethodEvent(QInputMethodEvent* event) {
+  // A list-only combo's keyboard search would take a committed text past the window's
+  // filter: it arrives as typed keys instead, one by one.
+  if (isEditable() || event->commitString().isEmpty()) {
+    QComboBox::inputMethodEvent(event);
+    return;
+  }
+  for (QChar c : event->commitString()) {
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    keyPressEvent(&typed);
+  }
+  event->accept();
 }
 
 }  // namespace q7305

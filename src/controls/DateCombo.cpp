@@ -40,6 +40,7 @@ class DateLineEdit : public FilteredLineEdit {
 DateCombo::DateCombo(QWidget* parent) : QWidget(parent) {
   edit_ = new DateLineEdit(this);
   edit_->setMaxLength(10);
+  edit_->setTypesPastedText(true);  // a pasted "15032026" gets its slashes as typed
   edit_->setPlaceholderText(QStringLiteral("DD/MM/AAAA"));
   edit_->installEventFilter(this);
   button_ = new QToolButton(this);

@@ -80,6 +80,10 @@ void FilteredLineEdit::insertFiltered(const QString& sent) {
   bool dropped = false;
   const QString text = storableInput(sent, dropped);
   if (dropped) ui().beep();
+  if (typesPastedText_) {
+    typeEachCharacter(text);
+    return;
+  }
   QString pesos = text;
   if (wholePesos_) {
     const auto whole = wholePesosText(text);
@@ -97,6 +101,22 @@ void FilteredLineEdit::insertFiltered(const QString& sent) {
   if (droppedAfter && !dropped) ui().beep();
   if (filtered.isEmpty() || !withinAmountLimit(filtered)) return;
   insert(filtered);  // reports textEdited itself, hence changed()
+}
+
+// `plain` holds only what a stored text may hold, and line breaks.
+void FilteredLineEdit::typeEachCharacter(const QString& plain) {
+  for (qsizetype i = 0; i < plain.size(); ++i) {
+    const QChar c = plain.at(i);
+    if (c.isSurrogate()) continue;  // no key of such a box carries one
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\n' && i > 0 && plain.at(i - 1) == u'\r') continue;
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      keyPressEvent(&enter);
+      continue;
+    }
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    keyPressEvent(&typed);
+  }
 }
 
 bool FilteredLineEdit::withinAmountLimit(const QString& text) const {
@@ -182,18 +202,40 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-  const QString commit = event->commitString();
-  if (commit.isEmpty() || isReadOnly()) {
-    QLineEdit::inputMethodEvent(event);  // the composition in progress only shows
+  if (isReadOnly()) {
+    QLineEdit::inputMethodEvent(event);
     return;
   }
-  // The composition ends (with the text the input method replaces), the committed text is
-  // typed through the filter, and a composition that goes on shows again.
-  QInputMethodEvent ending;
-  ending.setCommitString(QString(), event->replacementStart(), event->replacementLength());
-  QLineEdit::inputMethodEvent(&ending);
-  typeText(commit);
-  if (!event->preeditString().isEmpty()) {
+  const QString commit = event->commitString();
+  const bool goesOn = !event->preeditString().isEmpty();
+  // The composition ends (with the text the input method replaces); its selection comes
+  // back, and the committed text is typed through the filter over it: a composition that
+  // ends with nothing, or whose commit the filter refuses, leaves the box as it was.
+  if (!commit.isEmpty() || event->replacementLength() != 0 || !goesOn) {
+    QInputMethodEvent ending;
+    ending.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&ending);
+    if (composing_ && compositionSelectionStart_ >= 0 && event->replacementLength() == 0) {
+      const int start = compositionSelectionStart_;
+      const int length = compositionSelectionLength_;
+      if (cursorPosition() == start)
+        setSelection(start + length, -length);
+      else
+        setSelection(start, length);
+    }
+    composing_ = false;
+    if (!commit.isEmpty()) typeText(commit);
+  }
+  // QLineEdit takes the selected text out as soon as a composition shows (an edit, which
+  // enables Guardar) and never brings it back: the text stays whole while the composition
+  // shows at the cursor, and only the selection is kept aside.
+  if (goesOn) {
+    if (!composing_) {
+      composing_ = true;
+      compositionSelectionStart_ = hasSelectedText() ? selectionStart() : -1;
+      compositionSelectionLength_ = int(selectedText().size());
+      deselect();
+    }
     QInputMethodEvent going(event->preeditString(), event->attributes());
     QLineEdit::inputMethodEvent(&going);
   }
@@ -201,6 +243,7 @@ void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void FilteredLineEdit::focusInEvent(QFocusEvent* event) {
+  composing_ = false;  // a composition left behind with the focus keeps no selection
   QLineEdit::focusInEvent(event);
   if (selectAllOnFocus_) QTimer::singleShot(0, this, [this] { selectAll(); });
   emit gotFocus();

@@ -35,6 +35,12 @@ class FilteredLineEdit : public QLineEdit {
   void setWholePesos(bool on) { wholePesos_ = on; }
   bool wholePesos() const { return wholePesos_; }
 
+  // A box whose typed keys do more than insert themselves (a date's slashes, a key filter
+  // that reads the text typed so far) takes pasted and committed text key by key, so that
+  // it ends as typing its characters one by one ends.
+  void setTypesPastedText(bool on) { typesPastedText_ = on; }
+  bool typesPastedText() const { return typesPastedText_; }
+
   // Pastes the clipboard through the key filter (also Ctrl+V, Shift+Insert, the
   // context menu and the middle button).
   void pasteFiltered();
@@ -65,9 +71,16 @@ class FilteredLineEdit : public QLineEdit {
  private:
   // False (after a beep) when inserting `text` at the cursor breaks the amount limit.
   bool withinAmountLimit(const QString& text) const;
+  void typeEachCharacter(const QString& text);
+  // Where an input method's composition started: its selection, put back when the
+  // composition ends without inserting anything.
+  bool composing_ = false;
+  int compositionSelectionStart_ = -1;
+  int compositionSelectionLength_ = 0;
   bool selectAllOnFocus_ = false;
   bool amountLimit_ = false;
   bool wholePesos_ = false;
+  bool typesPastedText_ = false;
 };
 
 }  // namespace q7305

@@ -47,6 +47,9 @@ struct GridColumn {
   // An amount typed in whole pesos (digits only): its editor refuses a decimal point with a
   // message rather than a bare beep.
   bool wholePesos = false;
+  // Pasted and committed text is typed into the editor key by key: the grid's key filter
+  // reads the editor's text as it grows (a second decimal point refused as typed).
+  bool typesPastedText = false;
 
   // The field index this column reads in the bound rows; set by binding.
   int field = -1;

@@ -70,6 +70,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   // An amount cell takes no more than money holds.
   edit->setAmountLimit(col.kind == ColumnKind::Currency);
   edit->setWholePesos(col.wholePesos);
+  edit->setTypesPastedText(col.typesPastedText);
   edit->keyPress = [g = grid_](int& key) { g->raiseKeyPress(key); };
   const QVariant align = index.data(Qt::TextAlignmentRole);
   if (align.isValid()) edit->setAlignment(Qt::Alignment(align.toInt()));

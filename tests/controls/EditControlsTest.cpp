@@ -308,6 +308,59 @@ TEST_F(EditControlsTest, CtrlShortcutsStillEdit) {
   EXPECT_EQ(ui().beeps, 1);
 }
 
+// A composition (a dead key showing "´") never takes the box's text before it ends: ended
+// with nothing or with a commit the filter refuses, it leaves the text, its selection and the
+// Change event as they were; a commit it takes replaces the selection.
+TEST_F(EditControlsTest, CompositionTakesTheSelectionOnlyWithWhatItCommits) {
+  enum class End { Cancelled, Committed };
+  struct Case {
+    bool digitsOnly;
+    bool selected;  // the whole text selected, as on entry; else the cursor at the end
+    End end;
+    QString commit;
+    QString shown;  // "" : the text as it was
+    int changes;
+  };
+  const QString localidad = QStringLiteral("SAN ANGEL");
+  const QString cp = QStringLiteral("06000");
+  const Case cases[] = {
+      {false, true, End::Cancelled, {}, {}, 0},
+      {false, true, End::Committed, QStringLiteral(";"), {}, 0},
+      {false, true, End::Committed, QStringLiteral("á"), QStringLiteral("Á"), 1},
+      {false, false, End::Cancelled, {}, {}, 0},
+      {false, false, End::Committed, QStringLiteral("á"), localidad + QStringLiteral("Á"), 1},
+      {true, true, End::Cancelled, {}, {}, 0},
+      {true, true, End::Committed, QStringLiteral("á"), {}, 0},
+      {true, true, End::Committed, QStringLiteral("7"), QStringLiteral("7"), 1},
+      {true, false, End::Committed, QStringLiteral("á"), {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.digitsOnly ? "digits " : "text ") + std::string(c.selected ? "selected " : "") +
+                 (c.end == End::Cancelled ? "cancelled" : "commit " + c.commit.toStdString()));
+    const QString before = c.digitsOnly ? cp : localidad;
+    FilteredLineEdit e;
+    e.keyPress = windowFilter(c.digitsOnly);
+    e.setText(before);
+    if (c.selected) e.selectAll();
+    QSignalSpy changed(&e, &FilteredLineEdit::changed);
+    QSignalSpy textChanged(&e, &QLineEdit::textChanged);
+    QInputMethodEvent composing(QStringLiteral("´"), {});
+    QApplication::sendEvent(&e, &composing);
+    EXPECT_EQ(e.text(), before);  // the composition only shows
+    EXPECT_EQ(changed.count(), 0);
+    QInputMethodEvent ending;
+    if (c.end == End::Committed) ending.setCommitString(c.commit);
+    QApplication::sendEvent(&e, &ending);
+    EXPECT_EQ(e.text(), c.shown.isEmpty() ? before : c.shown);
+    EXPECT_EQ(changed.count(), c.changes);
+    if (c.shown.isEmpty()) {
+      EXPECT_EQ(textChanged.count(), 0);
+      EXPECT_EQ(e.selectedText(), c.selected ? before : QString());
+      EXPECT_EQ(e.cursorPosition(), before.size());
+    }
+  }
+}
+
 TEST_F(EditControlsTest, CatalogComboTextStopsAtItsLength) {
   CatalogCombo combo;
   combo.setMaxLength(5);
@@ -410,6 +463,26 @@ TEST_F(EditControlsTest, DateComboPutsInTheSlashesOfTypedDigits) {
   EXPECT_EQ(d.value(), QVariant(QDate(2026, 3, 15)));
 }
 
+// Pasted or committed, a text ends in the date box as typing its characters ends; the grids'
+// masked date cell agrees on every road of its own.
+TEST_F(EditControlsTest, DatesPastedOrCommittedEndAsTyped) {
+  const QString before = QStringLiteral("01/01/2000");
+  DateCombo date;
+  test::expectDatesAsTyped(
+      [&] {
+        date.setText(before);
+        return date.lineEdit();
+      },
+      [&] { return date.text(); });
+  MaskedEdit masked(QStringLiteral("##/##/####"));
+  test::expectDatesAsTyped(
+      [&] {
+        masked.setText(before);
+        return &masked;
+      },
+      [&] { return masked.text(); }, QStringLiteral("15/03/"));
+}
+
 TEST_F(EditControlsTest, DateComboCalendarOffersOnlyTheAllowedDates) {
   DateCombo d;
   d.setMinDate(QDate(1990, 1, 1));
@@ -491,6 +564,16 @@ TEST_F(EditControlsTest, ListOnlyComboSendsTypedKeysToTheFilter) {
   QTest::keyClicks(&c, QStringLiteral("F"));
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(c.text(), QStringLiteral("ENERO"));
+  // A committed text is no way around the filter: its characters are typed keys.
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("fe"));
+  QApplication::sendEvent(&c, &commit);
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(c.text(), QStringLiteral("ENERO"));
+  c.keyPress = [&](int&) { ++seen; };
+  QApplication::sendEvent(&c, &commit);
+  EXPECT_EQ(seen, 5);
+  EXPECT_EQ(c.text(), QStringLiteral("FEBRERO"));  // the keys the filter lets pass search
 }
 
 TEST_F(EditControlsTest, DisabledContainerDisablesItsFields) {

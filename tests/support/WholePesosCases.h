@@ -1,9 +1,10 @@
 #pragma once
 // The cases of an amount box captured in whole pesos, for every window that has one: a typed
 // decimal point is refused with the message that says why (after the beep of the window's
-// filter, which still sees every typed key); a pasted or input-method amount
-// keeps its pesos when its decimals are zeros ("$5,500.00", the grids' own form) and is
-// refused whole otherwise; the text and the cursor stay as they were after a refusal.
+// filter, which still sees every typed key); a pasted or input-method amount keeps its pesos
+// when its decimals are zeros ("$5,500.00", the grids' own form), whatever control character
+// follows, and is refused whole otherwise; the text and the cursor stay as they were after a
+// refusal.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ inline void expectWholePesos(const TypedBox& box) {
     Input input;
     QString sent;
     QString after;  // "" : refused, the text stays "5500"
-    int beeps;      // the window filter's, for a point typed key by key
+    int beeps;      // the window filter's, for a point typed key by key, or a character dropped
   };
   const Case cases[] = {
       {Input::Typed, QStringLiteral("."), QString(), 1},
@@ -43,6 +44,9 @@ inline void expectWholePesos(const TypedBox& box) {
       {Input::Pasted, QStringLiteral("$5,500.00"), QStringLiteral("5500"), 0},
       {Input::Pasted, QStringLiteral("5,500"), QStringLiteral("5500"), 0},
       {Input::Committed, QStringLiteral("1,250.0"), QStringLiteral("1250"), 0},
+      // A character no box keeps is no decimal: it goes with its beep.
+      {Input::Pasted, QStringLiteral("5500.00\x01"), QStringLiteral("5500"), 1},
+      {Input::Committed, QStringLiteral("1,250.00\x7f"), QStringLiteral("1250"), 1},
   };
   const QString before = QStringLiteral("5500");
   ScriptedUiServices& ui = *scriptedUi();

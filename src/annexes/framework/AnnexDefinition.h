@@ -72,7 +72,7 @@ enum class KeyRule {
   Only,          // only the characters of `chars`
   Refuse,        // the characters of `chars` refused
   // Only the characters of `chars`, and a "." only while the open editor holds none outside
-  // its selection (a pasted text is read as it stands: its row check refuses a second point).
+  // its selection (a pasted or committed text is typed key by key: it keeps its first point).
   OnePoint,
   ListOnly  // no key: "Seleccione una opción de la lista."
 };

@@ -228,6 +228,7 @@ void AnnexGrid::open(bool editable) {
     c.alignment = d.alignment;
     c.group = d.group;
     c.wholePesos = isWholePesos(d);
+    c.typesPastedText = d.rule == KeyRule::OnePoint;
     columns.push_back(c);
   }
   grid_->setColumns(std::move(columns));

@@ -2,8 +2,10 @@
 // sums for the editing profiles, delete and delete-all, closing, keys, layout and reports.
 // "Today" is 15/06/2010 in these tests.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -429,6 +431,17 @@ TEST_P(AnexoHTISR10ATest, KeysAsTheUserTypes) {
   typing.type(W::G_PARTCONSOL, QStringLiteral("12.5.3a"));
   EXPECT_EQ(g->cellText(W::G_PARTCONSOL), QStringLiteral("12.53"));
   EXPECT_EQ(ui().beeps, 2);
+  // Pasted or committed, it keeps its first point as typing does.
+  typing.paste(W::G_PARTCONSOL, QStringLiteral("1"), QStringLiteral(".2.3"), W::H_IMPORTEA);
+  EXPECT_EQ(g->cellText(W::G_PARTCONSOL), QStringLiteral("1.23"));
+  typing.enter(W::G_PARTCONSOL);
+  QTest::keyClicks(g->view(), QStringLiteral("4"));
+  ASSERT_NE(typing.editor(), nullptr);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral(".5.6"));
+  QApplication::sendEvent(typing.editor(), &commit);
+  typing.enter(W::H_IMPORTEA);
+  EXPECT_EQ(g->cellText(W::G_PARTCONSOL), QStringLiteral("4.56"));
   typing.type(W::H_IMPORTEA, QStringLiteral("1.5;0"));
   EXPECT_EQ(g->cellText(W::H_IMPORTEA), QStringLiteral("150"));
   typing.type(W::D_NOPERACION, QStringLiteral("9-8"));

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/ide/wAnexoHIDE16.h"
@@ -13,6 +14,7 @@
 #include "controls/DateCombo.h"
 #include "data/Recordset.h"
 #include "session/Generales.h"
+#include "support/CaptureRoutes.h"
 
 using namespace q7305;
 
@@ -445,6 +447,41 @@ TEST_P(AnexoHIDE16Test, SaveShowDeleteAndClose) {
   EXPECT_EQ(text(w, 12), QString());
   EXPECT_TRUE(w.btnGuardar->isEnabled());
   EXPECT_FALSE(w.btnImprimir->isEnabled());
+}
+
+// A composition over the operation number (selected as on entry) leaves the text, Guardar
+// and the stored row as they were unless a commit the box's filter takes ends it.
+TEST_P(AnexoHIDE16Test, CompositionsChangeOnlyWhatTheyCommit) {
+  account(QStringLiteral("012345678901234567"), units(61750), units(1235));
+  {
+    W w;
+    ASSERT_TRUE(w.load());
+    fillValid(w);
+    ui().answers = {MsgAnswer::Yes};
+    w.btnGuardar_Click();
+    ASSERT_EQ(stored(14).toString(), QStringLiteral("ABC123"));
+  }
+  std::unique_ptr<W> w;
+  test::CompositionBox box{
+      QStringLiteral("ABC123"), QStringLiteral("á"), QStringLiteral("Á"), {}, QStringLiteral(";")};
+  box.open = [&]() -> QLineEdit* {
+    w.reset();
+    cn().execute(QStringLiteral("UPDATE T_ANEXO_HIDE16 SET I_NUM_OPERACION = ?"), {box.stored});
+    w = std::make_unique<W>();
+    if (!w->load()) return nullptr;
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->field(14)->setFocus();
+    return qobject_cast<QLineEdit*>(w->field(14));
+  };
+  box.changed = [&] { return w->btnGuardar->isEnabled(); };
+  box.save = [&] {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    w->btnGuardar_Click();
+    return stored(14);
+  };
+  test::expectCompositions(box);
 }
 
 Q7305_DB_ENGINES(AnexoHIDE16Test);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <memory>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
@@ -298,6 +299,67 @@ TEST_P(AnexoHTIVAATest, AmountInWholePesosRefusesTheDecimalPointWithAMessage) {
   EXPECT_EQ(
       Currency::fromVariant(cn().scalar(QStringLiteral("SELECT IMPORTE_RET FROM T_ANEXO_HTIVAA"))),
       Currency::fromUnits(1250));
+}
+
+// A composition in the name cell's editor (opened with its text selected) leaves the cell,
+// its Change event and the stored row as they were unless a commit the cell's filter takes
+// ends it.
+TEST_P(AnexoHTIVAATest, CompositionsInTheNameCellChangeOnlyWhatTheyCommit) {
+  std::unique_ptr<wAnexoHTIVAA> w;
+  int changes = 0;
+  test::CompositionBox box{QStringLiteral("SAN ANGEL"),
+                           QStringLiteral("á"),
+                           QStringLiteral("Á"),
+                           {},
+                           QStringLiteral("'")};
+  box.open = [&]() -> QLineEdit* {
+    w.reset();
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA"));
+    cn().execute(
+        QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, NOMBRE_RET, "
+                       "IMPORTE_RET, FECHA_RET) VALUES (?, 'BBB010101BB1', ?, ?, ?)"),
+        {gsIdSolicitud, box.stored, Currency::fromUnits(10).toVariant(), QDate(2009, 5, 1)});
+    w = std::make_unique<wAnexoHTIVAA>();
+    if (!w->load()) return nullptr;
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    DataGrid* g = w->grid()->grid();
+    changes = 0;
+    g->change = [&changes, window = g->change] {
+      ++changes;
+      if (window) window();
+    };
+    g->view()->setFocus();
+    g->view()->setCurrentIndex(g->view()->model()->index(0, NOMBRE));
+    g->view()->edit(g->view()->currentIndex());
+    return test::openCellEditor(g);
+  };
+  box.changed = [&] { return changes > 0; };
+  box.save = [&] {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(w->grid()->grid()->update()) << last().toStdString();
+    return cn().scalar(QStringLiteral("SELECT NOMBRE_RET FROM T_ANEXO_HTIVAA"));
+  };
+  test::expectCompositions(box);
+}
+
+// The date cell's mask puts in the slashes on every road.
+TEST_P(AnexoHTIVAATest, DateCellTakesPastedAndCommittedDatesAsTyped) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  w.show();
+  QApplication::setActiveWindow(&w);
+  DataGrid* g = w.grid()->grid();
+  const auto cell = [g]() -> QLineEdit* {
+    if (QLineEdit* e = test::openCellEditor(g)) return e;
+    g->view()->setFocus();
+    g->view()->setCurrentIndex(g->view()->model()->index(g->rows(), FECHA));
+    g->view()->edit(g->view()->currentIndex());
+    return test::openCellEditor(g);
+  };
+  test::expectDatesAsTyped(
+      cell, [&] { return cell()->text(); }, QStringLiteral("15/03/"));
 }
 
 TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {

@@ -512,6 +512,55 @@ TEST_P(F32Rules, BoxesStoreOnlyWhatTheFileCarriesOnEveryRoad) {
   }
 }
 
+// A composition over a text box takes nothing it does not put back or replace: the text,
+// Guardar and the stored value stay unless a commit the box's filter takes ends it.
+TEST_P(F32Rules, CompositionsChangeOnlyWhatTheyCommit) {
+  open();
+  fillValid();
+  type(13, QStringLiteral("SAN ANGEL"));
+  ui().answers = {MsgAnswer::Yes};
+  form->ps_GuardarDatos();
+  const QString id = gsIdSolicitud;
+  ASSERT_FALSE(id.isEmpty());
+  struct Box {
+    int field;
+    const char* column;
+    CompositionBox box;
+  };
+  const QString stored[] = {QStringLiteral("SAN ANGEL"), QStringLiteral("EMPRESA DE PRUEBA"),
+                            QStringLiteral("06000")};
+  const std::vector<Box> boxes{
+      {13, "LOCALIDAD", {stored[0], QStringLiteral("á"), QStringLiteral("Á"), {}, ";"}},
+      {3, "NOMBRE", {stored[1], QStringLiteral("á"), QStringLiteral("Á"), {}, ";"}},
+      // Five digits fill the postal code: nothing joins at its end.
+      {12, "CODIGO_POSTAL", {stored[2], "01000", "01000", stored[2], QStringLiteral("á")}},
+  };
+  for (Box b : boxes) {
+    SCOPED_TRACE(b.column);
+    const QString select = QStringLiteral("SELECT %1 FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?")
+                               .arg(QLatin1String(b.column));
+    b.box.open = [&]() -> QLineEdit* {
+      close();
+      cn().execute(QStringLiteral("UPDATE T_SOLICITUD_32 SET %1 = ? WHERE ID_SOLICITUD = ?")
+                       .arg(QLatin1String(b.column)),
+                   {b.box.stored, id});
+      open(false, id);
+      form->show();
+      QApplication::setActiveWindow(form.get());
+      form->txtCampos.at(b.field)->setFocus();
+      return form->txtCampos.at(b.field);
+    };
+    b.box.changed = [&] { return form->btnGuardar->isEnabled(); };
+    b.box.save = [&] {
+      ui().reset();
+      ui().answers = {MsgAnswer::Yes};
+      form->ps_GuardarDatos();
+      return cn().scalar(select, {id});
+    };
+    expectCompositions(b.box);
+  }
+}
+
 Q7305_DB_ENGINES(F32Rules);
 
 }  // namespace q7305::test

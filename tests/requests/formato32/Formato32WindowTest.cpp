@@ -7,6 +7,7 @@
 #include "Formato32Fixture.h"
 #include "base/Currency.h"
 #include "requests/form/RequestFormBase.h"
+#include "support/CaptureRoutes.h"
 
 namespace q7305::test {
 
@@ -59,6 +60,18 @@ TEST_P(f32t, KeyFilterTypedAndPasted) {
   cp->clear();
   cp->insertFiltered(QStringLiteral("06-000"));
   EXPECT_EQ(cp->text(), QStringLiteral("06000"));
+}
+
+// A pasted or committed date gets the slashes typing puts in.
+TEST_P(f32t, DatesPastedOrCommittedEndAsTyped) {
+  auto& f = open();
+  DateCombo* d = f.SSCalendario.at(33);
+  expectDatesAsTyped(
+      [d] {
+        d->setText(QString());
+        return d->lineEdit();
+      },
+      [d] { return d->text(); });
 }
 
 TEST_P(f32t, AdditionalDatumTakesDigitsOnlyUnderACprCaption) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -281,6 +282,20 @@ TEST_P(f41s, TypingInTheGridAsAUserWould) {
   EXPECT_EQ(editor->text(), QStringLiteral("ABC'"));
   EXPECT_TRUE(g->isAddingNew());
   EXPECT_TRUE(ui().messages.empty());
+  // A list cell takes no committed text either: the window's message, and nothing chosen.
+  for (const auto& [col, sent] : {std::pair{kRemanente, "X"}, std::pair{kTipoDec, "1"}}) {
+    SCOPED_TRACE(col);
+    g->view()->setCurrentIndex(g->model()->index(g->row(), col));
+    ui().reset();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromLatin1(sent));
+    QApplication::sendEvent(g->view(), &commit);
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text, QStringLiteral("Seleccione una opción de la lista."));
+    EXPECT_EQ(ui().beeps, 1);
+    g->view()->setCurrentIndex(g->model()->index(g->row(), kNoControl));
+    EXPECT_EQ(g->cellText(col).trimmed(), QString());
+  }
 }
 
 // The compensated amounts are typed in whole pesos: a decimal point is refused with a
