@@ -71,6 +71,11 @@ QScrollArea* wrapContent(QWidget* window) {
     }
   }
   outer->insertWidget(0, scroll, 1);
+  // A control that gets the focus comes into sight, however it got it (Tab, a check that
+  // failed on it, a click on its caption).
+  QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+    if (now && scroll->widget()->isAncestorOf(now)) scroll->ensureWidgetVisible(now);
+  });
   return scroll;
 }
 

@@ -98,10 +98,10 @@ TEST_F(WindowFitTest, ContentScrollsAboveTheCommandsWhereTheWindowDoesNotFit) {
     }
     EXPECT_TRUE(content->isAncestorOf(t.top) && content->isAncestorOf(t.bottom)) << where;
     EXPECT_EQ(t.tabOrder(), order) << where;
-    // The bottom field is reached by scrolling, as Tab does.
+    // The bottom field is out of sight until it gets the focus.
     EXPECT_TRUE(t.bottom->visibleRegion().isEmpty()) << where;
+    QApplication::setActiveWindow(&t.window);
     t.bottom->setFocus();
-    content->ensureWidgetVisible(t.bottom);
     QApplication::processEvents();
     EXPECT_FALSE(t.bottom->visibleRegion().isEmpty()) << where;
   }
