@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "base/ScreenArea.h"
@@ -16,9 +17,12 @@ namespace {
 const QString kContentName = QStringLiteral("scrollContenido");
 const QString kPlacerName = QStringLiteral("WindowFit");
 
+// The frame around a window as the manager tells it; none while what it tells does not
+// enclose the window (as it may while it is still framing the window).
 QMargins marginsOf(const QWidget* w) {
   const QRect f = w->frameGeometry();
   const QRect g = w->geometry();
+  if (!f.contains(g)) return {};
   return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 
@@ -79,22 +83,20 @@ QScrollArea* wrapContent(QWidget* window) {
   return scroll;
 }
 
-// Sizes and centres the window in its screen's area; returns the frame it allowed for.
-QMargins place(QWidget* window) {
-  const QMargins frame = frameAllowance(window);
+// Sizes and centres the window in its screen's area, allowing `frame` around it.
+void place(QWidget* window, const QMargins& frame) {
   if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-    return frame;
+    return;
   const QRect area = screenArea(window);
-  if (area.isEmpty()) return frame;
+  if (area.isEmpty()) return;
   const QRect g = placeInside(naturalSize(window), frame, area, window->minimumSize());
   if (g.size() != window->size()) window->resize(g.size());
   // A window's position is its frame's.
   window->move(g.topLeft() - QPoint(frame.left(), frame.top()));
-  return frame;
 }
 
 // Places its window again as it shows (its content may have grown since it was fitted), and
-// once the manager's frame around it turns out other than the one allowed for.
+// once more when the manager's frame around it turns out other than the one allowed for.
 class Placer : public QObject {
  public:
   explicit Placer(QWidget* window) : QObject(window), window_(window) {
@@ -104,17 +106,25 @@ class Placer : public QObject {
   static Placer* of(const QWidget* window) {
     return window->findChild<Placer*>(kPlacerName, Qt::FindDirectChildrenOnly);
   }
-  void placeNow() { allowed_ = place(window_); }
+  void fitted() {
+    fitted_ = true;
+    placeNow();
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_) return false;
     if (event->type() == QEvent::Show) {
-      placeNow();
+      // The first show after fitting only: shown again, the window stays where the user put it.
+      if (std::exchange(fitted_, false)) placeNow();
     } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-               window_->isVisible()) {
+               window_->isVisible() && !framed_) {
+      // Once only: later the user moves the window, or the manager frames it otherwise
+      // while it is maximized.
       const QMargins frame = marginsOf(window_);
-      if (!frame.isNull() && frame != allowed_) placeNow();
+      if (frame.isNull()) return false;
+      framed_ = true;
+      if (frame != allowed_) placeNow();
     }
     return false;
   }
@@ -122,6 +132,14 @@ class Placer : public QObject {
  private:
   QWidget* window_;
   QMargins allowed_;
+  bool framed_ = false;
+  bool fitted_ = false;
+
+  void placeNow() {
+    // Known before the window moves: moving it sends events here again.
+    allowed_ = frameAllowance(window_);
+    place(window_, allowed_);
+  }
 };
 
 }  // namespace
@@ -164,7 +182,7 @@ void fitToScreen(QWidget* window) {
   }
   Placer* placer = Placer::of(window);
   if (!placer) placer = new Placer(window);
-  placer->placeNow();
+  placer->fitted();
 }
 
 QScrollArea* fittedContent(const QWidget* window) {
