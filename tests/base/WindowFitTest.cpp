@@ -115,6 +115,18 @@ TEST_F(WindowFitTest, ContentScrollsAboveTheCommandsWhereTheWindowDoesNotFit) {
   EXPECT_EQ(t.window.size(), t.window.size().expandedTo(t.window.minimumSizeHint()));
   EXPECT_GE(t.window.height(), 800);
   EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(t.window.frameGeometry()));
+  // Moved by the user and shown again, it stays where it was put; fitted again as it loads
+  // anew, it stands in the middle once more.
+  t.window.move(10, 20);
+  t.window.hide();
+  t.window.show();
+  EXPECT_EQ(t.window.pos(), QPoint(10, 20));
+  t.window.hide();
+  fitToScreen(&t.window);
+  t.window.show();
+  EXPECT_NE(t.window.pos(), QPoint(10, 20));
+  EXPECT_LE(
+      (t.window.frameGeometry().center() - QRect(0, 0, 1280, 1024).center()).manhattanLength(), 2);
 }
 
 }  // namespace
