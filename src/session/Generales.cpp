@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QWidget>
-#include <cmath>
 
 #include "base/Runtime.h"
-#include "session/Session.h"
 #include "base/UiServices.h"
+#include "base/WindowFit.h"
+#include "session/Session.h"
 
 namespace q7305 {
 
@@ -85,14 +84,7 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
 void sg_CentrarForma(QWidget* frm) {
   if (!frm) return;
   if (!KeyPreview::of(frm)) new KeyPreview(frm);
-  QScreen* screen = frm->screen();
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->geometry();
-  const float left = (static_cast<float>(area.width()) - static_cast<float>(frm->width())) / 2.0f;
-  const float top = (static_cast<float>(area.height()) - static_cast<float>(frm->height())) / 2.0f;
-  frm->move(area.x() + static_cast<int>(std::lround(left)),
-            area.y() + static_cast<int>(std::lround(top)));
+  fitToScreen(frm);
 }
 
 // ---- The stored Null ----

@@ -10,9 +10,9 @@
 #include <exception>
 #include <vector>
 
+#include "base/RuntimeError.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
-#include "base/RuntimeError.h"
 
 class QKeyEvent;
 class QWidget;
@@ -57,9 +57,9 @@ class KeyPreview : public QObject {
   QWidget* window_;
 };
 
-// Switches the window's key preview on (see KeyPreview) and moves it, keeping its size,
-// so that it stands in the middle of its screen; a window larger than the screen gets
-// negative edges, as computed.
+// Switches the window's key preview on (see KeyPreview) and fits the window into its
+// screen's available area, centred there (fitToScreen): a window larger than the area is
+// made smaller and its content scrolls, its command buttons in sight.
 void sg_CentrarForma(QWidget* frm);
 
 // ---- The stored Null ----

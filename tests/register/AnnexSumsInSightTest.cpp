@@ -136,7 +136,7 @@ TEST_P(AnnexSumsInSight, EverySumWholeAtFirstShow) {
               {QStringLiteral("-window"), QStringLiteral("root"), file + QStringLiteral("_x.png")});
         };
         picture(QString());
-        // (A window without sums keeps its own opening size and place.)
+        // (Every window, with sums or not, is kept within the screen: WindowsInScreenTest.)
         if (kSumBoxes.count(name)) {
           EXPECT_GE(d->frameGeometry().left(), screen.area.left()) << where;
           EXPECT_LE(d->frameGeometry().right(), screen.area.right()) << where;

@@ -2,6 +2,7 @@
 // What the request form fixtures share: a form window of type Form on a fresh database,
 // opened as a register would open it, and the helpers that fill its fields as a user does.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -117,6 +118,16 @@ class RequestFormTest : public DbTest {
     QWidget* expected = focus < 0 ? f.btnCerrar : f.fieldControl(focus);
     if (auto* d = qobject_cast<DateCombo*>(expected)) expected = d->lineEdit();
     EXPECT_EQ(f.focusWidget(), expected);
+  }
+
+  // Clicks `button` with the mouse where the window shows it, as a user does: wholly inside
+  // the window and the topmost widget at its centre.
+  void clickWhereShown(QAbstractButton* button) {
+    QWidget* window = button->window();
+    const QRect shown(button->mapTo(window, QPoint(0, 0)), button->size());
+    ASSERT_TRUE(window->rect().contains(shown)) << button->objectName().toStdString();
+    ASSERT_EQ(window->childAt(shown.center()), button) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
   }
 
   // Types into combo `i`'s box a text that is no key of its list.

@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "base/Currency.h"
+#include "base/ScreenArea.h"
 #include "session/Generales.h"
 #include "session/Session.h"
 #include "support/TestEnvironment.h"
@@ -129,13 +129,15 @@ TEST_F(GeneralesTest, TypeLettersAndMonthNames) {
 }
 
 TEST_F(GeneralesTest, CentringMovesTheWindowAndTurnsKeyPreviewOn) {
+  // A screen less its task bar, the area not at the origin.
+  const QRect screen(0, 40, 1024, 728);
+  const ScopedScreenArea area(screen);
   QDialog dlg;
   dlg.resize(300, 200);
   auto* layout = new QVBoxLayout(&dlg);
   auto* edit = new QLineEdit(&dlg);
   layout->addWidget(edit);
   sg_CentrarForma(&dlg);
-  const QRect screen = dlg.screen()->geometry();
   EXPECT_EQ(dlg.x(), screen.x() + (screen.width() - 300) / 2);
   EXPECT_EQ(dlg.y(), screen.y() + (screen.height() - 200) / 2);
   EXPECT_EQ(dlg.size(), QSize(300, 200));
@@ -154,11 +156,11 @@ TEST_F(GeneralesTest, CentringMovesTheWindowAndTurnsKeyPreviewOn) {
   EXPECT_EQ(seen, QList<int>({Qt::Key_A, Qt::Key_Escape}));
   EXPECT_EQ(edit->text(), QStringLiteral("a"));  // the control still got the letter
 
+  // A window larger than the area is made to fit it, never placed past its edges.
   QWidget big;
   big.resize(screen.width() + 200, screen.height() + 100);
   sg_CentrarForma(&big);
-  EXPECT_EQ(big.x(), screen.x() - 100);
-  EXPECT_EQ(big.y(), screen.y() - 50);
+  EXPECT_EQ(big.geometry(), screen);
 }
 
 TEST_F(GeneralesTest, ListExportBytesKeepTheirExactFormat) {

@@ -16,6 +16,7 @@
 #include "annexes/framework/AnnexWindow.h"
 #include "base/KeyFilter.h"
 #include "base/ScreenArea.h"
+#include "base/WindowFit.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -209,8 +210,8 @@ void AnnexWindow::buildButtons(QVBoxLayout* outer) {
 void AnnexWindow::showReadOnly() {
   if (def_.readOnlyLook == ReadOnlyLook::Own) return;
   for (int p = 0; p < int(panels_.size()); ++p) {
-    const bool grids =
-        std::any_of(grids_.begin(), grids_.end(), [p](const auto& g) { return g->def().page == p; });
+    const bool grids = std::any_of(grids_.begin(), grids_.end(),
+                                   [p](const auto& g) { return g->def().page == p; });
     if (def_.readOnlyLook == ReadOnlyLook::AllPanels || !grids) {
       panels_[p]->setEnabled(false);
       continue;
@@ -253,8 +254,7 @@ void AnnexWindow::putCloseFirstInTabOrder() {
   // is left between the window and it.
   std::vector<QWidget*> stops{btnCerrar};
   for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
-    if (w != btnCerrar && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
-      stops.push_back(w);
+    if (w != btnCerrar && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) stops.push_back(w);
   for (size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
   // The window opens with the focus on Cerrar; once it shows, the focus stays where it is.
   if (!isVisible()) btnCerrar->setFocus();
@@ -402,8 +402,10 @@ void AnnexWindow::widenForTotals() {
     const int has = view->isVisible() ? view->viewport()->width() : shown;
     if (g->widthForTotals() > 0) extra = qMax(extra, g->widthForTotals() - has);
   }
-  // Never wider than the screen either: a sum out of sight then stands at the row's end.
-  const int decoration = frameGeometry().width() - width();
+  // Never wider than the screen either, frame included (the window is not framed yet as it
+  // first shows): a sum out of sight then stands at the row's end.
+  const QMargins frame = frameAllowance(this);
+  const int decoration = frame.left() + frame.right();
   const int wide = qMax(minimumWidth(), qMin(width() + extra, area.width() - decoration));
   const int left =
       qBound(area.left(), x() - (wide - width()) / 2, area.right() + 1 - wide - decoration);

@@ -11,6 +11,7 @@
 #include "Formato32Fixture.h"
 #include "base/Clock.h"
 #include "base/Currency.h"
+#include "base/ScreenArea.h"
 #include "controls/Validators.h"
 #include "data/Recordset.h"
 #include "support/CaptureRoutes.h"
@@ -343,6 +344,22 @@ TEST_P(F32Rules, SaveANewRequestThenUpdateTheSameRow) {
   rs.moveFirst();
   EXPECT_EQ(rs.field(0).toString(), QStringLiteral("OTRO NOMBRE"));
   EXPECT_EQ(rs.field(1), captured);
+}
+
+TEST_P(F32Rules, GuardarClickedOnASmallScreenSaves) {
+  // 1024x768 less a task bar: the window is wider than the screen.
+  const QRect area(0, 0, 1024, 768 - 40);
+  const ScopedScreenArea screen(area);
+  auto& f = openActive();
+  EXPECT_TRUE(area.contains(f.frameGeometry()));
+  fillValid();
+  ui().answers = {MsgAnswer::Yes};
+  clickWhereShown(f.btnGuardar);
+  ASSERT_FALSE(gsIdSolicitud.isEmpty());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT RFC FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                        {gsIdSolicitud})
+                .toString(),
+            QStringLiteral("GODE561231GR8"));
 }
 
 TEST_P(F32Rules, StoredRequestShowsLockedWithItsControlNumber) {

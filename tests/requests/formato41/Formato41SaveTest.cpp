@@ -13,6 +13,7 @@
 #include "Formato41Fixture.h"
 #include "base/Clock.h"
 #include "base/Currency.h"
+#include "base/ScreenArea.h"
 #include "grid/GridDropDown.h"
 #include "reports/wReporteador.h"
 #include "support/WholePesosCases.h"
@@ -80,6 +81,19 @@ TEST_P(f41s, FirstSaveStoresTheRowAndSaysTheGridDiffers) {
   EXPECT_EQ(gsIdSolicitud, id);
   EXPECT_EQ(stored(QStringLiteral("NOMBRE")).toString(), QStringLiteral("OTRO NOMBRE"));
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")).toInt(), 1);
+}
+
+TEST_P(f41s, GuardarClickedOnASmallScreenSaves) {
+  // 1024x768 less a task bar: the window is smaller than its content, which scrolls.
+  const QRect area(0, 0, 1024, 768 - 40);
+  const ScopedScreenArea screen(area);
+  auto& f = openActive();
+  EXPECT_TRUE(area.contains(f.frameGeometry()));
+  fillValid();
+  ui().answers.push_back(MsgAnswer::Yes);
+  clickWhereShown(f.btnGuardar);
+  ASSERT_FALSE(gsIdSolicitud.isEmpty());
+  EXPECT_EQ(stored(QStringLiteral("RFC")).toString(), QStringLiteral("GODE561231GR8"));
 }
 
 TEST_P(f41s, AWithdrawnTargetSurvivesASaveByRegistro) {

@@ -8,6 +8,7 @@
 
 #include "Formato41Fixture.h"
 #include "base/Clock.h"
+#include "base/ScreenArea.h"
 #include "controls/Validators.h"
 
 namespace q7305::test {
@@ -411,6 +412,8 @@ namespace q7305::test {
 // one row under their names, the grid filling the back page. With Q7305_SHOT_DIR set
 // (under xvfb-run with QT_QPA_PLATFORM=xcb), both pages are also written as pictures.
 TEST_P(f41t, DrawnLayout) {
+  // A screen that takes the whole window: on a smaller one its content scrolls.
+  const ScopedScreenArea screen(QRect(0, 0, 1280, 1024));
   auto& f = open();
   fillValid(QStringLiteral("2"));
   save();

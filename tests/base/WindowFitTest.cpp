@@ -1,0 +1,133 @@
+// Fitting a window into the screen's available area: where a framed window stands and how
+// large it is, and a window whose content is larger than the area.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "base/ScreenArea.h"
+#include "base/WindowFit.h"
+#include "support/TestEnvironment.h"
+
+namespace q7305 {
+namespace {
+
+class WindowFitTest : public test::AppTest {};
+
+TEST_F(WindowFitTest, AFramedWindowStandsCentredInsideTheArea) {
+  const QRect small(0, 0, 1024, 728), wide(0, 40, 1366, 728);
+  const QMargins frame(4, 24, 4, 4);
+  struct Case {
+    const char* what;
+    QSize size;
+    QMargins frame;
+    QRect area;
+    QSize minimum;
+    QRect placed;
+  };
+  const Case cases[] = {
+      {"fits: centred with its frame", {800, 600}, frame, small, {}, {112, 74, 800, 600}},
+      {"too wide and too high", {1240, 900}, frame, small, {}, {4, 24, 1016, 700}},
+      {"too high only, area below a top bar", {1060, 805}, frame, wide, {}, {153, 64, 1060, 700}},
+      {"no frame", {1060, 740}, {}, small, {}, {0, 0, 1024, 728}},
+      {"cannot shrink: title bar in reach",
+       {900, 800},
+       frame,
+       small,
+       {900, 800},
+       {62, 24, 900, 800}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(placeInside(c.size, c.frame, c.area, c.minimum), c.placed) << c.what;
+}
+
+// A window designed 1060x760 whose content needs 1100x900, a field at its top and one at its
+// bottom, and its command buttons in the last row.
+struct TallWindow {
+  QDialog window;
+  QLineEdit* top = new QLineEdit(&window);
+  QWidget* body = new QWidget(&window);
+  QLineEdit* bottom = new QLineEdit(&window);
+  QPushButton* save = new QPushButton(QStringLiteral("&Guardar"), &window);
+  QPushButton* close = new QPushButton(QStringLiteral("&Cerrar"), &window);
+
+  TallWindow() {
+    auto* outer = new QVBoxLayout(&window);
+    outer->addWidget(new QLabel(QStringLiteral("TÍTULO"), &window));
+    outer->addWidget(top);
+    body->setMinimumSize(1100, 800);
+    outer->addWidget(body, 1);
+    outer->addWidget(bottom);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    outer->addLayout(buttons);
+    window.resize(1060, 760);
+  }
+  std::vector<QWidget*> tabOrder() {
+    std::vector<QWidget*> order;
+    for (QWidget* w = top; order.size() < 4; w = w->nextInFocusChain())
+      if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
+    return order;
+  }
+};
+
+TEST_F(WindowFitTest, ContentScrollsAboveTheCommandsWhereTheWindowDoesNotFit) {
+  for (const QRect& area : {QRect(0, 0, 1024, 728), QRect(0, 40, 1366, 728)}) {
+    const ScopedScreenArea screen(area);
+    TallWindow t;
+    const std::vector<QWidget*> order = t.tabOrder();
+    fitToScreen(&t.window);
+    t.window.show();
+    QApplication::processEvents();
+    const std::string where = std::to_string(area.width()) + " wide";
+    EXPECT_TRUE(area.contains(t.window.frameGeometry())) << where;
+    QScrollArea* content = fittedContent(&t.window);
+    ASSERT_NE(content, nullptr) << where;
+    for (QPushButton* b : {t.save, t.close}) {
+      EXPECT_FALSE(content->isAncestorOf(b)) << where;
+      EXPECT_EQ(b->visibleRegion(), QRegion(b->rect())) << where;
+    }
+    EXPECT_TRUE(content->isAncestorOf(t.top) && content->isAncestorOf(t.bottom)) << where;
+    EXPECT_EQ(t.tabOrder(), order) << where;
+    // The bottom field is out of sight until it gets the focus.
+    EXPECT_TRUE(t.bottom->visibleRegion().isEmpty()) << where;
+    QApplication::setActiveWindow(&t.window);
+    t.bottom->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(t.bottom->visibleRegion().isEmpty()) << where;
+  }
+  // Where it fits, its layout stays as built and it opens as large as its content needs.
+  const ScopedScreenArea screen(QRect(0, 0, 1280, 1024));
+  TallWindow t;
+  fitToScreen(&t.window);
+  t.window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(fittedContent(&t.window), nullptr);
+  EXPECT_EQ(t.window.size(), t.window.size().expandedTo(t.window.minimumSizeHint()));
+  EXPECT_GE(t.window.height(), 800);
+  EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(t.window.frameGeometry()));
+  // Moved by the user and shown again, it stays where it was put; fitted again as it loads
+  // anew, it stands in the middle once more.
+  t.window.move(10, 20);
+  t.window.hide();
+  t.window.show();
+  EXPECT_EQ(t.window.pos(), QPoint(10, 20));
+  t.window.hide();
+  fitToScreen(&t.window);
+  t.window.show();
+  EXPECT_NE(t.window.pos(), QPoint(10, 20));
+  EXPECT_LE(
+      (t.window.frameGeometry().center() - QRect(0, 0, 1280, 1024).center()).manhattanLength(), 2);
+}
+
+}  // namespace
+}  // namespace q7305

@@ -1,0 +1,224 @@
+// Every window of the requests as it opens, on the small screens of laptops and old monitors
+// (1024x768 and 1366x768, less a task bar) and on a large one: the window, frame included,
+// stands inside the screen's available area; every enabled command button is in sight without
+// scrolling, and every other control is in sight or can be scrolled into sight. On the large
+// screen each window opens as large as where nothing limits it, its content unscrolled.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <functional>
+#include <map>
+
+#include "annexes/framework/AnnexRegistry.h"
+#include "base/ScreenArea.h"
+#include "base/WindowFit.h"
+#include "loader/wValidarArchivo.h"
+#include "register/EveryAnnexRequest.h"
+#include "register/RegisterFixture.h"
+#include "reports/OrbeCrViewer.h"
+#include "reports/ReportDocument.h"
+#include "requests/formato32/wFormato32.h"
+#include "requests/formato41/wFormato41.h"
+
+namespace q7305::test {
+namespace {
+
+struct Screen {
+  const char* name;
+  QRect area;
+  bool large;  // every window opens there as designed
+};
+// One without limit tells the size each window opens at where it fits.
+const Screen kUnlimited{"4000x3000", QRect(0, 0, 4000, 3000), true};
+const Screen kScreens[] = {{"1280x1024", QRect(0, 0, 1280, 1024), true},
+                           {"1024x768", QRect(0, 0, 1024, 768 - 40), false},
+                           {"1366x768", QRect(0, 0, 1366, 768 - 40), false}};
+
+const QStringList kCommands = {QStringLiteral("btnGuardar"), QStringLiteral("btnRestaurar"),
+                               QStringLiteral("btnEliminar"), QStringLiteral("btnImprimir"),
+                               QStringLiteral("btnCerrar")};
+
+// The scroll areas a control stands in, the innermost first (a grid's or a list's own
+// scrolling excluded: the control is the grid).
+std::vector<QScrollArea*> scrollAreasAround(QWidget* control, QWidget* window) {
+  std::vector<QScrollArea*> areas;
+  for (QWidget* w = control->parentWidget(); w && w != window; w = w->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(w)) areas.push_back(area);
+  return areas;
+}
+
+// A control a user reaches by Tab or by the mouse: not a part of a grid, a combo or a tab bar.
+bool isControl(QWidget* w, QWidget* window) {
+  if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QScrollBar*>(w))
+    return false;
+  for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) ||
+        qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QTabBar*>(p))
+      return false;
+  return true;
+}
+
+// The part of a control that the widgets holding it leave in sight, in window coordinates.
+QRect shownPart(const QWidget* control, const QWidget* window) {
+  QRect shown = control->rect();
+  for (const QWidget* w = control; w != window; w = w->parentWidget()) {
+    shown.translate(w->pos());
+    shown &= w->parentWidget()->rect();
+  }
+  return shown;
+}
+QRect wholeRect(const QWidget* control, const QWidget* window) {
+  return {control->mapTo(window, QPoint(0, 0)), control->size()};
+}
+
+// The controls shown now: in sight, or brought into sight by scrolling what holds them.
+void checkShownControls(QWidget* window, const std::string& where) {
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!isControl(control, window)) continue;
+    const std::string what = where + ", " + control->objectName().toStdString() + " (" +
+                             control->metaObject()->className() + ")";
+    const std::vector<QScrollArea*> areas = scrollAreasAround(control, window);
+    if (areas.empty()) {
+      EXPECT_EQ(shownPart(control, window), wholeRect(control, window)) << what << ": not in sight";
+      continue;
+    }
+    for (QScrollArea* area : areas) area->ensureWidgetVisible(control, 0, 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(shownPart(control, window).isEmpty()) << what << ": out of reach";
+  }
+  for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+    area->horizontalScrollBar()->setValue(0);
+    area->verticalScrollBar()->setValue(0);
+  }
+}
+
+class WindowsInScreen : public RegisterTest {
+ protected:
+  // Checks the window as it shows on `screen`; `sizes` holds each window's size on kUnlimited.
+  void check(QWidget* window, const QString& name, const Screen& screen,
+             std::map<QString, QSize>& sizes) {
+    QApplication::processEvents();
+    const std::string where = name.toStdString() + " on " + screen.name;
+    if (screen.area == kUnlimited.area) {
+      sizes[name] = window->size();
+      return;
+    }
+    // (A maximized window, the report preview, is as large as the manager makes it.)
+    const QRect frame = window->frameGeometry();
+    if (!window->isMaximized())
+      EXPECT_TRUE(screen.area.contains(frame)) << where << ": " << frame.x() << "," << frame.y()
+                                               << " " << frame.width() << "x" << frame.height();
+    if (screen.large) {
+      // As large as it opens where nothing limits it; only a window widened for the sums
+      // under its grids stops at the screen's sides.
+      const QSize room = screen.area.size() - (frame.size() - window->size());
+      EXPECT_EQ(window->size(), sizes[name].boundedTo(room)) << where;
+      EXPECT_EQ(fittedContent(window), nullptr) << where << ": its content scrolls";
+    }
+    // The command buttons never scroll.
+    for (const QString& command : kCommands)
+      for (auto* button : window->findChildren<QPushButton*>(command))
+        if (button->isVisible() && button->isEnabled())
+          EXPECT_TRUE(scrollAreasAround(button, window).empty())
+              << where << ", " << command.toStdString() << " scrolls";
+    // Each page of the window in turn, then the first again as the window opened.
+    checkShownControls(window, where);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+      if (!tabs->isVisible()) continue;
+      for (int p = 1; p < tabs->count(); ++p) {
+        if (!tabs->isTabEnabled(p)) continue;
+        tabs->setCurrentIndex(p);
+        QApplication::processEvents();
+        checkShownControls(window, where + ", page " + std::to_string(p));
+      }
+      tabs->setCurrentIndex(0);
+    }
+  }
+
+  // Opens the window as the program does, shows it to `look` at, and closes it.
+  template <class W>
+  void openForm(const std::function<void(QWidget*)>& look) {
+    gbNuevaSolicitud = true;
+    gsIdSolicitud.clear();
+    {
+      W form;
+      form.load();
+      form.show();
+      look(&form);
+      form.hide();
+    }
+    if (grsAnexos.isOpen()) grsAnexos.close();
+  }
+  void openModal(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
+    ui().modalHandlers.push_back([&look](QDialog* d) {
+      d->show();
+      look(d);
+      return 0;
+    });
+    open();
+  }
+};
+
+TEST_P(WindowsInScreen, OpenInsideTheScreenWithTheirCommandsInSight) {
+  using Look = std::function<void(QWidget*)>;
+  std::vector<std::pair<QString, std::function<void(const Look&)>>> windows = {
+      {QStringLiteral("wFormato32"), [this](const Look& l) { openForm<wFormato32>(l); }},
+      {QStringLiteral("wFormato41"), [this](const Look& l) { openForm<wFormato41>(l); }},
+      {QStringLiteral("wSolicitudA"),
+       [](const Look& l) {
+         gsPerfil = QStringLiteral("REGISTRO");
+         wSolicitudA w;
+         w.show();
+         w.tmrInicio_Timer();
+         l(&w);
+       }},
+      {QStringLiteral("wSolicitud"),
+       [](const Look& l) {
+         gsPerfil = QStringLiteral("RECEPCION");
+         wSolicitud w;
+         w.show();
+         w.tmrInicio_Timer();
+         l(&w);
+       }},
+      {QStringLiteral("wValidarArchivo"),
+       [](const Look& l) {
+         wValidarArchivo w;
+         w.show();
+         l(&w);
+       }},
+      {QStringLiteral("wReporteador"),
+       [this](const Look& l) { openModal([] { previewDocument(ReportDocument{}); }, l); }},
+  };
+  storeRequestForEveryAnnex(cn());
+  const QString request = gsIdSolicitud;
+  for (const QString& name : anexosRegistrados())
+    windows.push_back({name, [this, name, request](const Look& l) {
+                         gsIdSolicitud = request;
+                         gsPerfil = QStringLiteral("REGISTRO");
+                         openModal([&name] { EXPECT_TRUE(abrirAnexo(name, nullptr)); }, l);
+                       }});
+
+  std::map<QString, QSize> sizes;
+  std::vector<Screen> screens{kUnlimited};
+  screens.insert(screens.end(), std::begin(kScreens), std::end(kScreens));
+  for (const Screen& screen : screens) {
+    const ScopedScreenArea area(screen.area);
+    for (const auto& [name, open] : windows)
+      open([&, name = name](QWidget* w) { check(w, name, screen, sizes); });
+  }
+  EXPECT_EQ(sizes.size(), windows.size());
+}
+
+Q7305_DB_ENGINES(WindowsInScreen);
+
+}  // namespace
+}  // namespace q7305::test
