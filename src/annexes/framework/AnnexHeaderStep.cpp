@@ -1,8 +1,8 @@
 // The header step of header-plus-grid annexes: with a grid row stored or deleted, in its
 // transaction, the fields that follow the grids are recomputed from the stored header row and
-// the stored rows and stored alone, so that an unsaved, unchecked edit of the header never reaches
-// the database behind the user's back. Guardar and Restaurar then tell of the header's own
-// unsaved edits only, and so does the closing question.
+// the stored rows and stored alone, so that an unsaved, unchecked edit of the header never
+// reaches the database behind the user's back. Guardar and Restaurar then tell of the
+// header's own unsaved edits only, and so does the closing question.
 
 #include <QDate>
 #include <QPushButton>
