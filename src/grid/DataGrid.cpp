@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "base/UiServices.h"
 #include "base/Windows1252.h"
 #include "controls/GroupHeaderView.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "grid/GridDelegate.h"
 #include "grid/GridModel.h"
 #include "grid/GridPrinter.h"
@@ -201,7 +203,8 @@ void DataGrid::fitColumns() {
       used += w;
     }
     // The rounding's pixels go to the last column, so the columns end at the edge.
-    if (room > designed) view_->setColumnWidth(shown.back(), view_->columnWidth(shown.back()) + room - used);
+    if (room > designed)
+      view_->setColumnWidth(shown.back(), view_->columnWidth(shown.back()) + room - used);
   }
   fitting_ = false;
 }
@@ -258,7 +261,8 @@ bool DataGrid::fetchTo(int row) {
 }
 
 int DataGrid::row() const {
-  if (storing_) return model_->editRow();  // the row being stored, for the row events
+  if (storing_ && model_->isEditing())
+    return model_->editRow();  // the row being stored, for the row events
   const QModelIndex i = view_->currentIndex();
   return i.isValid() ? i.row() : -1;
 }
@@ -358,21 +362,33 @@ bool DataGrid::storeRow() {
   // A check that fails at run time refuses the store; the row and its edits stay.
   if (beforeUpdate && !guarded("BeforeUpdate", [&] { beforeUpdate(cancel); })) cancel = true;
   if (cancel) return false;
+  Recordset* rs = boundRecordset();
+  Connection* cn = rs ? rs->connection() : nullptr;
+  // What the row's store undoes when what follows it fails: the row in edit as it was.
+  const GridModel::PendingState before = model_->pendingState();
+  bool written = false;
   try {
-    Recordset* rs = boundRecordset();
-    if (storing && rs && rs->connection()) {
-      TransactionGuard tx(*rs->connection());
-      bool allowed = false;
-      if (!guarded("BeforeUpdate", [&] { allowed = storing(); }) || !allowed) {
+    if (cn && (storing || followUp)) {
+      // The check, the row, what follows it and the commit are one unit: all or nothing.
+      TransactionGuard tx(*cn);
+      bool allowed = true;
+      if (storing && (!guarded("BeforeUpdate", [&] { allowed = storing(); }) || !allowed)) {
         tx.rollback();
         return false;
       }
       model_->storePending();
+      written = true;
+      if (!followed("AfterUpdate")) {
+        tx.rollback();
+        undoStore(before);
+        return false;
+      }
       tx.commit();
     } else {
       model_->storePending();
     }
   } catch (const DbError& e) {
+    if (written) undoStore(before);  // the commit failed: nothing was stored
     showError(e);
     return false;
   }
@@ -381,7 +397,24 @@ bool DataGrid::storeRow() {
   return true;
 }
 
-void DataGrid::showError(const DbError& e) {
+bool DataGrid::followed(const char* event) {
+  bool ok = true;
+  if (followUp && !guarded(event, [&] { ok = followUp(); })) ok = false;
+  return ok;
+}
+
+void DataGrid::undoStore(const GridModel::PendingState& before) {
+  // The rows as stored again (a stored new row is not among them), then the row back in
+  // edit with what was typed.
+  try {
+    if (model_->source()) model_->source()->requery();
+  } catch (const DbError&) {
+    // The rows already read stay; the row goes back in edit all the same.
+  }
+  model_->restorePending(before);
+}
+
+void DataGrid::showError(const DbError& e, const QString& failed) {
   GridError err;
   err.column = col();
   err.text = err.column >= 0
@@ -395,10 +428,19 @@ void DataGrid::showError(const DbError& e) {
     // between the database file and the server and means nothing to the user.
     const QString text = err.number == DbError::kDuplicateKey
                              ? QStringLiteral("Registro duplicado.")
-                             : QStringLiteral("No se pudo guardar el registro.") +
-                                   QStringLiteral("\r\n\r\n") + err.description;
+                             : failed + QStringLiteral("\r\n\r\n") + err.description;
     ui().message(text, QStringLiteral("Aviso!!!"), MsgIcon::Critical);
   }
+}
+
+void DataGrid::showDeleteError(const DbError& e) {
+  // The user's words for a refused delete: nothing was deleted, not "saved".
+  const DbError told(e.number(), e.source(),
+                     isRowChangedByAnotherUser(e)
+                         ? QStringLiteral("El registro fue modificado o eliminado por otro "
+                                          "usuario; no se eliminó nada.")
+                         : e.description());
+  showError(told, QStringLiteral("No se pudo eliminar el registro."));
 }
 
 void DataGrid::cancelUpdate() {
@@ -429,20 +471,37 @@ bool DataGrid::deleteSelected() {
   }
   const int keepCol = qMax(0, col());
   const int first = rowsToDelete.front();
-  const int before = rows();
-  bool any = false;
+  Recordset* rs = boundRecordset();
+  Connection* cn = rs ? rs->connection() : nullptr;
+  bool deleted = false;
   try {
+    // The rows and what follows them are one unit: a row another user deleted or changed,
+    // or a failed follow-up, deletes nothing.
+    std::optional<TransactionGuard> tx;
+    if (cn) tx.emplace(*cn);
     model_->deleteRows(rowsToDelete);
-    any = true;
+    if (followed("AfterDelete")) {
+      if (tx) tx->commit();
+      deleted = true;
+    } else if (tx) {
+      tx->rollback();
+    }
   } catch (const DbError& e) {
-    any = rows() < before;  // the rows deleted before the failure are gone
-    showError(e);
+    showDeleteError(e);
   }
   view_->selectionModel()->clearSelection();
+  if (!deleted) {
+    // The grid shows what is stored: the rows deleted before the refusal are back.
+    try {
+      requery();
+    } catch (const DbError& e) {
+      showError(e);
+    }
+  }
   if (model_->rowCount() > 0)
     view_->setCurrentIndex(model_->index(qMin(first, model_->rowCount() - 1), keepCol));
-  if (any && afterDelete) guarded("AfterDelete", afterDelete);
-  return any;
+  if (deleted && afterDelete) guarded("AfterDelete", afterDelete);
+  return deleted;
 }
 
 void DataGrid::deleteKey() {

@@ -17,16 +17,21 @@
 //   leaving the row .... beforeUpdate(bool& cancel)    the hook may read and set
 //   (or update())        cells of the pending row; cancel keeps the row unstored,
 //                        in edit, with the cursor in it
-//                        -> the row is written to the database at once
+//                        -> in one transaction: storing(), the row written,
+//                        followUp(), the commit
 //                        failure: error(GridError&)   number (16389 for a
 //                        duplicate key), description; showMessage=false silences
 //                        the grid's own message; the row stays in edit
+//                        followUp() refused: nothing stored, the row back in edit
+//                        as typed (the hook has told the user why)
 //                        success: afterUpdate()  (only after a row was stored,
 //                        so a window needs no flag carrying a failure across)
 //   Delete key or ...... beforeDelete(bool& cancel, bool& displayPrompt)
 //   deleteSelected()     selectedRowCount() tells how many rows; displayPrompt
 //                        = false leaves the asking to the hook
-//                        -> the rows are deleted from the database
+//                        -> in one transaction: the rows deleted, followUp(),
+//                        the commit; a refusal deletes nothing and the rows are
+//                        read again as stored
 //                        afterDelete()  once, after the rows are gone
 //   Escape (no editor) . cancelUpdate(): the pending row's changes are dropped
 //
@@ -48,6 +53,7 @@
 
 #include "base/KeyFilter.h"
 #include "grid/GridColumn.h"
+#include "grid/GridModel.h"
 #include "grid/GridSource.h"
 
 class QLabel;
@@ -56,7 +62,6 @@ class QTextDocument;
 
 namespace q7305 {
 
-class GridModel;
 class GridView;
 class GroupHeaderView;
 class Recordset;
@@ -181,12 +186,13 @@ class DataGrid : public QFrame {
   QString editorText(bool lessSelection = false) const;
 
   // Stores the pending row now, through the row protocol. True when it was
-  // stored or nothing was pending. With `storing` set, the check and the store run in
-  // one transaction of the recordset's connection.
+  // stored or nothing was pending. With `storing` or `followUp` set, the check, the store
+  // and the follow-up run in one transaction of the recordset's connection.
   bool update();
   // Drops the pending row's changes (the grid's cancel of the row edit).
   void cancelUpdate();
-  // Deletes the selected rows through the delete protocol; true when deleted.
+  // Deletes the selected rows through the delete protocol, all of them or none; true when
+  // deleted.
   bool deleteSelected();
   // The Supr key: on the row being added it clears the current cell; elsewhere it deletes
   // the selected stored rows through the delete protocol.
@@ -204,6 +210,11 @@ class DataGrid : public QFrame {
   // hook has told the user why), nothing is written and the row stays in edit. For what
   // must still hold when the row is written (the request it belongs to exists).
   std::function<bool()> storing;
+  // Runs inside the transaction of a stored row (after the row is written) or of deleted
+  // rows (after they are deleted), before the commit, on the same connection, so what it
+  // reads sees them: the store of what follows the rows (a header or a totals row). False,
+  // or a failure at run time, undoes the whole unit (the hook has told the user why).
+  std::function<bool()> followUp;
   std::function<void()> afterUpdate;
   std::function<void(GridError& error)> error;
   std::function<void(bool& cancel, bool& displayPrompt)> beforeDelete;
@@ -242,6 +253,10 @@ class DataGrid : public QFrame {
   Recordset* boundRecordset() const;  // as it is, rows not read yet unread
   int activeRow() const;
   bool storeRow();
+  // Runs followUp (true without one); `event` labels its failure at run time.
+  bool followed(const char* event);
+  // After a store was rolled back: the rows as stored, the row in edit as `before`.
+  void undoStore(const GridModel::PendingState& before);
   bool gateNewRow();
   void afterBind();
   // Starts reading the rest of the rows while the window is idle, for a source that asks.
@@ -251,7 +266,10 @@ class DataGrid : public QFrame {
   void fitColumns();
   bool fitting_ = false;
   void enteredCell(int previousRow, int previousColumn);
-  void showError(const DbError& e);
+  // `failed` opens the message of any failure but a duplicate key.
+  void showError(const DbError& e,
+                 const QString& failed = QStringLiteral("No se pudo guardar el registro."));
+  void showDeleteError(const DbError& e);
 
   GridModel* model_;
   GridView* view_;

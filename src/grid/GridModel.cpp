@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/Currency.h"
-#include "grid/GridDropDown.h"
 #include "base/Runtime.h"
+#include "grid/GridDropDown.h"
 
 namespace q7305 {
 
@@ -238,6 +238,43 @@ void GridModel::cancelPending() {
     emit dataChanged(index(rowIndex, 0), index(rowIndex, qMax(0, columnCount() - 1)));
     emit headerDataChanged(Qt::Vertical, rowIndex, rowIndex);
   }
+}
+
+GridModel::PendingState GridModel::pendingState() const {
+  PendingState s;
+  s.editing = editing_;
+  s.isNew = editIsNew_;
+  s.row = editIsNew_ ? knownRows_ : editRow_;
+  s.known = knownRows_;
+  s.values = pending_;
+  s.touched = touched_;
+  return s;
+}
+
+void GridModel::restorePending(const PendingState& state) {
+  if (!source_) return;
+  // The rows as the views knew them before the store: a stored new row turns back into the
+  // line being added with the new-row line under it, so the views usually keep their rows;
+  // when they do not (the store read the rows again), they hear of a reset.
+  const int wanted = state.known + (hasAddRow() ? 1 : 0) + (state.editing && state.isNew ? 1 : 0);
+  const bool reset = wanted != rowCount();
+  if (reset) beginResetModel();
+  knownRows_ = state.known;
+  editing_ = state.editing;
+  editIsNew_ = state.editing && state.isNew;
+  editRow_ = editIsNew_ ? -1 : state.row;
+  pending_ = state.values;
+  touched_ = state.touched;
+  if (reset) {
+    fetching_ = true;
+    endResetModel();
+    fetching_ = false;
+  } else if (rowCount() > 0 && columnCount() > 0) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+  }
+  // Rows other users added or deleted meanwhile, at the end.
+  syncRowCount();
 }
 
 void GridModel::deleteRows(std::vector<int> rows) {

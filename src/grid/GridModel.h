@@ -73,6 +73,19 @@ class GridModel : public QAbstractTableModel {
   void storePending();
   // Drops the pending row's changes (a new row disappears).
   void cancelPending();
+  // The pending row as it stands, kept before a store that may be undone.
+  struct PendingState {
+    bool editing = false;
+    bool isNew = false;
+    int row = -1;   // the changed row; for a new row the data rows before it
+    int known = 0;  // data rows the views knew of
+    QVariantList values;
+    std::vector<bool> touched;
+  };
+  PendingState pendingState() const;
+  // After a store was undone and the source read its rows again: the rows as the source
+  // holds them, and the pending row in edit again as `state` had it, with what was typed.
+  void restorePending(const PendingState& state);
   // Deletes data rows (highest first); throws DbError at the first failure,
   // with the rows deleted until then gone.
   void deleteRows(std::vector<int> rows);
@@ -122,11 +135,11 @@ class GridModel : public QAbstractTableModel {
   int editRow_ = -1;
   bool editing_ = false;
   bool editIsNew_ = false;
-  bool fetching_ = false;      // rows or a reset being announced: fetch requests wait
+  bool fetching_ = false;            // rows or a reset being announced: fetch requests wait
   mutable bool syncQueued_ = false;  // a count change seen while drawing, told after it
-  bool autoColumns_ = true;    // one column per field, made again on every binding
-  QVariantList pending_;       // one entry per column
-  std::vector<bool> touched_;  // per column
+  bool autoColumns_ = true;          // one column per field, made again on every binding
+  QVariantList pending_;             // one entry per column
+  std::vector<bool> touched_;        // per column
 };
 
 }  // namespace q7305

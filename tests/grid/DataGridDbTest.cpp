@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/Currency.h"
+#include "base/RuntimeError.h"
 #include "controls/CatalogCombo.h"
 #include "data/BulkInsert.h"
 #include "data/Recordset.h"
@@ -459,6 +460,109 @@ TEST_P(DataGridDbTest, DuplicateRowReachesTheErrorHookWith16389AndStaysInEdit) {
   EXPECT_TRUE(grid->update());
   EXPECT_EQ(stored, 2);
   EXPECT_EQ(grid->rows(), 2);
+}
+
+// Selected rows go together or not at all: one of them deleted by another user first
+// refuses the lot, and the grid shows again what is stored.
+TEST_P(DataGridDbTest, SelectedRowsAreDeletedTogetherOrNotAtAll) {
+  fill(3);
+  bindOrderedBy(QStringLiteral("NO_CONTROL"));
+  grid->error = nullptr;  // the grid's own message
+  int afterDelete = 0;
+  grid->afterDelete = [&] { ++afterDelete; };
+  for (int r = 0; r < 3; ++r) grid->selectRow(r);
+  ASSERT_EQ(grid->selectedRowCount(), 3);
+  cn().execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE NO_CONTROL = 'C00001'"));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(grid->deleteSelected());
+  ASSERT_EQ(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[1].text,
+            QStringLiteral("No se pudo eliminar el registro.\r\n\r\nEl registro fue modificado "
+                           "o eliminado por otro usuario; no se eliminó nada."));
+  EXPECT_EQ(afterDelete, 0);
+  const QStringList left{QStringLiteral("C00000"), QStringLiteral("C00002")};
+  EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")), left);
+  EXPECT_EQ(shownControls(), left);
+}
+
+// What follows a row (a header or a totals row) is stored in the row's transaction and sees
+// the row; when it refuses, nothing is stored or deleted, a new or changed row stays in edit
+// with what was typed, deleted rows come back, and no after-event runs.
+TEST_P(DataGridDbTest, ARefusedFollowUpUndoesTheRowOrTheDelete) {
+  fill(2);
+  bindOrderedBy(QStringLiteral("NO_CONTROL"));
+  bool refuse = true;
+  int seen = -1;
+  int deleted = 0;
+  grid->followUp = [&] {
+    seen = cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES")).toInt();
+    cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = 'X'"));
+    return !refuse;
+  };
+  grid->afterDelete = [&] { ++deleted; };
+  const auto remanentes = [&] {
+    return cn()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES WHERE REMANENTE = 'X'"))
+        .toInt();
+  };
+
+  // A new row.
+  enterRow(QStringLiteral("C00009"), QStringLiteral("9"));
+  EXPECT_FALSE(grid->update());
+  EXPECT_EQ(seen, 3);  // the row, inside the transaction
+  EXPECT_EQ(stored, 0);
+  EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")).size(), 2);
+  EXPECT_EQ(remanentes(), 0);
+  EXPECT_TRUE(grid->isAddingNew());
+  EXPECT_EQ(grid->rows(), 2);
+  EXPECT_EQ(grid->cellText(kControl), QStringLiteral("C00009"));
+  EXPECT_EQ(grid->cellText(kHistorico), QStringLiteral("9"));
+  refuse = false;
+  ASSERT_TRUE(grid->update());
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(shownControls(), (QStringList{QStringLiteral("C00000"), QStringLiteral("C00001"),
+                                          QStringLiteral("C00009")}));
+  EXPECT_EQ(remanentes(), 3);
+  cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = NULL"));
+  grid->requery();
+
+  // A changed row: the old value stays stored, the typed one in edit.
+  refuse = true;
+  grid->setRow(1);
+  grid->setCellValue(kHistorico, QStringLiteral("77"));
+  EXPECT_FALSE(grid->update());
+  EXPECT_EQ(Currency::fromVariant(cn().scalar(
+                QStringLiteral("SELECT HISTORICO FROM T_REMANENTES WHERE NO_CONTROL = 'C00001'"))),
+            Currency::fromUnits(1));
+  EXPECT_TRUE(grid->isEditing());
+  EXPECT_FALSE(grid->isAddingNew());
+  EXPECT_EQ(grid->row(), 1);
+  EXPECT_EQ(grid->cellText(kHistorico), QStringLiteral("77"));
+  EXPECT_EQ(remanentes(), 0);
+  grid->cancelUpdate();
+
+  // Deleted rows come back; a follow-up that fails at run time refuses as well.
+  for (bool throws : {false, true}) {
+    SCOPED_TRACE(throws);
+    grid->followUp = [&] {
+      cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = 'X'"));
+      if (throws) throw RuntimeError(RuntimeError::kOverflow, QStringLiteral("Desbordamiento"));
+      return false;
+    };
+    ui().reset();
+    grid->clearSelection();
+    grid->selectRow(0);
+    grid->selectRow(1);
+    ui().answers = {MsgAnswer::Yes};
+    EXPECT_FALSE(grid->deleteSelected());
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")).size(), 3);
+    EXPECT_EQ(shownControls().size(), 3);
+    EXPECT_EQ(remanentes(), 0);
+    // The question, and for the failure its box alone.
+    EXPECT_EQ(ui().messages.size(), throws ? 2u : 1u);
+  }
 }
 
 TEST_P(DataGridDbTest, QueryListIsReadOnly) {

@@ -287,9 +287,9 @@ void wAnexoHTRC::calculate() {
   setAmount(3, controladas[1]);
   setAmount(4, controladora[0]);
   setAmount(5, controladora[1]);
-  setAmount(6, a(2) - a(3) + a(4) - a(5));
-  const Currency x =
-      a(6) - a(7) - a(8) + a(9) - a(10) + a(11) - a(12) + a(13) - a(14) + a(15) - a(16);
+  // A result beyond money's range names its field.
+  setAmount(6, fieldsSum(6, {2, -3, 4, -5}));
+  const Currency x = fieldsSum(18, {6, -7, -8, 9, -10, 11, -12, 13, -14, 15, -16});
   if (x < Currency()) {
     // A negative result is shown and stored as 0, and so is its tax.
     setAmount(18, Currency());

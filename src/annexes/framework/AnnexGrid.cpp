@@ -75,12 +75,10 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
     totalsRow_->installEventFilter(this);
     layout->addWidget(totalsRow_);
     QTableView* view = grid_->view();
-    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
-            &AnnexGrid::placeTotals);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, &AnnexGrid::placeTotals);
     connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, this,
             &AnnexGrid::placeTotals);
-    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            &AnnexGrid::placeTotals);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &AnnexGrid::placeTotals);
   }
   for (int i = 0; i < def_.notes.size(); ++i) {
     auto* note = new QLabel(def_.notes[i], box_);
@@ -93,6 +91,7 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   grid_->beforeUpdate = [this](bool& cancel) { beforeUpdate(cancel); };
   // In the store's transaction: the request still exists (another user may have deleted it).
   grid_->storing = [] { return requestStillStored(gcnConexion, gsIdSolicitud); };
+  grid_->followUp = [this] { return !followUp || followUp(); };
   grid_->afterUpdate = [this] { afterUpdate(); };
   grid_->beforeDelete = [this](bool& cancel, bool& prompt) { beforeDelete(cancel, prompt); };
   grid_->afterDelete = [this] { afterDelete(); };
@@ -340,7 +339,17 @@ bool AnnexGrid::deleteAll() {
       sql += QStringLiteral(" AND ") + gcnConexion.quoted(field) + QStringLiteral(" = ?");
       params << value;
     }
-    gcnConexion.execute(sql, params, QStringLiteral("ps_EliminarRegistros"));
+    {
+      // The rows and what follows them are one unit.
+      TransactionGuard tx(gcnConexion);
+      gcnConexion.execute(sql, params, QStringLiteral("ps_EliminarRegistros"));
+      if (followUp && !followUp()) {
+        tx.rollback();
+        grid_->setRedraw(true);
+        return false;
+      }
+      tx.commit();
+    }
     grid_->requery();
   } catch (...) {
     grid_->setRedraw(true);

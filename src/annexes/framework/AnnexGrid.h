@@ -69,6 +69,10 @@ class AnnexGrid : public QObject {
   // Replaces the standard after-store message (header-plus-grid annexes run the header
   // step instead).
   std::function<void()> afterStore;
+  // The store of what follows a stored or deleted row (the header or totals row), inside the
+  // row's transaction before its commit: false undoes the row or the delete (the step has
+  // told the user why). stored/afterStore and deleted run only after the commit.
+  std::function<bool()> followUp;
   // After the header-first guard refused a new row (where the annex then puts the focus).
   std::function<void()> insertRefused;
   // After computeTotals() has shown the sums (a total shown otherwise than as its sum).

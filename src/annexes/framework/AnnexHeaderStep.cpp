@@ -1,63 +1,75 @@
-// The header step of header-plus-grid annexes: after a grid row was stored or deleted, the
-// fields that follow the grids are recomputed from the stored header row and the current
-// rows and stored alone, so that an unsaved, unchecked edit of the header never reaches
-// the database behind the user's back. Guardar and Restaurar then tell of the header's own
-// unsaved edits only, and so does the closing question.
+// The header step of header-plus-grid annexes: with a grid row stored or deleted, in its
+// transaction, the fields that follow the grids are recomputed from the stored header row and
+// the stored rows and stored alone, so that an unsaved, unchecked edit of the header never
+// reaches the database behind the user's back. Guardar and Restaurar then tell of the
+// header's own unsaved edits only, and so does the closing question.
 
 #include <QDate>
 #include <QPushButton>
 
 #include "annexes/framework/AnnexWindow.h"
+#include "base/MoneySum.h"
 #include "base/Runtime.h"
 #include "session/Generales.h"
 
 namespace q7305::annex {
 
-bool AnnexWindow::headerStep() {
+bool AnnexWindow::headerStore() {
   if (!hasHeaderRow()) return true;
   std::vector<int> follow;
   for (const FieldDef& f : def_.fields)
     if (f.followsGrids && f.index >= 1 && f.index < miUltimoCampo) follow.push_back(f.index);
+  if (follow.empty()) return true;
   Recordset& rs = header();
   try {
-    if (!follow.empty()) {
-      rs.moveFirst();
-      storedRow_.clear();
-      for (const FieldDef& f : def_.fields)
-        if (f.index >= 1 && f.index < miUltimoCampo) storedRow_[f.index] = rs.field(f.index);
-      std::vector<QVariant> values;
-      {
-        struct Reset {
-          bool& flag;
-          ~Reset() { flag = false; }
-        } reset{fromStored_};
-        fromStored_ = true;
-        // A failed calculation stores nothing: the calculation's box is the one message.
-        try {
-          calculate();
-        } catch (const RuntimeError& e) {
-          storedRow_.clear();
-          forgetCalculationFailure();
-          calculationFailed(e.number(), e.source(), e.description());
-          return false;
-        }
-        for (int i : follow) values.push_back(storedValue(i));
+    rs.moveFirst();
+    storedRow_.clear();
+    for (const FieldDef& f : def_.fields)
+      if (f.index >= 1 && f.index < miUltimoCampo) storedRow_[f.index] = rs.field(f.index);
+    std::vector<QVariant> values;
+    {
+      struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+      } reset{fromStored_};
+      fromStored_ = true;
+      // A failed calculation stores nothing: the calculation's box is the one message.
+      try {
+        calculate();
+      } catch (const RuntimeError& e) {
+        storedRow_.clear();
+        forgetCalculationFailure();
+        calculationFailed(e.number(), e.source(), e.description());
+        return false;
       }
-      storedRow_.clear();
-      for (size_t k = 0; k < follow.size(); ++k) rs.setField(follow[k], values[k]);
-      rs.update();
+      for (int i : follow) values.push_back(storedValue(i));
     }
+    storedRow_.clear();
+    for (size_t k = 0; k < follow.size(); ++k) rs.setField(follow[k], values[k]);
+    rs.update();
   } catch (...) {
     storedRow_.clear();
     if (rs.editing()) rs.cancelUpdate();
     sg_MostrarError(def_.labels.save);
     return false;
   }
+  return true;
+}
+
+void AnnexWindow::headerStep() {
   // The screen follows the rows too, its pending edits included.
   ps_CamposCalculados();
   afterHeaderStep();
   followHeaderEdits();
-  return true;
+}
+
+Currency AnnexWindow::fieldsSum(int target, std::initializer_list<int> terms) const {
+  MoneySum sum;
+  for (int t : terms) {
+    const __int128 part = amount(t < 0 ? -t : t).raw();
+    sum.add(t < 0 ? -part : part);
+  }
+  return sum.value(def_.designCaption, messageCaption(target)).value_or(Currency());
 }
 
 void AnnexWindow::followHeaderEdits() {

@@ -244,6 +244,7 @@ bool AnnexWindow::loadWindow() {
       if (g->def().followsHeader) {
         if (!g->headerStored) g->headerStored = [this] { return hasHeaderRow(); };
         if (!g->changed) g->changed = [this] { gridEdited(); };
+        if (!g->followUp) g->followUp = [this] { return headerStore(); };
         if (!g->afterStore) g->afterStore = [this] { headerStep(); };
         if (!g->deleted) g->deleted = [this] { headerStep(); };
       }

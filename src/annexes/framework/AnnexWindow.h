@@ -84,11 +84,14 @@ class AnnexWindow : public QDialog {
   void ps_SeleccionarPestana(int index);
   // Stores the header row; true when stored. With bMensaje the stored message.
   bool ps_GuardarDatos(bool bMensaje);
-  // The header step after a grid row was stored or deleted: calculate() runs on the stored
-  // header row and the current rows, and only the fields that follow the grids are
-  // stored. Pending edits stay on screen, unsaved, and the buttons stay as they are; the
-  // screen is recalculated. False when it failed (the save error box was shown).
-  bool headerStep();
+  // The header store that follows a grid row, inside the row's transaction (the grids'
+  // default followUp): calculate() runs on the stored header row and the stored rows, and
+  // only the fields that follow the grids are stored. False when it failed (the
+  // calculation's or the save error box was shown): the row's store is undone.
+  bool headerStore();
+  // The header step once the row and the header store are committed: the screen is
+  // recalculated; pending edits stay on screen, unsaved, and the buttons as they are.
+  void headerStep();
   virtual void btnGuardar_Click();
   virtual void btnRestaurar_Click();
   virtual void btnEliminar_Click();
@@ -149,6 +152,10 @@ class AnnexWindow : public QDialog {
   // Text of the period label.
   virtual QString periodText() const;
 
+  // The exact sum of fields' amounts for the formula of field `target`: a term `i` adds
+  // field i, `-i` subtracts it. Beyond money's range it fails as the sums do, naming the
+  // target's caption and the annex.
+  Currency fieldsSum(int target, std::initializer_list<int> terms) const;
   // The calculation's failure box (the window's own or the standard one), once while the
   // same failure repeats.
   void calculationFailed(long number, const QString& source, const QString& description);

@@ -42,12 +42,15 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
   AnnexGrid* g = grid();
   // The totals step enables Eliminar; a stored row enables Imprimir (below).
   g->stored = [] {};
+  // The totals row is stored in the transaction of the row stored or deleted; the boxes and
+  // the buttons follow once it is committed.
+  g->followUp = [this] { return followRows(); };
   g->afterStore = [this, g] {
-    totalsStep();
+    showStoredTotals();
     btnImprimir->setEnabled(true);
     showMessage(g->def().texts.stored);
   };
-  g->deleted = [this] { totalsStep(); };
+  g->deleted = [this] { showStoredTotals(); };
   g->changed = [this] { btnGuardar->setEnabled(true); };
   build();
   if (!totals_.saveCommands)
@@ -124,22 +127,14 @@ void TotalsRowWindow::showSums(const std::vector<QVariant>& values) {
       box->setValue(i < int(values.size()) ? values[i] : QVariant());
 }
 
-bool TotalsRowWindow::totalsStep(bool emptyRow) {
+bool TotalsRowWindow::storeTotals(bool emptyRow) {
   Recordset& rs = header();
-  // A reading profile stores nothing; a load stopped before the totals row (no rate) neither.
-  if (!canEdit() || !rs.isOpen()) return false;
   std::vector<QVariant> values(totals_.sums.size());
-  bool created = false;
+  if (!emptyRow || hasHeaderRow()) values = sums();
+  // No totals row outlives its request.
+  if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
+  const bool created = !hasHeaderRow();
   try {
-    if (!emptyRow || hasHeaderRow()) values = sums();
-    // The request is checked and the row stored in one transaction: no totals row outlives
-    // its request.
-    TransactionGuard tx(gcnConexion);
-    if (!requestStillStored(gcnConexion, gsIdSolicitud)) {
-      tx.rollback();
-      return false;
-    }
-    created = !hasHeaderRow();
     if (created) {
       rs.addNew();
       rs.setField(0, gsIdSolicitud);
@@ -148,26 +143,58 @@ bool TotalsRowWindow::totalsStep(bool emptyRow) {
     }
     for (int i = 0; i < int(values.size()); ++i) rs.setField(i + 1, values[i]);
     rs.update();
-    tx.commit();
   } catch (...) {
     if (rs.editing()) rs.cancelUpdate();
+    throw;
+  }
+  return true;
+}
+
+bool TotalsRowWindow::followRows() {
+  if (!canEdit() || !header().isOpen()) return true;
+  try {
+    return storeTotals(false);
+  } catch (...) {
     sg_MostrarError(totals_.totalsLabel);
     return false;
   }
-  showSums(values);
+}
+
+bool TotalsRowWindow::totalsStep(bool emptyRow) {
+  // A reading profile stores nothing; a load stopped before the totals row (no rate) neither.
+  if (!canEdit() || !header().isOpen()) return false;
+  const bool created = !hasHeaderRow();
+  try {
+    // The request is checked and the row stored in one transaction.
+    TransactionGuard tx(gcnConexion);
+    if (!storeTotals(emptyRow)) {
+      tx.rollback();
+      return false;
+    }
+    tx.commit();
+  } catch (...) {
+    sg_MostrarError(totals_.totalsLabel);
+    return false;
+  }
   if (created && emptyRow) {
+    ps_MostrarTotales();
     btnGuardar->setEnabled(!totals_.emptyRowDisablesCommands);
     btnImprimir->setEnabled(!totals_.emptyRowDisablesCommands);
     btnEliminar->setEnabled(false);
     btnRestaurar->setEnabled(false);
     grid()->grid()->setEnabled(true);
   } else {
-    btnGuardar->setEnabled(false);
-    btnRestaurar->setEnabled(false);
-    btnEliminar->setEnabled(true);
-    btnImprimir->setEnabled(true);
+    showStoredTotals();
   }
   return true;
+}
+
+void TotalsRowWindow::showStoredTotals() {
+  ps_MostrarTotales();
+  btnGuardar->setEnabled(false);
+  btnRestaurar->setEnabled(false);
+  btnEliminar->setEnabled(true);
+  btnImprimir->setEnabled(true);
 }
 
 void TotalsRowWindow::ps_MostrarTotales() {

@@ -78,6 +78,9 @@ class TotalsRowWindow : public AnnexWindow {
   bool totalsStep(bool emptyRow = false);
   // The stored totals row in the boxes (nothing without one); the buttons stay.
   void ps_MostrarTotales();
+  // The store of the totals row that follows a stored or deleted detail row, inside that
+  // row's transaction: false when it failed (its box was shown) and the row is undone.
+  bool followRows();
   // A CLABE of at least totalsDef().clabeLength characters, digits 0-9 only (a pasted one
   // too); else `refusal` with the column's help text ("%1" the caption). Trims it.
   bool clabe(AnnexGrid& g, int col, const Message& refusal);
@@ -95,6 +98,12 @@ class TotalsRowWindow : public AnnexWindow {
 
  private:
   std::vector<QVariant> sums() const;
+  // The sums (none for `emptyRow` without a totals row) written to the totals row, created
+  // when there is none, in the transaction the caller holds. False when the request is gone;
+  // throws when a sum or the store fails.
+  bool storeTotals(bool emptyRow);
+  // The stored totals in the boxes and the buttons as after a stored totals row.
+  void showStoredTotals();
   void showSums(const std::vector<QVariant>& values);
 
   TotalsRowDef totals_;

@@ -362,6 +362,68 @@ TEST_P(Anexo10C, NamesKeepTheirApostrophesAndADuplicateGetsOnlyTheGridsMessage) 
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTRC_SOCIEDADES")).toInt(), 1);
 }
 
+// A company row that would carry X past the range of money stores nothing: no success
+// message, the one box names X, the row stays in edit as typed. Deleting a loss that kept X
+// within range deletes nothing the same way.
+TEST_P(Anexo10C, AResultPastTheRangeOfMoneyUndoesTheCompanyRowAndItsDelete) {
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTRC (ID_SOLICITUD, OFICIO_AUTORIZACION, "
+                              "TASA_EJERCICIO, CONCEPTOS_ESP_SUMAN) VALUES (?, 'OF-1', 30, ?)"),
+               {gsIdSolicitud, Currency::max().toVariant()});
+  wAnexoHTRC w;
+  ASSERT_TRUE(w.load());
+  const QString said = QStringLiteral("La suma del campo ") + w.messageCaption(18) +
+                       QStringLiteral(
+                           " del ANEXO 10C excede el importe máximo permitido, por "
+                           "favor corrija los datos.");
+  const QString stored = QStringLiteral("Los datos se guardaron correctamente.");
+  const QString sociedades = QStringLiteral("T_ANEXO_HTRC_SOCIEDADES");
+  DataGrid* g = w.grid()->grid();
+
+  // M 1000 with P at the top of money's range.
+  ui().reset();
+  g->setRow(g->rows());
+  for (const auto& [c, v] :
+       std::vector<std::pair<int, QString>>{{C::CVE_TIPO_SOCIEDAD, kControlada},
+                                            {C::RFC_EMPRESA, kRfc},
+                                            {C::NOMBRE_EMPRESA, QStringLiteral("SOCIEDAD")},
+                                            {C::CVE_COMPUTO, QStringLiteral("1")},
+                                            {C::PART_ACCIONES, QStringLiteral("100")},
+                                            {C::ING_ACUMULABLES, QStringLiteral("1000")},
+                                            {C::DEDS_AUTORIZADAS, QStringLiteral("0")},
+                                            {C::PERDIDAS_FISCALES_9904, QStringLiteral("0")},
+                                            {C::PERDIDAS_FISCALES_2005, QStringLiteral("0")},
+                                            {C::PART_CONSOLIDABLE, QStringLiteral("100")}})
+    g->setCellValue(c, v);
+  EXPECT_FALSE(g->update());
+  EXPECT_FALSE(texts().contains(stored));
+  EXPECT_EQ(texts().filter(said).size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 6"))) << last().toStdString();
+  EXPECT_TRUE(last().endsWith(said));
+  EXPECT_EQ(count(sociedades), 0);
+  EXPECT_TRUE(header(QStringLiteral("RESULTADO_FISCAL_CONSOLIDADO")).isNull());
+  EXPECT_EQ(g->rows(), 0);
+  EXPECT_TRUE(g->isAddingNew());
+  EXPECT_EQ(g->cellText(C::ING_ACUMULABLES), QStringLiteral("1000"));
+  EXPECT_EQ(g->cellText(C::RFC_EMPRESA), kRfc);
+  g->cancelUpdate();
+
+  // A loss of 1000 keeps a profit of 500 within range; deleting the loss would not.
+  ASSERT_TRUE(company(w, kControlada, QStringLiteral("2"), 0, 1000));
+  ASSERT_TRUE(company(w, kControlada, QStringLiteral("3"), 500, 0));
+  EXPECT_EQ(amount(QStringLiteral("RESULTADO_FISCAL_CONSOLIDADO")),
+            Currency::max() - Currency::fromUnits(500));
+  for (int r = 0; r < g->rows(); ++r)
+    if (g->cellText(r, C::CVE_COMPUTO) == QStringLiteral("2")) g->setRow(r);
+  ui().reset();
+  EXPECT_FALSE(g->deleteSelected());
+  EXPECT_EQ(texts().filter(said).size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_FALSE(
+      texts().contains(QStringLiteral("El registro seleccionado se eliminó correctamente.")));
+  EXPECT_EQ(count(sociedades), 2);
+  EXPECT_EQ(g->rows(), 2);
+  EXPECT_EQ(amount(QStringLiteral("PERDIDA_FISCAL_CONTROLADAS")), Currency::fromUnits(1000));
+}
+
 TEST_P(Anexo10C, ResultClampsAtZeroAndTheTaxIsXTimesTheRate) {
   wAnexoHTRC w;
   ASSERT_TRUE(w.load());

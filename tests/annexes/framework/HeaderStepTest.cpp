@@ -144,13 +144,16 @@ TEST_P(HeaderStepTest, RowsUpdateTheStoredSumsAndLeaveThePendingEditUnsaved) {
   EXPECT_EQ(screen(), pending);
   EXPECT_TRUE(w.btnGuardar->isEnabled());
 
-  // A calculation that fails: the calculation's box, nothing stored, the screen untouched.
+  // A calculation that fails: the calculation's box, nothing stored (neither the row nor the
+  // header), the screen untouched.
   w.failing = true;
   scriptedUi()->reset();
-  ASSERT_TRUE(addRow(g, {{1, QStringLiteral("C")}, {2, QStringLiteral("5")}}));
+  ASSERT_FALSE(addRow(g, {{1, QStringLiteral("C")}, {2, QStringLiteral("5")}}));
   ASSERT_FALSE(scriptedUi()->messages.empty());
   EXPECT_EQ(scriptedUi()->messages.back().title, QStringLiteral("ps_CamposCalculados......"));
   EXPECT_EQ(stored()[2], QStringLiteral("20"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_SUMAS_DET")).toInt(), 1);
+  EXPECT_EQ(g->rows(), 1);
   EXPECT_EQ(screen(), pending);
   w.failing = false;
 
@@ -158,8 +161,8 @@ TEST_P(HeaderStepTest, RowsUpdateTheStoredSumsAndLeaveThePendingEditUnsaved) {
   scriptedUi()->answers = {MsgAnswer::Yes};
   w.btnGuardar_Click();
   EXPECT_EQ(stored(),
-            (QStringList{QStringLiteral("900"), QStringLiteral("PENDIENTE"), QStringLiteral("25"),
-                         QStringLiteral("875"), QStringLiteral("SIN TOCAR")}));
+            (QStringList{QStringLiteral("900"), QStringLiteral("PENDIENTE"), QStringLiteral("20"),
+                         QStringLiteral("880"), QStringLiteral("SIN TOCAR")}));
   EXPECT_FALSE(w.btnGuardar->isEnabled());
 }
 

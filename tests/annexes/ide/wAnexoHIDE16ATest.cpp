@@ -8,6 +8,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/Validators.h"
 #include "data/Recordset.h"
+#include "grid/DataGrid.h"
 #include "session/Generales.h"
 
 using namespace q7305;
@@ -168,6 +169,63 @@ TEST_P(AnexoHIDE16ATest, IdeOfTheRateAndItsTotalAtHalves) {
   EXPECT_EQ(stored("SUMA_DEPOSITOS"), QStringLiteral("600.25"));
   EXPECT_EQ(stored("SUMA_EXCEDENTE_GRAVADO"), QStringLiteral("175"));
   EXPECT_EQ(qobject_cast<CurrencyEdit*>(w.totalBox(2))->amount(), Currency::fromUnits(4));
+}
+
+// The totals row is stored with the row it follows: deposits the sum of which money cannot
+// hold store no row and delete none, the one box names the column, and no success is told.
+TEST_P(AnexoHIDE16ATest, ATotalPastTheRangeOfMoneyUndoesTheRowAndTheDelete) {
+  const auto detail = [&](const QString& clabe, Currency deposits) {
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD, RFC4, "
+                                "NOMBRE_INSTITUCION6, CUENTA_CLABE5, IMPORTE_DEPOSITOS7, "
+                                "EXCEDENTE_GRABADO8, IMPORTE_IDE9) VALUES (?, ?, 'B', ?, ?, 0, 0)"),
+                 {gsIdSolicitud, kRfc, clabe, deposits.toVariant()});
+  };
+  detail(QStringLiteral("111111111111111111"), Currency::max());
+  detail(QStringLiteral("222222222222222222"), Currency::fromUnits(1));
+  detail(QStringLiteral("333333333333333333"), Currency::fromUnits(-1));
+  W w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  const QString said = QStringLiteral("Error: 6\r\nQ7305\r\nLa suma del campo ") +
+                       w.grid()->caption(W::IMPORTE_DEPOSITOS7) +
+                       QStringLiteral(
+                           " del ANEXO 11A excede el importe máximo permitido, por favor "
+                           "corrija los datos.");
+  const QString totalBefore = stored("SUMA_DEPOSITOS");
+  const auto rows = [&] {
+    return cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HIDE16A_DETALLE")).toInt();
+  };
+
+  ui().reset();
+  g->setRow(g->rows());
+  for (const auto& [c, v] :
+       std::vector<std::pair<int, QString>>{{W::RFC4, kRfc},
+                                            {W::NOMBRE_INSTITUCION6, QStringLiteral("B")},
+                                            {W::CUENTA_CLABE5, kClabe},
+                                            {W::IMPORTE_DEPOSITOS7, QStringLiteral("10")},
+                                            {W::EXCEDENTE_GRABADO8, QStringLiteral("5")}})
+    g->setCellValue(c, v);
+  EXPECT_FALSE(g->update());
+  EXPECT_EQ(texts().filter(QStringLiteral("excede el importe")).size(), 1);
+  EXPECT_EQ(last(), said);
+  EXPECT_EQ(rows(), 3);
+  EXPECT_EQ(stored("SUMA_DEPOSITOS"), totalBefore);
+  EXPECT_EQ(g->rows(), 3);
+  EXPECT_TRUE(g->isAddingNew());
+  EXPECT_EQ(g->cellText(W::CUENTA_CLABE5), kClabe);
+  g->cancelUpdate();
+
+  // Without the -1 the deposits pass money's range too.
+  for (int r = 0; r < g->rows(); ++r)
+    if (g->cellText(r, W::CUENTA_CLABE5) == QStringLiteral("333333333333333333")) g->setRow(r);
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(g->deleteSelected());
+  EXPECT_EQ(last(), said);
+  EXPECT_EQ(ui().messages.size(), 2u);  // the question and the box
+  EXPECT_EQ(rows(), 3);
+  EXPECT_EQ(g->rows(), 3);
+  EXPECT_EQ(stored("SUMA_DEPOSITOS"), totalBefore);
 }
 
 TEST_P(AnexoHIDE16ATest, GuardarAsksAndReportsOnlyAStoredTotal) {

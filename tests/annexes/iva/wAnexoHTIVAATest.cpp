@@ -182,8 +182,12 @@ TEST_P(AnexoHTIVAATest, ARowAnotherUserDeletedIsNeitherChangedNorDeleted) {
   ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
   EXPECT_EQ(ui().messages[0].text,
             QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
-  EXPECT_TRUE(last().endsWith(failure)) << last().toStdString();
-  EXPECT_EQ(g->rows(), 1);
+  EXPECT_TRUE(
+      last().endsWith(QStringLiteral("\r\nCodigo: 3197\r\nEl registro fue modificado o "
+                                     "eliminado por otro usuario; no se eliminó nada.")))
+      << last().toStdString();
+  // The grid shows what is stored: the other user's delete.
+  EXPECT_EQ(g->rows(), 0);
 }
 
 TEST_P(AnexoHTIVAATest, NameSentAllAtOnceIsFilteredAsTyped) {
