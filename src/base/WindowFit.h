@@ -27,8 +27,9 @@ QRect placeInside(QSize size, const QMargins& frame, const QRect& area, QSize mi
 
 // Fits the top-level window `window` into its screen's available area as it opens (see
 // above): when its designed size does not fit, everything above the last row of its layout
-// moves into a scroll area (once); then it is sized and centred. It is placed again each time
-// it shows, and once more when its frame turns out other than allowed for.
+// moves into a scroll area (once); then it is sized and centred. It is placed again as it
+// shows after that (not when shown again later: it stays where the user put it), and once
+// more when its frame turns out other than allowed for.
 void fitToScreen(QWidget* window);
 
 // The scroll area that holds the content of a window fitToScreen had to shrink; null when the
