@@ -210,7 +210,6 @@ void Recordset::close() {
   pageNames_.clear();
   pageFields_.clear();
   after_.clear();
-  keyFields_.clear();
   readKeys_.clear();
   more_ = false;
   orderFields_.clear();
@@ -608,8 +607,7 @@ void Recordset::deleteCurrent() {
     scope.done();
   }
   // A row with the same key values that a later page brings is another row: it shows.
-  if (more_)
-    if (auto key = readKey(keys)) readKeys_.erase(*key);
+  if (more_) readKeys_.remove(cells_.constData() + size_t(pos_) * fieldNames_.size());
   cancelUpdate();
   const size_t nf = fieldNames_.size();
   cells_.erase(cells_.begin() + ptrdiff_t(size_t(pos_) * nf),

@@ -32,11 +32,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "data/Connection.h"
+#include "data/ReadKeys.h"
 #include "data/SqlDialect.h"
 
 namespace q7305 {
@@ -149,21 +148,6 @@ class Recordset {
   // " WHERE ..." finding a row by `keyValues` (a Null one by IS NULL); appends the values
   // it binds to `values`.
   QString whereKey(const QVariantList& keyValues, QVariantList& values) const;
-  // The key values of `row` of `cells`.
-  QVariantList keyOf(const QList<QVariant>& cells, int row) const;
-
-  // The key values of a row read on demand, hashed once; a key holding a Null is never one.
-  struct ReadKey {
-    size_t hash = 0;
-    QVariantList values;
-    bool operator==(const ReadKey& o) const { return hash == o.hash && values == o.values; }
-  };
-  struct ReadKeyHash {
-    size_t operator()(const ReadKey& k) const { return k.hash; }
-  };
-  static std::optional<ReadKey> readKey(QVariantList values);
-  // Remembers the keys of the first `rows` rows read.
-  void rememberKeys(int rows) const;
   // Drops from a page's `rows` rows in `cells` those whose key was read already (another
   // user moved them past the rows read); returns the rows left.
   int dropRowsRead(QList<QVariant>& cells, int rows) const;
@@ -192,8 +176,7 @@ class Recordset {
   QStringList pageNames_;        // pageOrder_'s columns as the table names them
   std::vector<int> pageFields_;  // and their fields
   mutable QVariantList after_;   // their values in the last row read
-  std::vector<int> keyFields_;   // the key's fields (empty: pages are not checked for them)
-  mutable std::unordered_set<ReadKey, ReadKeyHash> readKeys_;  // while more_
+  mutable ReadKeys readKeys_;    // of the rows read, while more_
   mutable bool more_ = false;
   std::vector<bool> orderFields_;  // fields the order (or the key) is made of
   EditMode editMode_ = EditMode::None;

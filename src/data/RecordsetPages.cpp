@@ -2,7 +2,6 @@
 // read, which a later page does not show again.
 #include <limits>
 
-#include "data/DbCurrency.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
 
@@ -14,67 +13,14 @@ namespace {
 // that scrolling to the end of a long table costs a few statements, not one per screen.
 constexpr int kFirstRows = 1000;
 constexpr int kLargestPage = 16384;
-
-// A key value's hash, equal for values QVariant's == finds equal (of the kinds key columns
-// read as).
-size_t hashOf(const QVariant& v) {
-  switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-      return qHash(v.toLongLong());
-    case QMetaType::Double:
-      return qHash(v.toDouble());
-    case QMetaType::QString:
-      return qHash(v.toString());
-    case QMetaType::QDate:
-      return qHash(v.toDate().toJulianDay());
-    case QMetaType::QDateTime:
-      return qHash(v.toDateTime().toMSecsSinceEpoch());
-    default:
-      if (const auto units = dbcurrency::unitsOf(v)) return qHash(*units);
-      return qHash(v.toString());
-  }
-}
 }  // namespace
 
-std::optional<Recordset::ReadKey> Recordset::readKey(QVariantList values) {
-  size_t hash = 0;
-  for (const QVariant& v : std::as_const(values)) {
-    if (v.isNull()) return std::nullopt;
-    hash ^= hashOf(v) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-  }
-  return ReadKey{hash, std::move(values)};
-}
-
-QVariantList Recordset::keyOf(const QList<QVariant>& cells, int row) const {
-  const qsizetype at = qsizetype(row) * fieldNames_.size();
-  QVariantList out;
-  out.reserve(qsizetype(keyFields_.size()));
-  for (int f : keyFields_) out << cells[at + f];
-  return out;
-}
-
-void Recordset::rememberKeys(int rows) const {
-  readKeys_.clear();
-  if (keyFields_.empty()) return;
-  readKeys_.reserve(size_t(rows) * 2);
-  for (int r = 0; r < rows; ++r)
-    if (auto key = readKey(keyOf(cells_, r))) readKeys_.insert(std::move(*key));
-}
-
 int Recordset::dropRowsRead(QList<QVariant>& cells, int rows) const {
-  if (keyFields_.empty()) return rows;
   const qsizetype nf = fieldNames_.size();
+  readKeys_.reserve(rows);
   int kept = 0;
   for (int r = 0; r < rows; ++r) {
-    auto key = readKey(keyOf(cells, r));
-    if (key && !readKeys_.insert(std::move(*key)).second) continue;  // shown already
+    if (!readKeys_.add(cells.constData() + r * nf)) continue;  // shown already
     if (kept != r)
       std::move(cells.begin() + r * nf, cells.begin() + (r + 1) * nf, cells.begin() + kept * nf);
     ++kept;
@@ -127,16 +73,14 @@ void Recordset::readFirstRows() {
   if (read_ < kFirstRows) return;
   rememberLastRow(cells_, read_);
   // A row read here that another user moves past these rows is not shown again where a
-  // later page finds it.
-  keyFields_.clear();
-  for (const QString& k : std::as_const(keyColumns_)) {
-    keyFields_.push_back(fieldIndex(k));
-    if (keyFields_.back() < 0) {
-      keyFields_.clear();
-      break;
-    }
-  }
-  rememberKeys(read_);
+  // later page finds it (the key columns are among the page's fields).
+  std::vector<int> keyFields;
+  for (const QString& k : std::as_const(keyColumns_)) keyFields.push_back(fieldIndex(k));
+  const ColumnKind kind = fieldInfo(keyFields.front()).kind;
+  readKeys_.reset(std::move(keyFields), kind);
+  const qsizetype nf = fieldNames_.size();
+  readKeys_.reserve(read_);
+  for (int r = 0; r < read_; ++r) readKeys_.add(cells_.constData() + r * nf);
   rowCount_ =
       int(std::min<qlonglong>(std::max<qlonglong>(total, read_), std::numeric_limits<int>::max()));
   more_ = true;
