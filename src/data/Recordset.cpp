@@ -80,7 +80,6 @@ bool pageOrder(Connection& cn, const QString& table, const QString& orderBy,
   }
   return true;
 }
-
 }  // namespace
 
 void Recordset::open(Connection& cn, const QString& sql, const QVariantList& params,

@@ -2,8 +2,8 @@
 // A store of one row found by its key values that reaches no row, or more than one:
 // - none: another user deleted the row, or changed the key it is found by, between this
 //   program's read and its store;
-// - several: the table holds other rows with the same key values (a key column without a
-//   unique index, written by SQL or an older program); the store is rolled back.
+// - several: other rows hold the same key values (a Null in a key column, which a unique
+//   index lets repeat, written by SQL or an older program); the store is rolled back.
 // The failures' numbers, the same on both engines, and the words the user reads, so that no
 // window reports them as stored.
 
