@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <limits>
 #include <optional>
 
 #include "base/Clock.h"
@@ -26,12 +25,6 @@ const QVariant& nullVariant() {
 }
 
 QString recordsetSource(const QString& s) { return s.isEmpty() ? QStringLiteral("Recordset") : s; }
-
-// Read on demand: a table of up to kFirstRows rows is read whole at once; a larger one
-// gives its first kFirstRows now and the rest in pages that double up to kLargestPage, so
-// that scrolling to the end of a long table costs a few statements, not one per screen.
-constexpr int kFirstRows = 1000;
-constexpr int kLargestPage = 16384;
 
 // The names an ORDER BY text mentions, upper case (keywords come along, harmlessly).
 QStringList namesIn(const QString& text) {
@@ -185,98 +178,6 @@ void Recordset::readResult(const QString& sql, const QVariantList& params,
   editMode_ = EditMode::None;
 }
 
-QString Recordset::pageSql(QVariantList& values) const {
-  values = params_;
-  QStringList conditions;
-  if (!pageWhere_.isEmpty()) conditions << QStringLiteral("(") + pageWhere_ + QStringLiteral(")");
-  if (!after_.isEmpty())
-    conditions << QStringLiteral("(") +
-                      dialect::rowsAfter(cn_->engine(), pageOrder_, after_, values) +
-                      QStringLiteral(")");
-  QString sql = QStringLiteral("SELECT * FROM ") + cn_->quoted(table_);
-  if (!conditions.isEmpty())
-    sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-  return sql + pageOrderBy_ + QStringLiteral(" LIMIT ?");
-}
-
-void Recordset::rememberLastRow(const QList<QVariant>& cells, int rows) const {
-  if (rows <= 0) return;
-  const qsizetype nf = fieldNames_.size();
-  after_.clear();
-  for (int f : pageFields_) after_ << cells[qsizetype(rows - 1) * nf + f];
-}
-
-void Recordset::readFirstRows() {
-  const qlonglong total = cn_->scalar(countSql_, params_, source_).toLongLong();
-  const qsizetype columns = qsizetype(cn_->columns(table_).size());
-  more_ = false;
-  after_.clear();
-  if (total <= kFirstRows) {
-    readResult(sql_, params_, qsizetype(total) * columns);
-    return;
-  }
-  QVariantList first;
-  const QString paged = pageSql(first);
-  first << kFirstRows;
-  readResult(paged, first, kFirstRows * columns);
-  pageFields_.clear();
-  for (const QString& name : std::as_const(pageNames_)) {
-    pageFields_.push_back(fieldIndex(name));
-    if (pageFields_.back() < 0) return;  // not a column of the result: these rows are all
-  }
-  // Fewer rows than asked for: these are all (another user deleted some meanwhile).
-  if (read_ < kFirstRows) return;
-  rememberLastRow(cells_, read_);
-  rowCount_ =
-      int(std::min<qlonglong>(std::max<qlonglong>(total, read_), std::numeric_limits<int>::max()));
-  more_ = true;
-}
-
-void Recordset::readRows(int rows) const {
-  // The count taken at the opening is what the grid shows until the pages tell better:
-  // reading stops at a short page (the end), and a full page that reaches the count reads
-  // on, so rows other users added meanwhile are not cut off.
-  while (more_ && (read_ < rows || read_ >= rowCount_)) {
-    int n = std::max(rows - read_, std::min(std::max(read_, kFirstRows), kLargestPage));
-    // A page that reaches the count asks for one row more: a short page then tells the end
-    // without another statement.
-    if (read_ + n >= rowCount_) ++n;
-    QVariantList page;
-    const QString sql = pageSql(page);
-    page << n;
-    Connection::ResultSet r;
-    r.cells.reserve(qsizetype(n) * fieldCount());
-    cn_->query(sql, page, source_, r);
-    if (int(r.columns.size()) != fieldCount()) {
-      more_ = false;  // the table changed its columns: the rows read are all
-      rowCount_ = read_;
-      break;
-    }
-    rememberLastRow(r.cells, r.rows);
-    cells_.append(std::move(r.cells));
-    read_ += r.rows;
-    if (r.rows < n) {
-      more_ = false;
-      rowCount_ = read_;
-    } else {
-      rowCount_ = std::max(rowCount_, read_);
-    }
-  }
-  if (pos_ > rowCount_) pos_ = rowCount_;
-}
-
-bool Recordset::haveRow(int row) const {
-  if (row < read_) return true;
-  try {
-    readRows(row + 1);
-  } catch (const DbError&) {
-    return false;  // shown empty; asked for again, it is read again
-  }
-  return row < read_;
-}
-
-void Recordset::readAll() { readRows(rowCount_); }
-
 bool Recordset::stagedMovesRow() const {
   for (size_t i = 0; i < stagedSet_.size() && i < orderFields_.size(); ++i)
     if (stagedSet_[i] && orderFields_[i]) return true;
@@ -308,6 +209,7 @@ void Recordset::close() {
   pageNames_.clear();
   pageFields_.clear();
   after_.clear();
+  readKeys_.clear();
   more_ = false;
   orderFields_.clear();
   editMode_ = EditMode::None;
@@ -543,37 +445,57 @@ void Recordset::cancelUpdate() {
 
 void Recordset::readRowBack(const QVariantList& keyValues, int row) {
   // Re-read the stored row so that defaults and the database's own conversions show.
-  QString sql = QStringLiteral("SELECT * FROM ") + cn_->quoted(table_) + QStringLiteral(" WHERE ");
-  for (int k = 0; k < keyColumns_.size(); ++k) {
-    if (k) sql += QStringLiteral(" AND ");
-    sql += cn_->quoted(keyColumns_[k]) + QStringLiteral(" = ?");
-  }
+  // Not when the key values find other rows too (a new row whose key holds a Null).
+  QVariantList values;
+  const QString sql =
+      QStringLiteral("SELECT * FROM ") + cn_->quoted(table_) + whereKey(keyValues, values);
   Connection::ResultSet r;
-  cn_->query(sql, keyValues, source_, r, 1);
+  cn_->query(sql, values, source_, r, 2);
   if (r.rows == 1 && int(r.columns.size()) == fieldCount())
     for (int i = 0; i < fieldCount(); ++i) cell(row, i) = r.cells[i];
 }
 
+QString Recordset::whereKey(const QVariantList& keyValues, QVariantList& values) const {
+  // "= ?" never matches a Null: a key column that allows one is matched with IS NULL.
+  QStringList conds;
+  for (int k = 0; k < keyColumns_.size(); ++k) {
+    const int f = fieldIndex(keyColumns_[k]);
+    const QString column = cn_->quoted(f >= 0 ? fieldNames_[f] : keyColumns_[k]);
+    const QVariant& v = keyValues.at(k);
+    if (v.isNull()) {
+      conds << column + QStringLiteral(" IS NULL");
+    } else {
+      conds << column + QStringLiteral(" = ?");
+      values << v;
+    }
+  }
+  return QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+}
+
 namespace {
 // Inside a transaction an edit runs under a savepoint, so that a refused row (a duplicate
-// key the window reports and goes on from) leaves the transaction usable on PostgreSQL.
+// key the window reports and goes on from) leaves the transaction usable on PostgreSQL. A
+// store of a row found by its key always does, so that one reaching several rows is undone.
 struct EditScope {
-  explicit EditScope(Connection& cn) {
-    if (cn.inTransaction()) guard.emplace(cn);
+  EditScope(Connection& cn, bool always) {
+    if (always || cn.inTransaction()) guard.emplace(cn);
   }
   void done() {
     if (guard) guard->commit();
   }
-  std::optional<TransactionGuard> guard;
+  std::optional<TransactionGuard> guard;  // rolls back when a failure leaves the scope
 };
 
-// Runs the UPDATE or DELETE of one row found by its key; no row reached means another user
-// deleted it (or changed its key) since it was read, and nothing was stored.
+// Runs the UPDATE or DELETE of one row found by its key values, inside an EditScope. No row
+// reached means another user deleted it (or changed its key) since it was read; more than
+// one, that other rows hold the same key values. Either way the scope undoes the statement.
 void storeOneRow(Connection& cn, const QString& sql, const QVariantList& values,
                  const QString& source) {
-  if (cn.execute(sql, values, source) == 0)
+  const int n = cn.execute(sql, values, source);
+  if (n == 0)
     throw DbError(kRowChangedByAnotherUser, recordsetSource(source), rowChangedByAnotherUserText(),
                   sql);
+  if (n > 1) throw DbError(kRowKeyNotUnique, recordsetSource(source), rowKeyNotUniqueText(), sql);
 }
 }  // namespace
 
@@ -587,7 +509,7 @@ void Recordset::update() {
     readRows(pos_ + 1);
     requireCurrent();
   }
-  EditScope scope(*cn_);
+  EditScope scope(*cn_, editMode_ == EditMode::Edit);
   const int nf = fieldCount();
   if (editMode_ == EditMode::AddNew) {
     QStringList cols;
@@ -643,17 +565,16 @@ void Recordset::update() {
     scope.done();
     return;
   }
-  QStringList conds;
+  QVariantList oldKeys;
   QVariantList newKeys;
   for (const QString& k : std::as_const(keyColumns_)) {
     const int ki = fieldIndex(k);
-    conds << cn_->quoted(fieldNames_[ki]) + QStringLiteral(" = ?");
-    values << cell(pos_, ki);
+    oldKeys << cell(pos_, ki);
     newKeys << (stagedSet_[ki] ? staged_[ki] : cell(pos_, ki));
   }
-  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                          .arg(cn_->quoted(table_), sets.join(QStringLiteral(", ")),
-                               conds.join(QStringLiteral(" AND ")));
+  const QString sql =
+      QStringLiteral("UPDATE %1 SET %2").arg(cn_->quoted(table_), sets.join(QStringLiteral(", "))) +
+      whereKey(oldKeys, values);
   // A failed store leaves the row and its staged values as they were, for the caller to
   // keep in edit.
   storeOneRow(*cn_, sql, values, source_);
@@ -675,21 +596,17 @@ void Recordset::deleteCurrent() {
   if (keyColumns_.isEmpty())
     throw DbError(kNotEditable, recordsetSource(source_),
                   QStringLiteral("La tabla %1 no tiene clave para borrar filas.").arg(table_));
-  QStringList conds;
+  QVariantList keys;
+  for (const QString& k : std::as_const(keyColumns_)) keys << cell(pos_, fieldIndex(k));
   QVariantList values;
-  for (const QString& k : std::as_const(keyColumns_)) {
-    const int ki = fieldIndex(k);
-    conds << cn_->quoted(fieldNames_[ki]) + QStringLiteral(" = ?");
-    values << cell(pos_, ki);
-  }
   {
-    EditScope scope(*cn_);
-    storeOneRow(*cn_,
-                QStringLiteral("DELETE FROM %1 WHERE %2")
-                    .arg(cn_->quoted(table_), conds.join(QStringLiteral(" AND "))),
+    EditScope scope(*cn_, true);
+    storeOneRow(*cn_, QStringLiteral("DELETE FROM ") + cn_->quoted(table_) + whereKey(keys, values),
                 values, source_);
     scope.done();
   }
+  // A row with the same key values that a later page brings is another row: it shows.
+  if (more_) readKeys_.remove(cells_.constData() + size_t(pos_) * fieldNames_.size());
   cancelUpdate();
   const size_t nf = fieldNames_.size();
   cells_.erase(cells_.begin() + ptrdiff_t(size_t(pos_) * nf),

@@ -14,7 +14,16 @@
 // last row read (by the order's values and the key), so rows other users add or delete
 // meanwhile never shift a page: every row that is there when its page is read shows once.
 // The count is the opening's until the pages find the end: recordCount() follows them, up
-// or down. Every call behaves as if the whole table had been read.
+// or down. Every call behaves as if the whole table had been read, within these limits
+// (each gone at the next requery()):
+// - a row another user moves from the rows not read yet to before the last row read does
+//   not show;
+// - rows other users delete among the rows already read stay shown (their update or delete
+//   is refused with kRowChangedByAnotherUser);
+// - a row already read that another user changes so that it now sorts among the rows not
+//   read yet shows once, at its old place and as it was read: a row of a page whose key
+//   values are among the rows read is left out (a key holding a Null never is);
+// - a row whose key another user changed keeps its stale copy, as a deleted one does.
 //
 // Positions: 0 .. recordCount()-1; BOF is position -1, EOF is recordCount(). Reading a
 // field at BOF or EOF throws DbError 3021, as the windows expect.
@@ -26,6 +35,7 @@
 #include <vector>
 
 #include "data/Connection.h"
+#include "data/ReadKeys.h"
 #include "data/SqlDialect.h"
 
 namespace q7305 {
@@ -93,9 +103,11 @@ class Recordset {
   void addNew();
   void setField(int index, const QVariant& value);
   void setField(const QString& name, const QVariant& value);
-  // An update or delete that reaches no row (another user deleted the row, or changed its
-  // key) throws DbError kRowChangedByAnotherUser (data/RowConflict.h) and leaves the
-  // recordset as it was: its rows, the current one and the staged values.
+  // The row is found by its key values (a Null one by IS NULL). An update or delete that
+  // reaches no row (another user deleted the row, or changed its key) throws DbError
+  // kRowChangedByAnotherUser (data/RowConflict.h); one that reaches more than one row is
+  // rolled back and throws kRowKeyNotUnique. Either leaves the table and the recordset as
+  // they were: its rows, the current one and the staged values.
   void update();
   void cancelUpdate();
   // Deletes the current row; the next row becomes current (EOF after the last).
@@ -133,6 +145,12 @@ class Recordset {
   void requireEditable() const;
   QVariant& cell(int row, int column) { return cells_[size_t(row) * fieldNames_.size() + column]; }
   void readRowBack(const QVariantList& keyValues, int row);
+  // " WHERE ..." finding a row by `keyValues` (a Null one by IS NULL); appends the values
+  // it binds to `values`.
+  QString whereKey(const QVariantList& keyValues, QVariantList& values) const;
+  // Drops from a page's `rows` rows in `cells` those whose key was read already (another
+  // user moved them past the rows read); returns the rows left.
+  int dropRowsRead(QList<QVariant>& cells, int rows) const;
 
   Connection* cn_ = nullptr;
   bool open_ = false;
@@ -158,6 +176,7 @@ class Recordset {
   QStringList pageNames_;        // pageOrder_'s columns as the table names them
   std::vector<int> pageFields_;  // and their fields
   mutable QVariantList after_;   // their values in the last row read
+  mutable ReadKeys readKeys_;    // of the rows read, while more_
   mutable bool more_ = false;
   std::vector<bool> orderFields_;  // fields the order (or the key) is made of
   EditMode editMode_ = EditMode::None;

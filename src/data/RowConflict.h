@@ -1,7 +1,11 @@
 #pragma once
-// A store that reaches no row: another user deleted the row, or changed the key it is found
-// by, between this program's read and its store. The failure's number, the same on both
-// engines, and the words the user reads, so that no window reports it as stored.
+// A store of one row found by its key values that reaches no row, or more than one:
+// - none: another user deleted the row, or changed the key it is found by, between this
+//   program's read and its store;
+// - several: other rows hold the same key values (a Null in a key column, which a unique
+//   index lets repeat, written by SQL or an older program); the store is rolled back.
+// The failures' numbers, the same on both engines, and the words the user reads, so that no
+// window reports them as stored.
 
 #include <QString>
 
@@ -18,6 +22,12 @@ inline QString rowChangedByAnotherUserText() {
 
 inline bool isRowChangedByAnotherUser(const DbError& e) {
   return e.number() == kRowChangedByAnotherUser;
+}
+
+inline constexpr long kRowKeyNotUnique = 3198;
+
+inline QString rowKeyNotUniqueText() {
+  return QStringLiteral("Hay otro registro con la misma clave; no se guardó nada.");
 }
 
 }  // namespace q7305

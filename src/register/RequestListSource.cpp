@@ -31,6 +31,7 @@ void RequestListSource::requery() {
   nextPage_ = kFirstPage;
   more_ = false;
   after_.clear();
+  readIds_.clear();
   const int n = readPage(kFirstPage);
   more_ = n == kFirstPage;
 }
@@ -65,10 +66,20 @@ int RequestListSource::readPage(int count) {
   }
   const int nf = rs.fieldCount();
   const int n = rs.recordCount();
+  const int id = rs.fieldIndex(kIdentificador);
   cells_.reserve(cells_.size() + qsizetype(n) * nf);
-  for (int r = 0; r < n; ++r)
+  for (int r = 0; r < n; ++r) {
+    // A request read already that another clerk re-dated past the rows read shows once.
+    const QVariant& key = rs.value(r, id);
+    if (!key.isNull()) {
+      const qsizetype had = readIds_.size();
+      readIds_.insert(key.toString());
+      if (readIds_.size() == had) continue;
+    }
     for (int c = 0; c < nf; ++c) cells_.push_back(rs.value(r, c));
-  rowCount_ += n;
+    ++rowCount_;
+  }
+  // The next page starts after the last row this one returned, left out or not.
   if (n > 0)
     after_ = {rs.value(n - 1, rs.fieldIndex(kCaptura)),
               rs.value(n - 1, rs.fieldIndex(kIdentificador))};
@@ -76,12 +87,15 @@ int RequestListSource::readPage(int count) {
 }
 
 int RequestListSource::fetchMore(int) {
-  if (!more_) return 0;
-  const int want = nextPage_;
-  const int n = readPage(want);
-  more_ = n == want;
-  nextPage_ = std::min(nextPage_ * 2, kLargestPage);
-  return n;
+  const int had = rowCount_;
+  // A page of rows all shown already adds none: the next one is read at once, so that the
+  // grid never takes "none" for the end.
+  while (more_ && rowCount_ == had) {
+    const int want = nextPage_;
+    more_ = readPage(want) == want;
+    nextPage_ = std::min(nextPage_ * 2, kLargestPage);
+  }
+  return rowCount_ - had;
 }
 
 void RequestListSource::fetchAll() {

@@ -5,7 +5,13 @@
 // with its bound values, over a list with the columns F_CAPTURA and ID_SOLICITUD (its
 // order, newest capture first); each page is read after the last row read by those two
 // values, so requests other clerks store or delete meanwhile never shift a page.
+// Until requery(), as with a table read on demand (data/Recordset.h): a request another
+// clerk moves from the rows not read yet to before the last row read does not show; one
+// deleted among the rows read stays shown; one read that another clerk re-dates among the
+// rows not read yet shows once, at its old place (a page's request whose identifier was
+// read already is left out; a Null identifier never is).
 
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <vector>
@@ -37,7 +43,8 @@ class RequestListSource : public GridSource {
   void fetchAll();
 
  private:
-  // Reads up to `count` rows after the last one read; returns how many came.
+  // Reads up to `count` rows after the last one read; returns how many the page returned,
+  // those left out as read already included.
   int readPage(int count);
 
   Connection& cn_;
@@ -49,7 +56,8 @@ class RequestListSource : public GridSource {
   int rowCount_ = 0;
   int nextPage_ = 0;
   bool more_ = false;
-  QVariantList after_;  // F_CAPTURA and ID_SOLICITUD of the last row read
+  QVariantList after_;     // F_CAPTURA and ID_SOLICITUD of the last row read
+  QSet<QString> readIds_;  // ID_SOLICITUD of the rows read
 };
 
 }  // namespace q7305

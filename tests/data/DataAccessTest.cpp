@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <optional>
 
 #include "base/Currency.h"
 #include "data/DbCurrency.h"
@@ -404,6 +405,98 @@ TEST_P(DataAccessTest, AStoreThatReachesNoRowIsRefusedAndChangesNothing) {
                 QStringLiteral("NUEVO"));
     }
     EXPECT_EQ(count(table, kId32), 1);
+  }
+}
+
+// A key column that allows a Null (T_ANEXO_HTSS's CVE_SUBORIGEN; a row written by SQL or an
+// older program) is matched by IS NULL: such a row is edited and deleted like any other. Two
+// rows with the same key values and the same Null: the store would reach both, so it is
+// refused and undone, alone or inside a transaction (which stays usable), and the table and
+// the recordset stay as they were.
+TEST_P(DataAccessTest, ARowWhoseKeyHoldsANullIsStoredAloneOrRefused) {
+  const QString table = QStringLiteral("T_ANEXO_HTSS");
+  auto add = [&](const QVariant& suborigen, const QString& referencia) {
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTSS (ID_SOLICITUD, CVE_SUBORIGEN, "
+                                "REFERENCIA) VALUES (?, ?, ?)"),
+                 {kId41, suborigen, referencia});
+  };
+  auto referencias = [&] {
+    Recordset rs;
+    rs.open(cn(),
+            QStringLiteral("SELECT REFERENCIA FROM T_ANEXO_HTSS WHERE ID_SOLICITUD = ? ORDER BY "
+                           "REFERENCIA"),
+            {kId41});
+    QStringList out;
+    for (int r = 0; r < rs.recordCount(); ++r) out << rs.value(r, 0).toString();
+    return out;
+  };
+  struct Case {
+    const char* name;
+    bool twin;  // a second row with the same key values, Null included
+    bool remove;
+    bool inTransaction;
+    Recordset::Reading reading;
+  };
+  const Case cases[] = {
+      {"update", false, false, false, Recordset::Reading::Whole},
+      {"delete", false, true, false, Recordset::Reading::Whole},
+      {"update, on demand", false, false, false, Recordset::Reading::OnDemand},
+      {"delete, on demand, in a transaction", false, true, true, Recordset::Reading::OnDemand},
+      {"update of a twin", true, false, false, Recordset::Reading::Whole},
+      {"delete of a twin", true, true, false, Recordset::Reading::Whole},
+      {"update of a twin, in a transaction", true, false, true, Recordset::Reading::OnDemand},
+      {"delete of a twin, in a transaction", true, true, true, Recordset::Reading::Whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTSS"));
+    add(QStringLiteral("X1"), QStringLiteral("B"));
+    add(QVariant(), QStringLiteral("A"));
+    if (c.twin) add(QVariant(), QStringLiteral("C"));
+    const QStringList before = referencias();
+    Recordset rs;
+    rs.openTable(cn(), table, {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_SUBORIGEN")},
+                 QStringLiteral("ID_SOLICITUD = ?"), {kId41}, QStringLiteral("REFERENCIA"),
+                 c.reading);
+    ASSERT_EQ(rs.field(QStringLiteral("REFERENCIA")).toString(), QStringLiteral("A"));
+    ASSERT_TRUE(rs.field(QStringLiteral("CVE_SUBORIGEN")).isNull());
+    rs.setField(QStringLiteral("REFERENCIA"), QStringLiteral("NUEVA"));
+    std::optional<TransactionGuard> tx;
+    if (c.inTransaction) tx.emplace(cn());
+    try {
+      c.remove ? rs.deleteCurrent() : rs.update();
+      EXPECT_FALSE(c.twin) << "a store that reached two rows succeeded";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(c.twin) << e.description().toStdString();
+      EXPECT_EQ(e.number(), kRowKeyNotUnique);
+      EXPECT_EQ(e.description(),
+                QStringLiteral("Hay otro registro con la misma clave; no se guardó nada."));
+    }
+    if (tx) {
+      // The transaction goes on after the refusal (PostgreSQL aborts one on a failure left
+      // unanswered).
+      EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTSS")).toInt(),
+                c.twin ? 3 : 1 + (c.remove ? 0 : 1));
+      tx->commit();
+    }
+    EXPECT_FALSE(cn().inTransaction());
+    if (c.twin) {
+      EXPECT_EQ(referencias(), before);
+      EXPECT_EQ(rs.recordCount(), 3);
+      EXPECT_EQ(rs.position(), 0);
+      EXPECT_EQ(rs.value(0, rs.fieldIndex(QStringLiteral("REFERENCIA"))).toString(),
+                QStringLiteral("A"));
+      EXPECT_TRUE(rs.editing());
+    } else if (c.remove) {
+      EXPECT_EQ(referencias(), QStringList{QStringLiteral("B")});
+      EXPECT_EQ(rs.recordCount(), 1);
+    } else {
+      EXPECT_EQ(referencias(), (QStringList{QStringLiteral("B"), QStringLiteral("NUEVA")}));
+      EXPECT_FALSE(rs.editing());
+      EXPECT_EQ(rs.field(QStringLiteral("REFERENCIA")).toString(), QStringLiteral("NUEVA"));
+      EXPECT_TRUE(rs.field(QStringLiteral("CVE_SUBORIGEN")).isNull());
+      EXPECT_FALSE(rs.field(QStringLiteral("F_CAPTURA")).isNull());  // read back
+    }
   }
 }
 

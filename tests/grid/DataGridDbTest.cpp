@@ -373,6 +373,25 @@ TEST_P(DataGridDbTest, OtherUsersChangesWhileALargeTableIsReadShowEveryRowOnceIn
          added << insertBeside(kRows - 1, QStringLiteral("z"));
        },
        {}},
+      {"rows read re-dated among the rows not read, then the grid reads to the end",
+       [&](QVariantList&, QVariantList& moved) {
+         for (int i = 0; i < 50; ++i) {
+           const QVariant beside = atBind.at(1200 + 60 * i);
+           other.execute(
+               QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = (SELECT REMANENTE FROM "
+                              "T_REMANENTES WHERE ID_REMANENTE = ?), NO_CONTROL = (SELECT "
+                              "NO_CONTROL FROM T_REMANENTES WHERE ID_REMANENTE = ?) || ? WHERE "
+                              "ID_REMANENTE = ?"),
+               {beside, beside, QStringLiteral("m"), atBind.at(100 + i)});
+           moved << atBind.at(100 + i);
+         }
+       },
+       [&] {
+         // Each shows once, at its old place; the count is the table's.
+         for (int r = 0; r < grid->rows(); ++r) idShownAt(r);
+         EXPECT_EQ(grid->rows(), kRows);
+         for (int i = 0; i < 50; ++i) EXPECT_EQ(idShownAt(100 + i), atBind.at(100 + i));
+       }},
   };
   for (const QString& order :
        {QStringLiteral("NO_CONTROL"), QStringLiteral("REMANENTE DESC, NO_CONTROL DESC")}) {
@@ -443,6 +462,46 @@ TEST_P(DataGridDbTest, OtherUsersChangesWhileALargeTableIsReadShowEveryRowOnceIn
     }
   }
   EXPECT_TRUE(errors.empty());
+}
+
+// Two rows with the same key values and the same Null (T_ANEXO_HTSS allows a Null
+// CVE_SUBORIGEN; SQL or an older program wrote them): the grid refuses the edit and the
+// delete of one in the refusal's own words, and both rows stay as they were.
+TEST_P(DataGridDbTest, ARowWhoseKeyAnotherRowSharesIsNeitherEditedNorDeleted) {
+  for (const QString& referencia : {QStringLiteral("A"), QStringLiteral("B")})
+    cn().execute(
+        QStringLiteral("INSERT INTO T_ANEXO_HTSS (ID_SOLICITUD, REFERENCIA) VALUES (?, ?)"),
+        {gsIdSolicitud, referencia});
+  DataGrid g;
+  g.initColumns = [&] { g.setAllowEdits(true); };
+  g.bindTable(cn(), QStringLiteral("T_ANEXO_HTSS"),
+              {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_SUBORIGEN")},
+              QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}, QStringLiteral("REFERENCIA"));
+  g.show();
+  ASSERT_EQ(g.rows(), 2);
+  const int referencia = g.source()->fieldIndex(QStringLiteral("REFERENCIA"));
+  const QString refused = QStringLiteral(
+      "No se pudo guardar el registro.\r\n\r\nHay otro registro con la misma "
+      "clave; no se guardó nada.");
+  g.setRow(0);
+  g.setCellValue(referencia, QStringLiteral("NUEVA"));
+  EXPECT_FALSE(g.update());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, refused);
+  g.cancelUpdate();
+  g.setRow(1);
+  g.selectRow(1, false);
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(g.deleteSelected());
+  EXPECT_EQ(ui().messages.back().text, refused);
+  EXPECT_EQ(g.rows(), 2);
+  EXPECT_EQ(g.cellValue(0, referencia).toString(), QStringLiteral("A"));
+  EXPECT_EQ(g.cellValue(1, referencia).toString(), QStringLiteral("B"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTSS WHERE REFERENCIA IN "
+                                       "(?, ?) AND CVE_SUBORIGEN IS NULL"),
+                        {QStringLiteral("A"), QStringLiteral("B")})
+                .toInt(),
+            2);
 }
 
 TEST_P(DataGridDbTest, DuplicateRowReachesTheErrorHookWith16389AndStaysInEdit) {

@@ -263,6 +263,8 @@ TEST_P(RegisterDbTest, OtherClerksChangesWhileAListIsReadShowEveryRequestOnceInO
     // Returns the requests stored among the rows not read yet, and those moved before them.
     std::function<void(QVariantList& added, QVariantList& moved)> change;
     bool requery;
+    // Checks the whole list as shown, in order.
+    std::function<void(const QVariantList& shown)> check = {};
   };
   const Case cases[] = {
       {"stored among the rows read",
@@ -304,6 +306,25 @@ TEST_P(RegisterDbTest, OtherClerksChangesWhileAListIsReadShowEveryRequestOnceInO
          added << storeBeside(kMuchas + 1, QStringLiteral("A"));  // the last
        },
        false},
+      {"requests read re-dated among the rows not read",
+       [&](QVariantList&, QVariantList& moved) {
+         // Each takes the capture date of a request far past the first page.
+         int to = 700;
+         for (int at : {10, 11, 200}) {
+           while (to + 1 < atStart.size() && atStart.at(to).at(1).isNull()) ++to;
+           other.execute(QStringLiteral("UPDATE T_SOLICITUD_32 SET F_CAPTURA = ? WHERE "
+                                        "ID_SOLICITUD = ?"),
+                         {atStart.at(to).at(1), atStart.at(at).at(0)});
+           moved << atStart.at(at).at(0);
+           to += 150;
+         }
+       },
+       false,
+       [&](const QVariantList& shown) {
+         // Once each, where they were read; the count is the list's.
+         EXPECT_EQ(shown.size(), kMuchas + 2);
+         for (int at : {10, 11, 200}) EXPECT_EQ(shown.value(at), atStart.at(at).at(0));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -353,6 +374,7 @@ TEST_P(RegisterDbTest, OtherClerksChangesWhileAListIsReadShowEveryRequestOnceInO
     EXPECT_EQ(inOrder, expected);
     for (const QVariant& id : added)
       EXPECT_TRUE(seen.contains(id.toString())) << id.toString().toStdString();
+    if (c.check) c.check(shown);
   }
 }
 
