@@ -92,8 +92,8 @@ void Recordset::open(Connection& cn, const QString& sql, const QVariantList& par
 }
 
 void Recordset::openTable(Connection& cn, const QString& table, const QStringList& keyColumns,
-                          const QString& where, const QVariantList& params,
-                          const QString& orderBy, Reading reading) {
+                          const QString& where, const QVariantList& params, const QString& orderBy,
+                          Reading reading) {
   close();
   const QString name = cn.tableName(table);
   if (name.isEmpty())
@@ -489,13 +489,14 @@ struct EditScope {
 // Runs the UPDATE or DELETE of one row found by its key values, inside an EditScope. No row
 // reached means another user deleted it (or changed its key) since it was read; more than
 // one, that other rows hold the same key values. Either way the scope undoes the statement.
-void storeOneRow(Connection& cn, const QString& sql, const QVariantList& values,
+void storeOneRow(Connection& cn, RowStore store, const QString& sql, const QVariantList& values,
                  const QString& source) {
   const int n = cn.execute(sql, values, source);
   if (n == 0)
-    throw DbError(kRowChangedByAnotherUser, recordsetSource(source), rowChangedByAnotherUserText(),
-                  sql);
-  if (n > 1) throw DbError(kRowKeyNotUnique, recordsetSource(source), rowKeyNotUniqueText(), sql);
+    throw DbError(kRowChangedByAnotherUser, recordsetSource(source),
+                  rowChangedByAnotherUserText(store), sql);
+  if (n > 1)
+    throw DbError(kRowKeyNotUnique, recordsetSource(source), rowKeyNotUniqueText(store), sql);
 }
 }  // namespace
 
@@ -577,7 +578,7 @@ void Recordset::update() {
       whereKey(oldKeys, values);
   // A failed store leaves the row and its staged values as they were, for the caller to
   // keep in edit.
-  storeOneRow(*cn_, sql, values, source_);
+  storeOneRow(*cn_, RowStore::Save, sql, values, source_);
   for (int i = 0; i < nf; ++i)
     if (stagedSet_[i]) cell(pos_, i) = staged_[i];
   cancelUpdate();
@@ -601,7 +602,8 @@ void Recordset::deleteCurrent() {
   QVariantList values;
   {
     EditScope scope(*cn_, true);
-    storeOneRow(*cn_, QStringLiteral("DELETE FROM ") + cn_->quoted(table_) + whereKey(keys, values),
+    storeOneRow(*cn_, RowStore::Delete,
+                QStringLiteral("DELETE FROM ") + cn_->quoted(table_) + whereKey(keys, values),
                 values, source_);
     scope.done();
   }

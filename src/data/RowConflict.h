@@ -13,11 +13,19 @@
 
 namespace q7305 {
 
+// Which store was refused: the words end "no se guardó nada" or "no se eliminó nada".
+enum class RowStore { Save, Delete };
+
+inline QString nothingStoredText(RowStore store) {
+  return store == RowStore::Delete ? QStringLiteral("no se eliminó nada.")
+                                   : QStringLiteral("no se guardó nada.");
+}
+
 inline constexpr long kRowChangedByAnotherUser = 3197;
 
-inline QString rowChangedByAnotherUserText() {
-  return QStringLiteral(
-      "El registro fue modificado o eliminado por otro usuario; no se guardó nada.");
+inline QString rowChangedByAnotherUserText(RowStore store = RowStore::Save) {
+  return QStringLiteral("El registro fue modificado o eliminado por otro usuario; ") +
+         nothingStoredText(store);
 }
 
 inline bool isRowChangedByAnotherUser(const DbError& e) {
@@ -26,8 +34,8 @@ inline bool isRowChangedByAnotherUser(const DbError& e) {
 
 inline constexpr long kRowKeyNotUnique = 3198;
 
-inline QString rowKeyNotUniqueText() {
-  return QStringLiteral("Hay otro registro con la misma clave; no se guardó nada.");
+inline QString rowKeyNotUniqueText(RowStore store = RowStore::Save) {
+  return QStringLiteral("Hay otro registro con la misma clave; ") + nothingStoredText(store);
 }
 
 }  // namespace q7305

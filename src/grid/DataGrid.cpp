@@ -434,13 +434,7 @@ void DataGrid::showError(const DbError& e, const QString& failed) {
 }
 
 void DataGrid::showDeleteError(const DbError& e) {
-  // The user's words for a refused delete: nothing was deleted, not "saved".
-  const DbError told(e.number(), e.source(),
-                     isRowChangedByAnotherUser(e)
-                         ? QStringLiteral("El registro fue modificado o eliminado por otro "
-                                          "usuario; no se eliminó nada.")
-                         : e.description());
-  showError(told, QStringLiteral("No se pudo eliminar el registro."));
+  showError(e, QStringLiteral("No se pudo eliminar el registro."));
 }
 
 void DataGrid::cancelUpdate() {

@@ -935,7 +935,9 @@ TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
   w.btnEliminar_Click();
   ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
   EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
-  EXPECT_TRUE(last().endsWith(failure)) << last().toStdString();
+  EXPECT_TRUE(last().endsWith(QStringLiteral(
+      "El registro fue modificado o eliminado por otro usuario; no se eliminó nada.")))
+      << last().toStdString();
   EXPECT_EQ(count(r.annex->payments), 1);
   EXPECT_TRUE(w.btnEliminar->isEnabled());
 }

@@ -88,10 +88,10 @@ TEST_P(DataAccessTest, ReKeyAndDeleteCascadeToTheRequestsRows) {
   EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), 0);
   EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), newId), 2);
   EXPECT_EQ(count(QStringLiteral("T_DATOS_KOR"), newId), 1);
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ARCHIVOS WHERE ID_ARCHIVO = ?"),
-                        {newId})
-                .toInt(),
-            1);
+  EXPECT_EQ(
+      cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ARCHIVOS WHERE ID_ARCHIVO = ?"), {newId})
+          .toInt(),
+      1);
 
   cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"), {newId});
   EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), newId), 0);
@@ -146,10 +146,10 @@ TEST_P(DataAccessTest, EmptyInputIsStoredAsNull) {
   rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {QStringLiteral("ID_SOLICITUD")},
                QStringLiteral("ID_SOLICITUD = ?"), {kId41});
   ASSERT_EQ(rs.recordCount(), 1);
-  rs.setField(QStringLiteral("EJERCICIO_DEL"), QString());         // date
-  rs.setField(QStringLiteral("CVE_UZOT"), QStringLiteral("  "));   // whole number
+  rs.setField(QStringLiteral("EJERCICIO_DEL"), QString());              // date
+  rs.setField(QStringLiteral("CVE_UZOT"), QStringLiteral("  "));        // whole number
   rs.setField(QStringLiteral("NOMBRE"), NullValueRecord::nullValue());  // text, Null of grsFecha
-  rs.setField(QStringLiteral("NO_INTERIOR"), QStringLiteral(""));  // blanks-only box, cleaned
+  rs.setField(QStringLiteral("NO_INTERIOR"), QStringLiteral(""));       // blanks-only box, cleaned
   rs.update();
 
   Recordset back;
@@ -182,8 +182,7 @@ TEST_P(DataAccessTest, ValuesRoundTripInTheirKinds) {
   EXPECT_EQ(rs.field(QStringLiteral("NOMBRE")).toString(), QStringLiteral("AÑO Ñandú"));
 
   // A bad value is refused before it reaches the database; a too-long text too.
-  EXPECT_THROW(rs.setField(QStringLiteral("EJERCICIO_DEL"), QStringLiteral("31/02/2009")),
-               DbError);
+  EXPECT_THROW(rs.setField(QStringLiteral("EJERCICIO_DEL"), QStringLiteral("31/02/2009")), DbError);
   EXPECT_THROW(rs.setField(QStringLiteral("CODIGO_POSTAL"), QStringLiteral("123456")), DbError);
   rs.cancelUpdate();
 
@@ -210,10 +209,14 @@ TEST_P(DataAccessTest, ColumnMetadataComesFromTheSchema) {
     int size;
   };
   const Case cases[] = {
-      {"RFC", ColumnKind::Text, 13},          {"CODIGO_POSTAL", ColumnKind::Text, 5},
-      {"EJERCICIO_DICTAMEN", ColumnKind::Text, 4}, {"MONTO_SOL_DEV", ColumnKind::Currency, 19},
-      {"PERIODO_A", ColumnKind::Date, 10},    {"F_CAPTURA", ColumnKind::DateTime, 19},
-      {"CVE_UZOT", ColumnKind::Integer, 5},   {"CVE_TIPODEV", ColumnKind::Integer, 10},
+      {"RFC", ColumnKind::Text, 13},
+      {"CODIGO_POSTAL", ColumnKind::Text, 5},
+      {"EJERCICIO_DICTAMEN", ColumnKind::Text, 4},
+      {"MONTO_SOL_DEV", ColumnKind::Currency, 19},
+      {"PERIODO_A", ColumnKind::Date, 10},
+      {"F_CAPTURA", ColumnKind::DateTime, 19},
+      {"CVE_UZOT", ColumnKind::Integer, 5},
+      {"CVE_TIPODEV", ColumnKind::Integer, 10},
       {"ANEXO_HTSS", ColumnKind::Text, 1},
   };
   for (const Case& c : cases) {
@@ -378,9 +381,12 @@ TEST_P(DataAccessTest, AStoreThatReachesNoRowIsRefusedAndChangesNothing) {
       ADD_FAILURE() << "a store that reached no row succeeded";
     } catch (const DbError& e) {
       EXPECT_EQ(e.number(), kRowChangedByAnotherUser);
-      EXPECT_EQ(e.description(),
-                QStringLiteral("El registro fue modificado o eliminado por otro usuario; no se "
-                               "guardó nada."));
+      EXPECT_EQ(e.description(), c.remove ? QStringLiteral("El registro fue modificado o "
+                                                           "eliminado por otro usuario; no se "
+                                                           "eliminó nada.")
+                                          : QStringLiteral("El registro fue modificado o "
+                                                           "eliminado por otro usuario; no se "
+                                                           "guardó nada."));
     }
     EXPECT_FALSE(cn().inTransaction());
     EXPECT_EQ(rs.recordCount(), 2);
@@ -470,7 +476,9 @@ TEST_P(DataAccessTest, ARowWhoseKeyHoldsANullIsStoredAloneOrRefused) {
       EXPECT_TRUE(c.twin) << e.description().toStdString();
       EXPECT_EQ(e.number(), kRowKeyNotUnique);
       EXPECT_EQ(e.description(),
-                QStringLiteral("Hay otro registro con la misma clave; no se guardó nada."));
+                c.remove
+                    ? QStringLiteral("Hay otro registro con la misma clave; no se eliminó nada.")
+                    : QStringLiteral("Hay otro registro con la misma clave; no se guardó nada."));
     }
     if (tx) {
       // The transaction goes on after the refusal (PostgreSQL aborts one on a failure left

@@ -493,7 +493,9 @@ TEST_P(DataGridDbTest, ARowWhoseKeyAnotherRowSharesIsNeitherEditedNorDeleted) {
   g.selectRow(1, false);
   ui().answers = {MsgAnswer::Yes};
   EXPECT_FALSE(g.deleteSelected());
-  EXPECT_EQ(ui().messages.back().text, refused);
+  EXPECT_EQ(ui().messages.back().text,
+            QStringLiteral("No se pudo eliminar el registro.\r\n\r\nHay otro registro con la "
+                           "misma clave; no se eliminó nada."));
   EXPECT_EQ(g.rows(), 2);
   EXPECT_EQ(g.cellValue(0, referencia).toString(), QStringLiteral("A"));
   EXPECT_EQ(g.cellValue(1, referencia).toString(), QStringLiteral("B"));
