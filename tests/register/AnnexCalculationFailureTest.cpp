@@ -19,9 +19,9 @@
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "register/AnnexFolders.h"
+#include "register/EveryAnnexRequest.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
-#include "register/EveryAnnexRequest.h"
 
 namespace q7305 {
 namespace {
@@ -101,11 +101,12 @@ TEST_P(AnnexCalculationFailure, SaveEndsAtTheFailedCalculation) {
   for (const QString& name : windows) {
     SCOPED_TRACE(name.toStdString());
     scriptedUi()->messages.clear();
-    QString table, saveQuestion, saved, kept;
+    QString table, annexName, saveQuestion, saved, kept;
     ui().modalHandlers.push_back([&](QDialog* d) {
       auto* w = qobject_cast<AnnexWindow*>(d);
       if (!w) return 0;
       table = w->def().table;
+      annexName = w->def().designCaption;
       saveQuestion = w->def().texts.saveQuestion.text;
       saved = w->def().texts.saved.text;
       typeEveryInput(*w);
@@ -126,7 +127,14 @@ TEST_P(AnnexCalculationFailure, SaveEndsAtTheFailedCalculation) {
     // One box: the calculation's; no question, no success, nothing stored, the input kept.
     ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Error: 6"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("Desbordamiento"))) << shown[0].toStdString();
+    // The overflow names the sum's field and the annex, past the top or the bottom.
+    const QString of = QStringLiteral(" del ") + annexName;
+    const bool above =
+        shown[0].contains(of + QStringLiteral(" excede el importe máximo permitido"));
+    const bool below =
+        shown[0].contains(of + QStringLiteral(" es menor al importe mínimo permitido"));
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("La suma del campo ")) && above != below)
+        << shown[0].toStdString();
     EXPECT_FALSE(shown.contains(saveQuestion));
     EXPECT_FALSE(shown.contains(saved));
     EXPECT_EQ(rowsOf(table), 0);

@@ -236,7 +236,7 @@ void wAnexoHTAC::calculate() {
   setAmount(3, companies_.sumsByType(kControlada)[0]);
   setAmount(4, companies_.sumsByType(kControladora)[0]);
   // b is added: the controlling company's assets belong to the group's value.
-  const Currency e = amount(3) + amount(4) + amount(5) - amount(6);
+  const Currency e = fieldsSum(7, {3, 4, 5, -6});
   setAmount(7, e);
   setAmount(9, Currency::fromDouble(std::nearbyint(e.toDouble() * (val(fieldText(8)) / 100))));
   // h is typed only under article "5A"; otherwise it is cleared and shaded as g.

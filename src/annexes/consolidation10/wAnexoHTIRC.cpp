@@ -236,16 +236,15 @@ void wAnexoHTIRC::calculate() {
   // Kinds in page order: CO feeds c.1, MA c.2 and MB D.
   for (int k = 0; k < kKinds; ++k) {
     setAmount(totalField(k), retentions_.sum(k));
-    setAmount(differenceField(k), amount(totalField(k)) - amount(declaredField(k)));
+    setFieldsSum(differenceField(k), {totalField(k), -declaredField(k)});
     setAmount(boxField(k), amount(totalField(k)));
   }
   for (int c = 0; c < 3; ++c) {
-    const auto a = [&](int i) { return amount(i + c); };
-    setAmount(19 + c, a(1) + a(4));
-    setAmount(22 + c, a(19) + a(7));
-    setAmount(25 + c, a(10) + a(13));
-    setAmount(28 + c, a(25) + a(16));
-    setAmount(31 + c, a(19) + a(7) + a(25) + a(16));
+    setFieldsSum(19 + c, {1 + c, 4 + c});
+    setFieldsSum(22 + c, {19 + c, 7 + c});
+    setFieldsSum(25 + c, {10 + c, 13 + c});
+    setFieldsSum(28 + c, {25 + c, 16 + c});
+    setFieldsSum(31 + c, {19 + c, 7 + c, 25 + c, 16 + c});
   }
 }
 

@@ -120,7 +120,7 @@ wAnexoHTISR10BIS::wAnexoHTISR10BIS(QWidget* parent)
 void wAnexoHTISR10BIS::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
-  set(C, a(A) - a(B));
+  setFieldsSum(C, {A, -B});
   // No credits against a tax that is not positive: C, D, E and F hold 0, and D and E are
   // locked on C's colour until C is positive again.
   const bool locked = a(C) <= Currency();
@@ -131,16 +131,16 @@ void wAnexoHTISR10BIS::calculate() {
     w->setEnabled(!locked);
     setFieldBackground(w, field(locked ? C : A)->palette().color(QPalette::Base));
   }
-  if (!locked) set(F, a(C) - a(D) - a(E));
-  set(I, a(G) - a(H));
+  if (!locked) setFieldsSum(F, {C, -D, -E});
+  setFieldsSum(I, {G, -H});
   set(kPaid.a, payments_.sums()[0].value_or(Currency()));
-  set(kPaid.d, a(kPaid.a) + a(kPaid.b) + a(kPaid.c));
-  set(kPaid.f, a(kPaid.d) + a(kPaid.e));
+  setFieldsSum(kPaid.d, {kPaid.a, kPaid.b, kPaid.c});
+  setFieldsSum(kPaid.f, {kPaid.d, kPaid.e});
   set(M, a(F));
   set(N, a(kPaid.f));
-  set(P, a(M) - a(N) - a(O));
-  set(R, a(P) - a(Q));
-  set(T, a(R) - a(S));
+  setFieldsSum(P, {M, -N, -O});
+  setFieldsSum(R, {P, -Q});
+  setFieldsSum(T, {R, -S});
 }
 
 bool wAnexoHTISR10BIS::validateField(int index) {

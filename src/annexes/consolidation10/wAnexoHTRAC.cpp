@@ -157,21 +157,21 @@ void wAnexoHTRAC::calculate() {
       setFieldText(paid[k].a, QString());
   }
   for (const PaidColumn& p : paid) {
-    set(p.g, a(p.a) + a(p.b) + a(p.d) + a(p.e) + a(p.c) + a(p.f));
-    set(p.total, a(p.g) + a(p.h));
+    setFieldsSum(p.g, {p.a, p.b, p.d, p.e, p.c, p.f});
+    setFieldsSum(p.total, {p.g, p.h});
   }
   // The balance: M the tax determined (F, L), N the total paid; O = |M - N|, Q = O - P.
   auto balance = [&](const BalanceColumn& b, int tax, int total) {
     set(b.M, a(tax));
     set(b.N, a(total));
-    set(b.O, (a(b.M) - a(b.N)).abs());
-    set(b.Q, a(b.O) - a(b.P));
+    set(b.O, fieldsSum(b.O, {b.M, -b.N}).abs());
+    setFieldsSum(b.Q, {b.O, -b.P});
   };
-  set(C, a(A) - a(B));
-  set(F, a(C) - a(D) - a(E));
+  setFieldsSum(C, {A, -B});
+  setFieldsSum(F, {C, -D, -E});
   balance(kBalanceIsr, F, kPaidIsr.total);
-  set(I, a(G) - a(H));
-  set(L, a(I) - a(J) - a(K));
+  setFieldsSum(I, {G, -H});
+  setFieldsSum(L, {I, -J, -K});
   balance(kBalanceImpac, L, kPaidImpac.total);
 }
 

@@ -212,10 +212,10 @@ void wAnexoHTIRC1::afterShow(bool stored) {
 void wAnexoHTIRC1::calculate() {
   for (int k = 0; k < 3; ++k) {
     setAmount(sumField(k), retentions_.sum(k));
-    setAmount(differenceField(k), amount(sumField(k)) - amount(declaredField(k)));
+    setFieldsSum(differenceField(k), {sumField(k), -declaredField(k)});
     setAmount(15 + k, amount(sumField(k)));
   }
-  setAmount(18, amount(15) + amount(16) + amount(17));
+  setFieldsSum(18, {15, 16, 17});
 }
 
 // ---------------------------------------------------------------------------------------

@@ -143,17 +143,17 @@ void wAnexoHTISR9BIS::calculate() {
   auto set = [this](int i, Currency v) { setAmount(i, v); };
   calculateIsrOfTheYear(*this);
   set(L, impuestoDeterminado(a(J), val(fieldText(K))));
-  set(M, a(J) - a(L));
-  set(O, a(N) - a(Enye));
+  setFieldsSum(M, {J, -L});
+  setFieldsSum(O, {N, -Enye});
   set(kPaid.a, payments_.sums()[0].value_or(Currency()));
-  set(kPaid.c, a(kPaid.a) + a(kPaid.b));
-  set(kPaid.e, a(kPaid.c) + a(kPaid.d));
+  setFieldsSum(kPaid.c, {kPaid.a, kPaid.b});
+  setFieldsSum(kPaid.e, {kPaid.c, kPaid.d});
   const BalanceRows& s = kBalance;
   set(s.a, a(L));
   set(s.b, a(kPaid.e));
-  set(s.d, a(s.a) - a(s.b) - a(s.c));
-  set(s.f, a(s.d) - a(s.e));
-  set(s.h, a(s.f) - a(s.g));
+  setFieldsSum(s.d, {s.a, -s.b, -s.c});
+  setFieldsSum(s.f, {s.d, -s.e});
+  setFieldsSum(s.h, {s.f, -s.g});
 }
 
 bool wAnexoHTISR9BIS::validateField(int index) {

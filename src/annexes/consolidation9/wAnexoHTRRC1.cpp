@@ -209,19 +209,19 @@ void wAnexoHTRRC1::calculate() {
   calculateIsrCaused();
   const double m = val(fieldText(M));
   set(N, nonConsolidable(m, a(L)));
-  set(Enye, a(L) - a(N));
-  set(Q, a(O) - a(P));
-  set(W, a(T) - a(U) - a(V));
+  setFieldsSum(Enye, {L, -N});
+  setFieldsSum(Q, {O, -P});
+  setFieldsSum(W, {T, -U, -V});
   setFieldText(M_COPY, fieldText(M));
   set(X, nonConsolidable(m, a(W)));
-  set(Y, a(W) - a(X));
+  setFieldsSum(Y, {W, -X});
   // The balance: a the non-consolidable tax (N, X), b the total paid; c = |a - b|,
   // e = c - d.
   auto balance = [&](const BalanceColumn& b, int tax, int paid) {
     set(b.a, a(tax));
     set(b.b, a(paid));
-    set(b.c, (a(b.a) - a(b.b)).abs());
-    set(b.e, a(b.c) - a(b.d));
+    set(b.c, fieldsSum(b.c, {b.a, -b.b}).abs());
+    setFieldsSum(b.e, {b.c, -b.d});
   };
   balance(kBalanceIsr, N, kPaidIsr.total);
   balance(kBalanceImpac, X, kPaidImpac.total);

@@ -65,6 +65,18 @@ class AnnexWindow : public QDialog {
   void setAmount(int index, Currency value);
   // The caption of a field's label as messages use it.
   QString messageCaption(int index) const;
+  // The exact sum of fields' amounts for the formula of field `target`: a term `i` adds
+  // field i, `-i` subtracts it (field indexes are positive). Beyond money's range it fails
+  // as the sums do, naming the target's caption and the annex.
+  Currency fieldsSum(int target, const std::vector<int>& terms) const;
+  // As fieldsSum, but a sum that is not positive is 0, however far below money's range.
+  Currency positiveFieldsSum(int target, const std::vector<int>& terms) const;
+  // Field `target` set to fieldsSum(target, terms).
+  void setFieldsSum(int target, const std::vector<int>& terms) {
+    setAmount(target, fieldsSum(target, terms));
+  }
+  // As fieldsSum, over amounts already at hand (a field's and a computed one), all added.
+  Currency amountsSum(int target, std::initializer_list<Currency> terms) const;
 
   // ---- State ----
   bool canEdit() const;       // the editing profile
@@ -152,10 +164,6 @@ class AnnexWindow : public QDialog {
   // Text of the period label.
   virtual QString periodText() const;
 
-  // The exact sum of fields' amounts for the formula of field `target`: a term `i` adds
-  // field i, `-i` subtracts it. Beyond money's range it fails as the sums do, naming the
-  // target's caption and the annex.
-  Currency fieldsSum(int target, std::initializer_list<int> terms) const;
   // The calculation's failure box (the window's own or the standard one), once while the
   // same failure repeats.
   void calculationFailed(long number, const QString& source, const QString& description);

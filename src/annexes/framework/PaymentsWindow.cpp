@@ -162,22 +162,20 @@ void PaymentsWindow::stretchPairColumns(QGridLayout* layout, int rows) {
 }
 
 void IsrImpacWindow::calculatePaid(const PaidColumn& isr, const PaidColumn& impac) {
-  auto a = [this](int i) { return amount(i); };
   const auto sums = payments_.sums();
   setAmount(isr.a, sums[0].value_or(Currency()));
   setAmount(impac.a, sums[1].value_or(Currency()));
   for (const PaidColumn& p : {isr, impac}) {
-    setAmount(p.d, a(p.a) + a(p.b) + a(p.c));
-    setAmount(p.total, a(p.d) + a(p.e));
+    setFieldsSum(p.d, {p.a, p.b, p.c});
+    setFieldsSum(p.total, {p.d, p.e});
   }
 }
 
 void IsrImpacWindow::calculateIsrCaused() {
-  auto a = [this](int i) { return amount(i); };
-  setAmount(C, a(A) - a(B));
-  setAmount(E, a(C) - a(D));
-  setAmount(I, a(F) - a(H));
-  setAmount(L, a(I) - a(J) - a(K));
+  setFieldsSum(C, {A, -B});
+  setFieldsSum(E, {C, -D});
+  setFieldsSum(I, {F, -H});
+  setFieldsSum(L, {I, -J, -K});
 }
 
 void IsrImpacWindow::captionWithRate(int field, const QString& tax, const QString& head,
@@ -206,10 +204,9 @@ std::map<int, const char*> isrOfTheYearCaptions(
 
 void calculateIsrOfTheYear(AnnexWindow& w) {
   enum { A = 16, B, C, D, E, F, G, H, I, J };
-  auto a = [&w](int i) { return w.amount(i); };
-  w.setAmount(C, a(A) - a(B));
-  w.setAmount(E, a(C) - a(D));
-  w.setAmount(J, a(F) - a(G) - a(H) - a(I));
+  w.setFieldsSum(C, {A, -B});
+  w.setFieldsSum(E, {C, -D});
+  w.setFieldsSum(J, {F, -G, -H, -I});
 }
 
 }  // namespace q7305::annex

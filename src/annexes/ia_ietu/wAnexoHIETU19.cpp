@@ -296,7 +296,7 @@ void wAnexoHIETU19::calculate() {
   set(O, sum14A(QStringLiteral("MONTO_IETU_ISR"), QStringLiteral("IA")).value_or(zero));
 
   // E; while it is not positive the credits are 0 and locked (typed values are lost).
-  Currency e = a(A) - a(B) - a(C) - a(D);
+  Currency e = fieldsSum(E, {A, -B, -C, -D});
   const bool base = e > zero;
   if (!base) e = zero;
   set(E, e);
@@ -310,17 +310,17 @@ void wAnexoHIETU19::calculate() {
   // G: the rate's quotient in double precision, the product rounded half to even.
   const double rate = val(fieldText(F));
   set(G, rate > 0 ? Currency::fromDouble(roundHalfEven(a(E).toDouble() * (rate / 100.0))) : zero);
-  set(K, a(Ka) + a(Kb) + a(Kc) + a(Kd) + a(Ke));
-  Currency l = a(G) - a(H) - a(I) - a(J) - a(K);
+  setFieldsSum(K, {Ka, Kb, Kc, Kd, Ke});
+  Currency l = fieldsSum(L, {G, -H, -I, -J, -K});
   if (l < zero) l = zero;
   set(L, l);
-  set(Mg, a(Ma) + a(Mb) + a(Mc) + a(Md) + a(Me) + a(Mf));
+  setFieldsSum(Mg, {Ma, Mb, Mc, Md, Me, Mf});
   set(M, l < a(Mg) ? l : a(Mg));
-  set(N, l - a(M));
+  setFieldsSum(N, {L, -M});
   // Q is the size of N - O - P whatever its sign; T follows Q's two cases.
-  const Currency q = (a(N) - a(O) - a(P)).abs();
+  const Currency q = fieldsSum(Q, {N, -O, -P}).abs();
   set(Q, q);
-  Currency t = q > zero ? q - a(R) - a(S) : q + a(R) + a(S);
+  Currency t = q > zero ? fieldsSum(T, {Q, -R, -S}) : fieldsSum(T, {Q, R, S});
   if (t < zero) t = zero;
   set(T, t);
   // The notice of the compensation is asked for only while S holds an amount.

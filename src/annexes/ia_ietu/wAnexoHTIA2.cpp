@@ -131,12 +131,12 @@ void wAnexoHTIA2::prepare() {
 
 void wAnexoHTIA2::calculate() {
   grid()->computeTotals();
-  const Currency g = amount(E_ISR) - amount(F_IA);
+  const Currency g = fieldsSum(G_EXCEDENTE, {E_ISR, -F_IA});
   setAmount(G_EXCEDENTE, g);
   const Currency h = amount(H_IA_ANTERIORES);
   const Currency i = g < h ? g : h;
   setAmount(I_A_RECUPERAR, i);
-  setAmount(M_PENDIENTE, h - i);
+  setFieldsSum(M_PENDIENTE, {H_IA_ANTERIORES, -I_A_RECUPERAR});
 }
 
 void wAnexoHTIA2::showWorksheet(bool) {

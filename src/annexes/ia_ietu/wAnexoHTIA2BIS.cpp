@@ -264,7 +264,7 @@ QString wAnexoHTIA2BIS::updateFactor(double e, double f) {
 
 void wAnexoHTIA2BIS::calculate() {
   grid()->computeTotals();
-  Currency i = amount(F_ISR_PAGADO) - amount(H_MONTO);
+  Currency i = fieldsSum(I_EXCEDENTE, {F_ISR_PAGADO, -H_MONTO});
   if (i < Currency()) i = Currency();
   setAmount(I_EXCEDENTE, i);
   const Currency sumaA = grid()->totals()[1]->amount().value_or(Currency());
@@ -272,7 +272,7 @@ void wAnexoHTIA2BIS::calculate() {
   setAmount(J_DIEZ_PORCIENTO, j);
   const Currency k = i < j ? i : j;
   setAmount(K_MONTO_MAXIMO, k);
-  Currency n = k - amount(L_COMPENSACIONES) - amount(M_DEVOLUCIONES);
+  Currency n = fieldsSum(N_PROCEDENTE, {K_MONTO_MAXIMO, -L_COMPENSACIONES, -M_DEVOLUCIONES});
   if (n < Currency()) n = Currency();
   setAmount(N_PROCEDENTE, n);
   const Currency c = smallestPaid(amount(PAGADO_2007), amount(PAGADO_2006), amount(PAGADO_2005));

@@ -417,11 +417,11 @@ void wAnexoHIDE16::calculate() {
   setFieldText(3, QString::number(mdTasa));
   const double tasa = parseNumber(fieldText(3)).value_or(0);
   setAmount(2, Currency::fromDouble(roundHalfEven(amount(1).toDouble() * (tasa / 100))));
-  setAmount(8, amount(6) - amount(7));
+  setFieldsSum(8, {6, -7});
   // A sum of two inputs is empty while both are.
   auto sum = [this](int target, int a, int b, bool add) {
     if (isEmpty(a) && isEmpty(b)) return false;
-    setAmount(target, add ? amount(a) + amount(b) : amount(a) - amount(b));
+    setFieldsSum(target, {a, add ? b : -b});
     return true;
   };
   if (!sum(17, 15, 16, true)) setFieldText(17, QString());

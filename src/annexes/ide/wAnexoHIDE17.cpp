@@ -6,8 +6,8 @@ namespace q7305 {
 
 using namespace annex;
 using ide::campoImporte;
-using ide::sigueMallas;
 using ide::campoTasa;
+using ide::sigueMallas;
 
 namespace {
 
@@ -146,26 +146,26 @@ void wAnexoHIDE17::aplicarCriterio(const QString& clave) {
   mostrarSuma(2, 0);
   setTasa(3);
   mostrarSuma(4, 1);
-  setAmount(6, amount(4) - amount(5));
+  setFieldsSum(6, {4, -5});
   vaciar(7, 12);
 }
 
 void wAnexoHIDE17::formulas(const QString& clave) {
   if (clave == QStringLiteral("8") || clave == QStringLiteral("R")) {
     if (clave == QStringLiteral("R")) setAmount(5, Currency());
-    setAmount(6, amount(4) - amount(5));
-    setAmount(14, amount(6) - amount(13));
+    setFieldsSum(6, {4, -5});
+    setFieldsSum(14, {6, -13});
     setAmount(16, amount(6));
   } else {
     // The product with the rate first, then the division; each becomes currency.
     setAmount(9, (amount(7) * val(fieldText(8))) / 100.0);
-    setAmount(12, amount(11) - amount(9));
-    setAmount(14, amount(12) - amount(13));
+    setFieldsSum(12, {11, -9});
+    setFieldsSum(14, {12, -13});
     setAmount(16, amount(12));
   }
   setAmount(17, amount(13));
   setAmount(18, amount(15));
-  setAmount(19, amount(16) - (amount(17) + amount(18)));
+  setFieldsSum(19, {16, -17, -18});
 }
 
 Currency wAnexoHIDE17::importeComparado(int i) const {

@@ -148,20 +148,20 @@ void wAnexoHIDE18::aplicarCriterio(const QString& clave) {
 void wAnexoHIDE18::formulas(const QString& clave) {
   setTasa(6);
   if (clave == QStringLiteral("8") || clave == QStringLiteral("R")) {
-    setAmount(4, amount(2) - amount(3));
-    setAmount(12, amount(4) - amount(11));
+    setFieldsSum(4, {2, -3});
+    setFieldsSum(12, {4, -11});
     setAmount(14, amount(4));
   } else {
     // The rate over 100 first, then the product; it becomes currency.
     setAmount(7, amount(5) * (val(fieldText(6)) / 100.0));
-    setAmount(10, amount(9) - amount(7));
-    setAmount(12, amount(10) - amount(11));
+    setFieldsSum(10, {9, -7});
+    setFieldsSum(12, {10, -11});
     setAmount(14, amount(10));
   }
   setAmount(15, amount(11));
   setAmount(16, amount(13));
   // q is n - (o + p), whatever its caption reads.
-  setAmount(17, amount(14) - (amount(15) + amount(16)));
+  setFieldsSum(17, {14, -15, -16});
 }
 
 Currency wAnexoHIDE18::importeComparado(int i) const {

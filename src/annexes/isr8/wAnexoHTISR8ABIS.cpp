@@ -197,16 +197,16 @@ void wAnexoHTISR8ABIS::calculate() {
   for (int k = 0; k < 3; ++k) {
     setAmount(sumField(k), retentions_.sum(k));
     setAmount(monthlyField(k), amount(sumField(k)));
-    if (k < 2) setAmount(differenceField(k), amount(sumField(k)) - amount(declaredField(k)));
+    if (k < 2) setFieldsSum(differenceField(k), {sumField(k), -declaredField(k)});
   }
   setAmount(kAcreditable, creditable(fieldText(kPorcentaje), amount(sumField(2))));
-  setAmount(differenceField(2), amount(kAcreditable) - amount(declaredField(2)));
-  auto sumRow = [this](int (*column)(int)) {
-    return amount(column(W::MN)) + amount(column(W::ME)) + amount(column(W::EA));
+  setFieldsSum(differenceField(2), {kAcreditable, -declaredField(2)});
+  auto sumRow = [this](int target, int (*column)(int)) {
+    setFieldsSum(target, {column(W::MN), column(W::ME), column(W::EA)});
   };
-  setAmount(kSumaTotales, sumRow(sumField));
-  setAmount(kSumaDeclarados, sumRow(declaredField));
-  setAmount(kSumaDiferencias, sumRow(differenceField));
+  sumRow(kSumaTotales, sumField);
+  sumRow(kSumaDeclarados, declaredField);
+  sumRow(kSumaDiferencias, differenceField);
 }
 
 bool wAnexoHTISR8ABIS::validateField(int index) {

@@ -131,16 +131,16 @@ void wAnexoHTISR8BIS::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
   calculateIsrOfTheYear(*this);
-  set(M, a(K) - a(L));
-  set(Q, a(N) - a(O) - a(P));
+  setFieldsSum(M, {K, -L});
+  setFieldsSum(Q, {N, -O, -P});
   set(kPaid.a, payments_.sums()[0].value_or(Currency()));
-  set(kPaid.e, a(kPaid.a) + a(kPaid.b) + a(kPaid.c));
+  setFieldsSum(kPaid.e, {kPaid.a, kPaid.b, kPaid.c});
   const BalanceRows& s = kBalance;
   set(s.a, a(J));
   set(s.b, a(kPaid.e));
-  set(s.d, (a(s.b) + a(s.c) - a(s.a)).abs());
-  set(s.g, a(s.d) - a(s.e));
-  set(s.j, (a(s.i) - a(s.h)).abs());
+  set(s.d, fieldsSum(s.d, {s.b, s.c, -s.a}).abs());
+  setFieldsSum(s.g, {s.d, -s.e});
+  set(s.j, fieldsSum(s.j, {s.i, -s.h}).abs());
 }
 
 bool wAnexoHTISR8BIS::validateField(int index) {

@@ -207,7 +207,7 @@ void wAnexoHTRADIV::calculate() {
   auto set = [this](int i, Currency v) { setAmount(i, v); };
   calculatePaid(kPaidIsr, kPaidImpac);
   calculateIsrCaused();
-  set(Enye, a(M) - a(N));
+  setFieldsSum(Enye, {M, -N});
   // P: O1 / O2 cut (not rounded) after six decimals, in plain decimal form.
   const double o1 = val(fieldText(O1));
   const double o2 = val(fieldText(O2));
@@ -215,15 +215,15 @@ void wAnexoHTRADIV::calculate() {
   setFieldText(P, factor);
   setFieldText(P_COPY, factor);
   set(R, updatedTax(factor, a(Q)));
-  set(W, a(T) - a(U) - a(V));
+  setFieldsSum(W, {T, -U, -V});
   // The balance: a the tax determined (L, W), b the total paid; c = |a - b|, e = c - d.
   set(kBalanceIsr.a, a(L));
   set(kBalanceIsr.b, a(kPaidIsr.total));
   set(kBalanceImpac.a, a(W));
   set(kBalanceImpac.b, a(kPaidImpac.total));
   for (const BalanceColumn& b : {kBalanceIsr, kBalanceImpac}) {
-    set(b.c, (a(b.a) - a(b.b)).abs());
-    set(b.e, a(b.c) - a(b.d));
+    set(b.c, fieldsSum(b.c, {b.a, -b.b}).abs());
+    setFieldsSum(b.e, {b.c, -b.d});
   }
 }
 

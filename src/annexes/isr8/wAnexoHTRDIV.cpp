@@ -79,7 +79,8 @@ AnnexDef definition() {
   d.saveOrder = SaveOrder::CalculateFirst;
   d.calculateForAllProfiles = true;
   d.recalculation = Recalculation::OnEnterAndLeave;
-  d.readOnlyLook = ReadOnlyLook::Own;  // the totals panels go, the grids stay to be read (afterShow)
+  d.readOnlyLook =
+      ReadOnlyLook::Own;  // the totals panels go, the grids stay to be read (afterShow)
   d.labels.load = QStringLiteral("ps_CargaAnexo8A...");
   d.labels.unload = QStringLiteral("Form_Unload");
   d.labels.save = QStringLiteral("ps_GuardarDatos...");
@@ -134,7 +135,7 @@ wAnexoHTRDIV::wAnexoHTRDIV(QWidget* parent)
 void wAnexoHTRDIV::calculate() {
   for (int k = 0; k < 3; ++k) {
     setAmount(sumField(k), retentions_.sum(k));
-    setAmount(differenceField(k), amount(sumField(k)) - amount(declaredField(k)));
+    setFieldsSum(differenceField(k), {sumField(k), -declaredField(k)});
   }
 }
 

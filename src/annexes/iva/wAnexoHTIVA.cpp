@@ -225,44 +225,43 @@ void wAnexoHTIVA::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
   const BalanceRows& s = kBalance;
-  set(C, a(A) + a(B));
-  set(F, a(D) + a(E));
-  set(F1, a(A) + a(D));
-  set(I, a(G) + a(H));
-  set(J, a(C) + a(F) + a(I));
-  set(M, a(J) + a(K) + a(L));
-  set(O, a(O1_01) + a(O1_02) + a(O2));
-  set(P, a(N) + a(O));
-  set(U, a(Q) + a(R) + a(R_BIS) + a(S) + a(T));
-  set(X, a(P) - a(U) - a(V) - a(V_BIS) - a(W));
+  setFieldsSum(C, {A, B});
+  setFieldsSum(F, {D, E});
+  setFieldsSum(F1, {A, D});
+  setFieldsSum(I, {G, H});
+  setFieldsSum(J, {C, F, I});
+  setFieldsSum(M, {J, K, L});
+  setFieldsSum(O, {O1_01, O1_02, O2});
+  setFieldsSum(P, {N, O});
+  setFieldsSum(U, {Q, R, R_BIS, S, T});
+  setFieldsSum(X, {P, -U, -V, -V_BIS, -W});
   // Y: the whole part typed in Y, its decimal digits in Y_DECIMALS.
   const double y = val(QString(a(Y).toString() + QStringLiteral(".") + fieldText(Y_DECIMALS)));
   set(s.a, Currency::fromDouble(roundHalfEven(a(X).toDouble() * y, 0)));
-  set(s.b, a(U) + a(s.a));
-  set(s.d, a(s.b) + a(s.c));
-  set(s.g, a(s.e) + a(s.e1));
+  setFieldsSum(s.b, {U, s.a});
+  setFieldsSum(s.d, {s.b, s.c});
+  setFieldsSum(s.g, {s.e, s.e1});
   // h: what ANEXO 7A withheld; no rows give 0.
   set(s.h, annex::readSum(
                annex::requestRows(QStringLiteral("ANEXO 7A"), QStringLiteral("T_ANEXO_HTIVAA")),
                annex::sumOf(QStringLiteral("IMPORTE_RET"), kImporteRetenido7A),
                QStringLiteral("ps_CamposCalculados")));
   set(s.i, a(s.d));
-  if (a(s.f) + a(s.g) < a(s.h) + a(s.i))
-    set(s.j, a(s.h) + a(s.i) - a(s.f) - a(s.g));
-  else
-    set(s.j, Currency());
-  set(s.l, a(s.j) - a(s.k));
+  // j is what f + g falls short of h + i, else 0.
+  set(s.j, positiveFieldsSum(s.j, {s.h, s.i, -s.f, -s.g}));
+  setFieldsSum(s.l, {s.j, -s.k});
   // The proportion: IV = I + II + III on every row; R = G - (H + ... + P) in each column.
-  for (int r = RowG; r <= RowP; ++r)
-    set(proportion(r, ColIV),
-        a(proportion(r, ColI)) + a(proportion(r, ColII)) + a(proportion(r, ColIII)));
+  auto row = [&](int r) {
+    setFieldsSum(proportion(r, ColIV),
+                 {proportion(r, ColI), proportion(r, ColII), proportion(r, ColIII)});
+  };
+  for (int r = RowG; r <= RowP; ++r) row(r);
   for (int c = ColI; c <= ColIII; ++c) {
-    Currency rest;
-    for (int r = RowH; r <= RowP; ++r) rest += a(proportion(r, c));
-    set(proportion(RowR, c), a(proportion(RowG, c)) - rest);
+    std::vector<int> terms = {proportion(RowG, c)};
+    for (int r = RowH; r <= RowP; ++r) terms.push_back(-proportion(r, c));
+    setFieldsSum(proportion(RowR, c), terms);
   }
-  set(proportion(RowR, ColIV),
-      a(proportion(RowR, ColI)) + a(proportion(RowR, ColII)) + a(proportion(RowR, ColIII)));
+  row(RowR);
 }
 
 }  // namespace q7305

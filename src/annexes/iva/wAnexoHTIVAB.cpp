@@ -234,7 +234,7 @@ void wAnexoHTIVAB::calculate() {
   if (auto d = tpc({QStringLiteral("TOC"), QStringLiteral("TOP")}, D)) setAmount(D, *d);
   if (auto e = tpc({QStringLiteral("TOM")}, E)) {
     setAmount(E, *e);
-    setAmount(F, amount(D) + Currency::fromDouble(c * e->toDouble()));
+    setAmount(F, amountsSum(F, {amount(D), Currency::fromDouble(c * e->toDouble())}));
   }
   const auto causado = readSums(porTipo(QStringLiteral("I")),
                                 {SumItem{{QStringLiteral("H_IVA10"), QStringLiteral("I_IVA11"),
@@ -243,10 +243,10 @@ void wAnexoHTIVAB::calculate() {
                                          {}}},
                                 fuente, &filas);
   if (filas > 0) setAmount(G, causado[0].value_or(Currency()).round(0));
-  const Currency h = amount(G) - amount(F);
+  const Currency h = fieldsSum(H, {G, -F});
   setAmount(H, h);
   if (h.sign() < 0)
-    setAmount(J, amount(I) - h.abs());
+    setFieldsSum(J, {I, H});  // I - |H|
   else
     setFieldText(J, fieldText(I));
 }

@@ -115,6 +115,13 @@ TEST_P(AnexoHTIVATest, FormulaChainWithTheProportionRoundedHalfToEven) {
   w.ps_CamposCalculados();
   EXPECT_EQ(w.amount(43), Currency());
   EXPECT_EQ(w.amount(45), c(-5));
+  // f + g far above h + i, their difference below money's range: still no balance.
+  w.setAmount(39, Currency::max());
+  w.setAmount(35, Currency::fromRaw(-Currency::max().raw()));
+  ui().reset();
+  EXPECT_TRUE(w.ps_CamposCalculados()) << last().toStdString();
+  EXPECT_EQ(w.amount(42), Currency::fromRaw(-Currency::max().raw()));
+  EXPECT_EQ(w.amount(43), Currency());
 }
 
 TEST_P(AnexoHTIVATest, RateCaptionsFollowTheYearOfThePeriod) {
