@@ -190,38 +190,19 @@ inline void expectCompositions(const CompositionBox& box) {
 inline void expectDatesAsTyped(const std::function<QLineEdit*()>& box,
                                const std::function<QString()>& shown,
                                const QString& dayAndMonth = QStringLiteral("15/03")) {
-  enum class Road { Typed, Pasted, Committed };
   const std::pair<QString, QString> cases[] = {
       {QStringLiteral("15032010"), QStringLiteral("15/03/2010")},
       {QStringLiteral("15/03/2010"), QStringLiteral("15/03/2010")},
       {QStringLiteral("1503"), dayAndMonth},
   };
   for (const auto& [sent, typed] : cases) {
-    for (Road road : {Road::Typed, Road::Pasted, Road::Committed}) {
-      SCOPED_TRACE(sent.toStdString() + (road == Road::Typed    ? " typed"
-                                         : road == Road::Pasted ? " pasted"
-                                                                : " committed"));
+    for (CaptureRoute route :
+         {CaptureRoute::Typed, CaptureRoute::Pasted, CaptureRoute::Committed}) {
+      SCOPED_TRACE(sent.toStdString() + " " + routeName(route));
       QLineEdit* e = box();
       ASSERT_NE(e, nullptr);
       e->selectAll();
-      switch (road) {
-        case Road::Typed:
-          for (QChar c : sent) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(e, &press);
-          }
-          break;
-        case Road::Pasted:
-          QApplication::clipboard()->setText(sent);
-          QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-          break;
-        case Road::Committed: {
-          QInputMethodEvent commit;
-          commit.setCommitString(sent);
-          QApplication::sendEvent(e, &commit);
-          break;
-        }
-      }
+      sendByRoute(e, route, sent);
       EXPECT_EQ(shown(), typed);
     }
   }
