@@ -24,19 +24,25 @@ char32_t codePointAt(QStringView text, qsizetype i, qsizetype& units) {
   return c.unicode();
 }
 
-}  // namespace
+bool kept(char32_t cp, QStringView alsoKept) {
+  return isStorableCharacter(cp) || (cp < 0x10000 && alsoKept.contains(QChar(char16_t(cp))));
+}
 
-qsizetype firstUnstorableCharacter(QStringView text) {
+qsizetype firstDropped(QStringView text, QStringView alsoKept) {
   for (qsizetype i = 0; i < text.size();) {
     qsizetype units = 1;
-    if (!isStorableCharacter(codePointAt(text, i, units))) return i;
+    if (!kept(codePointAt(text, i, units), alsoKept)) return i;
     i += units;
   }
   return -1;
 }
 
-QString withoutUnstorableCharacters(QStringView text, bool* dropped) {
-  const qsizetype first = firstUnstorableCharacter(text);
+}  // namespace
+
+qsizetype firstUnstorableCharacter(QStringView text) { return firstDropped(text, {}); }
+
+QString withoutUnstorableCharacters(QStringView text, bool* dropped, QStringView alsoKept) {
+  const qsizetype first = firstDropped(text, alsoKept);
   if (dropped) *dropped = first >= 0;
   if (first < 0) return text.toString();
   QString out;
@@ -44,7 +50,7 @@ QString withoutUnstorableCharacters(QStringView text, bool* dropped) {
   out.append(text.first(first));
   for (qsizetype i = first; i < text.size();) {
     qsizetype units = 1;
-    if (isStorableCharacter(codePointAt(text, i, units))) out.append(text.sliced(i, units));
+    if (kept(codePointAt(text, i, units), alsoKept)) out.append(text.sliced(i, units));
     i += units;
   }
   return out;

@@ -16,7 +16,8 @@ bool isStorableCharacter(char32_t codePoint);
 // surrogate is outside it.
 qsizetype firstUnstorableCharacter(QStringView text);
 // `text` without the characters outside the rule (a character of two UTF-16 units goes
-// whole); `dropped`, when given, tells whether any went.
-QString withoutUnstorableCharacters(QStringView text, bool* dropped = nullptr);
+// whole), but those of `alsoKept`; `dropped`, when given, tells whether any went.
+QString withoutUnstorableCharacters(QStringView text, bool* dropped = nullptr,
+                                    QStringView alsoKept = {});
 
 }  // namespace q7305

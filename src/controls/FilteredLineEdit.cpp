@@ -27,19 +27,7 @@ namespace {
 // sees it (a control character, or a character the file's code page lacks and would write as
 // "?"). Line breaks stay: the filter takes them as Enter.
 QString storableInput(const QString& text, bool& dropped) {
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size();) {
-    const qsizetype units =
-        text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-    const QStringView c = QStringView(text).sliced(i, units);
-    if (c == u"\r" || c == u"\n" || firstUnstorableCharacter(c) < 0)
-      out += c;
-    else
-      dropped = true;
-    i += units;
-  }
-  return out;
+  return withoutUnstorableCharacters(text, &dropped, u"\r\n");
 }
 
 // Text a key event would put in the box that is not one plain typed character: several
