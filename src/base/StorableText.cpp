@@ -56,4 +56,28 @@ QString withoutUnstorableCharacters(QStringView text, bool* dropped, QStringView
   return out;
 }
 
+QString markedUnstorableCharacters(QStringView text, char32_t* firstCode, qsizetype* position) {
+  if (firstCode) *firstCode = 0;
+  if (position) *position = 0;
+  QString out;
+  out.reserve(text.size());
+  bool found = false;
+  for (qsizetype i = 0, n = 1; i < text.size(); ++n) {
+    qsizetype units = 1;
+    const char32_t cp = codePointAt(text, i, units);
+    if (isStorableCharacter(cp)) {
+      out.append(text.sliced(i, units));
+    } else {
+      out += QStringLiteral("[%1]").arg(uint(cp));
+      if (!found) {
+        found = true;
+        if (firstCode) *firstCode = cp;
+        if (position) *position = n;
+      }
+    }
+    i += units;
+  }
+  return out;
+}
+
 }  // namespace q7305

@@ -20,4 +20,10 @@ qsizetype firstUnstorableCharacter(QStringView text);
 QString withoutUnstorableCharacters(QStringView text, bool* dropped = nullptr,
                                     QStringView alsoKept = {});
 
+// `text` with each character outside the rule shown as its code in brackets ("A[257]B"), for
+// a message that must show what cannot be shown; `firstCode` and `position`, when given, get
+// the first such character's code and its place counted in characters from 1 (0: none).
+QString markedUnstorableCharacters(QStringView text, char32_t* firstCode = nullptr,
+                                   qsizetype* position = nullptr);
+
 }  // namespace q7305

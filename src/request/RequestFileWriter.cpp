@@ -31,27 +31,9 @@ void refuseUnstorableCharacters(const RequestFileSection& s, const QString& anne
     for (qsizetype k = 0; k < row.size(); ++k) {
       const QString& value = row[k];
       if (firstUnstorableCharacter(value) < 0) continue;
-      QString shown;
       char32_t first = 0;
       qsizetype position = 0;  // in characters, as the taxpayer counts them
-      for (qsizetype i = 0, n = 0; i < value.size(); ++n) {
-        const qsizetype units =
-            value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate() ? 2
-                                                                                                : 1;
-        const QStringView c = QStringView(value).sliced(i, units);
-        const char32_t code =
-            units == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : char32_t(c[0].unicode());
-        if (isStorableCharacter(code)) {
-          shown += c;
-        } else {
-          shown += QStringLiteral("[%1]").arg(uint(code));
-          if (position == 0) {
-            first = code;
-            position = n + 1;
-          }
-        }
-        i += units;
-      }
+      const QString shown = markedUnstorableCharacters(value, &first, &position);
       const QString where =
           annex.isEmpty()
               ? QStringLiteral("de la solicitud (tabla ") + s.table + u')'

@@ -30,6 +30,16 @@ TEST(StorableTextTest, TheCodePagesCharactersStayAndTheRestGo) {
   EXPECT_TRUE(isStorableCharacter(0x20AC));  // €
   EXPECT_FALSE(isStorableCharacter(0x1F600));
   EXPECT_FALSE(isStorableCharacter(0));
+
+  // A message shows each such character by its code; the place counts an emoji as one.
+  char32_t code = 0;
+  qsizetype position = 0;
+  EXPECT_EQ(markedUnstorableCharacters(emoji + QStringLiteral("ñā\u0085"), &code, &position),
+            QStringLiteral("[128512]ñ[257][133]"));
+  EXPECT_EQ(code, 0x1F600u);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(markedUnstorableCharacters(u"ñ€", &code, &position), QStringLiteral("ñ€"));
+  EXPECT_EQ(position, 0);
 }
 
 }  // namespace
