@@ -56,7 +56,7 @@ QString InstanceGuard::sharedLockFolder() {
 
 void InstanceGuard::setSharedLockFolder(const QString& folder) { sharedFolderOverride() = folder; }
 
-QString InstanceGuard::fallbackLockPath(const QString& programFolder) {
+QString InstanceGuard::machineLockPath(const QString& programFolder) {
   return QDir(sharedLockFolder()).filePath(folderKey(programFolder) + QStringLiteral(".lock"));
 }
 
@@ -73,22 +73,18 @@ QString InstanceGuard::socketPath(const QString& programFolder) {
 }
 
 InstanceGuard::Outcome InstanceGuard::tryAcquire() {
-  if (lock_.isLocked()) return Outcome::Acquired;
-  // The program folder's file first: a file left there (by a program that was killed, or by
-  // an older program) is locked as it is, even by a user who cannot write the folder.
-  SharedFileLock::Result result = lock_.tryLock(lockPath(folder_));
-  if (result == SharedFileLock::Result::Unusable)
-    // The folder holds no file this user can open and none can be made in it (read-only,
-    // full, gone): the shared folder's lock.
-    result = lock_.tryLock(fallbackLockPath(folder_));
-  switch (result) {
-    case SharedFileLock::Result::Taken:
-      break;
-    case SharedFileLock::Result::Held:
-      return Outcome::InUse;
-    case SharedFileLock::Result::Unusable:
-      return Outcome::NoPlace;
+  if (machineLock_.isLocked() || folderLock_.isLocked()) return Outcome::Acquired;
+  // The machine's lock first: every start on this machine meets there, whichever program
+  // folder's file it can open (a file left by an older program may be closed to it, and a
+  // folder it cannot write holds none it could make).
+  if (machineLock_.tryLock(machineLockPath(folder_)) == SharedFileLock::Result::Held)
+    return Outcome::InUse;
+  // Then the program folder's, which the programs of other machines see.
+  if (folderLock_.tryLock(lockPath(folder_)) == SharedFileLock::Result::Held) {
+    machineLock_.unlock();
+    return Outcome::InUse;
   }
+  if (!machineLock_.isLocked() && !folderLock_.isLocked()) return Outcome::NoPlace;
   const QString socket = socketPath(folder_);
   QLocalServer::removeServer(socket);  // left by a program that did not end cleanly
   server_ = std::make_unique<QLocalServer>();

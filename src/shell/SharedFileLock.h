@@ -13,7 +13,7 @@ class SharedFileLock {
   enum class Result {
     Taken,     // this object holds the lock
     Held,      // another open of the file holds it
-    Unusable,  // the file can be neither opened nor created
+    Unusable,  // the file can be neither opened nor created, or its lock fails otherwise
   };
 
   SharedFileLock() = default;

@@ -15,7 +15,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <list>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "data/DatabaseBuilder.h"
@@ -55,7 +59,7 @@ struct RuntimeFolder : ScopedVariable {
   explicit RuntimeFolder(const QString& folder) : ScopedVariable("XDG_RUNTIME_DIR", folder) {}
 };
 
-// Puts the shared folder of the fallback locks in `folder` while it lives.
+// Puts the shared folder of the machine's locks in `folder` while it lives.
 struct SharedLockFolder {
   explicit SharedLockFolder(const QString& folder) { InstanceGuard::setSharedLockFolder(folder); }
   ~SharedLockFolder() { InstanceGuard::setSharedLockFolder(QString()); }
@@ -81,8 +85,113 @@ struct ChildProcess {
   }
 };
 
+// One start of a program folder in the lock tables.
+struct Start {
+  bool otherUser = false;     // a user who may read the program folder but not write it
+  bool olderProgram = false;  // an older program, which locks the folder's file by QLockFile
+  mode_t umask = 022;
+  bool killed = false;        // killed once it has started
+  bool otherMachine = false;  // from another machine: a shared folder of its own
+  char outcome = 'A';         // 'A' runs, 'U' refused as in use, 'N' refused: no lock
+};
+
+// A program folder that its owner may write and others only read, the shared folders of
+// this machine and of another one (open to every user, as /var/tmp is), and a runtime
+// folder for each user.
+struct Places {
+  QTemporaryDir folder;
+  QTemporaryDir machine;
+  QTemporaryDir otherMachine;
+  QTemporaryDir ownerRuntime;
+  QTemporaryDir otherRuntime;
+  Places() {
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
+    for (const QTemporaryDir* shared : {&machine, &otherMachine})
+      EXPECT_EQ(::chmod(QFile::encodeName(shared->path()).constData(), 01777), 0);
+    if (::geteuid() == 0)
+      EXPECT_EQ(::chown(QFile::encodeName(otherRuntime.path()).constData(), 65534, 65534), 0);
+  }
+};
+
+char outcomeCode(InstanceGuard::Outcome o) {
+  return o == InstanceGuard::Outcome::Acquired ? 'A'
+         : o == InstanceGuard::Outcome::InUse  ? 'U'
+                                               : 'N';
+}
+
+// Starts `s` on the program folder of `p` in a child process, which then holds what it took
+// until it is killed (another user: as root, the child gives up root for nobody); with
+// `go`, the start waits until that pipe is closed. Returns the pipe on which the child
+// reports its outcome.
+int forkStart(const Places& p, const Start& s, ChildProcess& child, const int* go = nullptr) {
+  int report[2];
+  if (::pipe(report) != 0) return -1;
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    ::close(report[0]);
+    ::umask(s.umask);
+    InstanceGuard::setSharedLockFolder(s.otherMachine ? p.otherMachine.path() : p.machine.path());
+    if (s.otherUser && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(1);
+    const RuntimeFolder own(s.otherUser ? p.otherRuntime.path() : p.ownerRuntime.path());
+    if (go) {
+      ::close(go[1]);
+      char c;
+      if (::read(go[0], &c, 1) != 0) ::_exit(1);
+    }
+    char got;
+    if (s.olderProgram) {
+      auto* older = new QLockFile(InstanceGuard::lockPath(p.folder.path()));
+      got = older->tryLock(0) ? 'A' : 'U';
+    } else {
+      got = outcomeCode((new InstanceGuard(p.folder.path()))->tryAcquire());
+    }
+    if (::write(report[1], &got, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(report[1]);
+  if (child.pid < 0) {
+    ::close(report[0]);
+    return -1;
+  }
+  return report[0];
+}
+
+// The outcome that a started child reports; '?' when it ended without one.
+char reportOf(int fd) {
+  char c = '?';
+  if (fd < 0) return c;
+  if (::read(fd, &c, 1) != 1) c = '?';
+  ::close(fd);
+  return c;
+}
+
+// Starts `s` (see forkStart) and returns its outcome. Without root, another user's start is
+// the owner's with the program folder made read-only.
+char start(const Places& p, const Start& s, ChildProcess& child) {
+  const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::ExeOther;
+  const bool readOnly = s.otherUser && ::geteuid() != 0;
+  if (readOnly) QFile::setPermissions(p.folder.path(), readable);
+  const char got = reportOf(forkStart(p, s, child));
+  if (readOnly) QFile::setPermissions(p.folder.path(), readable | QFileDevice::WriteOwner);
+  return got;
+}
+
 class ProgramTest : public test::ShellTest {
  protected:
+  void TearDown() override {
+    for (const QString& path : machineLocks_) QFile::remove(path);
+    ShellTest::TearDown();
+  }
+  // The machine's lock that starts on `folder` leave in the system's shared folder goes
+  // at the end of the test.
+  void removeMachineLockAtEnd(const QString& folder) {
+    machineLocks_ << InstanceGuard::machineLockPath(folder);
+  }
   // The visible windows of the program running in `folder`, or "" when it does not answer.
   static QString windowsOf(const QString& folder) {
     QLocalSocket s;
@@ -92,10 +201,14 @@ class ProgramTest : public test::ShellTest {
     while (!line.endsWith('\n') && s.waitForReadyRead(1000)) line += s.readAll();
     return QString::fromUtf8(line).trimmed();
   }
+
+ private:
+  QStringList machineLocks_;
 };
 
 TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
   const QString dir = programDir();
+  removeMachineLockAtEnd(dir);
   const QString exe = QDir(dir).filePath(QStringLiteral("Q7305"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_BINARY_DIR "/programa/Q7305"), exe));
   QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
@@ -134,6 +247,7 @@ TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
     }
     InstanceGuard otherClerk(dir + QStringLiteral("/otra"));
     QDir(dir).mkdir(QStringLiteral("otra"));
+    removeMachineLockAtEnd(otherClerk.folder());
     EXPECT_TRUE(otherClerk.acquire());
   }
 
@@ -141,13 +255,14 @@ TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
-  // The lock file stays for the next start, which is admitted.
+  // The lock files stay for the next start, which is admitted.
   EXPECT_TRUE(QFile::exists(InstanceGuard::lockPath(dir)));
+  EXPECT_TRUE(QFile::exists(InstanceGuard::machineLockPath(dir)));
   InstanceGuard next(dir);
   EXPECT_TRUE(next.acquire());
 }
 
-// A program folder where no file can be made keeps its lock in the system's temporary
+// A program folder where no file can be made has only the lock in the system's temporary
 // folder, named after the program folder: a second start is refused whatever its runtime
 // folder, and the lock goes with its holder.
 TEST_F(ProgramTest, AnUnwritableProgramFolderStillAdmitsOneProgram) {
@@ -155,6 +270,7 @@ TEST_F(ProgramTest, AnUnwritableProgramFolderStillAdmitsOneProgram) {
   // Root makes files in any folder but the kernel's.
   const QString folder = geteuid() == 0 ? QStringLiteral("/sys") : tmp.path();
   if (geteuid() != 0) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  removeMachineLockAtEnd(folder);
   ASSERT_FALSE(QFile(InstanceGuard::lockPath(folder)).open(QIODevice::WriteOnly));
   QTemporaryDir runtimeA;
   QTemporaryDir runtimeB;
@@ -165,7 +281,7 @@ TEST_F(ProgramTest, AnUnwritableProgramFolderStillAdmitsOneProgram) {
       first.emplace(folder);
       ASSERT_TRUE(first->acquire());
     }
-    EXPECT_TRUE(QFile::exists(InstanceGuard::fallbackLockPath(folder)));
+    EXPECT_TRUE(QFile::exists(InstanceGuard::machineLockPath(folder)));
     for (const QString& other : {runtimeB.path(), QString()}) {
       const RuntimeFolder b(other);
       InstanceGuard second(folder);
@@ -184,11 +300,12 @@ TEST_F(ProgramTest, AnUnwritableProgramFolderIsLockedWhateverTheTemporaryFolder)
   QTemporaryDir tmpA;
   QTemporaryDir tmpB;
   const QString folder = unwritableFolder(tmp, "/sys/kernel");
+  removeMachineLockAtEnd(folder);
   QString lockA;
   std::optional<InstanceGuard> first;
   {
     const ScopedVariable a("TMPDIR", tmpA.path());
-    lockA = InstanceGuard::fallbackLockPath(folder);
+    lockA = InstanceGuard::machineLockPath(folder);
     first.emplace(folder);
     ASSERT_EQ(first->tryAcquire(), InstanceGuard::Outcome::Acquired);
   }
@@ -196,22 +313,20 @@ TEST_F(ProgramTest, AnUnwritableProgramFolderIsLockedWhateverTheTemporaryFolder)
   EXPECT_FALSE(lockA.startsWith(tmpA.path()));
   {
     const ScopedVariable b("TMPDIR", tmpB.path());
-    EXPECT_EQ(InstanceGuard::fallbackLockPath(folder), lockA);
+    EXPECT_EQ(InstanceGuard::machineLockPath(folder), lockA);
     InstanceGuard second(folder);
     EXPECT_EQ(second.tryAcquire(), InstanceGuard::Outcome::InUse);
   }
-  first.reset();
-  QFile::remove(lockA);  // the program leaves it for the next holder
 }
 
-// The holder of a fallback lock is killed: the system releases the lock with it, the file
+// The holder of a machine's lock is killed: the system releases the lock with it, the file
 // stays, open to every user whatever the holder's umask, and the next start takes it.
 TEST_F(ProgramTest, AKilledHoldersLockIsFreeForTheNextStart) {
   QTemporaryDir tmp;
   QTemporaryDir shared;
   const SharedLockFolder place(shared.path());
   const QString folder = unwritableFolder(tmp, "/sys/power");
-  const QString path = InstanceGuard::fallbackLockPath(folder);
+  const QString path = InstanceGuard::machineLockPath(folder);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const mode_t mask = ::umask(077);
@@ -245,92 +360,91 @@ TEST_F(ProgramTest, AKilledHoldersLockIsFreeForTheNextStart) {
   EXPECT_EQ(next.tryAcquire(), InstanceGuard::Outcome::Acquired);
 }
 
-// A program killed while it held its folder's lock leaves the file behind (this program's
-// lock, made by a holder whose umask keeps others out, or an older program's QLockFile); a
-// user who cannot write the folder starts next. The start runs, a second start by that user
-// is refused, and so is a start by a user who can write the folder: all lock the folder's
-// file, none the shared folder's.
-TEST_F(ProgramTest, AKilledProgramsLockAdmitsAUserWhoCannotWriteTheFolder) {
+// Starts of one program folder, in the order of the table, each in a process of its own
+// that holds what it took until the row ends: the folder's owner or another user, who may
+// read the folder but not write it (as root: a child that gives up root for nobody;
+// otherwise the owner, with the folder made read-only while it starts); this program or an
+// older one (a QLockFile on the folder's file); killed once it started, or left running;
+// on this machine or another one that sees the same folder (a shared folder of its own).
+// Whoever comes first runs alone on the machine; a folder file held by a running program
+// refuses the starts of other machines as well.
+TEST_F(ProgramTest, TheFirstStartOfAFolderRunsAloneWhateverTheOrderOfTheUsers) {
   struct Case {
     const char* name;
-    bool olderProgram;
-    mode_t umask;
+    std::vector<Start> starts;
+    bool needsAnotherUser = false;   // the owner cannot stand in for that user
+    bool machineFileClosed = false;  // this machine's lock file made by the owner, 0600
   };
-  for (const Case& k : {Case{"this program", false, 077}, Case{"an older program", true, 022}}) {
+  const Start owner{};
+  const Start otherUser{.otherUser = true};
+  const Start refused{.outcome = 'U'};
+  const Start otherRefused{.otherUser = true, .outcome = 'U'};
+  const Start otherMachineRefused{.otherMachine = true, .outcome = 'U'};
+  const std::vector<Case> cases = {
+      {"this program's file under umask 077, left by a killed program, then another user",
+       {{.umask = 077, .killed = true}, otherUser, otherRefused, refused, otherMachineRefused}},
+      {"an older program's file, left by a killed program, then another user",
+       {{.olderProgram = true, .killed = true},
+        otherUser,
+        otherRefused,
+        refused,
+        otherMachineRefused}},
+      {"an older program's file under umask 077, left by a killed program, then another user",
+       {{.olderProgram = true, .umask = 077, .killed = true}, otherUser, otherRefused, refused},
+       true},
+      {"another user first, on the machine's lock alone, then the owner", {otherUser, refused}},
+      {"the owner first, then another user", {owner, otherRefused, otherMachineRefused}},
+      {"this machine's lock file closed to another user, then that user on the folder's file",
+       {{.killed = true}, otherUser, otherRefused, refused},
+       true,
+       true},
+  };
+  for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    QTemporaryDir tmp;
-    QTemporaryDir shared;
-    QTemporaryDir runtime;
-    const SharedLockFolder place(shared.path());
-    const QString folder = tmp.path();
-    const QString lockFile = InstanceGuard::lockPath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                      QFileDevice::ExeOther);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    {
-      ChildProcess holder;
-      holder.pid = ::fork();
-      if (holder.pid == 0) {
-        ::umask(k.umask);
-        const RuntimeFolder own(runtime.path());
-        QLockFile older(lockFile);
-        InstanceGuard guard(folder);
-        const bool taken = k.olderProgram ? older.tryLock(0) : guard.acquire();
-        const char c = taken ? '1' : '0';
-        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-        for (;;) ::pause();
-      }
-      ASSERT_GT(holder.pid, 0);
-      char taken = 0;
-      EXPECT_EQ(::read(ready[0], &taken, 1), 1);
-      ASSERT_EQ(taken, '1');
-    }  // killed
-    ASSERT_TRUE(QFile::exists(lockFile));
-
-    // The start of the user who cannot write the folder, and a second start of that user:
-    // as root in a child that gives up root for nobody (and holds its lock until it is
-    // killed); otherwise here, in the folder made read-only.
-    std::optional<InstanceGuard> first;
-    ChildProcess clerk;
-    char outcomes[2] = {0, 0};
-    const auto code = [](InstanceGuard::Outcome o) {
-      return o == InstanceGuard::Outcome::Acquired ? 'A'
-             : o == InstanceGuard::Outcome::InUse  ? 'U'
-                                                   : 'N';
-    };
-    if (geteuid() == 0) {
-      ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534), 0);
-      clerk.pid = ::fork();
-      if (clerk.pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-          ::_exit(1);
-        const RuntimeFolder own(runtime.path());
-        InstanceGuard start(folder);
-        InstanceGuard again(folder);
-        const char got[2] = {code(start.tryAcquire()), code(again.tryAcquire())};
-        if (::write(ready[1], got, 2) != 2) ::_exit(1);
-        for (;;) ::pause();
-      }
-      ASSERT_GT(clerk.pid, 0);
-      EXPECT_EQ(::read(ready[0], outcomes, 2), 2);
-    } else {
-      QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-      first.emplace(folder);
-      InstanceGuard again(folder);
-      outcomes[0] = code(first->tryAcquire());
-      outcomes[1] = code(again.tryAcquire());
-      QFile::setPermissions(
-          folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (k.needsAnotherUser && geteuid() != 0) continue;
+    Places places;
+    if (k.machineFileClosed) {
+      const SharedLockFolder here(places.machine.path());
+      QFile made(InstanceGuard::machineLockPath(places.folder.path()));
+      ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+      made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    EXPECT_EQ(outcomes[0], 'A');
-    EXPECT_EQ(outcomes[1], 'U');
-    InstanceGuard writer(folder);
-    EXPECT_EQ(writer.tryAcquire(), InstanceGuard::Outcome::InUse);
-    EXPECT_FALSE(QFile::exists(InstanceGuard::fallbackLockPath(folder)));
-    ::close(ready[0]);
-    ::close(ready[1]);
+    std::list<ChildProcess> running;
+    std::string outcomes;
+    std::string expected;
+    for (const Start& s : k.starts) {
+      outcomes += start(places, s, running.emplace_back());
+      expected += s.outcome;
+      if (s.killed) running.pop_back();
+    }
+    EXPECT_EQ(outcomes, expected);
+  }
+}
+
+// Two starts of a folder that holds no lock file yet, at the same moment: exactly one runs.
+TEST_F(ProgramTest, OfTwoStartsAtOnceExactlyOneRuns) {
+  struct Case {
+    const char* name;
+    bool otherUser;
+  };
+  for (const Case& k : {Case{"the owner twice", false}, Case{"the owner and another user", true}}) {
+    SCOPED_TRACE(k.name);
+    if (k.otherUser && geteuid() != 0) continue;
+    // A few rounds, so that the starts meet at different points.
+    for (int round = 0; round < 8; ++round) {
+      Places places;
+      int go[2];
+      ASSERT_EQ(::pipe(go), 0);
+      ChildProcess first;
+      ChildProcess second;
+      const int firstReport = forkStart(places, Start{}, first, go);
+      const int secondReport = forkStart(places, Start{.otherUser = k.otherUser}, second, go);
+      ::close(go[0]);
+      ::close(go[1]);  // both start now
+      const std::string outcomes{reportOf(firstReport), reportOf(secondReport)};
+      EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), 'A'), 1) << outcomes;
+      EXPECT_EQ(outcomes.find('?'), std::string::npos) << outcomes;
+    }
   }
 }
 
@@ -363,6 +477,7 @@ TEST_F(ProgramTest, AStartWithNowhereToHoldTheLockNamesBothFolders) {
 // status; it does not crash.
 TEST_F(ProgramTest, ProgramEndingThroughALostDisplayExitsWithoutACrash) {
   const QString dir = programDir();
+  removeMachineLockAtEnd(dir);
   const QString exe = QDir(dir).filePath(QStringLiteral("Q7305"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(Q7305_BINARY_DIR "/programa/Q7305"), exe));
   QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
@@ -422,6 +537,7 @@ TEST_F(ProgramTest, BuiltProgramFolderHoldsTheFoldersTheProgramOpens) {
 }
 
 TEST_F(ProgramTest, ASecondStartInTheSameFolderIsRefusedBeforeAnyFileIsRead) {
+  removeMachineLockAtEnd(programDir());
   InstanceGuard first(programDir());
   ASSERT_TRUE(first.acquire());
   EXPECT_TRUE(QFile::exists(programDir() + QStringLiteral("/Q7305.lock")));
@@ -442,6 +558,7 @@ TEST_F(ProgramTest, ASecondStartInTheSameFolderIsRefusedBeforeAnyFileIsRead) {
 
   // Another folder is another program.
   QDir(programDir()).mkdir(QStringLiteral("otra"));
+  removeMachineLockAtEnd(programDir() + QStringLiteral("/otra"));
   InstanceGuard other(programDir() + QStringLiteral("/otra"));
   EXPECT_TRUE(other.acquire());
 }
