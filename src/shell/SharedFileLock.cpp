@@ -1,12 +1,12 @@
 #include "shell/SharedFileLock.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QFile>
-#include <cerrno>
 
 namespace q7305 {
 
