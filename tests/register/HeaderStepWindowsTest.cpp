@@ -15,9 +15,9 @@
 #include "controls/FilteredLineEdit.h"
 #include "grid/DataGrid.h"
 #include "register/AnnexFolders.h"
-#include "register/EveryAnnexRequest.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
+#include "register/EveryAnnexRequest.h"
 
 namespace q7305 {
 namespace {
