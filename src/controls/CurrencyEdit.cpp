@@ -1,5 +1,7 @@
 #include "controls/CurrencyEdit.h"
 
+#include <QScopedValueRollback>
+
 #include "base/Runtime.h"
 
 namespace q7305 {
@@ -8,7 +10,13 @@ CurrencyEdit::CurrencyEdit(QWidget* parent) : FilteredLineEdit(parent), format_(
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setMaxLength(24);
   setAmountLimit(true);
-  connect(this, &QLineEdit::textEdited, this, [this] { readTyped(); });
+  // Every change of the text but the box's own rewriting is read: typing, pasting, undo,
+  // clear() and QLineEdit::setText through a base pointer alike.
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (showing_) return;
+    readText();
+    announceValue();
+  });
 }
 
 void CurrencyEdit::setDisplayFormat(const QString& pattern) {
@@ -22,6 +30,7 @@ void CurrencyEdit::setAmount(std::optional<Currency> amount) {
   amount_ = amount;
   tooLarge_.clear();
   showAmount();
+  announceValue();
 }
 
 std::optional<Currency> CurrencyEdit::amount() const {
@@ -56,15 +65,15 @@ QString CurrencyEdit::text() const {
 }
 
 void CurrencyEdit::setText(const QString& text) {
-  if (text.trimmed().isEmpty()) {
-    setAmount(std::nullopt);
-    return;
+  const QString trimmed = text.trimmed();
+  amount_.reset();
+  tooLarge_.clear();
+  if (!trimmed.isEmpty()) {
+    amount_ = Currency::parse(text);
+    if (!amount_ && Currency::beyondRange(trimmed)) tooLarge_ = trimmed;
   }
-  setAmount(Currency::parse(text));
-  if (!amount_ && Currency::beyondRange(text.trimmed())) {
-    tooLarge_ = text.trimmed();
-    showAmount();
-  }
+  showAmount();
+  announceValue();
 }
 
 QString CurrencyEdit::formattedText() const {
@@ -72,9 +81,19 @@ QString CurrencyEdit::formattedText() const {
   return amount_ ? formatNumber(*amount_, format_) : QString();
 }
 
-void CurrencyEdit::showAmount() { QLineEdit::setText(editing_ ? text() : formattedText()); }
+void CurrencyEdit::showAmount() {
+  const QScopedValueRollback<bool> showing(showing_, true);
+  QLineEdit::setText(editing_ ? text() : formattedText());
+}
 
-void CurrencyEdit::readTyped() {
+void CurrencyEdit::announceValue() {
+  if (amount_ == announcedAmount_ && tooLarge_ == announcedTooLarge_) return;
+  announcedAmount_ = amount_;
+  announcedTooLarge_ = tooLarge_;
+  emit valueChanged();
+}
+
+void CurrencyEdit::readText() {
   const QString t = QLineEdit::text().trimmed();
   tooLarge_.clear();
   if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") ||

@@ -5,6 +5,8 @@
 // the user edits it shows the plain number. Typing and pasting stop at the range of
 // money; a number beyond it put in by the program (setText) stays as its text, is
 // isTooLarge(), and reading its amount is an overflow, never a silent Null or zero.
+// valueChanged() follows the value, not the text shown: entering and leaving the box,
+// or writing the amount it already holds, is no change.
 
 #include <QVariant>
 #include <optional>
@@ -46,6 +48,11 @@ class CurrencyEdit : public FilteredLineEdit {
   // What the edit shows away from the focus.
   QString formattedText() const;
 
+ signals:
+  // The value changed (an amount, empty, or a number beyond the range), by whatever road:
+  // typing, pasting, clearing, the program.
+  void valueChanged();
+
  protected:
   QString acceptText(const QString& text) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -53,7 +60,10 @@ class CurrencyEdit : public FilteredLineEdit {
 
  private:
   void showAmount();
-  void readTyped();
+  // Reads the value from the text the box holds (typed, pasted or cleared).
+  void readText();
+  // valueChanged() when the value differs from the one last announced.
+  void announceValue();
 
   std::optional<Currency> amount_;
   QString tooLarge_;  // the text of a number beyond the range; empty otherwise
@@ -61,6 +71,9 @@ class CurrencyEdit : public FilteredLineEdit {
   int decimals_ = 2;
   bool allowNegative_ = true;
   bool editing_ = false;
+  bool showing_ = false;  // the box is rewriting its text for the same value
+  std::optional<Currency> announcedAmount_;
+  QString announcedTooLarge_;
 };
 
 }  // namespace q7305

@@ -258,7 +258,8 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
           return kSolicitudRegistrada;
         }
       }
-      // No stored text carries a control character; both engines refuse it alike.
+      // A text holding a control character below 32 but the tab is refused, on both engines
+      // alike (PostgreSQL would refuse a NUL, SQLite store it).
       for (const auto& [position, field] : written) {
         const QString text = row[position].toString();
         if (const qsizetype at = firstRefusedControlCharacter(text); at >= 0)

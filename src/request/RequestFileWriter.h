@@ -23,8 +23,9 @@ QString requestTableFor(const QString& idSolicitud);
 // in ID_ANEXO order, its tables SQL_1 .. SQL_<N_TABLAS> that hold rows of the request.
 // Empty when the request table has no row of the request. Throws DbError on a failed
 // read, on a catalog text that is not "SELECT * FROM " and a table of the database, and
-// on a value holding a control character other than the tab (which the office's loader
-// refuses), naming the annex, the column and the value.
+// on a value holding a character outside the stored-text rule (base/StorableText.h: a
+// control character, which the office's loader may refuse, or one the code page lacks),
+// naming the annex, the column and the value.
 std::vector<RequestFileSection> exportRequestSections(Connection& cn, const QString& requestTable,
                                                       const QString& idSolicitud);
 

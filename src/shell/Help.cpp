@@ -5,13 +5,14 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "base/ScreenArea.h"
 #include "base/UiServices.h"
+#include "base/WindowFit.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -39,20 +40,20 @@ class HelpKeyFilter : public QObject {
   }
 };
 
-// Centred over the window that asked for it, and wholly on that window's screen.
+// Centred over the window that asked for it, as far as its screen's area allows: the window
+// manager's frame around it stays inside the area too.
 void placeOnScreen(QWidget* window, const QWidget* owner) {
-  const QScreen* screen =
-      owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  window->resize(window->size().boundedTo(area.size()));
-  QRect frame(QPoint(), window->size());
-  frame.moveCenter(owner ? owner->frameGeometry().center() : area.center());
-  if (frame.right() > area.right()) frame.moveRight(area.right());
-  if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
-  if (frame.left() < area.left()) frame.moveLeft(area.left());
-  if (frame.top() < area.top()) frame.moveTop(area.top());
-  window->move(frame.topLeft());
+  const QRect area = screenArea(owner);
+  if (area.isEmpty()) return;
+  const QMargins frame = frameAllowance(window);
+  window->resize(window->size().boundedTo(area.size().shrunkBy(frame)));
+  QRect framed(QPoint(), window->size().grownBy(frame));
+  framed.moveCenter(owner ? owner->frameGeometry().center() : area.center());
+  if (framed.right() > area.right()) framed.moveRight(area.right());
+  if (framed.bottom() > area.bottom()) framed.moveBottom(area.bottom());
+  if (framed.left() < area.left()) framed.moveLeft(area.left());
+  if (framed.top() < area.top()) framed.moveTop(area.top());
+  window->move(framed.topLeft());  // a window's position is its frame's
 }
 
 }  // namespace

@@ -12,10 +12,11 @@
 // and digest of db/, and a database of a newer program, an empty file or a read-only one is refused
 // untouched (exit status 1).
 //
-// Office accounts' first passwords are read from standard input (one line per account, in
-// the order the prompt names them) or typed at the prompt without echo; the server
-// password, when the server asks for one, from the environment variable PGPASSWORD or the
-// prompt. Nothing secret is taken from the command line.
+// Office accounts' first passwords (create-file and create-server alike) are read from
+// standard input, one line per account in the order the prompt names them, or typed at the
+// prompt without echo, before anything is created; the server password, when the server asks
+// for one, from the environment variable PGPASSWORD (the tool prompts for none). Nothing
+// secret is taken from the command line.
 
 #include <termios.h>
 #include <unistd.h>

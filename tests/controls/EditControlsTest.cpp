@@ -637,6 +637,39 @@ TEST_F(EditControlsTest, CurrencyEditKeepsEmptyApartFromZeroAndShowsTheFormat) {
   EXPECT_TRUE(m.isEmpty());
 }
 
+// A form's change mark follows the value: the text shown for it on entering and leaving, or
+// the amount written again, is no change.
+TEST_F(EditControlsTest, CurrencyEditTellsAChangeOfItsValueOnly) {
+  QWidget window;
+  auto* m = new CurrencyEdit(&window);
+  auto* other = new QLineEdit(&window);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  m->setText(QStringLiteral("1500.5"));
+  QSignalSpy changed(m, &CurrencyEdit::valueChanged);
+  m->setFocus();
+  EXPECT_EQ(m->QLineEdit::text(), QStringLiteral("1500.5"));
+  other->setFocus();
+  EXPECT_EQ(m->QLineEdit::text(), QStringLiteral("$1,500.50"));
+  m->setAmount(Currency::fromText(u"1500.50"));
+  m->setText(QStringLiteral("$1,500.50"));
+  EXPECT_EQ(changed.count(), 0);
+  // Typed, cleared and written by the program: each a change, read at once.
+  m->setFocus();
+  QTest::keyClick(m, Qt::Key_End);
+  QTest::keyClick(m, Qt::Key_Backspace);
+  EXPECT_EQ(m->amount(), Currency::fromText(u"1500"));
+  EXPECT_EQ(changed.count(), 1);
+  m->clear();
+  EXPECT_TRUE(m->isEmpty());
+  EXPECT_EQ(changed.count(), 2);
+  m->setText(QStringLiteral("12345678901234567890"));
+  EXPECT_TRUE(m->isTooLarge());
+  EXPECT_EQ(changed.count(), 3);
+  m->setAmount(std::nullopt);
+  EXPECT_EQ(changed.count(), 4);
+}
+
 TEST_F(EditControlsTest, CurrencyEditStopsAtTheRangeOfMoney) {
   CurrencyEdit m;
   m.setDecimals(4);

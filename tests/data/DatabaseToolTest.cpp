@@ -1,6 +1,7 @@
 // The database tool's upgrade leaves alone, with a Spanish message and a failing exit
 // status, what it must not upgrade: an empty file, a database of a newer program, a file it
-// may not write. A database of this program that lacks the digest of db/ gets it.
+// may not write. A database of this program that lacks the digest of db/ gets it. Its create
+// commands read an office's first passwords from standard input.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,8 +26,9 @@ struct ToolRun {
 };
 
 // q7305db with `arguments`, as the user running the tests or, for root with `asOtherUser`,
-// as nobody.
-ToolRun runTool(const QStringList& arguments, bool asOtherUser = false) {
+// as nobody; `input` is its standard input.
+ToolRun runTool(const QStringList& arguments, bool asOtherUser = false,
+                const QByteArray& input = {}) {
   const QString exe = QStringLiteral(Q7305_BINARY_DIR "/src/q7305db");
   QProcess p;
   if (asOtherUser && geteuid() == 0)
@@ -36,6 +38,8 @@ ToolRun runTool(const QStringList& arguments, bool asOtherUser = false) {
                 arguments);
   else
     p.start(exe, arguments);
+  p.write(input);
+  p.closeWriteChannel();
   ToolRun r;
   if (!p.waitForFinished(60000)) return r;
   r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -52,6 +56,35 @@ ToolRun upgrade(const QString& path, bool asOtherUser = false) {
 QByteArray bytesOf(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+}
+
+// Both create commands of an office database read the first passwords of the five generic
+// accounts from standard input, one line each, before anything is created or reached: four
+// lines are refused naming the fifth account; create-server, given five, goes on to the
+// server (here none listens).
+TEST(DatabaseToolTest, OfficeDatabasesTakeTheirFirstPasswordsFromStandardInput) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("BDQ73.MDB"));
+  const QStringList server = {
+      QStringLiteral("create-server"), QStringLiteral("--kind"),      QStringLiteral("oficina"),
+      QStringLiteral("--host"),        QStringLiteral("127.0.0.1:1"), QStringLiteral("--user"),
+      QStringLiteral("postgres"),      QStringLiteral("--database"),  QStringLiteral("ROZ7305")};
+  const QStringList commands[] = {
+      {QStringLiteral("create-file"), QStringLiteral("--kind"), QStringLiteral("oficina"), file},
+      server};
+  const QString missing = QStringLiteral("Falta la contraseña de SUPERVISOR");
+  for (const QStringList& command : commands) {
+    SCOPED_TRACE(command.front().toStdString());
+    const ToolRun r = runTool(command, false, "uno-1234\ndos-1234\ntres-1234\ncuatro-1234\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.errors.contains(missing)) << r.errors.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(file));
+  const ToolRun r =
+      runTool(server, false, "uno-1234\ndos-1234\ntres-1234\ncuatro-1234\ncinco-1234\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(r.errors.contains(QStringLiteral("Falta la contraseña"))) << r.errors.toStdString();
 }
 
 TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {

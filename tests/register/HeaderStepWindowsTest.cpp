@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "annexes/framework/AnnexRegistry.h"
@@ -134,6 +136,42 @@ TEST_P(HeaderStepWindows, GuardarAfterARowTellsOfTheHeadersOwnEdits) {
   // ANEXO 1, 2A, 2A BIS, 8, 8 bis, 8A, 8A bis, 9, 9 bis, 9A, 10, 10 bis, 10C, 10D, 10E and
   // the cash-deposit differences.
   EXPECT_GE(windows, 15);
+}
+
+// Such a grid stays grey until the header is stored; the guide's page of the annex windows
+// names every annex whose grid waits, where it says so.
+TEST_P(HeaderStepWindows, TheGuideNamesEveryAnnexWhoseGridWaitsForTheHeader) {
+  test::storeRequestForEveryAnnex(cn());
+  QStringList waiting;
+  for (const QString& name : anexosRegistrados()) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(opened(name, [&](AnnexWindow& w) {
+      for (int i = 0; i < w.gridCount(); ++i) {
+        if (!w.grid(i)->def().followsHeader) continue;
+        EXPECT_FALSE(w.grid(i)->grid()->isEnabled());
+        // "ANEXO 10C" is "10C" in the guide.
+        waiting << w.def().designCaption.trimmed().section(u' ', 1).toUpper();
+        return;
+      }
+    }));
+  }
+  QFile file(QStringLiteral(Q7305_SOURCE_DIR "/config/Q7305.html"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(file.readAll());
+  const QString page =
+      html.section(QStringLiteral("name=\"anexo\""), 1).section(QStringLiteral("<h2>"), 0, 0);
+  const QRegularExpressionMatch said =
+      QRegularExpression(QStringLiteral("Las mallas de los anexos (.+?) sólo aceptan renglones"),
+                         QRegularExpression::DotMatchesEverythingOption)
+          .match(page);
+  ASSERT_TRUE(said.hasMatch());
+  QStringList named =
+      said.captured(1).simplified().toUpper().split(QRegularExpression(QStringLiteral(", | Y ")));
+  named.sort();
+  waiting.sort();
+  waiting.removeDuplicates();
+  EXPECT_EQ(named, waiting) << named.join(u'|').toStdString() << "\n"
+                            << waiting.join(u'|').toStdString();
 }
 
 Q7305_DB_ENGINES(HeaderStepWindows);

@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "controls/CatalogCombo.h"
+#include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
@@ -128,6 +130,55 @@ class RequestFormTest : public DbTest {
     ASSERT_TRUE(window->rect().contains(shown)) << button->objectName().toStdString();
     ASSERT_EQ(window->childAt(shown.center()), button) << button->objectName().toStdString();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  }
+
+  // A stored request shown unchanged: entering and leaving each box open to the user (with
+  // what the form runs on both), and writing into any box (the annex marks included) the
+  // value it already holds, leave Guardar off; deleting the last character of each box of
+  // `edited` (one box of each kind the form has) turns it on.
+  void expectOnlyRealEditsMarkAChange(const std::vector<int>& edited) {
+    Form& f = *form;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_FALSE(f.btnGuardar->isEnabled());
+    std::set<int> entered;
+    for (int i = 0; i <= f.miUltimoCampo; ++i) {
+      QWidget* w = f.fieldControl(i);
+      if (!w) continue;
+      SCOPED_TRACE(w->objectName().toStdString());
+      const auto* date = qobject_cast<DateCombo*>(w);
+      QWidget* box = date ? date->lineEdit() : w;
+      if (box->isEnabled()) {
+        f.btnCerrar->setFocus();
+        f.focusField(i);
+        if (QApplication::focusWidget() == box) {  // not a hidden box
+          entered.insert(i);
+          f.btnCerrar->setFocus();
+        }
+      }
+      if (auto* e = qobject_cast<CurrencyEdit*>(w)) {
+        if (!e->isTooLarge()) e->setAmount(e->amount());
+      } else if (auto* d = qobject_cast<DateCombo*>(w)) {
+        d->setText(d->text());
+      } else if (auto* c = qobject_cast<CatalogCombo*>(w)) {
+        c->setText(c->text());
+      } else if (auto* t = qobject_cast<QLineEdit*>(w)) {
+        t->setText(t->text());
+      }
+      EXPECT_FALSE(f.btnGuardar->isEnabled());
+      EXPECT_FALSE(f.btnRestaurar->isEnabled());
+    }
+    for (int i : edited) {
+      EXPECT_TRUE(entered.count(i)) << i;
+      f.focusField(i);
+      QWidget* box = QApplication::focusWidget();
+      ASSERT_NE(box, nullptr) << i;
+      if (auto* c = qobject_cast<CatalogCombo*>(box)) box = c->lineEdit();
+      QTest::keyClick(box, Qt::Key_End);
+      QTest::keyClick(box, Qt::Key_Backspace);
+      EXPECT_TRUE(f.btnGuardar->isEnabled()) << i;
+      f.btnGuardar->setEnabled(false);
+    }
   }
 
   // Types into combo `i`'s box a text that is no key of its list.

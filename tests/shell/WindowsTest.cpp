@@ -1,11 +1,14 @@
 // The shell's windows driven without a database: counters, gates, questions.
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QToolButton>
 
 #include "ShellTestSupport.h"
+#include "base/ScreenArea.h"
 #include "controls/ListBar.h"
 #include "shell/Help.h"
 #include "shell/wAcceso.h"
@@ -290,6 +293,47 @@ TEST_F(HelpTest, F1OpensTheGuideBesideTheConfiguredHelpFile) {
   QFile::remove(helpGuidePath());
   showProgramHelp();
   ASSERT_EQ(ui().messages.size(), 1u);
+}
+
+// Over the window that asked for it, as far as the area lets the help's frame go: a screen
+// less a task bar, the asking window in its middle and in each corner.
+TEST_F(HelpTest, TheHelpStandsOverItsWindowWithItsFrameInsideTheArea) {
+  QFile guide(helpGuidePath());
+  ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+  guide.write("<html><body><h1>Ayuda</h1></body></html>");
+  guide.close();
+  installHelpKey();
+  const QRect area(0, 40, 1024, 728);
+  const ScopedScreenArea screen(area);
+  const QSize owner(400, 300);
+  const QPoint corners[] = {area.center() - QPoint(200, 150), area.topLeft(),
+                            area.bottomRight() - QPoint(owner.width(), owner.height()),
+                            QPoint(area.right() - owner.width(), area.top()),
+                            QPoint(area.left(), area.bottom() - owner.height())};
+  for (const QPoint& at : corners) {
+    SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+    QDialog w;
+    auto* box = new QLineEdit(&w);
+    w.setModal(true);
+    w.resize(owner);
+    w.move(at);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    box->setFocus();
+    test::pressKey(box, Qt::Key_F1);
+    auto* help = topLevel<QWidget>(QStringLiteral("wAyuda"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->parentWidget(), &w);
+    const QRect framed = help->frameGeometry();
+    EXPECT_NE(framed, help->geometry());  // the frame is there to allow for
+    EXPECT_TRUE(area.contains(framed))
+        << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
+    // Where the area leaves room, centred over the window that asked.
+    if (at == corners[0])
+      EXPECT_LE((framed.center() - w.frameGeometry().center()).manhattanLength(), 2);
+    help->close();
+    QApplication::processEvents();
+  }
 }
 
 // The guide the program folder receives: every link of its contents reaches a section.

@@ -263,7 +263,9 @@ void RequestFormBase::setupOfficeCombo() {
 void RequestFormBase::finishLayout() {
   for (auto& [i, box] : txtCampos) wireText(i, box);
   for (auto& [i, edit] : mskCampos) {
-    connect(edit, &QLineEdit::textChanged, this, [this] { markChanged(); });
+    // The amount, not its text: the box shows it formatted away from the focus, and the
+    // recalculation on entering and leaving may write the amount a field already holds.
+    connect(edit, &CurrencyEdit::valueChanged, this, [this] { markChanged(); });
     connect(edit, &FilteredLineEdit::gotFocus, this, [this, i] {
       guarded(QStringLiteral("mskCampos_GotFocus"), [&] { amountEnteredOrLeft(i); });
     });

@@ -393,6 +393,21 @@ TEST_P(F32Rules, StoredRequestShowsLockedWithItsControlNumber) {
   EXPECT_TRUE(ui().modalShown.contains(QStringLiteral("wReporteador")));
 }
 
+// Entering an amount recalculates K: the amount it already holds is no change.
+TEST_P(F32Rules, AStoredRequestChangesOnlyByARealEdit) {
+  open();
+  fillValid();
+  ui().answers = {MsgAnswer::Yes};
+  form->ps_GuardarDatos();
+  const QString id = gsIdSolicitud;
+  ASSERT_FALSE(id.isEmpty());
+  close();
+  open(false, id);
+  ui().messages.clear();
+  expectOnlyRealEditsMarkAChange({3, 38, 30, 29});
+  EXPECT_TRUE(ui().messages.empty()) << ui().messages.front().text.toStdString();
+}
+
 TEST_P(F32Rules, DeclinedOrFailedSaveStoresNothingAndKeepsNoIdentifier) {
   auto& f = open();
   fillValid();

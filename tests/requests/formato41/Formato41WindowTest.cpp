@@ -231,6 +231,18 @@ TEST_P(f41t, StoredNoticeShowsLockedWithItsValues) {
   EXPECT_EQ(h.lblEtiqueta.at(500)->text(), QStringLiteral("NO. DE CONTROL DEL KOR: "));
 }
 
+TEST_P(f41t, AStoredNoticeChangesOnlyByARealEdit) {
+  open();
+  fillValid();
+  save();
+  const QString id = gsIdSolicitud;
+  ASSERT_FALSE(id.isEmpty());
+  open(false, id);
+  ui().messages.clear();
+  expectOnlyRealEditsMarkAChange({7, 27, 2});
+  EXPECT_TRUE(ui().messages.empty()) << ui().messages.front().text.toStdString();
+}
+
 TEST_P(f41t, TakeOverCopiesTheLatestNoticeButNotTheOfficeFields) {
   auto& f = open();
   fillValid();
