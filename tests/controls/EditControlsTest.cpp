@@ -149,6 +149,7 @@ TEST_F(EditControlsTest, TextSentAllAtOnceTakesTheTypedKeysFilter) {
        {}},
       {"text", QStringLiteral("á"), QStringLiteral("Á"), {}},
       {"text", QStringLiteral("año\x1f"), QStringLiteral("AÑO"), {}},
+      {"text", QStringLiteral("Jose\u0301"), QStringLiteral("JOSÉ"), {}},
       {"numeric",
        QStringLiteral("2A\x01"
                       "B"),
@@ -160,6 +161,8 @@ TEST_F(EditControlsTest, TextSentAllAtOnceTakesTheTypedKeysFilter) {
        QStringLiteral("5"), Currency::fromUnits(5).toVariant()},
       {"date", QStringLiteral("1/2/2020\x01x"), QStringLiteral("1/2/2020"), QDate(2020, 2, 1)},
       {"combo", QStringLiteral("ñuñoa\x02"), QStringLiteral("ÑUÑOA"), QStringLiteral("ÑUÑOA")},
+      {"combo", QStringLiteral("n\u0303un\u0303oa"), QStringLiteral("ÑUÑOA"),
+       QStringLiteral("ÑUÑOA")},
   };
   for (Route route : {Route::Commit, Route::Key}) {
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #pragma once
 // The roads by which text reaches a capture box, for the tests that send text down every road
-// of a box: characters that a request file carries or cannot carry, sent by every road; dates
-// pasted and committed as typed.
+// of a box: characters that a request file carries or cannot carry, and accents that arrive
+// decomposed, sent by every road; dates pasted, committed and typed with modifiers as typed.
 //
 // The cases of an input method's composition (a dead key showing "´") over a capture box of a
 // window, for every kind of box that has them: ended with nothing, or with a commit the box's
