@@ -1,6 +1,7 @@
 #include "base/KeyFilter.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace q7305 {
 
@@ -22,6 +23,63 @@ int keyCodeOf(const QKeyEvent& event) {
   const QChar c = text.at(0);
   if (c.unicode() < 32 || c.unicode() == 127) return 0;
   return c.unicode();
+}
+
+bool keyInsertsText(const QKeyEvent& event) {
+  static constexpr QKeySequence::StandardKey boxKeys[] = {
+      QKeySequence::Undo,
+      QKeySequence::Redo,
+      QKeySequence::SelectAll,
+      QKeySequence::Copy,
+      QKeySequence::Paste,
+      QKeySequence::Cut,
+      QKeySequence::DeleteEndOfLine,
+      QKeySequence::MoveToStartOfLine,
+      QKeySequence::MoveToStartOfBlock,
+      QKeySequence::MoveToEndOfLine,
+      QKeySequence::MoveToEndOfBlock,
+      QKeySequence::SelectStartOfLine,
+      QKeySequence::SelectStartOfBlock,
+      QKeySequence::SelectEndOfLine,
+      QKeySequence::SelectEndOfBlock,
+      QKeySequence::MoveToNextChar,
+      QKeySequence::SelectNextChar,
+      QKeySequence::MoveToPreviousChar,
+      QKeySequence::SelectPreviousChar,
+      QKeySequence::MoveToNextWord,
+      QKeySequence::MoveToPreviousWord,
+      QKeySequence::SelectNextWord,
+      QKeySequence::SelectPreviousWord,
+      QKeySequence::Delete,
+      QKeySequence::DeleteEndOfWord,
+      QKeySequence::DeleteStartOfWord,
+      QKeySequence::DeleteCompleteLine,
+  };
+  const QString text = event.text();
+  if (text.isEmpty()) return false;
+  for (const QKeySequence::StandardKey k : boxKeys)
+    if (event.matches(k)) return false;
+  switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Direction_L:
+    case Qt::Key_Direction_R:
+      return false;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (event.modifiers() & Qt::ControlModifier) return false;
+      break;
+    default:
+      break;
+  }
+  const QChar c = text.at(0);
+  if (c.category() == QChar::Other_Format) return true;
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))
+    return false;
+  return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+         (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
 QString filterText(const KeyFilter& filter, const QString& text) {

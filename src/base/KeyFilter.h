@@ -24,6 +24,15 @@ constexpr int kEscape = 27;
 // for backspace, enter and escape; 0 for keys that carry no character (arrows...).
 int keyCodeOf(const QKeyEvent& event);
 
+// True when a text box (QLineEdit) would insert the event's text: the key is none of the box's
+// own editing keys and shortcuts (its standard keys, matched without the keypad and group-switch
+// bits as QKeyEvent::matches does; Backspace, Enter, Ctrl+Up and Ctrl+Down), and its text starts
+// with a printable, private-use or format character, typed without exactly Ctrl or Ctrl+Shift
+// (a format character goes in whatever the modifiers). Every other key carrying text is a
+// shortcut, or nothing. So Ctrl with a keypad key, Ctrl+Alt (AltGr on Windows) and Alt keys
+// carry text, and every road of typed text filters them.
+bool keyInsertsText(const QKeyEvent& event);
+
 // Runs every character of `text` through `filter`; dropped characters are left
 // out. Line breaks are offered as 13, as the keyboard would send them.
 QString filterText(const KeyFilter& filter, const QString& text);

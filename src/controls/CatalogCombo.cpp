@@ -1,5 +1,7 @@
 #include "controls/CatalogCombo.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -266,32 +268,58 @@ void CatalogCombo::keyPressEvent(QKeyEvent* event) {
     event->ignore();  // on to the grid
     return;
   }
-  // A list-only combo sends typed keys to the window's filter too (which may
-  // refuse them with its own message); the combo's keyboard search follows.
-  if (!isEditable() && keyPress) {
-    int key = keyCodeOf(*event);
-    if (key != 0) {
-      keyPress(key);
-      if (key <= 0) {
-        event->accept();
-        return;
-      }
+  if (!isEditable()) {
+    // A paste, and a key carrying several characters or one typed with Ctrl held (which the
+    // combo's keyboard search would take past the window's filter), arrive as typed keys.
+    if (event == QKeySequence::Paste) {
+      typeKeys(QApplication::clipboard()->text(QClipboard::Clipboard));
+      event->accept();
+      return;
+    }
+    const int key = keyCodeOf(*event);
+    if (key == 0 && keyInsertsText(*event)) {
+      typeKeys(event->text());
+      event->accept();
+      return;
+    }
+    if (key != 0 && !passesKeyFilter(key)) {
+      event->accept();
+      return;
     }
   }
   QComboBox::keyPressEvent(event);
 }
 
+bool CatalogCombo::passesKeyFilter(int key) {
+  // A list-only combo sends typed keys to the window's filter too (which may refuse them with
+  // its own message); the combo's keyboard search follows.
+  if (!keyPress) return true;
+  keyPress(key);
+  return key > 0;
+}
+
+void CatalogCombo::typeKeys(const QString& text) {
+  // Typed key by key, the text ends at the first key the filter refuses: one refusal for the
+  // whole text, as for one typed key.
+  const QString composed = text.normalized(QString::NormalizationForm_C);
+  for (qsizetype i = 0; i < composed.size();) {
+    const qsizetype n = composed.at(i).isHighSurrogate() && i + 1 < composed.size() ? 2 : 1;
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, composed.sliced(i, n));
+    i += n;
+    const int key = keyCodeOf(typed);
+    if (key != 0 && !passesKeyFilter(key)) return;
+    QComboBox::keyPressEvent(&typed);
+  }
+}
+
 void CatalogCombo::inputMethodEvent(QInputMethodEvent* event) {
   // A list-only combo's keyboard search would take a committed text past the window's
-  // filter: it arrives as typed keys instead, one by one.
+  // filter: it arrives as typed keys instead.
   if (isEditable() || event->commitString().isEmpty()) {
     QComboBox::inputMethodEvent(event);
     return;
   }
-  for (QChar c : event->commitString()) {
-    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    keyPressEvent(&typed);
-  }
+  typeKeys(event->commitString());
   event->accept();
 }
 

@@ -102,6 +102,10 @@ class CatalogCombo : public QComboBox {
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
+  // False when the window's filter refuses the typed key (it has said why).
+  bool passesKeyFilter(int key);
+  // A list-only combo's text that arrives at once: typed key by key through the filter.
+  void typeKeys(const QString& text);
   int findRow(const QString& text) const;
   void ensureColumns(int count);
   void runInitColumns();

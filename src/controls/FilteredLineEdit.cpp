@@ -23,27 +23,16 @@ FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 namespace {
-// Text that arrives at once loses what a request file cannot carry before the window's filter
-// sees it (a control character, or a character the file's code page lacks and would write as
-// "?"). Line breaks stay: the filter takes them as Enter.
+// Text that arrives at once keeps its accents: a letter followed by its combining mark (as text
+// copied from some documents carries "é") becomes the one character the file carries; a mark
+// that composes with nothing goes below. It then loses what a request file cannot carry before
+// the window's filter sees it (a control character, or a character the file's code page lacks
+// and would write as "?"). Line breaks stay: the filter takes them as Enter.
 QString storableInput(const QString& text, bool& dropped) {
-  return withoutUnstorableCharacters(text, &dropped, u"\r\n");
+  return withoutUnstorableCharacters(text.normalized(QString::NormalizationForm_C), &dropped,
+                                     u"\r\n");
 }
 
-// Text a key event would put in the box that is not one plain typed character: several
-// characters at once (input methods, remote and on-screen keyboards), a character typed with
-// Alt or Meta held, or text that starts with a format character, which QLineEdit inserts
-// whatever the modifiers (Windows types the zero-width non-joiner with Ctrl+Shift). Other Ctrl
-// and Ctrl+Shift keys are shortcuts, and lone control characters insert nothing.
-bool carriesText(const QKeyEvent& event, int code) {
-  const QString text = event.text();
-  if (text.isEmpty() || code != 0) return false;
-  if (text.at(0).category() == QChar::Other_Format) return true;
-  const Qt::KeyboardModifiers mods =
-      event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  if (mods == Qt::ControlModifier) return false;
-  return text.size() > 1 || !(text.at(0).unicode() < 32 || text.at(0).unicode() == 127);
-}
 // The standard context menu's paste: newer Qt names it "edit-paste", older Qt only shows its
 // (translated) text; missed, the menu would paste past the filter.
 QAction* pasteAction(const QMenu& menu) {
@@ -56,11 +45,12 @@ QAction* pasteAction(const QMenu& menu) {
 }  // namespace
 
 void FilteredLineEdit::typeText(const QString& text) {
-  if (text.size() != 1) {
-    insertFiltered(text);
+  const QString composed = text.normalized(QString::NormalizationForm_C);
+  if (composed.size() != 1) {
+    insertFiltered(composed);
     return;
   }
-  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, composed);
   keyPressEvent(&typed);
 }
 
@@ -134,12 +124,21 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const int code = keyCodeOf(*event);
-  if (carriesText(*event, code)) {
-    if (!isReadOnly()) typeText(event->text());
-    event->accept();
-    return;
+  // Backspace, Enter and Escape reach the window's filter as keys. Any other key carries text
+  // exactly when the box would insert it, and then takes the typed key's road; else it is one
+  // of the box's shortcuts, or nothing.
+  if (code == 0 || code >= 32) {
+    if (!keyInsertsText(*event)) {
+      QLineEdit::keyPressEvent(event);
+      return;
+    }
+    if (code == 0) {  // several characters, or one typed with Ctrl or Meta held
+      if (!isReadOnly()) typeText(event->text());
+      event->accept();
+      return;
+    }
   }
-  if (code == 0 || isReadOnly()) {
+  if (isReadOnly()) {
     QLineEdit::keyPressEvent(event);
     return;
   }

@@ -3,7 +3,9 @@
 // (upper-casing, refused keys, dropped keys), with focus notifications and the
 // optional select-all on entry the windows use so that typing replaces the text.
 // Whatever road text takes in, a character a request file cannot carry
-// (base/StorableText.h) is dropped with a beep, before the filter and after it.
+// (base/StorableText.h) is dropped with a beep, before the filter and after it. A key
+// is text exactly when a plain QLineEdit would insert it (base/KeyFilter.h); any other
+// key is the box's shortcut, or nothing.
 // Base of the currency, masked and numeric edits.
 
 #include <QLineEdit>
@@ -47,7 +49,9 @@ class FilteredLineEdit : public QLineEdit {
   // Inserts `text` at the cursor as if it had been typed or pasted.
   void insertFiltered(const QString& text);
   // Text that arrives as typed (an input method's commit, a key carrying several
-  // characters): one character takes the typed key's road, more the pasted text's.
+  // characters or typed with Ctrl held): composed first (a letter and its combining mark
+  // become one character), one character then takes the typed key's road, more the pasted
+  // text's.
   void typeText(const QString& text);
 
  signals:

@@ -135,11 +135,24 @@ void GridView::keyPressEvent(QKeyEvent* event) {
     // cell that takes no edits still reaches the window's filter.
     const int key = keyCodeOf(*event);
     const QModelIndex cur = currentIndex();
-    if (key > 0 && cur.isValid() && !(grid_->model()->flags(cur) & Qt::ItemIsEditable)) {
+    const bool editable = cur.isValid() && (grid_->model()->flags(cur) & Qt::ItemIsEditable);
+    if (key > 0 && cur.isValid() && !editable) {
       int k = key;
       grid_->raiseKeyPress(k);
       event->accept();
       return;
+    }
+    // The table opens the editor only for keys typed without Ctrl, Alt or Meta: a paste, and
+    // a key a text box takes as text when typed with them (AltGr as Ctrl+Alt, Ctrl with a
+    // keypad key), open it too and go to it, as every other typed key does.
+    if (editable &&
+        (event == QKeySequence::Paste ||
+         ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+          keyInsertsText(*event)))) {
+      if (edit(cur, QAbstractItemView::AnyKeyPressed, event)) {
+        event->accept();
+        return;
+      }
     }
   }
   QTableView::keyPressEvent(event);

@@ -149,6 +149,7 @@ TEST_F(EditControlsTest, TextSentAllAtOnceTakesTheTypedKeysFilter) {
        {}},
       {"text", QStringLiteral("á"), QStringLiteral("Á"), {}},
       {"text", QStringLiteral("año\x1f"), QStringLiteral("AÑO"), {}},
+      {"text", QStringLiteral("Jose\u0301"), QStringLiteral("JOSÉ"), {}},
       {"numeric",
        QStringLiteral("2A\x01"
                       "B"),
@@ -160,6 +161,8 @@ TEST_F(EditControlsTest, TextSentAllAtOnceTakesTheTypedKeysFilter) {
        QStringLiteral("5"), Currency::fromUnits(5).toVariant()},
       {"date", QStringLiteral("1/2/2020\x01x"), QStringLiteral("1/2/2020"), QDate(2020, 2, 1)},
       {"combo", QStringLiteral("ñuñoa\x02"), QStringLiteral("ÑUÑOA"), QStringLiteral("ÑUÑOA")},
+      {"combo", QStringLiteral("n\u0303un\u0303oa"), QStringLiteral("ÑUÑOA"),
+       QStringLiteral("ÑUÑOA")},
   };
   for (Route route : {Route::Commit, Route::Key}) {
     for (const Case& c : cases) {
@@ -197,11 +200,11 @@ TEST_F(EditControlsTest, EveryRoadDropsWhatTheRequestFileCannotCarry) {
                    QString::number(c.sent.toUcs4().value(0), 16).toStdString());
       text.clear();
       ui().reset();
-      test::sendByRoute(&text, route, u'a' + c.sent + u'b');
+      test::sendByRoute(&text, route, test::inTextBox(c));
       EXPECT_EQ(text.text(), test::shownInTextBox(route, c));
       EXPECT_EQ(ui().beeps, test::beepsInTextBox(route, c));
       combo.setText(QString());
-      test::sendByRoute(&combo, route, u'a' + c.sent + u'b');
+      test::sendByRoute(&combo, route, test::inTextBox(c));
       EXPECT_EQ(combo.text(), test::shownInTextBox(route, c));
       digits.clear();
       test::sendByRoute(&digits, route, u'1' + c.sent + u'2');
@@ -305,6 +308,75 @@ TEST_F(EditControlsTest, CtrlShortcutsStillEdit) {
   paste->trigger();
   menu->close();
   EXPECT_EQ(e.text(), QStringLiteral("JUANPÉREZ"));
+  EXPECT_EQ(ui().beeps, 1);
+}
+
+// A key is text exactly when a plain QLineEdit would insert it: the window's filter then sees
+// its characters, and the box ends as the plain one does; a key the plain box takes for one of
+// its shortcuts (matched without the keypad and group-switch bits) edits as there, unfiltered.
+TEST_F(EditControlsTest, AKeyIsTextExactlyWhenAPlainBoxWouldInsertIt) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+  };
+  const Qt::KeyboardModifiers c = Qt::ControlModifier;
+  const Qt::KeyboardModifiers kp = Qt::KeypadModifier;
+  const Qt::KeyboardModifiers gs = Qt::GroupSwitchModifier;
+  const Case cases[] = {
+      {"Ctrl+keypad 5", Qt::Key_5, c | kp, QStringLiteral("5")},
+      {"Ctrl+keypad Home (7)", Qt::Key_Home, c | kp, QStringLiteral("7")},
+      {"Ctrl+group switch a", Qt::Key_unknown, c | gs, QStringLiteral("a")},
+      {"Ctrl+Shift+keypad A", Qt::Key_A, c | Qt::ShiftModifier | kp, QStringLiteral("A")},
+      {"AltGr @", Qt::Key_Q, c | Qt::AltModifier, QStringLiteral("@")},
+      {"AltGr €", Qt::Key_E, c | Qt::AltModifier, QStringLiteral("€")},
+      {"Ctrl+Meta x", Qt::Key_X, c | Qt::MetaModifier, QStringLiteral("x")},
+      {"Alt x", Qt::Key_X, Qt::AltModifier, QStringLiteral("x")},
+      {"Ctrl+keypad several", Qt::Key_unknown, c | kp, QStringLiteral("xy")},
+      {"Ctrl e", Qt::Key_E, c, QStringLiteral("e")},
+      {"Ctrl+Shift E", Qt::Key_E, c | Qt::ShiftModifier, QStringLiteral("E")},
+      {"Ctrl+keypad A (select all)", Qt::Key_A, c | kp, QStringLiteral("a")},
+      {"Ctrl+keypad+group switch A", Qt::Key_A, c | kp | gs, QStringLiteral("a")},
+      {"Ctrl+group switch Z (undo)", Qt::Key_Z, c | gs, QStringLiteral("z")},
+      {"Ctrl+keypad Left (4)", Qt::Key_Left, c | kp, QStringLiteral("4")},
+      {"keypad Left (4)", Qt::Key_Left, kp, QStringLiteral("4")},
+      {"Shift+keypad Home (7)", Qt::Key_Home, Qt::ShiftModifier | kp, QStringLiteral("7")},
+      {"Ctrl+keypad Up (8)", Qt::Key_Up, c | kp, QStringLiteral("8")},
+      {"keypad Delete (.)", Qt::Key_Delete, kp, QStringLiteral(".")},
+      {"C1 control", Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0085")},
+  };
+  const QString start = QStringLiteral("uno dos");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    QLineEdit plain;
+    plain.setText(start);
+    plain.cursorBackward(false, 2);
+    FilteredLineEdit e;
+    int seen = 0;
+    e.keyPress = [&seen](int&) { ++seen; };
+    e.setText(start);
+    e.cursorBackward(false, 2);
+    ui().reset();
+    QKeyEvent forPlain(QEvent::KeyPress, k.key, k.mods, k.text);
+    QApplication::sendEvent(&plain, &forPlain);
+    QKeyEvent press(QEvent::KeyPress, k.key, k.mods, k.text);
+    QApplication::sendEvent(&e, &press);
+    const bool inserted = plain.text().size() > start.size();
+    EXPECT_EQ(e.text(), plain.text());
+    EXPECT_EQ(e.cursorPosition(), plain.cursorPosition());
+    EXPECT_EQ(e.selectedText(), plain.selectedText());
+    EXPECT_EQ(seen, inserted ? int(k.text.size()) : 0);
+    EXPECT_EQ(ui().beeps, 0);
+  }
+  // What a plain box would insert whole passes the stored-text rule and the window's filter
+  // first: the control character goes with a beep, the letters go upper case.
+  FilteredLineEdit e;
+  e.keyPress = windowFilter(false);
+  ui().reset();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, c | kp, QStringLiteral("x\x01y"));
+  QApplication::sendEvent(&e, &press);
+  EXPECT_EQ(e.text(), QStringLiteral("XY"));
   EXPECT_EQ(ui().beeps, 1);
 }
 
@@ -564,15 +636,25 @@ TEST_F(EditControlsTest, ListOnlyComboSendsTypedKeysToTheFilter) {
   QTest::keyClicks(&c, QStringLiteral("F"));
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(c.text(), QStringLiteral("ENERO"));
-  // A committed text is no way around the filter: its characters are typed keys.
+  // Text that arrives at once is no way around the filter: its characters are typed keys, and
+  // the first one the filter refuses ends it (one refusal for the text, nothing chosen). Keys
+  // typed one by one, with or without Ctrl, are each refused.
+  for (const test::CaptureRoute route :
+       {test::CaptureRoute::Committed, test::CaptureRoute::Pasted, test::CaptureRoute::OneKey,
+        test::CaptureRoute::CtrlKey, test::CaptureRoute::CtrlKeypadKeys,
+        test::CaptureRoute::CtrlGroupSwitchKeys, test::CaptureRoute::AltGrKeys}) {
+    SCOPED_TRACE(test::routeName(route));
+    seen = 0;
+    test::sendByRoute(&c, route, QStringLiteral("fe"));
+    EXPECT_EQ(seen, test::keyByKey(route) ? 2 : 1);
+    EXPECT_EQ(c.text(), QStringLiteral("ENERO"));
+  }
+  seen = 0;
+  c.keyPress = [&](int&) { ++seen; };
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("fe"));
   QApplication::sendEvent(&c, &commit);
-  EXPECT_EQ(seen, 3);
-  EXPECT_EQ(c.text(), QStringLiteral("ENERO"));
-  c.keyPress = [&](int&) { ++seen; };
-  QApplication::sendEvent(&c, &commit);
-  EXPECT_EQ(seen, 5);
+  EXPECT_EQ(seen, 2);
   EXPECT_EQ(c.text(), QStringLiteral("FEBRERO"));  // the keys the filter lets pass search
 }
 

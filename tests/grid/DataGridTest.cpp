@@ -22,6 +22,7 @@
 #include "grid/GridModel.h"
 #include "grid/GridPrinter.h"
 #include "reports/wReporteador.h"
+#include "support/CaptureRoutes.h"
 #include "support/TestEnvironment.h"
 
 using namespace q7305;
@@ -383,6 +384,35 @@ TEST_F(DataGridTest, PasteIntoACellObeysTheKeyFilter) {
   QApplication::clipboard()->setText(QStringLiteral("ab;c\r\nd"));
   QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(editor->text(), QStringLiteral("ABCD"));
+}
+
+// A cell not in edit opens its editor for text by every road a text box takes it, as for a
+// typed key, and the text passes the grid's filter: a paste, a commit, a key carrying several
+// characters, a key typed with Ctrl and a keypad or group-switch key, AltGr as Ctrl+Alt.
+TEST_F(DataGridTest, EveryRoadOfTextOpensTheCellAsATypedKeyDoes) {
+  const struct {
+    test::CaptureRoute route;
+    QString sent;
+    QString shown;
+  } cases[] = {
+      {test::CaptureRoute::Typed, QStringLiteral("ñ"), QStringLiteral("Ñ")},
+      {test::CaptureRoute::OneKey, QStringLiteral("ñb"), QStringLiteral("ÑB")},
+      {test::CaptureRoute::Committed, QStringLiteral("ñb"), QStringLiteral("ÑB")},
+      {test::CaptureRoute::Pasted, QStringLiteral("ñ;b"), QStringLiteral("ÑB")},
+      {test::CaptureRoute::CtrlKeypadKeys, QStringLiteral("5"), QStringLiteral("5")},
+      {test::CaptureRoute::CtrlGroupSwitchKeys, QStringLiteral("ñ"), QStringLiteral("Ñ")},
+      {test::CaptureRoute::AltGrKeys, QStringLiteral("@"), QStringLiteral("@")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::routeName(c.route));
+    moveTo(0, kRfc);
+    ASSERT_EQ(openEditor(), nullptr);
+    test::sendByRoute(grid->view(), c.route, c.sent);
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), c.shown);
+    QTest::keyClick(editor, Qt::Key_Escape);
+  }
 }
 
 // A message box shown while a cell is in edit (a refused key says why) leaves the editor

@@ -247,7 +247,7 @@ TEST_P(AnexoHTIVAATest, NameSentAllAtOnceIsFilteredAsTyped) {
 }
 
 // Every road into the name cell drops what the request file cannot carry, and the cell
-// stores what it shows: one row per road, each character sent between "a" and "b".
+// stores what it shows: one row per road, each character sent between "x" and "y".
 TEST_P(AnexoHTIVAATest, NameCellStoresOnlyWhatTheFileCarriesOnEveryRoad) {
   wAnexoHTIVAA w;
   ASSERT_TRUE(w.load());
@@ -272,7 +272,7 @@ TEST_P(AnexoHTIVAATest, NameCellStoresOnlyWhatTheFileCarriesOnEveryRoad) {
     ASSERT_NE(editor, nullptr);
     QString shown;
     for (const test::CharacterCase& c : test::characterCases()) {
-      test::sendByRoute(editor, route, u'a' + c.sent + u'b');
+      test::sendByRoute(editor, route, test::inTextBox(c));
       shown += test::shownInTextBox(route, c);
       EXPECT_EQ(editor->text(), shown)
           << "U+" << QString::number(c.sent.toUcs4().value(0), 16).toStdString();

@@ -511,7 +511,7 @@ TEST_P(F32Rules, TypedTextOutsideAKeyListIsNeverStored) {
 }
 
 // Every road into a text box and a digits box drops what the request file cannot carry, and
-// the request stores what the boxes show: each character sent between "a" and "b" (between
+// the request stores what the boxes show: each character sent between "x" and "y" (between
 // "1" and "2" in the digits box), one save per road.
 TEST_P(F32Rules, BoxesStoreOnlyWhatTheFileCarriesOnEveryRoad) {
   auto& f = open();
@@ -525,12 +525,13 @@ TEST_P(F32Rules, BoxesStoreOnlyWhatTheFileCarriesOnEveryRoad) {
     QString shown;
     for (const CharacterCase& c : characterCases()) {
       SCOPED_TRACE("U+" + QString::number(c.sent.toUcs4().value(0), 16).toStdString());
-      sendByRoute(nombre, route, u'a' + c.sent + u'b');
+      sendByRoute(nombre, route, inTextBox(c));
       shown += shownInTextBox(route, c);
       EXPECT_EQ(nombre->text(), shown);
+      operacion->clear();  // the cases together pass its 30 characters
       sendByRoute(operacion, route, u'1' + c.sent + u'2');
+      EXPECT_EQ(operacion->text(), QStringLiteral("12"));
     }
-    EXPECT_EQ(operacion->text(), QStringLiteral("12").repeated(int(characterCases().size())));
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
     f.ps_GuardarDatos();

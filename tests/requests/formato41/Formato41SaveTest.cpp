@@ -16,6 +16,7 @@
 #include "base/ScreenArea.h"
 #include "grid/GridDropDown.h"
 #include "reports/wReporteador.h"
+#include "support/CaptureRoutes.h"
 #include "support/WholePesosCases.h"
 
 namespace q7305::test {
@@ -296,19 +297,30 @@ TEST_P(f41s, TypingInTheGridAsAUserWould) {
   EXPECT_EQ(editor->text(), QStringLiteral("ABC'"));
   EXPECT_TRUE(g->isAddingNew());
   EXPECT_TRUE(ui().messages.empty());
-  // A list cell takes no committed text either: the window's message, and nothing chosen.
-  for (const auto& [col, sent] : {std::pair{kRemanente, "X"}, std::pair{kTipoDec, "1"}}) {
-    SCOPED_TRACE(col);
-    g->view()->setCurrentIndex(g->model()->index(g->row(), col));
+  // A list cell takes no text by any road: a commit, a paste or a key carrying several
+  // characters stops at the first key the window refuses (its message and its beep once), a
+  // key typed with Ctrl+Alt or Ctrl and a keypad key is refused as typed; nothing is chosen.
+  const struct {
+    int col;
+    CaptureRoute route;
+    const char* sent;
+  } listCases[] = {
+      {kRemanente, CaptureRoute::Committed, "X"},   {kTipoDec, CaptureRoute::Committed, "1"},
+      {kRemanente, CaptureRoute::Committed, "ABC"}, {kTipoDec, CaptureRoute::Committed, "12"},
+      {kRemanente, CaptureRoute::Pasted, "ABC"},    {kTipoDec, CaptureRoute::Pasted, "12"},
+      {kRemanente, CaptureRoute::OneKey, "ABC"},    {kTipoDec, CaptureRoute::OneKey, "12"},
+      {kRemanente, CaptureRoute::AltGrKeys, "X"},   {kTipoDec, CaptureRoute::CtrlKeypadKeys, "1"},
+  };
+  for (const auto& c : listCases) {
+    SCOPED_TRACE(std::to_string(c.col) + " " + routeName(c.route) + " " + c.sent);
+    g->view()->setCurrentIndex(g->model()->index(g->row(), c.col));
     ui().reset();
-    QInputMethodEvent commit;
-    commit.setCommitString(QString::fromLatin1(sent));
-    QApplication::sendEvent(g->view(), &commit);
+    sendByRoute(g->view(), c.route, QString::fromLatin1(c.sent));
     ASSERT_EQ(ui().messages.size(), 1u);
     EXPECT_EQ(ui().messages[0].text, QStringLiteral("Seleccione una opción de la lista."));
     EXPECT_EQ(ui().beeps, 1);
     g->view()->setCurrentIndex(g->model()->index(g->row(), kNoControl));
-    EXPECT_EQ(g->cellText(col).trimmed(), QString());
+    EXPECT_EQ(g->cellText(c.col).trimmed(), QString());
   }
 }
 
