@@ -101,6 +101,23 @@ void checkShownControls(QWidget* window, const std::string& where) {
   }
 }
 
+// With every scroll area of the window scrolled to its end, the page tabs shown stay in sight
+// from top to bottom (a row of tabs wider than the window may still scroll sideways).
+void checkTabsInSight(QWidget* window, const std::string& where) {
+  const QList<QScrollArea*> areas = window->findChildren<QScrollArea*>();
+  for (QScrollArea* area : areas)
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+    if (!bar->isVisible()) continue;
+    const QRect shown = shownPart(bar, window), whole = wholeRect(bar, window);
+    EXPECT_TRUE(!shown.isEmpty() && shown.top() == whole.top() && shown.bottom() == whole.bottom())
+        << where << ", " << bar->parentWidget()->objectName().toStdString()
+        << ": the tabs scroll away";
+  }
+  for (QScrollArea* area : areas) area->verticalScrollBar()->setValue(0);
+}
+
 class WindowsInScreen : public RegisterTest {
  protected:
   // Checks the window as it shows on `screen`; `sizes` holds each window's size on kUnlimited.
@@ -132,6 +149,7 @@ class WindowsInScreen : public RegisterTest {
               << where << ", " << command.toStdString() << " scrolls";
     // Each page of the window in turn, then the first again as the window opened.
     checkShownControls(window, where);
+    checkTabsInSight(window, where);
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
       if (!tabs->isVisible()) continue;
       for (int p = 1; p < tabs->count(); ++p) {
@@ -139,6 +157,7 @@ class WindowsInScreen : public RegisterTest {
         tabs->setCurrentIndex(p);
         QApplication::processEvents();
         checkShownControls(window, where + ", page " + std::to_string(p));
+        checkTabsInSight(window, where + ", page " + std::to_string(p));
       }
       tabs->setCurrentIndex(0);
     }
