@@ -15,12 +15,14 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <functional>
 #include <map>
 
 #include "annexes/framework/AnnexRegistry.h"
 #include "base/ScreenArea.h"
 #include "base/WindowFit.h"
+#include "grid/DataGrid.h"
 #include "loader/wValidarArchivo.h"
 #include "register/EveryAnnexRequest.h"
 #include "register/RegisterFixture.h"
@@ -235,6 +237,76 @@ TEST_P(WindowsInScreen, OpenInsideTheScreenWithTheirCommandsInSight) {
       open([&, name = name](QWidget* w) { check(w, name, screen, sizes); });
   }
   EXPECT_EQ(sizes.size(), windows.size());
+}
+
+// On a screen low enough that Formato 41's back page scrolls under its tabs (its grid
+// shrinks first), a click on a cell of its grid,
+// the first one into the grid too, takes that cell where the pointer is and leaves the page
+// where it was, wherever the page stands; Tab into the grid shows its current cell.
+TEST_P(WindowsInScreen, AClickOnAGridCellLeavesTheScrolledPageWhereItWas) {
+  const ScopedScreenArea screen(QRect(0, 0, 1024, 500));
+  const QString id = QStringLiteral("GODE561231GR81401202612000041");
+  insert41(id, QStringLiteral("GODE561231GR8"), QStringLiteral("EMPRESA"),
+           QDateTime(QDate(2012, 5, 2), QTime(10, 0)));
+  for (int k = 1; k <= 12; ++k)
+    cn().execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, NO_CONTROL, "
+                                "CANTIDAD_COMPENSA) VALUES (?, ?, ?)"),
+                 {id, QString::number(k), Currency::fromText(u"100").toVariant()});
+  gsPerfil = QStringLiteral("REGISTRO");
+  gbNuevaSolicitud = false;
+  gsIdSolicitud = id;
+  for (const bool pageAtEnd : {false, true}) {
+    const std::string where = pageAtEnd ? "page at its end" : "page at its top";
+    wFormato41 form;
+    form.load();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.SSTab->setTab(1);
+    QApplication::processEvents();
+    QScrollArea* page = fittedContent(&form);
+    ASSERT_NE(page, nullptr) << "the back page does not scroll";
+    EXPECT_FALSE(page->isAncestorOf(form.SSTab->findChild<QTabBar*>()));
+    auto* view = form.SSOleDBGrid->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(view && view->isEnabled() && view->model()->rowCount() >= 12);
+    QScrollBar* bar = page->verticalScrollBar();
+    if (pageAtEnd) bar->setValue(bar->maximum());
+    form.btnCerrar->setFocus();
+    QApplication::processEvents();
+    // The first row of the grid that the page shows wholly, below the row that is current.
+    const QRect viewport(page->viewport()->mapTo(&form, QPoint(0, 0)), page->viewport()->size());
+    int row = -1;
+    for (int r = 1; r < view->model()->rowCount() && row < 0; ++r) {
+      const QRect cell = view->visualRect(view->model()->index(r, 1));
+      if (viewport.contains(QRect(view->viewport()->mapTo(&form, cell.topLeft()), cell.size())))
+        row = r;
+    }
+    ASSERT_GE(row, 0) << where << ": no row in sight";
+    const int before = bar->value();
+    const QPoint point = view->visualRect(view->model()->index(row, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), before) << where;
+    EXPECT_EQ(view->currentIndex().row(), row) << where;
+    EXPECT_EQ(view->indexAt(point).row(), row) << where << ": the row moved from the pointer";
+    // Tab from the last field above the grid, the page at its top: the grid shows its current
+    // cell, the page scrolled no further than needed.
+    form.txtCampos.at(37)->setFocus();
+    QApplication::processEvents();
+    bar->setValue(0);
+    QApplication::processEvents();
+    QTest::keyClick(form.txtCampos.at(37), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), view) << where;
+    const QRect cell = view->visualRect(view->currentIndex());
+    EXPECT_TRUE(
+        viewport.contains(QRect(view->viewport()->mapTo(&form, cell.topLeft()), cell.size())))
+        << where << ": the current cell is out of sight";
+    const QRect shownCell(view->viewport()->mapTo(&form, cell.topLeft()), cell.size());
+    if (bar->value() > 0)
+      EXPECT_GE(shownCell.bottom(), viewport.bottom() - 20) << where << ": scrolled too far";
+    form.hide();
+  }
+  if (grsAnexos.isOpen()) grsAnexos.close();
 }
 
 Q7305_DB_ENGINES(WindowsInScreen);
