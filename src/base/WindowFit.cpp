@@ -132,10 +132,10 @@ class FocusFollower : public QObject {
   using QObject::QObject;
 };
 
-// Moves the rows of `from` from `first` on into a scroll area made inside `owner` (before
+// Moves the first `rows` rows of `from` into a scroll area made inside `owner` (before
 // anything moves, so that no control leaves the window and the tab order stays as it was),
 // which takes their place; the rows keep their order, stretch and spacing.
-QScrollArea* scrollRows(QWidget* owner, QBoxLayout* from, int first, int rows) {
+QScrollArea* scrollRows(QWidget* owner, QBoxLayout* from, int rows) {
   auto* scroll = new ContentScroll(owner);
   auto* content = new QWidget;
   scroll->setWidget(content);
@@ -143,8 +143,8 @@ QScrollArea* scrollRows(QWidget* owner, QBoxLayout* from, int first, int rows) {
   inner->setContentsMargins(0, 0, 0, 0);
   inner->setSpacing(from->spacing());
   for (int k = 0; k < rows; ++k) {
-    const int stretch = from->stretch(first);
-    QLayoutItem* item = from->takeAt(first);
+    const int stretch = from->stretch(0);
+    QLayoutItem* item = from->takeAt(0);
     if (QWidget* w = item->widget()) {
       const Qt::Alignment alignment = item->alignment();
       delete item;
@@ -156,7 +156,7 @@ QScrollArea* scrollRows(QWidget* owner, QBoxLayout* from, int first, int rows) {
       inner->setStretch(inner->count() - 1, stretch);
     }
   }
-  from->insertWidget(first, scroll, 1);
+  from->insertWidget(0, scroll, 1);
   FocusFollower::install();
   return scroll;
 }
@@ -187,14 +187,14 @@ bool wrapContent(QWidget* window) {
     for (int p = 0; p < tabs->count(); ++p) {
       QWidget* page = tabs->widget(p);
       QBoxLayout* rows = verticalLayout(page);
-      scrollRows(page, rows, 0, rows->count());
+      scrollRows(page, rows, rows->count());
     }
     // The window's layout asks the page control again for the size it needs.
     tabs->updateGeometry();
     outer->invalidate();
     return true;
   }
-  scrollRows(window, outer, 0, outer->count() - 1);
+  scrollRows(window, outer, outer->count() - 1);
   return true;
 }
 
