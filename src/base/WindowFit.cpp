@@ -1,9 +1,15 @@
 #include "base/WindowFit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -43,26 +49,102 @@ QSize naturalSize(const QWidget* window) {
   return s.expandedTo(window->minimumSize());
 }
 
-// Moves every row above the last one of the window's vertical layout into a scroll area that
-// takes their place; the rows keep their order, stretch and spacing.
-QScrollArea* wrapContent(QWidget* window) {
-  auto* outer = qobject_cast<QBoxLayout*>(window->layout());
-  if (!outer || outer->direction() != QBoxLayout::TopToBottom || outer->count() < 2) return nullptr;
-  // Made inside the window before anything moves, so that no control ever leaves the window:
-  // the tab order stays as it was.
-  auto* scroll = new QScrollArea(window);
-  scroll->setObjectName(kContentName);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own; Tab scrolls to each control
+// Scroll areas of fitted content: Tab brings the control it reaches into sight through the
+// focus rule below, not through QScrollArea's own, which centres a control taller than the
+// area and keeps wide margins.
+class ContentScroll : public QScrollArea {
+ public:
+  explicit ContentScroll(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(kContentName);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own
+  }
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+// Scrolls `scroll` as little as shows `w`, a few pixels around it: a control taller or wider
+// than the area fills it instead, and a grid shows its current cell.
+void bringIntoSight(QScrollArea* scroll, QWidget* w) {
+  QWidget* content = scroll->widget();
+  if (!content || !content->isAncestorOf(w)) return;
+  QRect target(w->mapTo(content, QPoint(0, 0)), w->size());
+  if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+    const QRect cell = view->visualRect(view->currentIndex());
+    if (cell.isValid())
+      target &= QRect(view->viewport()->mapTo(content, cell.topLeft()), cell.size());
+  }
+  constexpr int kMargin = 6;
+  const QRect visible(-content->pos(), scroll->viewport()->size());
+  const auto follow = [](QScrollBar* bar, int low, int high, int shownLow, int extent) {
+    low = qMax(low - kMargin, 0);
+    high += kMargin;
+    int value = shownLow;
+    if (high - low + 1 <= extent) {
+      if (low < shownLow)
+        value = low;
+      else if (high > shownLow + extent - 1)
+        value = high - extent + 1;
+    } else if (shownLow < low) {
+      value = low;
+    } else if (shownLow + extent - 1 > high) {
+      value = high - extent + 1;
+    }
+    if (value != shownLow) bar->setValue(value);
+  };
+  follow(scroll->verticalScrollBar(), target.top(), target.bottom(), visible.top(),
+         visible.height());
+  follow(scroll->horizontalScrollBar(), target.left(), target.right(), visible.left(),
+         visible.width());
+}
+
+// A control that gets the focus in fitted content comes into sight, unless the user clicked
+// it (where it already is: scrolling then would move it from under the pointer). Run after
+// the control took the focus, when a grid has chosen its current cell.
+class FocusFollower : public QObject {
+ public:
+  static void install() {
+    static FocusFollower* follower = nullptr;
+    if (follower) return;
+    follower = new FocusFollower(qApp);
+    qApp->installEventFilter(follower);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn || !watched->isWidgetType()) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    QPointer<QScrollArea> scroll;
+    for (QWidget* p = w->parentWidget(); p && !scroll; p = p->parentWidget())
+      if (p->objectName() == kContentName) scroll = qobject_cast<QScrollArea*>(p);
+    if (!scroll) return false;
+    QTimer::singleShot(0, scroll, [scroll, control = QPointer<QWidget>(w)] {
+      if (scroll && control && control->hasFocus()) bringIntoSight(scroll, control);
+    });
+    return false;
+  }
+
+ private:
+  using QObject::QObject;
+};
+
+// Moves the first `rows` rows of `from` into a scroll area made inside `owner` (before
+// anything moves, so that no control leaves the window and the tab order stays as it was),
+// which takes their place; the rows keep their order, stretch and spacing.
+QScrollArea* scrollRows(QWidget* owner, QBoxLayout* from, int rows) {
+  auto* scroll = new ContentScroll(owner);
   auto* content = new QWidget;
   scroll->setWidget(content);
   auto* inner = new QVBoxLayout(content);
   inner->setContentsMargins(0, 0, 0, 0);
-  inner->setSpacing(outer->spacing());
-  while (outer->count() > 1) {
-    const int stretch = outer->stretch(0);
-    QLayoutItem* item = outer->takeAt(0);
+  inner->setSpacing(from->spacing());
+  for (int k = 0; k < rows; ++k) {
+    const int stretch = from->stretch(0);
+    QLayoutItem* item = from->takeAt(0);
     if (QWidget* w = item->widget()) {
       const Qt::Alignment alignment = item->alignment();
       delete item;
@@ -74,13 +156,46 @@ QScrollArea* wrapContent(QWidget* window) {
       inner->setStretch(inner->count() - 1, stretch);
     }
   }
-  outer->insertWidget(0, scroll, 1);
-  // A control that gets the focus comes into sight, however it got it (Tab, a check that
-  // failed on it, a click on its caption).
-  QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
-    if (now && scroll->widget()->isAncestorOf(now)) scroll->ensureWidgetVisible(now);
-  });
+  from->insertWidget(0, scroll, 1);
+  FocusFollower::install();
   return scroll;
+}
+
+QBoxLayout* verticalLayout(const QWidget* w) {
+  auto* box = w ? qobject_cast<QBoxLayout*>(w->layout()) : nullptr;
+  return box && box->direction() == QBoxLayout::TopToBottom ? box : nullptr;
+}
+
+// The page control that makes up all the rows above the last one, each page laid out in rows.
+QTabWidget* pageControlAbove(QBoxLayout* outer) {
+  if (outer->count() != 2) return nullptr;
+  auto* tabs = qobject_cast<QTabWidget*>(outer->itemAt(0)->widget());
+  if (!tabs || tabs->count() == 0) return nullptr;
+  for (int p = 0; p < tabs->count(); ++p)
+    if (QBoxLayout* page = verticalLayout(tabs->widget(p)); !page || page->count() == 0)
+      return nullptr;
+  return tabs;
+}
+
+// Makes the content above the last row of the window's vertical layout scroll: the rows of
+// each page where a page control makes up that content, so that its tabs stay in sight;
+// else every row above the last. False when the window is not laid out so.
+bool wrapContent(QWidget* window) {
+  QBoxLayout* outer = verticalLayout(window);
+  if (!outer || outer->count() < 2) return false;
+  if (QTabWidget* tabs = pageControlAbove(outer)) {
+    for (int p = 0; p < tabs->count(); ++p) {
+      QWidget* page = tabs->widget(p);
+      QBoxLayout* rows = verticalLayout(page);
+      scrollRows(page, rows, rows->count());
+    }
+    // The window's layout asks the page control again for the size it needs.
+    tabs->updateGeometry();
+    outer->invalidate();
+    return true;
+  }
+  scrollRows(window, outer, outer->count() - 1);
+  return true;
 }
 
 // Sizes and centres the window in its screen's area, allowing `frame` around it.
@@ -186,8 +301,11 @@ void fitToScreen(QWidget* window) {
 }
 
 QScrollArea* fittedContent(const QWidget* window) {
-  return window ? window->findChild<QScrollArea*>(kContentName, Qt::FindDirectChildrenOnly)
-                : nullptr;
+  if (!window) return nullptr;
+  const QList<QScrollArea*> areas = window->findChildren<QScrollArea*>(kContentName);
+  for (QScrollArea* area : areas)
+    if (area->isVisibleTo(window)) return area;
+  return areas.isEmpty() ? nullptr : areas.first();
 }
 
 }  // namespace q7305

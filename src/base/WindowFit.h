@@ -2,8 +2,10 @@
 // Keeps a top-level window inside the available area of its screen (see ScreenArea), the
 // window manager's frame included. A window whose designed size fits keeps it and its layout;
 // one that does not takes what the area allows, and its content then scrolls inside it while
-// the last row of its layout (the command buttons) stays in sight. The window stands centred
-// in the area.
+// the last row of its layout (the command buttons) stays in sight; where that content is a
+// page control, each page scrolls under its tabs, which stay in sight too. A control that
+// gets the focus there by the keyboard or by a check comes into sight, scrolled no further
+// than needed; one the user clicks stays where it is. The window stands centred in the area.
 
 #include <QMargins>
 #include <QRect>
@@ -27,13 +29,14 @@ QRect placeInside(QSize size, const QMargins& frame, const QRect& area, QSize mi
 
 // Fits the top-level window `window` into its screen's available area as it opens (see
 // above): when its designed size does not fit, everything above the last row of its layout
-// moves into a scroll area (once); then it is sized and centred. It is placed again as it
+// (or the rows of each page, where a page control makes up everything above it) moves into a
+// scroll area (once); then it is sized and centred. It is placed again as it
 // shows after that (not when shown again later: it stays where the user put it), and once
 // more when its frame turns out other than allowed for.
 void fitToScreen(QWidget* window);
 
-// The scroll area that holds the content of a window fitToScreen had to shrink; null when the
-// window keeps its layout as built.
+// The scroll area that holds the content of a window fitToScreen had to shrink (where its pages
+// scroll, that of the page shown); null when the window keeps its layout as built.
 QScrollArea* fittedContent(const QWidget* window);
 
 }  // namespace q7305

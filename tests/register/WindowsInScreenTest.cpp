@@ -15,12 +15,14 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <functional>
 #include <map>
 
 #include "annexes/framework/AnnexRegistry.h"
 #include "base/ScreenArea.h"
 #include "base/WindowFit.h"
+#include "grid/DataGrid.h"
 #include "loader/wValidarArchivo.h"
 #include "register/EveryAnnexRequest.h"
 #include "register/RegisterFixture.h"
@@ -101,6 +103,23 @@ void checkShownControls(QWidget* window, const std::string& where) {
   }
 }
 
+// With every scroll area of the window scrolled to its end, the page tabs shown stay in sight
+// from top to bottom (a row of tabs wider than the window may still scroll sideways).
+void checkTabsInSight(QWidget* window, const std::string& where) {
+  const QList<QScrollArea*> areas = window->findChildren<QScrollArea*>();
+  for (QScrollArea* area : areas)
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+    if (!bar->isVisible()) continue;
+    const QRect shown = shownPart(bar, window), whole = wholeRect(bar, window);
+    EXPECT_TRUE(!shown.isEmpty() && shown.top() == whole.top() && shown.bottom() == whole.bottom())
+        << where << ", " << bar->parentWidget()->objectName().toStdString()
+        << ": the tabs scroll away";
+  }
+  for (QScrollArea* area : areas) area->verticalScrollBar()->setValue(0);
+}
+
 class WindowsInScreen : public RegisterTest {
  protected:
   // Checks the window as it shows on `screen`; `sizes` holds each window's size on kUnlimited.
@@ -132,6 +151,7 @@ class WindowsInScreen : public RegisterTest {
               << where << ", " << command.toStdString() << " scrolls";
     // Each page of the window in turn, then the first again as the window opened.
     checkShownControls(window, where);
+    checkTabsInSight(window, where);
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
       if (!tabs->isVisible()) continue;
       for (int p = 1; p < tabs->count(); ++p) {
@@ -139,6 +159,7 @@ class WindowsInScreen : public RegisterTest {
         tabs->setCurrentIndex(p);
         QApplication::processEvents();
         checkShownControls(window, where + ", page " + std::to_string(p));
+        checkTabsInSight(window, where + ", page " + std::to_string(p));
       }
       tabs->setCurrentIndex(0);
     }
@@ -216,6 +237,76 @@ TEST_P(WindowsInScreen, OpenInsideTheScreenWithTheirCommandsInSight) {
       open([&, name = name](QWidget* w) { check(w, name, screen, sizes); });
   }
   EXPECT_EQ(sizes.size(), windows.size());
+}
+
+// On a screen low enough that Formato 41's back page scrolls under its tabs (its grid
+// shrinks first), a click on a cell of its grid,
+// the first one into the grid too, takes that cell where the pointer is and leaves the page
+// where it was, wherever the page stands; Tab into the grid shows its current cell.
+TEST_P(WindowsInScreen, AClickOnAGridCellLeavesTheScrolledPageWhereItWas) {
+  const ScopedScreenArea screen(QRect(0, 0, 1024, 500));
+  const QString id = QStringLiteral("GODE561231GR81401202612000041");
+  insert41(id, QStringLiteral("GODE561231GR8"), QStringLiteral("EMPRESA"),
+           QDateTime(QDate(2012, 5, 2), QTime(10, 0)));
+  for (int k = 1; k <= 12; ++k)
+    cn().execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, NO_CONTROL, "
+                                "CANTIDAD_COMPENSA) VALUES (?, ?, ?)"),
+                 {id, QString::number(k), Currency::fromText(u"100").toVariant()});
+  gsPerfil = QStringLiteral("REGISTRO");
+  gbNuevaSolicitud = false;
+  gsIdSolicitud = id;
+  for (const bool pageAtEnd : {false, true}) {
+    const std::string where = pageAtEnd ? "page at its end" : "page at its top";
+    wFormato41 form;
+    form.load();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.SSTab->setTab(1);
+    QApplication::processEvents();
+    QScrollArea* page = fittedContent(&form);
+    ASSERT_NE(page, nullptr) << "the back page does not scroll";
+    EXPECT_FALSE(page->isAncestorOf(form.SSTab->findChild<QTabBar*>()));
+    auto* view = form.SSOleDBGrid->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(view && view->isEnabled() && view->model()->rowCount() >= 12);
+    QScrollBar* bar = page->verticalScrollBar();
+    if (pageAtEnd) bar->setValue(bar->maximum());
+    form.btnCerrar->setFocus();
+    QApplication::processEvents();
+    // The first row of the grid that the page shows wholly, below the row that is current.
+    const QRect viewport(page->viewport()->mapTo(&form, QPoint(0, 0)), page->viewport()->size());
+    int row = -1;
+    for (int r = 1; r < view->model()->rowCount() && row < 0; ++r) {
+      const QRect cell = view->visualRect(view->model()->index(r, 1));
+      if (viewport.contains(QRect(view->viewport()->mapTo(&form, cell.topLeft()), cell.size())))
+        row = r;
+    }
+    ASSERT_GE(row, 0) << where << ": no row in sight";
+    const int before = bar->value();
+    const QPoint point = view->visualRect(view->model()->index(row, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), before) << where;
+    EXPECT_EQ(view->currentIndex().row(), row) << where;
+    EXPECT_EQ(view->indexAt(point).row(), row) << where << ": the row moved from the pointer";
+    // Tab from the last field above the grid, the page at its top: the grid shows its current
+    // cell, the page scrolled no further than needed.
+    form.txtCampos.at(37)->setFocus();
+    QApplication::processEvents();
+    bar->setValue(0);
+    QApplication::processEvents();
+    QTest::keyClick(form.txtCampos.at(37), Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), view) << where;
+    const QRect cell = view->visualRect(view->currentIndex());
+    EXPECT_TRUE(
+        viewport.contains(QRect(view->viewport()->mapTo(&form, cell.topLeft()), cell.size())))
+        << where << ": the current cell is out of sight";
+    const QRect shownCell(view->viewport()->mapTo(&form, cell.topLeft()), cell.size());
+    if (bar->value() > 0)
+      EXPECT_GE(shownCell.bottom(), viewport.bottom() - 20) << where << ": scrolled too far";
+    form.hide();
+  }
+  if (grsAnexos.isOpen()) grsAnexos.close();
 }
 
 Q7305_DB_ENGINES(WindowsInScreen);

@@ -3,11 +3,14 @@
 // opened as a register would open it, and the helpers that fill its fields as a user does.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "controls/CatalogCombo.h"
@@ -187,6 +190,65 @@ class RequestFormTest : public DbTest {
     c->lineEdit()->clear();
     keys(c->lineEdit(), QStringLiteral("ZZZ"));
     ASSERT_EQ(c->text(), QStringLiteral("ZZZ"));
+  }
+
+  // One Tab cycle from Cerrar on each page of the shown window, as the user walks it: Tab
+  // reaches the first field of the page after Cerrar, then every enabled control shown there,
+  // the fields in the order of their tab positions (each its index, but the refund or
+  // compensation type `typeField`, ahead of its additional datum at `typePosition`), and
+  // Cerrar again.
+  void expectTabCycle(const std::string& where, int typeField, int typePosition) {
+    const auto position = [&](int i) { return i == typeField ? typePosition : i; };
+    Form& f = *form;
+    QApplication::setActiveWindow(&f);
+    for (int page = 0; page < f.SSTab->count(); ++page) {
+      f.SSTab->setTab(page);
+      QApplication::processEvents();
+      const std::string at = where + ", page " + std::to_string(page);
+      std::vector<QWidget*> walked;
+      f.btnCerrar->setFocus();
+      for (int k = 0; k < 500; ++k) {
+        // A grid keeps Tab for its cells: the walk passes it on from the grid's frame.
+        QWidget* from = QApplication::focusWidget();
+        if (qobject_cast<QAbstractItemView*>(from)) from = from->parentWidget();
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now == f.btnCerrar) break;
+        if (walked.empty() || walked.back() != now) walked.push_back(now);
+      }
+      const auto name = [](const QWidget* w) {
+        return (w->objectName().isEmpty() ? w->parentWidget() : w)->objectName().toStdString();
+      };
+      std::string names;
+      for (QWidget* w : walked) names += " " + name(w);
+      ASSERT_EQ(QApplication::focusWidget(), f.btnCerrar)
+          << at << ": Tab never came back:" << names;
+      // What Tab has to reach (the walk may have enabled Guardar): every shown, enabled
+      // control that takes the focus by Tab.
+      std::vector<QWidget*> reachable;
+      for (QWidget* w = f.btnCerrar->nextInFocusChain(); w != f.btnCerrar;
+           w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
+          reachable.push_back(w);
+      for (QWidget* w : reachable)
+        EXPECT_EQ(std::count(walked.begin(), walked.end(), w), 1)
+            << at << ": Tab reaches " << name(w) << " other than once:" << names;
+      // The fields in the order of their positions, the first of them right after Cerrar.
+      std::vector<std::pair<int, QWidget*>> fields;
+      for (QWidget* w : walked)
+        for (int i = 0; i <= f.miUltimoCampo; ++i) {
+          QWidget* c = f.fieldControl(i);
+          if (auto* d = qobject_cast<DateCombo*>(c)) c = d->lineEdit();
+          if (c == w) fields.emplace_back(i, w);
+        }
+      ASSERT_FALSE(fields.empty()) << at;
+      EXPECT_EQ(walked.front(), fields.front().second) << at << ":" << names;
+      for (size_t k = 1; k < fields.size(); ++k)
+        EXPECT_LT(position(fields[k - 1].first), position(fields[k].first))
+            << at << ": field " << fields[k].first << " after field " << fields[k - 1].first;
+    }
+    f.SSTab->setTab(0);
   }
 
   std::unique_ptr<Form> form;

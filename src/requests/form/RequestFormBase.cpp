@@ -291,12 +291,14 @@ void RequestFormBase::finishLayout() {
   for (auto& [i, w] : mskCampos) keepTextReadable(w);
   for (auto& [i, w] : SSCalendario) keepTextReadable(w);
   for (auto& [i, w] : SSDBCatalogos) keepTextReadable(w);
-  // Tab order by column index.
+  // Tab order by column index. A date box goes as a whole: its text part alone would leave
+  // the box itself, which hands the focus on to that part, where it stood, and Tab would
+  // jump from there into the middle of the order.
   std::vector<std::pair<int, QWidget*>> order;
   for (auto& [i, box] : txtCampos)
     if (!SSDBCatalogos.count(i)) order.emplace_back(tabPosition(i), box);
   for (auto& [i, w] : mskCampos) order.emplace_back(tabPosition(i), w);
-  for (auto& [i, w] : SSCalendario) order.emplace_back(tabPosition(i), w->lineEdit());
+  for (auto& [i, w] : SSCalendario) order.emplace_back(tabPosition(i), w);
   for (auto& [i, w] : SSDBCatalogos) order.emplace_back(tabPosition(i), w);
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -6,6 +6,7 @@
 
 #include "Formato32Fixture.h"
 #include "base/Currency.h"
+#include "base/ScreenArea.h"
 #include "requests/form/RequestFormBase.h"
 #include "support/CaptureRoutes.h"
 
@@ -368,6 +369,25 @@ TEST_P(f32t, BadSurroundingsNeverCrash) {
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("ps_CargaFormato32......"));
   EXPECT_TRUE(f.btnGuardar->isEnabled());
   EXPECT_FALSE(f.btnGuardar->isHidden());
+}
+
+// Tab from Cerrar, the last control, goes round every page once: on a large screen and
+// on one where the content scrolls, for a new request and a stored one.
+TEST_P(f32t, TabGoesRoundEveryControlFromCerrar) {
+  open();
+  fillValid();
+  ui().answers.push_back(MsgAnswer::Yes);
+  form->ps_GuardarDatos();
+  const QString stored = gsIdSolicitud;
+  ASSERT_FALSE(stored.isEmpty());
+  for (const QRect& area : {QRect(0, 0, 1280, 1024), QRect(0, 0, 1366, 768 - 40)}) {
+    const ScopedScreenArea screen(area);
+    const std::string where = std::to_string(area.width()) + "x" + std::to_string(area.height());
+    openActive();
+    expectTabCycle(where + " new", f32::kTipoDevolucion, 22);
+    open(false, stored).show();
+    expectTabCycle(where + " stored", f32::kTipoDevolucion, 22);
+  }
 }
 
 Q7305_DB_ENGINES(f32t);

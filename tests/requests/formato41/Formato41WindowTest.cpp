@@ -414,6 +414,24 @@ TEST_P(f41t, ValidationTableWithPageAndFocus) {
   EXPECT_TRUE(f.pf_ValidarDatos());
 }
 
+// Tab from Cerrar, the last control, goes round every page once: on a large screen and
+// on one where the content scrolls, for a new notice and a stored one.
+TEST_P(f41t, TabGoesRoundEveryControlFromCerrar) {
+  open();
+  fillValid();
+  save();
+  const QString stored = gsIdSolicitud;
+  ASSERT_FALSE(stored.isEmpty());
+  for (const QRect& area : {QRect(0, 0, 1280, 1024), QRect(0, 0, 1366, 768 - 40)}) {
+    const ScopedScreenArea screen(area);
+    const std::string where = std::to_string(area.width()) + "x" + std::to_string(area.height());
+    openActive();
+    expectTabCycle(where + " new", f41::kTipoDevolucion, 23);
+    open(false, stored).show();
+    expectTabCycle(where + " stored", f41::kTipoDevolucion, 23);
+  }
+}
+
 Q7305_DB_ENGINES(f41t);
 
 }  // namespace q7305::test
