@@ -16,7 +16,7 @@ constexpr i128 kMax = INT64_MAX;
 constexpr i128 kMin = INT64_MIN;
 
 Currency checked(i128 raw) {
-  if (raw > kMax || raw < kMin) throw RuntimeError::overflow();
+  if (raw > kMax || raw < kMin) throw MoneyOverflow(raw < kMin);
   return Currency::fromRaw(static_cast<qint64>(raw));
 }
 
@@ -82,11 +82,11 @@ Currency Currency::fromWholeUnits(qint64 units) {
 }
 
 Currency Currency::fromDouble(double value) {
-  if (!std::isfinite(value)) throw RuntimeError::overflow();
+  if (!std::isfinite(value)) throw MoneyOverflow(value < 0);
   const double scaled = roundHalfEven(value * kScale);
   // 2^63 is exactly representable; anything at or above it is out of range.
   if (scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
-    throw RuntimeError::overflow();
+    throw MoneyOverflow(scaled < 0);
   return fromRaw(static_cast<qint64>(scaled));
 }
 
@@ -100,7 +100,7 @@ Currency Currency::fromText(QStringView text) {
   auto n = detail::parseNumberGrammar(text);
   if (!n) throw RuntimeError::typeMismatch();
   auto c = fromDecimal(*n);
-  if (!c) throw RuntimeError::overflow();
+  if (!c) throw MoneyOverflow(n->negative);
   return *c;
 }
 
@@ -132,7 +132,7 @@ Currency Currency::fromVariant(const QVariant& value) {
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
       const qulonglong u = value.toULongLong();
-      if (u > static_cast<qulonglong>(INT64_MAX)) throw RuntimeError::overflow();
+      if (u > static_cast<qulonglong>(INT64_MAX)) throw MoneyOverflow(false);
       return fromUnits(static_cast<qint64>(u));
     }
     case QMetaType::Double:

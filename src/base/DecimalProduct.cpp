@@ -37,7 +37,7 @@ Currency product(Currency amount, bool negative, const std::string& digits, int 
   constexpr unsigned __int128 kLimit = static_cast<unsigned __int128>(1) << 64;
   for (std::size_t i = 0; i < kept; ++i) {
     whole = whole * 10 + static_cast<unsigned>(p[i] - '0');
-    if (whole >= kLimit) throw RuntimeError::overflow();
+    if (whole >= kLimit) throw MoneyOverflow((raw < 0) != negative);
   }
   const int first = dropped > 0 ? p[kept] - '0' : 0;
   bool beyond = false;
@@ -48,7 +48,7 @@ Currency product(Currency amount, bool negative, const std::string& digits, int 
   whole *= scale;  // back to ten-thousandths; below 2^64 × 10^4, so no wrap
   const bool below = (raw < 0) != negative && whole != 0;
   const unsigned __int128 most = static_cast<unsigned __int128>(INT64_MAX) + (below ? 1 : 0);
-  if (whole > most) throw RuntimeError::overflow();
+  if (whole > most) throw MoneyOverflow(below);
   return Currency::fromRaw(below ? static_cast<qint64>(0 - static_cast<quint64>(whole))
                                  : static_cast<qint64>(whole));
 }

@@ -36,6 +36,34 @@ std::optional<Currency> MoneySum::value(const QString& annex, const QString& cap
   return Currency::fromRaw(static_cast<qint64>(total_));
 }
 
+__int128 exactSum(std::initializer_list<Currency> amounts) {
+  __int128 total = 0;
+  for (Currency a : amounts) total += a.raw();
+  return total;
+}
+
+QString exactText(__int128 tenThousandths) {
+  if (tenThousandths >= INT64_MIN && tenThousandths <= INT64_MAX)
+    return Currency::fromRaw(static_cast<qint64>(tenThousandths)).toString();
+  const bool negative = tenThousandths < 0;
+  unsigned __int128 rest = negative ? 0 - static_cast<unsigned __int128>(tenThousandths)
+                                    : static_cast<unsigned __int128>(tenThousandths);
+  const int fraction = static_cast<int>(rest % Currency::kScale);
+  rest /= Currency::kScale;
+  QString whole;
+  do {
+    whole.prepend(QChar(u'0' + static_cast<int>(rest % 10)));
+    rest /= 10;
+  } while (rest != 0);
+  QString text = (negative ? QStringLiteral("-") : QString()) + whole;
+  if (fraction != 0) {
+    QString decimals = QString::number(fraction).rightJustified(4, u'0');
+    while (decimals.endsWith(u'0')) decimals.chop(1);
+    text += u'.' + decimals;
+  }
+  return text;
+}
+
 RuntimeError sumOutOfRange(const QString& annex, const QString& caption, bool negative) {
   return RuntimeError(RuntimeError::kOverflow,
                       QStringLiteral("La suma del campo ") + caption + QStringLiteral(" del ") +

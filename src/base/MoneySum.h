@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
 
 #include "base/Currency.h"
@@ -39,6 +40,14 @@ class MoneySum {
   __int128 total_ = 0;
   bool any_ = false;
 };
+
+// The exact sum of amounts in ten-thousandths, for a rule that compares a sum of amounts
+// money may not hold (R + S > Q at the top of the range).
+__int128 exactSum(std::initializer_list<Currency> amounts);
+
+// An exact amount of ten-thousandths in money's text form (Currency::toString: "-1234.5"),
+// also beyond money's range.
+QString exactText(__int128 tenThousandths);
 
 // The failure of a sum beyond money's range ("La suma del campo ... del ANEXO ...").
 RuntimeError sumOutOfRange(const QString& annex, const QString& caption, bool negative);

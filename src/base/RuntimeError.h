@@ -57,4 +57,15 @@ class RuntimeError : public std::runtime_error {
   QString description_;
 };
 
+// Money's overflow (the runtime's "Desbordamiento"), telling which end of the range the
+// result passed, so that a formula can name the field whose value it was.
+class MoneyOverflow : public RuntimeError {
+ public:
+  explicit MoneyOverflow(bool below) : RuntimeError(overflow()), below_(below) {}
+  bool below() const { return below_; }
+
+ private:
+  bool below_;
+};
+
 }  // namespace q7305

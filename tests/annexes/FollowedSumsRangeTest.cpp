@@ -2,8 +2,13 @@
 // stored header amount at the edge of money's range and a grid row whose sum pushes a
 // followed field past it. The row is not stored, no success message shows, and the one
 // failure box names the field whose value overflowed and the annex. The windows whose sums
-// follow no grid tell the same of their screen's calculation.
+// follow no grid tell the same of their screen's calculation, and so do the products,
+// roundings and absolute values of every window. Every calculated field of the twenty
+// windows has a name for that box: its caption, or its line's row and column headings.
+// The rules that compare sums compare them exactly, and ANEXO 12 and 13 open on a stored
+// row whose difference with the request passes money's range.
 
+#include <QLabel>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +20,7 @@
 #include "annexes/consolidation10/wAnexoHTIRC.h"
 #include "annexes/consolidation10/wAnexoHTISR10BIS.h"
 #include "annexes/consolidation10/wAnexoHTRAC.h"
+#include "annexes/consolidation10/wAnexoHTRC.h"
 #include "annexes/consolidation9/wAnexoHTIRC1.h"
 #include "annexes/consolidation9/wAnexoHTISR9BIS.h"
 #include "annexes/consolidation9/wAnexoHTRRC1.h"
@@ -59,6 +65,7 @@ struct RangeCase {
   int grid;                      // the grid of the row
   Cells row;                     // a row that passes the grid's checks
   int named;                     // the followed field that overflows
+  const char* field;             // its name in the failure
   bool below = false;            // past the bottom of the range instead of the top
   std::optional<QDate> today{};  // where a row check compares with today
 };
@@ -93,53 +100,107 @@ const Cells kCredited = {{ide::kConceptoA, "ISR RETENIDO A TERCEROS"},
                          {ide::kFinA, "31/01/2010"}};
 
 const RangeCase kCases[] = {
-    {"Anexo8A", window<wAnexoHTRDIV>(), "ANEXO 8A", {{2, kMinusTop}}, 0, retentionRow("A"), 3},
+    {"Anexo8A",
+     window<wAnexoHTRDIV>(),
+     "ANEXO 8A",
+     {{2, kMinusTop}},
+     0,
+     retentionRow("A"),
+     3,
+     "DIFERENCIA"},
+    // The difference of a summary line without a caption of its own.
     {"Anexo8ABis",
      window<wAnexoHTISR8ABIS>(),
      "ANEXO 8A bis",
      {{2, kMinusTop}},
      0,
      retentionRow("BANCO"),
-     3},
+     3,
+     "A. IMPUESTO RETENIDO EN MONEDA NACIONAL, DIFERENCIA"},
     {"Anexo9A",
      window<wAnexoHTIRC1>(),
      "ANEXO 9A",
      {{2, kMinusTop}},
      0,
      {{2, "A"}, {3, "1"}, {4, "1000"}},
-     3},
+     3,
+     "DIFERENCIA"},
     {"Anexo10D",
      window<wAnexoHTIRC>(),
      "ANEXO 10D",
      {{2, kMinusTop}},
      0,
      {{2, "C"}, {3, "1"}, {4, "1000"}},
-     3},
-    // ISR paid: d = a + b + c (ANEXO 10: g = a + b + ... + f), b at the top.
-    {"Anexo8", window<wAnexoHTRADIV>(), "ANEXO 8", {{15, kTop}}, 0, kPayment, 17},
-    {"Anexo9", window<wAnexoHTRRC1>(), "ANEXO 9", {{15, kTop}}, 0, kPayment, 17},
-    {"Anexo10", window<wAnexoHTRAC>(), "ANEXO 10", {{15, kTop}}, 0, kPayment, 18},
+     3,
+     "a.1  ISR, RETENIDO EN MONEDA NACIONAL, CONTROLADORA, DIFERENCIA"},
+    // ISR paid: d = a + b + c (ANEXO 10: g = a + b + ... + f), b at the top; ANEXO 9's IMPAC
+    // column, whose fields have no caption of their own.
+    {"Anexo8",
+     window<wAnexoHTRADIV>(),
+     "ANEXO 8",
+     {{15, kTop}},
+     0,
+     kPayment,
+     17,
+     "d. SUMAS ( a + b + c )"},
+    {"Anexo9",
+     window<wAnexoHTRRC1>(),
+     "ANEXO 9",
+     {{64, kTop}},
+     0,
+     kPayment,
+     66,
+     "d. SUMAS (a + b + c), IMPAC"},
+    {"Anexo10",
+     window<wAnexoHTRAC>(),
+     "ANEXO 10",
+     {{15, kTop}},
+     0,
+     kPayment,
+     18,
+     "g. SUMAS ( a + b + c + d + e + f )"},
     {"Anexo8Bis",
      window<wAnexoHTISR8BIS>(),
      "ANEXO 8 bis",
      {{34, kTop}},
      0,
      bisPayment("300", "20", "10"),
-     36},
+     36,
+     "e. TOTAL DE IMPUESTO PAGADO ( a + b + c )"},
     {"Anexo9Bis",
      window<wAnexoHTISR9BIS>(),
      "ANEXO 9 bis",
      {{34, kTop}},
      0,
      bisPayment("300", "20", "10"),
-     35},
+     35,
+     "c. SUMAS (a + b )"},
     {"Anexo10Bis",
      window<wAnexoHTISR10BIS>(),
      "ANEXO 10 bis",
      {{27, kTop}},
      0,
      bisPayment("500", "300", "100"),
-     29},
+     29,
+     "d. SUMAS ( a + b + c )"},
+    // X = M - N - O + P - ..., P at the top and a company's gain in M.
+    {"Anexo10C",
+     window<wAnexoHTRC>(),
+     "ANEXO 10C",
+     {{1, "OF-1"}, {9, kTop}, {17, 30}},
+     0,
+     {{wAnexoHTRC::CVE_TIPO_SOCIEDAD, kControlada},
+      {wAnexoHTRC::RFC_EMPRESA, "AAAA010101AAA"},
+      {wAnexoHTRC::NOMBRE_EMPRESA, "SOCIEDAD"},
+      {wAnexoHTRC::CVE_COMPUTO, "1"},
+      {wAnexoHTRC::PART_ACCIONES, "100"},
+      {wAnexoHTRC::ING_ACUMULABLES, "1000"},
+      {wAnexoHTRC::DEDS_AUTORIZADAS, "0"},
+      {wAnexoHTRC::PERDIDAS_FISCALES_9904, "0"},
+      {wAnexoHTRC::PERDIDAS_FISCALES_2005, "0"},
+      {wAnexoHTRC::PART_CONSOLIDABLE, "100"}},
+     18,
+     "X. RESULTADO FISCAL CONSOLIDADO ( M - N - O + P - Q + R - S + T - U  + V - W )"},
     // e = c + d + b - a, b at the top.
     {"Anexo10E",
      window<wAnexoHTAC>(),
@@ -156,6 +217,7 @@ const RangeCase kCases[] = {
       {wAnexoHTAC::PART_ACCIONES, "100"},
       {wAnexoHTAC::PART_CONSOLIDABLE, "100"}},
      7,
+     "e. VALOR DEL ACTIVO CONSOLIDADO (a - b + c - d)",
      false,
      QDate(2009, 6, 30)},
     // N = K - L - M: the row's 10% becomes K under an I at the top, L at minus the top.
@@ -169,7 +231,8 @@ const RangeCase kCases[] = {
       {YearsToRecoverGrid::C_FECHAPRE, "30/03/2009"},
       {YearsToRecoverGrid::D_MONTOH, "9000"},
       {YearsToRecoverGrid::E_MONTOA, "9500"}},
-     wAnexoHTIA2BIS::N_PROCEDENTE},
+     wAnexoHTIA2BIS::N_PROCEDENTE,
+     "N. IMPORTE O REMANENTE POR EL QUE PROCEDE LA DEVOLUCIÓN O COMPENSACIÓN ( K - L - M )"},
     // Under article 8 the credited IDE is subtracted: g = f - m and l = d - i pass the bottom.
     {"Anexo12",
      window<wAnexoHIDE17>(),
@@ -178,6 +241,7 @@ const RangeCase kCases[] = {
      0,
      kCredited,
      14,
+     "g. REMANENTE DE DIFERENCIA DE IDE ( ( e ó x1 ) - f )",
      true},
     {"Anexo13",
      window<wAnexoHIDE18>(),
@@ -186,6 +250,7 @@ const RangeCase kCases[] = {
      0,
      kCredited,
      12,
+     "k. REMANENTE DE DIFERENCIA DE IDE ( ( c ó i ) - j )",
      true},
 };
 
@@ -228,7 +293,7 @@ TEST_P(FollowedSumsRange, ARowThatPushesAFollowedFieldPastMoneysRangeIsNotStored
     cn().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, cn().quoted(column(table, i))),
                  {v});
   ASSERT_TRUE(w->load());
-  const QString said = pastTheRange(w->messageCaption(c().named), c().annex, c().below);
+  const QString said = pastTheRange(QString::fromUtf8(c().field), c().annex, c().below);
 
   ui().reset();
   ui().answers = {MsgAnswer::Yes};  // the row's question, where the grid asks one
@@ -253,40 +318,207 @@ INSTANTIATE_TEST_SUITE_P(Annexes, FollowedSumsRange,
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
                          FollowedSumsRange::name);
 
-// A window's own sum on screen: two typed amounts whose sum or difference passes the top.
+// A window's own formula on screen: typed amounts (and rates or percentages, and rows
+// stored before the window opens) whose sum, product, rounding or absolute value passes the
+// range. The one failure box names the field.
+struct StoredRow {
+  const char* table;
+  std::vector<std::pair<QString, QVariant>> values;
+};
 struct ScreenCase {
   const char* name;
   std::function<std::unique_ptr<AnnexWindow>()> open;
   QString annex;
   std::vector<std::pair<int, Currency>> typed;
   int named;
+  const char* field;
+  bool below = false;
+  std::vector<std::pair<int, QString>> texts{};
+  std::vector<StoredRow> stored{};
 };
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 const Currency kOne = Currency::fromUnits(1);
 const Currency kMinusOne = Currency::fromUnits(-1);
+const Currency kTick = Currency::fromRaw(1);  // the least amount
+// ANEXO 9's N for L = -922337203685477 and M = 100 %, and the total paid b that makes N - b
+// money's minimum exactly.
+const Currency kNineN = wAnexoHTRRC1::nonConsolidable(100, Currency::fromUnits(-922337203685477LL));
+const Currency kNinePaid = Currency::fromRaw(kNineN.raw() - Currency::min().raw());
+
 const ScreenCase kScreenCases[] = {
     {"Anexo2A",
      window<wAnexoHTIA2>(),
      "ANEXO 2A",
      {{wAnexoHTIA2::E_ISR, Currency::max()}, {wAnexoHTIA2::F_IA, kMinusOne}},
-     wAnexoHTIA2::G_EXCEDENTE},
+     wAnexoHTIA2::G_EXCEDENTE,
+     "G. IMPUESTO SOBRE LA RENTA POR ACREDITAR QUE EXCEDE AL IMPUESTO DEL ACTIVO ( E - F )"},
+    // C rounded to whole pesos: 922,337,203,685,477.50 goes to the even ...478.
+    {"Anexo2ABisRounding",
+     window<wAnexoHTIA2BIS>(),
+     "ANEXO 2A BIS",
+     {{wAnexoHTIA2BIS::PAGADO_2007, Currency::fromRaw(9223372036854775000LL)}},
+     wAnexoHTIA2BIS::C_MENOR,
+     "C. IMPUESTO AL ACTIVO EFECTIVAMENTE PAGADO HISTÓRICO, QUE RESULTA MENOR"},
     {"Anexo7",
      window<wAnexoHTIVA>(),
      "ANEXO 7",
      {{wAnexoHTIVA::A, Currency::max()}, {wAnexoHTIVA::B, kOne}},
-     wAnexoHTIVA::C},
+     wAnexoHTIVA::C,
+     "C. SUMA DE ACTOS O ACTIVIDADES A LA TASA GRAVADOS A LA TASA DEL 15%  (A + B)"},
+    // a = X x Y with X at the top and Y = 2.
+    {"Anexo7Product",
+     window<wAnexoHTIVA>(),
+     "ANEXO 7",
+     {{wAnexoHTIVA::N, Currency::max()}, {wAnexoHTIVA::Y, Currency::fromUnits(2)}},
+     wAnexoHTIVA::kBalance.a,
+     "a. IVA ACREDITABLE DE BIENES UTILIZADOS INDISTINTAMENTE PARA REALIZAR ACTOS O ACTIVIDADES "
+     "GRAVADOS Y ACTOS O ACTIVIDADES POR LAS QUE NO SE ESTA OBLIGADO AL PAGO DEL IMPUESTO O QUE NO "
+     "SEAN OBJETO DE LA LEY (X * Y)"},
+    // The proportion's total of row G, a cell of a table of fields.
+    {"Anexo7Proportion",
+     window<wAnexoHTIVA>(),
+     "ANEXO 7",
+     {{wAnexoHTIVA::proportion(wAnexoHTIVA::RowG, wAnexoHTIVA::ColI), Currency::max()},
+      {wAnexoHTIVA::proportion(wAnexoHTIVA::RowG, wAnexoHTIVA::ColII), kOne}},
+     wAnexoHTIVA::proportion(wAnexoHTIVA::RowG, wAnexoHTIVA::ColIV),
+     "G. VALOR DE ACTOS O ACTIVIDADES, IV TOTALES (I+II+III)"},
     {"Anexo7B",
      window<wAnexoHTIVAB>(),
      "ANEXO 7B",
      {{wAnexoHTIVAB::G, Currency::max()}, {wAnexoHTIVAB::F, kMinusOne}},
-     wAnexoHTIVAB::H},
-    {"Anexo11", window<wAnexoHIDE16>(), "ANEXO 11", {{6, Currency::max()}, {7, kMinusOne}}, 8},
+     wAnexoHTIVAB::H,
+     "H. DIFERENCIA A FAVOR ( G - F )"},
+    // c = |a - b| with a - b at money's minimum (a = L = I - J - K).
+    {"Anexo8Absolute",
+     window<wAnexoHTRADIV>(),
+     "ANEXO 8",
+     {{IsrImpacWindow::J, Currency::max()}, {IsrImpacWindow::K, kTick}},
+     wAnexoHTRADIV::kBalanceIsr.c,
+     "c. DIFERENCIA ( a - b )"},
+    {"Anexo8BisAbsoluteD",
+     window<wAnexoHTISR8BIS>(),
+     "ANEXO 8 bis",
+     {{wAnexoHTISR8BIS::kBalance.c, Currency::min()}},
+     wAnexoHTISR8BIS::kBalance.d,
+     "d. DIFERENCIA ( b + c - a )"},
+    {"Anexo8BisAbsoluteJ",
+     window<wAnexoHTISR8BIS>(),
+     "ANEXO 8 bis",
+     {{wAnexoHTISR8BIS::kBalance.i, Currency::min()}},
+     wAnexoHTISR8BIS::kBalance.j,
+     "j. DIFERENCIA ( i - h  )"},
+    // 11 = the percentage of C's sum (an EA row at the top).
+    {"Anexo8ABisProduct",
+     window<wAnexoHTISR8ABIS>(),
+     "ANEXO 8A bis",
+     {},
+     11,
+     "C. IMPUESTO PAGADO EN EL EXTRANJERO, IMPUESTO ACREDITABLE",
+     false,
+     {{10, "200"}},
+     {{"T_ANEXO_HTISR8ABIS_RETENCIONES",
+       {{"CVE_TIPO_RETENCION", "EA"},
+        {"NOMBRE_BANCO", "PAIS"},
+        {"NO_CUENTA", "1"},
+        {QString::fromUtf8("TOTAL_AÑO"), kTop}}}}},
+    // N = L x M with L at money's minimum; c = |a - b| with a = N and a - b at the minimum.
+    {"Anexo9Product",
+     window<wAnexoHTRRC1>(),
+     "ANEXO 9",
+     {{IsrImpacWindow::J, Currency::max()}, {IsrImpacWindow::K, kTick}},
+     wAnexoHTRRC1::N,
+     "N. IMPUESTO NO CONSOLIDABLE (L x M)",
+     true,
+     {{wAnexoHTRRC1::M, "100"}}},
+    {"Anexo9Absolute",
+     window<wAnexoHTRRC1>(),
+     "ANEXO 9",
+     {{IsrImpacWindow::J, Currency::fromUnits(922337203685477LL)},
+      {wAnexoHTRRC1::kPaidIsr.e, kNinePaid}},
+     wAnexoHTRRC1::kBalanceIsr.c,
+     "c. DIFERENCIA (a - b)",
+     false,
+     {{wAnexoHTRRC1::M, "100"}}},
+    // L = J x K with J at the top and K = 200 %.
+    {"Anexo9BisProduct",
+     window<wAnexoHTISR9BIS>(),
+     "ANEXO 9 bis",
+     {{wAnexoHTISR9BIS::F, Currency::max()}},
+     wAnexoHTISR9BIS::L,
+     "L. IMPUESTO DETERMINADO (J * K)",
+     false,
+     {{wAnexoHTISR9BIS::K, "200"}}},
+    // O = |M - N| with M = F = C - D - E at money's minimum.
+    {"Anexo10Absolute",
+     window<wAnexoHTRAC>(),
+     "ANEXO 10",
+     {{wAnexoHTRAC::B, Currency::max()}, {wAnexoHTRAC::D, kTick}},
+     wAnexoHTRAC::kBalanceIsr.O,
+     "O. DIFERENCIA ( M - N )"},
+    // Z = X x Y with X at the top and Y = 200 %.
+    {"Anexo10CProduct",
+     window<wAnexoHTRC>(),
+     "ANEXO 10C",
+     {{9, Currency::max()}},
+     19,
+     "Z. IMPUESTO CONSOLIDADO DEL EJERCICIO ( X * Y )",
+     false,
+     {{17, "200"}}},
+    // g = e x f with e at the top and f = 200 %.
+    {"Anexo10EProduct",
+     window<wAnexoHTAC>(),
+     "ANEXO 10E",
+     {{5, Currency::max()}},
+     9,
+     "g. IMPUESTO DEL EJERCICIO (e * f)",
+     false,
+     {{8, "200"}}},
+    {"Anexo11",
+     window<wAnexoHIDE16>(),
+     "ANEXO 11",
+     {{6, Currency::max()}, {7, kMinusOne}},
+     8,
+     "d. IDE A FAVOR DETERMINADO ( b - c )"},
     {"Anexo14",
      window<wAnexoHIETU19>(),
      "ANEXOS 14",
      {{wAnexoHIETU19::A, Currency::max()}, {wAnexoHIETU19::B, kMinusOne}},
-     wAnexoHIETU19::E},
+     wAnexoHIETU19::E,
+     "E. BASE GRAVABLE DE IETU ( A - B - C - D )"},
+    // G = E x F with E at the top and F = 200 %.
+    {"Anexo14Product",
+     window<wAnexoHIETU19>(),
+     "ANEXOS 14",
+     {{wAnexoHIETU19::A, Currency::max()}},
+     wAnexoHIETU19::G,
+     "G. IETU DEL EJERCICIO ANTES DE CREDITOS Y ACREDITAMIENTOS  FISCALES ( E x F)",
+     false,
+     {{wAnexoHIETU19::F, "200"}}},
+    // M.d is ANEXO 14A's foreign credit in whole pesos: the top rounds past the range.
+    {"Anexo14Rounding",
+     window<wAnexoHIETU19>(),
+     "ANEXOS 14",
+     {},
+     wAnexoHIETU19::Md,
+     "M.d.  PAGADO EN EL EXTRANJERO",
+     false,
+     {},
+     {{"T_ANEXO_HIETU19A", {{"CVE_TIPO_RETENCION", "IC"}, {"MONTO_ACRED_MN", kTop}}}}},
+    // Q = |N - O - P| with O (ANEXO 14A) at the top and P = 1: the minimum exactly.
+    {"Anexo14Absolute",
+     window<wAnexoHIETU19>(),
+     "ANEXOS 14",
+     {{wAnexoHIETU19::A, kOne}, {wAnexoHIETU19::P, kOne}},
+     wAnexoHIETU19::Q,
+     "Q. SALDO A FAVOR ( N - O - P )",
+     false,
+     {},
+     {{"T_ANEXO_HIETU19A",
+       {{"CVE_TIPO_RETENCION", "IA"},
+        {"MES", "ENERO"},
+        {"NO_OPERACION", "1"},
+        {"MONTO_IETU_ISR", kTop}}}}},
 };
 
 class ScreenSumsRange : public test::AnnexFixture,
@@ -299,23 +531,223 @@ class ScreenSumsRange : public test::AnnexFixture,
 
  protected:
   Engine engine() const override { return std::get<1>(GetParam()); }
+  void store(const StoredRow& r) {
+    QStringList columns{QStringLiteral("ID_SOLICITUD")}, marks{QStringLiteral("?")};
+    QVariantList values{gsIdSolicitud};
+    for (const auto& [column, v] : r.values) {
+      columns << cn().quoted(column);
+      marks << QStringLiteral("?");
+      values << v;
+    }
+    cn().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(QString::fromLatin1(r.table), columns.join(u','), marks.join(u',')),
+                 values);
+  }
+  // The range failures shown so far.
+  static QStringList failures() { return texts().filter(QStringLiteral("La suma del campo")); }
 };
 
-TEST_P(ScreenSumsRange, ASumPastMoneysRangeNamesItsField) {
+TEST_P(ScreenSumsRange, AFormulaPastMoneysRangeNamesItsField) {
   const ScreenCase& c = std::get<0>(GetParam());
+  for (const StoredRow& r : c.stored) store(r);
   std::unique_ptr<AnnexWindow> w = c.open();
+  ui().reset();
   ASSERT_TRUE(w->load());
   for (const auto& [i, v] : c.typed) w->setAmount(i, v);
-  ui().reset();
+  for (const auto& [i, t] : c.texts) w->setFieldText(i, t);
   EXPECT_FALSE(w->ps_CamposCalculados());
-  ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
-  EXPECT_TRUE(last().endsWith(pastTheRange(w->messageCaption(c.named), c.annex, false)))
-      << last().toStdString();
+  // Once, at the load or now; never the bare overflow.
+  ASSERT_EQ(failures().size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(
+      failures().front().endsWith(pastTheRange(QString::fromUtf8(c.field), c.annex, c.below)))
+      << failures().front().toStdString();
+  EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Annexes, ScreenSumsRange,
                          ::testing::Combine(::testing::ValuesIn(kScreenCases),
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
                          ScreenSumsRange::name);
+
+// Every calculated field of the twenty windows has a name for the failure of its formula;
+// one example each, among them the fields without a caption of their own.
+struct NamesCase {
+  const char* name;
+  std::function<std::unique_ptr<AnnexWindow>()> open;
+  int example;
+  const char* exampleName;
+};
+void PrintTo(const NamesCase& c, std::ostream* os) { *os << c.name; }
+
+const NamesCase kNamesCases[] = {
+    {"Anexo2A", window<wAnexoHTIA2>(), wAnexoHTIA2::G_EXCEDENTE,
+     "G. IMPUESTO SOBRE LA RENTA POR ACREDITAR QUE EXCEDE AL IMPUESTO DEL ACTIVO ( E - F )"},
+    {"Anexo2ABis", window<wAnexoHTIA2BIS>(), wAnexoHTIA2BIS::C_MENOR,
+     "C. IMPUESTO AL ACTIVO EFECTIVAMENTE PAGADO HISTÓRICO, QUE RESULTA MENOR"},
+    {"Anexo7", window<wAnexoHTIVA>(),
+     wAnexoHTIVA::proportion(wAnexoHTIVA::RowR, wAnexoHTIVA::ColIV),
+     "R. TOTAL (G-(H+I+J+K+L+M+N+O+P+Q)), IV TOTALES (I+II+III)"},
+    {"Anexo7B", window<wAnexoHTIVAB>(), wAnexoHTIVAB::H, "H. DIFERENCIA A FAVOR ( G - F )"},
+    {"Anexo8", window<wAnexoHTRADIV>(), wAnexoHTRADIV::kPaidImpac.d,
+     "d. SUMAS ( a + b + c ), IMPAC"},
+    {"Anexo8Bis", window<wAnexoHTISR8BIS>(), wAnexoHTISR8BIS::kBalance.j,
+     "j. DIFERENCIA ( i - h  )"},
+    {"Anexo8A", window<wAnexoHTRDIV>(), 3, "DIFERENCIA"},
+    {"Anexo8ABis", window<wAnexoHTISR8ABIS>(), 9,
+     "C. IMPUESTO PAGADO EN EL EXTRANJERO, DIFERENCIA"},
+    {"Anexo9", window<wAnexoHTRRC1>(), wAnexoHTRRC1::kPaidImpac.d, "d. SUMAS (a + b + c), IMPAC"},
+    {"Anexo9Bis", window<wAnexoHTISR9BIS>(), wAnexoHTISR9BIS::L, "L. IMPUESTO DETERMINADO (J * K)"},
+    {"Anexo9A", window<wAnexoHTIRC1>(), 18, "SUMA DE IMPUESTOS RETENIDOS ( a + b + c )"},
+    {"Anexo10", window<wAnexoHTRAC>(), wAnexoHTRAC::kPaidImpac.g,
+     "g. SUMAS ( a + b + c + d + e + f ), IMPAC"},
+    {"Anexo10Bis", window<wAnexoHTISR10BIS>(), wAnexoHTISR10BIS::T,
+     "T. SALDO A FAVOR SUSCEPTIBLE DE COMPENSACIÓN ( R - S )"},
+    {"Anexo10C", window<wAnexoHTRC>(), 19, "Z. IMPUESTO CONSOLIDADO DEL EJERCICIO ( X * Y )"},
+    {"Anexo10D", window<wAnexoHTIRC>(), 21,
+     "A. IMPUESTO RETENIDO A LA CONTROLADORA ( a.1 + a.2 ), DIFERENCIA"},
+    {"Anexo10E", window<wAnexoHTAC>(), 9, "g. IMPUESTO DEL EJERCICIO (e * f)"},
+    {"Anexo11", window<wAnexoHIDE16>(), 21, "L. REMANENTE DE  IDE ( B - K )"},
+    {"Anexo12", window<wAnexoHIDE17>(), 19,
+     "m. REMANENTE DE LA DIFERENCIA DE IDE, SUJETA A DEVOLUCIÓN ( j - ( k + l ) )"},
+    {"Anexo13", window<wAnexoHIDE18>(), 17,
+     "q. REMANENTE DE LA DIFERENCIA DE IDE, SUJETA A DEVOLUCIÓN ( j - ( o + p ) )"},
+    {"Anexo14", window<wAnexoHIETU19>(), wAnexoHIETU19::Q, "Q. SALDO A FAVOR ( N - O - P )"},
+};
+
+class CalculatedFieldNames : public test::AnnexFixture,
+                             public ::testing::WithParamInterface<NamesCase> {
+ public:
+  static std::string name(const ::testing::TestParamInfo<NamesCase>& info) {
+    return info.param.name;
+  }
+
+ protected:
+  Engine engine() const override { return Engine::Sqlite; }
+};
+
+TEST_P(CalculatedFieldNames, EveryCalculatedFieldIsNamedInItsFailure) {
+  std::unique_ptr<AnnexWindow> w = GetParam().open();
+  w->load();
+  int calculated = 0;
+  for (const FieldDef& f : w->def().fields) {
+    if (!f.calculated) continue;
+    ++calculated;
+    const QString name = w->fieldName(f.index);
+    EXPECT_FALSE(name.trimmed().isEmpty()) << "field " << f.index;
+    EXPECT_TRUE(
+        w->outOfRange(f.index, false)
+            .description()
+            .contains(QStringLiteral("La suma del campo ") + name + QStringLiteral(" del ")))
+        << "field " << f.index;
+  }
+  EXPECT_GT(calculated, 0);
+  EXPECT_EQ(w->fieldName(GetParam().example), QString::fromUtf8(GetParam().exampleName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Annexes, CalculatedFieldNames, ::testing::ValuesIn(kNamesCases),
+                         CalculatedFieldNames::name);
+
+// The rules that compare a sum of amounts compare it exactly and refuse with their own
+// message, also at the top of money's range: ANEXO 14's R + S against Q (Guardar's check
+// of the record) and ANEXO 10 bis's ISR of a payment against the rest of the row.
+class Anexo14Checks : public wAnexoHIETU19 {
+ public:
+  using wAnexoHIETU19::validateRecord;
+};
+
+class ExactRules : public test::AnnexTest {};
+
+TEST_P(ExactRules, RPlusSAgainstQAtTheTopGivesTheRulesMessage) {
+  Anexo14Checks w;
+  ASSERT_TRUE(w.load());
+  // Q = |N - O - P| = the top; R at the top and S = 1 pass Q one by one, not together.
+  for (const auto& [i, v] : {std::pair{int(wAnexoHIETU19::A), kOne},
+                             {int(wAnexoHIETU19::P), Currency::fromRaw(-Currency::max().raw())},
+                             {int(wAnexoHIETU19::R), Currency::max()},
+                             {int(wAnexoHIETU19::S), kOne}})
+    w.setAmount(i, v);
+  ASSERT_TRUE(w.ps_CamposCalculados());
+  ASSERT_EQ(w.amount(wAnexoHIETU19::Q), Currency::max());
+  ui().reset();
+  EXPECT_FALSE(w.validateRecord());
+  ASSERT_EQ(texts().size(), 1);
+  EXPECT_TRUE(last().startsWith(
+      QStringLiteral("La suma de los campos R y S no puede ser mayor al valor del campo ")))
+      << last().toStdString();
+}
+
+TEST_P(ExactRules, APaymentRowWhoseAmountsPassTheTopGetsTheRowsRule) {
+  wAnexoHTISR10BIS w;
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTISR10BIS (ID_SOLICITUD) VALUES (?)"),
+               {gsIdSolicitud});
+  ASSERT_TRUE(w.load());
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  Cells row = bisPayment("0", "0", "0");
+  row[4].second = Currency::max().toString();  // the ISR
+  row[5].second = Currency::max().toString();  // effective
+  row[6].second = QStringLiteral("1");         // other credits
+  EXPECT_FALSE(addRow(w.grid()->grid(), row));
+  ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(last().contains(QStringLiteral(
+      " no puede ser menor a la suma de 'Efectivo + Otros Acreditamientos + Estímulo + "
+      "Compensación', por favor corrija el dato.")))
+      << last().toStdString();
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTISR10BIS_PP")), 0);
+}
+
+Q7305_DB_ENGINES(ExactRules);
+
+// ANEXO 12 and 13 compare the difference of two stored amounts with the request's face:
+// a difference beyond money's range is compared and shown exactly, and the window opens.
+struct OpeningCase {
+  const char* name;
+  std::function<std::unique_ptr<AnnexWindow>()> open;
+  int minuend, subtrahend;
+};
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+const OpeningCase kOpeningCases[] = {{"Anexo12", window<wAnexoHIDE17>(), 16, 17},
+                                     {"Anexo13", window<wAnexoHIDE18>(), 14, 15}};
+
+class DifferenceOnOpening : public test::AnnexFixture,
+                            public ::testing::WithParamInterface<std::tuple<OpeningCase, Engine>> {
+ public:
+  static std::string name(const ::testing::TestParamInfo<std::tuple<OpeningCase, Engine>>& info) {
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
+  }
+
+ protected:
+  Engine engine() const override { return std::get<1>(GetParam()); }
+};
+
+TEST_P(DifferenceOnOpening, AStoredRowWhoseDifferencePassesTheRangeOpens) {
+  const OpeningCase& c = std::get<0>(GetParam());
+  std::unique_ptr<AnnexWindow> w = c.open();
+  const QString table = w->def().table;
+  cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(table),
+               {gsIdSolicitud});
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT * FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
+          {gsIdSolicitud});
+  const QStringList columns = rs.fieldNames();
+  rs.close();
+  cn().execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?")
+                   .arg(table, cn().quoted(columns.value(c.minuend)),
+                        cn().quoted(columns.value(c.subtrahend))),
+               {kTop, kMinusTop});
+  ui().reset();
+  ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+  auto* dw = static_cast<ide::DiferenciaIDE*>(w.get());
+  EXPECT_TRUE(
+      dw->etiquetaComparacion(0)->text().endsWith(QStringLiteral("1844674407370955.1614 <> 0")))
+      << dw->etiquetaComparacion(0)->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Annexes, DifferenceOnOpening,
+                         ::testing::Combine(::testing::ValuesIn(kOpeningCases),
+                                            ::testing::Values(Engine::Sqlite, Engine::Postgres)),
+                         DifferenceOnOpening::name);
 
 }  // namespace

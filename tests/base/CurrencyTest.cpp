@@ -66,26 +66,32 @@ TEST(CurrencyTest, RefusesTextsThatAreNoNumberOrOutOfRange) {
 }
 
 TEST(CurrencyTest, ArithmeticOverflowRaisesError6) {
-  const auto expectOverflow = [](auto f) {
+  // Money's overflow tells which end of the range it passed, for the name of its field.
+  const auto expectOverflow = [](auto f, bool below) {
     try {
       f();
       ADD_FAILURE() << "no overflow";
-    } catch (const RuntimeError& e) {
+    } catch (const MoneyOverflow& e) {
       EXPECT_EQ(e.number(), 6);
       EXPECT_EQ(e.description(), QStringLiteral("Desbordamiento"));
+      EXPECT_EQ(e.below(), below);
     }
   };
-  expectOverflow([] { return Currency::max() + Currency::fromRaw(1); });
-  expectOverflow([] { return Currency::min() - Currency::fromRaw(1); });
-  expectOverflow([] { return -Currency::min(); });
-  expectOverflow([] { return Currency::min().abs(); });
-  expectOverflow([] { return Currency::fromUnits(1000000000) * Currency::fromUnits(1000000000); });
-  expectOverflow([] { return Currency::max() * qint64(2); });
-  expectOverflow([] { return Currency::fromUnits(1000000000000) / Currency::fromRaw(1); });
-  expectOverflow([] { return Currency::fromUnits(922337203685478); });
-  expectOverflow([] { return Currency::fromDouble(1e300); });
-  expectOverflow([] { return Currency::fromDouble(std::nan("")); });
-  expectOverflow([] { return Currency::max().round(0); });
+  expectOverflow([] { return Currency::max() + Currency::fromRaw(1); }, false);
+  expectOverflow([] { return Currency::min() - Currency::fromRaw(1); }, true);
+  expectOverflow([] { return -Currency::min(); }, false);
+  expectOverflow([] { return Currency::min().abs(); }, false);
+  expectOverflow([] { return Currency::fromUnits(1000000000) * Currency::fromUnits(-1000000000); },
+                 true);
+  expectOverflow([] { return Currency::max() * qint64(2); }, false);
+  expectOverflow([] { return Currency::fromUnits(1000000000000) / Currency::fromRaw(1); }, false);
+  expectOverflow([] { return Currency::fromUnits(-922337203685478); }, true);
+  expectOverflow([] { return Currency::fromDouble(1e300); }, false);
+  expectOverflow([] { return Currency::fromDouble(-1e300); }, true);
+  expectOverflow([] { return Currency::fromDouble(std::nan("")); }, false);
+  expectOverflow([] { return Currency::max().round(0); }, false);
+  expectOverflow([] { return Currency::min().round(0); }, true);
+  expectOverflow([] { return Currency::fromText(u"-1E20"); }, true);
   EXPECT_EQ((Currency::max() - Currency::max()).raw(), 0);
   try {
     (void)(c(u"1") / Currency());

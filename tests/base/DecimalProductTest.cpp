@@ -12,6 +12,8 @@ template <class F>
 long raised(F f) {
   try {
     f();
+  } catch (const MoneyOverflow& e) {
+    return e.below() ? -e.number() : e.number();  // the end of money's range it passed
   } catch (const RuntimeError& e) {
     return e.number();
   }
@@ -88,7 +90,8 @@ TEST(DecimalProductTest, TextsThatAreNoPlainDecimalAndProductsBeyondMoneyRaise) 
       {u"0", u"1 2", 4, RuntimeError::kTypeMismatch},
       // Rounded to whole units the largest amounts leave the range.
       {u"922337203685477.5807", u"1", 0, RuntimeError::kOverflow},
-      {u"-922337203685477.5808", u"1", 0, RuntimeError::kOverflow},
+      {u"-922337203685477.5808", u"1", 0, -RuntimeError::kOverflow},
+      {u"922337203685477.5807", u"-1.5", 4, -RuntimeError::kOverflow},
       {u"-922337203685477.5808", u"-1", 4, RuntimeError::kOverflow},
       {u"922337203685477.5807", u"1.0000000000000000001", 4, RuntimeError::kOverflow},
       {u"0.0001", u"9223372036854775808", 4, RuntimeError::kOverflow},

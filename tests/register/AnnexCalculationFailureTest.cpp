@@ -324,9 +324,9 @@ TEST_P(AnnexCalculationFailure, EveryWindowOpensOverAmountsAtTheEdge) {
     QStringList shown;
     for (const MessageCall& m : scriptedUi()->messages) {
       shown << m.title + u'|' + m.text;
-      // At most the calculation's box: an overflow said in Spanish, nothing of the engine's.
-      EXPECT_TRUE(m.text.contains(QStringLiteral("Desbordamiento")) ||
-                  m.text.contains(QStringLiteral("La suma del campo")))
+      // At most the calculation's box: an overflow said in Spanish and naming its field,
+      // nothing of the engine's.
+      EXPECT_TRUE(m.text.contains(QStringLiteral("La suma del campo")))
           << m.title.toStdString() << ": " << m.text.toStdString();
       EXPECT_FALSE(m.text.contains(QStringLiteral("overflow"), Qt::CaseInsensitive));
       EXPECT_FALSE(m.title.startsWith(QStringLiteral("ps_Carga"))) << m.title.toStdString();

@@ -238,7 +238,9 @@ void wAnexoHTAC::calculate() {
   // b is added: the controlling company's assets belong to the group's value.
   const Currency e = fieldsSum(7, {3, 4, 5, -6});
   setAmount(7, e);
-  setAmount(9, Currency::fromDouble(std::nearbyint(e.toDouble() * (val(fieldText(8)) / 100))));
+  setAmount(9, fieldValue(9, [&] {
+              return Currency::fromDouble(std::nearbyint(e.toDouble() * (val(fieldText(8)) / 100)));
+            }));
   // h is typed only under article "5A"; otherwise it is cleared and shaded as g.
   const bool under5A = fieldText(2) == kArticulo5A;
   QWidget* h = field(10);

@@ -8,6 +8,7 @@
 
 #include "annexes/framework/DeclarationTexts.h"
 #include "annexes/framework/PaymentsKinds.h"
+#include "base/MoneySum.h"
 #include "controls/ReadOnlyLook.h"
 #include "grid/DataGrid.h"
 
@@ -159,7 +160,8 @@ bool wAnexoHTISR10BIS::validateField(int index) {
 
 bool wAnexoHTISR10BIS::isrCoversTheRest(AnnexGrid& g) {
   // An empty compensation counts as 0. An amount that is not money (past its range) is not
-  // read as 0 here: it is left to the store, whose refusal names the amount itself.
+  // read as 0 here: it is left to the store, whose refusal names the amount itself. The sum is
+  // exact, so amounts at the top of the range get the rule's own refusal.
   auto cell = [&g](int c) -> std::optional<Currency> {
     const QString text = g.text(c).trimmed();
     return text.isEmpty() ? std::optional(Currency()) : Currency::parse(text);
@@ -168,7 +170,7 @@ bool wAnexoHTISR10BIS::isrCoversTheRest(AnnexGrid& g) {
   const auto effective = cell(Col::MONTO2), other = cell(Col::MONTO3), stimulus = cell(Col::MONTO4),
              compensated = cell(Col::COMPENSADO);
   if (!isr || !effective || !other || !stimulus || !compensated) return true;
-  if (*effective + *other + *stimulus + *compensated <= *isr) return true;
+  if (exactSum({*effective, *other, *stimulus, *compensated}) <= isr->raw()) return true;
   return g.refuseWith(QStringLiteral("El campo ") + g.caption(Col::MONTO1) +
                       QStringLiteral(" no puede ser menor a la suma de 'Efectivo + Otros "
                                      "Acreditamientos + Estímulo + Compensación', por favor "

@@ -164,7 +164,7 @@ void wAnexoHTRAC::calculate() {
   auto balance = [&](const BalanceColumn& b, int tax, int total) {
     set(b.M, a(tax));
     set(b.N, a(total));
-    set(b.O, fieldsSum(b.O, {b.M, -b.N}).abs());
+    set(b.O, absoluteFieldsSum(b.O, {b.M, -b.N}));
     setFieldsSum(b.Q, {b.O, -b.P});
   };
   setFieldsSum(C, {A, -B});

@@ -297,7 +297,7 @@ void wAnexoHTRC::calculate() {
     return;
   }
   setAmount(18, x);
-  setAmount(19, x.multiply(val(fieldText(17)) / 100));
+  setAmount(19, fieldValue(19, [&] { return x.multiply(val(fieldText(17)) / 100); }));
 }
 
 bool wAnexoHTRC::validateField(int index) {

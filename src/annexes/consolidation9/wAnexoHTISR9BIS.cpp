@@ -142,7 +142,7 @@ void wAnexoHTISR9BIS::calculate() {
   auto a = [this](int i) { return amount(i); };
   auto set = [this](int i, Currency v) { setAmount(i, v); };
   calculateIsrOfTheYear(*this);
-  set(L, impuestoDeterminado(a(J), val(fieldText(K))));
+  set(L, fieldValue(L, [&] { return impuestoDeterminado(a(J), val(fieldText(K))); }));
   setFieldsSum(M, {J, -L});
   setFieldsSum(O, {N, -Enye});
   set(kPaid.a, payments_.sums()[0].value_or(Currency()));

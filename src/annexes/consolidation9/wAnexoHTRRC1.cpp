@@ -208,19 +208,19 @@ void wAnexoHTRRC1::calculate() {
   calculatePaid(kPaidIsr, kPaidImpac);
   calculateIsrCaused();
   const double m = val(fieldText(M));
-  set(N, nonConsolidable(m, a(L)));
+  set(N, fieldValue(N, [&] { return nonConsolidable(m, a(L)); }));
   setFieldsSum(Enye, {L, -N});
   setFieldsSum(Q, {O, -P});
   setFieldsSum(W, {T, -U, -V});
   setFieldText(M_COPY, fieldText(M));
-  set(X, nonConsolidable(m, a(W)));
+  set(X, fieldValue(X, [&] { return nonConsolidable(m, a(W)); }));
   setFieldsSum(Y, {W, -X});
   // The balance: a the non-consolidable tax (N, X), b the total paid; c = |a - b|,
   // e = c - d.
   auto balance = [&](const BalanceColumn& b, int tax, int paid) {
     set(b.a, a(tax));
     set(b.b, a(paid));
-    set(b.c, fieldsSum(b.c, {b.a, -b.b}).abs());
+    set(b.c, absoluteFieldsSum(b.c, {b.a, -b.b}));
     setFieldsSum(b.e, {b.c, -b.d});
   };
   balance(kBalanceIsr, N, kPaidIsr.total);

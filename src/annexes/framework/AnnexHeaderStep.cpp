@@ -63,36 +63,45 @@ void AnnexWindow::headerStep() {
   followHeaderEdits();
 }
 
-namespace {
-// The fields' signed amounts added in 128 bits, where no number of them overflows.
-__int128 exactTotal(const AnnexWindow& w, const std::vector<int>& terms) {
+__int128 AnnexWindow::fieldsTotal(const std::vector<int>& terms) const {
+  // 128 bits, where no number of 64-bit amounts overflows.
   __int128 total = 0;
   for (int t : terms) {
-    const __int128 part = w.amount(t < 0 ? -t : t).raw();
+    const __int128 part = amount(t < 0 ? -t : t).raw();
     total += t < 0 ? -part : part;
   }
   return total;
 }
-}  // namespace
 
 Currency AnnexWindow::fieldsSum(int target, const std::vector<int>& terms) const {
   MoneySum sum;
-  sum.add(exactTotal(*this, terms));
-  return *sum.value(def_.designCaption, messageCaption(target));
+  sum.add(fieldsTotal(terms));
+  return *sum.value(def_.designCaption, fieldName(target));
 }
 
 Currency AnnexWindow::positiveFieldsSum(int target, const std::vector<int>& terms) const {
-  const __int128 total = exactTotal(*this, terms);
+  const __int128 total = fieldsTotal(terms);
   if (total <= 0) return Currency();
   MoneySum sum;
   sum.add(total);
-  return *sum.value(def_.designCaption, messageCaption(target));
+  return *sum.value(def_.designCaption, fieldName(target));
+}
+
+Currency AnnexWindow::absoluteFieldsSum(int target, const std::vector<int>& terms) const {
+  const __int128 total = fieldsTotal(terms);
+  MoneySum sum;
+  sum.add(total < 0 ? -total : total);
+  return *sum.value(def_.designCaption, fieldName(target));
 }
 
 Currency AnnexWindow::amountsSum(int target, std::initializer_list<Currency> terms) const {
   MoneySum sum;
-  for (Currency t : terms) sum.add(__int128(t.raw()));
-  return sum.value(def_.designCaption, messageCaption(target)).value_or(Currency());
+  sum.add(exactSum(terms));
+  return sum.value(def_.designCaption, fieldName(target)).value_or(Currency());
+}
+
+RuntimeError AnnexWindow::outOfRange(int target, bool below) const {
+  return sumOutOfRange(def_.designCaption, fieldName(target), below);
 }
 
 void AnnexWindow::followHeaderEdits() {

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -36,7 +37,60 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
   b->setAutoDefault(false);
   return b;
 }
+
+// A caption label's text as a name: a rich-text heading read as plain text, trimmed.
+QString captionText(const QLayoutItem* item) {
+  const auto* l = item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+  if (!l) return QString();
+  QString t = l->text();
+  if (l->textFormat() == Qt::RichText ||
+      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(t)))
+    t = QTextDocumentFragment::fromHtml(t).toPlainText();
+  return t.trimmed();
+}
+
+// The grid layout that holds `w`, searched from `layout` down, with the cell of `w`.
+QGridLayout* gridHolding(QLayout* layout, QWidget* w, int& row, int& column) {
+  if (!layout) return nullptr;
+  if (auto* g = qobject_cast<QGridLayout*>(layout)) {
+    if (const int i = g->indexOf(w); i >= 0) {
+      int rowSpan = 0, columnSpan = 0;
+      g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+      return g;
+    }
+  }
+  for (int i = 0; i < layout->count(); ++i)
+    if (QGridLayout* g = gridHolding(layout->itemAt(i)->layout(), w, row, column)) return g;
+  return nullptr;
+}
 }  // namespace
+
+QString AnnexWindow::fieldName(int index) const {
+  const FieldDef* f = fieldDef(index);
+  QString name;
+  if (QLabel* l = label(index); l && f && !f->caption.isEmpty()) name = l->text();
+  QWidget* w = field(index);
+  int row = 0, column = 0;
+  QGridLayout* g = name.trimmed().isEmpty() && w && w->parentWidget()
+                       ? gridHolding(w->parentWidget()->layout(), w, row, column)
+                       : nullptr;
+  if (g) {
+    // The nearest caption to the left on the field's line, and the nearest above it in its
+    // column (the table's heading).
+    QString rowHeading, columnHeading;
+    for (int c = column - 1; c >= 0 && rowHeading.isEmpty(); --c)
+      rowHeading = captionText(g->itemAtPosition(row, c));
+    for (int r = row - 1; r >= 0 && columnHeading.isEmpty(); --r)
+      columnHeading = captionText(g->itemAtPosition(r, column));
+    // A line without a caption is no line of a table: a heading alone names no field.
+    if (!rowHeading.isEmpty())
+      name =
+          columnHeading.isEmpty() ? rowHeading : rowHeading + QStringLiteral(", ") + columnHeading;
+  }
+  if (name.trimmed().isEmpty()) return messageCaption(index);
+  if (!def_.keepColonInMessages) name.remove(QLatin1Char(':'));
+  return name;
+}
 
 void AnnexWindow::build() {
   if (built_) return;

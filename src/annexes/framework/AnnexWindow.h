@@ -65,18 +65,39 @@ class AnnexWindow : public QDialog {
   void setAmount(int index, Currency value);
   // The caption of a field's label as messages use it.
   QString messageCaption(int index) const;
+  // The name of a field in the failure of its formula: its own caption; a field without one
+  // (a cell of a table of fields) by its line's row heading and column heading
+  // ("d. SUMAS (a + b + c), IMPAC"); else messageCaption.
+  QString fieldName(int index) const;
   // The exact sum of fields' amounts for the formula of field `target`: a term `i` adds
   // field i, `-i` subtracts it (field indexes are positive). Beyond money's range it fails
-  // as the sums do, naming the target's caption and the annex.
+  // as the sums do, naming the target (fieldName) and the annex.
   Currency fieldsSum(int target, const std::vector<int>& terms) const;
   // As fieldsSum, but a sum that is not positive is 0, however far below money's range.
   Currency positiveFieldsSum(int target, const std::vector<int>& terms) const;
+  // As fieldsSum, its absolute value (|M - N|), exact also at money's minimum.
+  Currency absoluteFieldsSum(int target, const std::vector<int>& terms) const;
+  // The exact total of fieldsSum's terms in ten-thousandths, for a rule that compares it
+  // (R + S > Q) or a total shown beyond money's range.
+  __int128 fieldsTotal(const std::vector<int>& terms) const;
   // Field `target` set to fieldsSum(target, terms).
   void setFieldsSum(int target, const std::vector<int>& terms) {
     setAmount(target, fieldsSum(target, terms));
   }
   // As fieldsSum, over amounts already at hand (a field's and a computed one), all added.
   Currency amountsSum(int target, std::initializer_list<Currency> terms) const;
+  // Field `target`'s value by any other formula (a product, a rounding): money's overflow in
+  // it fails as the sums do, naming the target and the annex.
+  template <class Formula>
+  Currency fieldValue(int target, Formula&& formula) const {
+    try {
+      return formula();
+    } catch (const MoneyOverflow& e) {
+      throw outOfRange(target, e.below());
+    }
+  }
+  // The failure of field `target`'s value beyond money's range.
+  RuntimeError outOfRange(int target, bool below) const;
 
   // ---- State ----
   bool canEdit() const;       // the editing profile

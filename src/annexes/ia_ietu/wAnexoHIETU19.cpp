@@ -291,7 +291,7 @@ void wAnexoHIETU19::calculate() {
   set(Mc, sum14A(QStringLiteral("MONTO_RETNAC"), QStringLiteral("IC")).value_or(zero));
   const Currency foreign =
       sum14A(QStringLiteral("MONTO_ACRED_MN"), QStringLiteral("IC")).value_or(zero);
-  set(Md, foreign > zero ? foreign.round(0) : foreign);
+  set(Md, fieldValue(Md, [&] { return foreign > zero ? foreign.round(0) : foreign; }));
   set(Me, sum14A(QStringLiteral("MONTO_OTROS"), QStringLiteral("IC")).value_or(zero));
   set(O, sum14A(QStringLiteral("MONTO_IETU_ISR"), QStringLiteral("IA")).value_or(zero));
 
@@ -309,7 +309,10 @@ void wAnexoHIETU19::calculate() {
   }
   // G: the rate's quotient in double precision, the product rounded half to even.
   const double rate = val(fieldText(F));
-  set(G, rate > 0 ? Currency::fromDouble(roundHalfEven(a(E).toDouble() * (rate / 100.0))) : zero);
+  set(G, fieldValue(G, [&] {
+        return rate > 0 ? Currency::fromDouble(roundHalfEven(a(E).toDouble() * (rate / 100.0)))
+                        : zero;
+      }));
   setFieldsSum(K, {Ka, Kb, Kc, Kd, Ke});
   Currency l = fieldsSum(L, {G, -H, -I, -J, -K});
   if (l < zero) l = zero;
@@ -318,7 +321,7 @@ void wAnexoHIETU19::calculate() {
   set(M, l < a(Mg) ? l : a(Mg));
   setFieldsSum(N, {L, -M});
   // Q is the size of N - O - P whatever its sign; T follows Q's two cases.
-  const Currency q = fieldsSum(Q, {N, -O, -P}).abs();
+  const Currency q = absoluteFieldsSum(Q, {N, -O, -P});
   set(Q, q);
   Currency t = q > zero ? fieldsSum(T, {Q, -R, -S}) : fieldsSum(T, {Q, R, S});
   if (t < zero) t = zero;
@@ -375,7 +378,7 @@ bool wAnexoHIETU19::validateRecord() {
   if (amount(S) > amount(Q))
     return failInPlace(S, QStringLiteral("El valor del campo ") + label(S)->text() +
                               QStringLiteral(" no puede ser mayor al campo ") + q + tail);
-  if (amount(R) + amount(S) > amount(Q))
+  if (fieldsTotal({R, S, -Q}) > 0)
     return failInPlace(
         R, QStringLiteral("La suma de los campos R y S no puede ser mayor al valor del campo ") +
                q + tail);

@@ -275,7 +275,9 @@ void wAnexoHTIA2BIS::calculate() {
   Currency n = fieldsSum(N_PROCEDENTE, {K_MONTO_MAXIMO, -L_COMPENSACIONES, -M_DEVOLUCIONES});
   if (n < Currency()) n = Currency();
   setAmount(N_PROCEDENTE, n);
-  const Currency c = smallestPaid(amount(PAGADO_2007), amount(PAGADO_2006), amount(PAGADO_2005));
+  const Currency c = fieldValue(C_MENOR, [this] {
+    return smallestPaid(amount(PAGADO_2007), amount(PAGADO_2006), amount(PAGADO_2005));
+  });
   setAmount(C_MENOR, c);
   const Currency sinImpac = amount(PAGADO_SIN_IMPAC);
   setAmount(D_IMPAC_PAGADO, c < sinImpac ? sinImpac : c);

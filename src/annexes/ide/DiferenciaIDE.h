@@ -96,8 +96,9 @@ class DiferenciaIDE : public annex::AnnexWindow {
   virtual void aplicarCriterio(const QString& clave) = 0;
   // The annex's formulas after the sums of the grids are in their fields.
   virtual void formulas(const QString& clave) = 0;
-  // The annex amount a comparison label reports.
-  virtual Currency importeComparado(int i) const = 0;
+  // The annex amount a comparison label reports, exact in ten-thousandths (a difference of
+  // two stored amounts may pass money's range).
+  virtual __int128 importeComparado(int i) const = 0;
   // The A annex's sums shown in their fields (load and show).
   virtual void mostrarSumas() = 0;
   // Grid A trims its operation number before its checks.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "annexes/ide/DiferenciaIDE.h"
+#include "base/MoneySum.h"
 #include "base/Runtime.h"
 #include "base/RuntimeError.h"
 #include "controls/CatalogCombo.h"
@@ -155,14 +156,14 @@ void DiferenciaIDE::ps_CompararCaratula32() {
       throw RuntimeError(3021, QStringLiteral("No existe la solicitud en el Formato 32."));
     // A Null face amount counts as 0; the comparison is exact.
     const Currency caratula = Currency::fromVariantOrZero(rs.field(0));
-    const Currency anexo = importeComparado(i);
+    const __int128 anexo = importeComparado(i);
     QLabel* l = etiquetaComparacion(i);
-    if (anexo == caratula) {
+    if (anexo == caratula.raw()) {
       l->setVisible(false);
       continue;
     }
-    l->setText(c.etiqueta + c.separador + formatNumber(anexo, u"General Number") +
-               QStringLiteral(" <> ") + formatNumber(caratula, u"General Number"));
+    l->setText(c.etiqueta + c.separador + exactText(anexo) + QStringLiteral(" <> ") +
+               formatNumber(caratula, u"General Number"));
     l->setVisible(true);
   }
 }

@@ -416,7 +416,9 @@ void wAnexoHIDE16::afterShow(bool stored) {
 void wAnexoHIDE16::calculate() {
   setFieldText(3, QString::number(mdTasa));
   const double tasa = parseNumber(fieldText(3)).value_or(0);
-  setAmount(2, Currency::fromDouble(roundHalfEven(amount(1).toDouble() * (tasa / 100))));
+  setAmount(2, fieldValue(2, [&] {
+              return Currency::fromDouble(roundHalfEven(amount(1).toDouble() * (tasa / 100)));
+            }));
   setFieldsSum(8, {6, -7});
   // A sum of two inputs is empty while both are.
   auto sum = [this](int target, int a, int b, bool add) {

@@ -158,7 +158,7 @@ void wAnexoHIDE17::formulas(const QString& clave) {
     setAmount(16, amount(6));
   } else {
     // The product with the rate first, then the division; each becomes currency.
-    setAmount(9, (amount(7) * val(fieldText(8))) / 100.0);
+    setAmount(9, fieldValue(9, [this] { return (amount(7) * val(fieldText(8))) / 100.0; }));
     setFieldsSum(12, {11, -9});
     setFieldsSum(14, {12, -13});
     setAmount(16, amount(12));
@@ -168,9 +168,9 @@ void wAnexoHIDE17::formulas(const QString& clave) {
   setFieldsSum(19, {16, -17, -18});
 }
 
-Currency wAnexoHIDE17::importeComparado(int i) const {
-  if (i == 0) return amount(16) - amount(17);
-  return amount(i == 1 ? 18 : 19);
+__int128 wAnexoHIDE17::importeComparado(int i) const {
+  if (i == 0) return fieldsTotal({16, -17});
+  return amount(i == 1 ? 18 : 19).raw();
 }
 
 }  // namespace q7305

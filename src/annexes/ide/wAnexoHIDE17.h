@@ -18,7 +18,7 @@ class wAnexoHIDE17 : public ide::DiferenciaIDE {
  protected:
   void aplicarCriterio(const QString& clave) override;
   void formulas(const QString& clave) override;
-  Currency importeComparado(int i) const override;
+  __int128 importeComparado(int i) const override;
   void mostrarSumas() override;
   bool comparaAlCalcular() const override { return true; }
 };

@@ -153,7 +153,7 @@ void wAnexoHIDE18::formulas(const QString& clave) {
     setAmount(14, amount(4));
   } else {
     // The rate over 100 first, then the product; it becomes currency.
-    setAmount(7, amount(5) * (val(fieldText(6)) / 100.0));
+    setAmount(7, fieldValue(7, [this] { return amount(5) * (val(fieldText(6)) / 100.0); }));
     setFieldsSum(10, {9, -7});
     setFieldsSum(12, {10, -11});
     setAmount(14, amount(10));
@@ -164,9 +164,9 @@ void wAnexoHIDE18::formulas(const QString& clave) {
   setFieldsSum(17, {14, -15, -16});
 }
 
-Currency wAnexoHIDE18::importeComparado(int i) const {
-  if (i == 0) return amount(14) - amount(15);
-  return amount(i == 1 ? 16 : 17);
+__int128 wAnexoHIDE18::importeComparado(int i) const {
+  if (i == 0) return fieldsTotal({14, -15});
+  return amount(i == 1 ? 16 : 17).raw();
 }
 
 }  // namespace q7305

@@ -17,7 +17,7 @@ class wAnexoHIDE18 : public ide::DiferenciaIDE {
  protected:
   void aplicarCriterio(const QString& clave) override;
   void formulas(const QString& clave) override;
-  Currency importeComparado(int i) const override;
+  __int128 importeComparado(int i) const override;
   void mostrarSumas() override;
   bool comparaAlCalcular() const override { return false; }
   bool recortaOperacionA() const override { return true; }

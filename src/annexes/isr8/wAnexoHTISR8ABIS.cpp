@@ -199,7 +199,9 @@ void wAnexoHTISR8ABIS::calculate() {
     setAmount(monthlyField(k), amount(sumField(k)));
     if (k < 2) setFieldsSum(differenceField(k), {sumField(k), -declaredField(k)});
   }
-  setAmount(kAcreditable, creditable(fieldText(kPorcentaje), amount(sumField(2))));
+  setAmount(kAcreditable, fieldValue(kAcreditable, [this] {
+              return creditable(fieldText(kPorcentaje), amount(sumField(2)));
+            }));
   setFieldsSum(differenceField(2), {kAcreditable, -declaredField(2)});
   auto sumRow = [this](int target, int (*column)(int)) {
     setFieldsSum(target, {column(W::MN), column(W::ME), column(W::EA)});

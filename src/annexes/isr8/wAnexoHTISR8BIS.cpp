@@ -138,9 +138,9 @@ void wAnexoHTISR8BIS::calculate() {
   const BalanceRows& s = kBalance;
   set(s.a, a(J));
   set(s.b, a(kPaid.e));
-  set(s.d, fieldsSum(s.d, {s.b, s.c, -s.a}).abs());
+  set(s.d, absoluteFieldsSum(s.d, {s.b, s.c, -s.a}));
   setFieldsSum(s.g, {s.d, -s.e});
-  set(s.j, fieldsSum(s.j, {s.i, -s.h}).abs());
+  set(s.j, absoluteFieldsSum(s.j, {s.i, -s.h}));
 }
 
 bool wAnexoHTISR8BIS::validateField(int index) {

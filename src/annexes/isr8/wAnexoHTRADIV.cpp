@@ -23,7 +23,8 @@ using namespace annex;
 namespace {
 
 // Fields that carry a caption of their own (the IMPAC fields beside an ISR field, and O2,
-// are named in messages by the caption beside them: kMessageLabel).
+// are named in messages by the caption beside them, the hidden copy of P by P's:
+// kMessageLabel).
 const std::map<int, const char*> kCaptions = {
     {13, "a. SUMA PAGOS PROVISIONALES:"},
     {15, "b. RETENIDO:"},
@@ -61,9 +62,9 @@ const std::map<int, const char*> kCaptions = {
     {49, "d. EXCESO DE ISR CONTRA IMPAC"},
     {50, "e. CANTIDAD A DEVOLVER ( c - d )"},
 };
-const std::map<int, int> kMessageLabel = {{14, 13}, {59, 15}, {60, 16}, {61, 17},
-                                          {62, 18}, {63, 19}, {35, 34}, {51, 46},
-                                          {52, 47}, {53, 48}, {54, 49}, {55, 50}};
+const std::map<int, int> kMessageLabel = {{14, 13}, {59, 15}, {60, 16}, {61, 17}, {62, 18},
+                                          {63, 19}, {35, 34}, {38, 37}, {51, 46}, {52, 47},
+                                          {53, 48}, {54, 49}, {55, 50}};
 const std::set<int> kCalculated{13, 14, 17, 19, 22, 24, 27, 30, 33, 37, 38, 40,
                                 45, 46, 47, 48, 50, 51, 52, 53, 55, 61, 63};
 // The sums of the payments and what is computed from them: the header step after a row.
@@ -214,7 +215,7 @@ void wAnexoHTRADIV::calculate() {
   const QString factor = o2 > 0 ? decimalCut(o1 / o2, 6) : QStringLiteral("0");
   setFieldText(P, factor);
   setFieldText(P_COPY, factor);
-  set(R, updatedTax(factor, a(Q)));
+  set(R, fieldValue(R, [&] { return updatedTax(factor, a(Q)); }));
   setFieldsSum(W, {T, -U, -V});
   // The balance: a the tax determined (L, W), b the total paid; c = |a - b|, e = c - d.
   set(kBalanceIsr.a, a(L));
@@ -222,7 +223,7 @@ void wAnexoHTRADIV::calculate() {
   set(kBalanceImpac.a, a(W));
   set(kBalanceImpac.b, a(kPaidImpac.total));
   for (const BalanceColumn& b : {kBalanceIsr, kBalanceImpac}) {
-    set(b.c, fieldsSum(b.c, {b.a, -b.b}).abs());
+    set(b.c, absoluteFieldsSum(b.c, {b.a, -b.b}));
     setFieldsSum(b.e, {b.c, -b.d});
   }
 }

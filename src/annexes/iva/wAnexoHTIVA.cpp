@@ -237,7 +237,8 @@ void wAnexoHTIVA::calculate() {
   setFieldsSum(X, {P, -U, -V, -V_BIS, -W});
   // Y: the whole part typed in Y, its decimal digits in Y_DECIMALS.
   const double y = val(QString(a(Y).toString() + QStringLiteral(".") + fieldText(Y_DECIMALS)));
-  set(s.a, Currency::fromDouble(roundHalfEven(a(X).toDouble() * y, 0)));
+  set(s.a,
+      fieldValue(s.a, [&] { return Currency::fromDouble(roundHalfEven(a(X).toDouble() * y, 0)); }));
   setFieldsSum(s.b, {U, s.a});
   setFieldsSum(s.d, {s.b, s.c});
   setFieldsSum(s.g, {s.e, s.e1});

@@ -199,13 +199,14 @@ void wAnexoHTIVAB::calculate() {
   auto* factor = qobject_cast<NumericEdit*>(field(C));
   int filas = 0;
   const auto bases = readSums(porTipo(QStringLiteral("I")),
-                              {sumOf(QStringLiteral("E_BASEIVA"), messageCaption(B)),
-                               sumOf(QStringLiteral("F_NOGRAVADO"), messageCaption(A))},
+                              {sumOf(QStringLiteral("E_BASEIVA"), fieldName(B)),
+                               sumOf(QStringLiteral("F_NOGRAVADO"), fieldName(A))},
                               fuente, &filas);
   if (filas > 0) {
     const Currency base = bases[0].value_or(Currency());
-    const Currency a = (base - bases[1].value_or(Currency())).round(0);
-    const Currency b = base.round(0);
+    const Currency a =
+        fieldValue(A, [&] { return (base - bases[1].value_or(Currency())).round(0); });
+    const Currency b = fieldValue(B, [&] { return base.round(0); });
     setAmount(A, a);
     setAmount(B, b);
     if (!b.isZero())
@@ -225,24 +226,27 @@ void wAnexoHTIVAB::calculate() {
         rows,
         {SumItem{{QStringLiteral("G_IVA0"), QStringLiteral("H_IVA10"), QStringLiteral("I_IVA11"),
                   QStringLiteral("J_IVA15"), QStringLiteral("K_IVA16")},
-                 messageCaption(index),
+                 fieldName(index),
                  {}}},
         fuente, &n);
     if (n == 0) return std::nullopt;
-    return s[0].value_or(Currency()).round(0);
+    return fieldValue(index, [&] { return s[0].value_or(Currency()).round(0); });
   };
   if (auto d = tpc({QStringLiteral("TOC"), QStringLiteral("TOP")}, D)) setAmount(D, *d);
   if (auto e = tpc({QStringLiteral("TOM")}, E)) {
     setAmount(E, *e);
-    setAmount(F, amountsSum(F, {amount(D), Currency::fromDouble(c * e->toDouble())}));
+    setAmount(F, fieldValue(F, [&] {
+                return amountsSum(F, {amount(D), Currency::fromDouble(c * e->toDouble())});
+              }));
   }
   const auto causado = readSums(porTipo(QStringLiteral("I")),
                                 {SumItem{{QStringLiteral("H_IVA10"), QStringLiteral("I_IVA11"),
                                           QStringLiteral("J_IVA15"), QStringLiteral("K_IVA16")},
-                                         messageCaption(G),
+                                         fieldName(G),
                                          {}}},
                                 fuente, &filas);
-  if (filas > 0) setAmount(G, causado[0].value_or(Currency()).round(0));
+  if (filas > 0)
+    setAmount(G, fieldValue(G, [&] { return causado[0].value_or(Currency()).round(0); }));
   const Currency h = fieldsSum(H, {G, -F});
   setAmount(H, h);
   if (h.sign() < 0)
