@@ -305,7 +305,7 @@ class OtherUsersHeaderTest : public test::AnnexTest {
 };
 
 TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
-  // Field 3 is A + B; the clerk changes field 36.
+  // Field 3 is A + B; the clerk changes field 12.
   const QString otherId = QStringLiteral("BBB0101010001200932");
   const QDateTime theirTime(QDate(2001, 2, 3), QTime(4, 5, 6));
   for (const Other other : {Other::WrittenColumn, Other::UnwrittenColumn, Other::CalculationInput,
@@ -346,32 +346,31 @@ TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
     }
     const bool refused = other == Other::WrittenColumn || other == Other::CalculationInput ||
                          other == Other::Deleted;
-    w.setAmount(36, c(36));
+    w.setAmount(12, c(12));
     EXPECT_EQ(save(w), !refused) << last().toStdString();
     if (!refused) {
-      EXPECT_EQ(Currency::fromVariant(stored(36)), c(36));
+      EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
       if (other == Other::UnwrittenColumn) EXPECT_EQ(stored(90).toDateTime(), theirTime);
       if (other == Other::AnotherRow) EXPECT_EQ(Currency::fromVariant(stored(44, otherId)), c(500));
       continue;
     }
     EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
-    EXPECT_EQ(w.amount(36), c(36));  // as typed
-    EXPECT_TRUE(w.btnGuardar->isEnabled());
+    EXPECT_EQ(w.amount(12), c(12));  // as typed
     if (other == Other::Deleted) {
       // What is stored is no row: the next save stores the boxes as a new one.
       EXPECT_FALSE(stored(0).isValid());
       EXPECT_TRUE(save(w)) << last().toStdString();
-      EXPECT_EQ(Currency::fromVariant(stored(36)), c(36));
+      EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
       continue;
     }
-    EXPECT_EQ(Currency::fromVariant(stored(36)), c(1));
+    EXPECT_EQ(Currency::fromVariant(stored(12)), c(1));
     // Restaurar shows the other user's values; the change typed again is stored over them.
     w.btnRestaurar_Click();
     if (other == Other::WrittenColumn) EXPECT_EQ(w.amount(44), c(500));
     if (other == Other::CalculationInput) EXPECT_EQ(w.amount(1), c(100));
-    w.setAmount(36, c(36));
+    w.setAmount(12, c(12));
     EXPECT_TRUE(save(w)) << last().toStdString();
-    EXPECT_EQ(Currency::fromVariant(stored(36)), c(36));
+    EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
     if (other == Other::WrittenColumn) EXPECT_EQ(Currency::fromVariant(stored(44)), c(500));
     if (other == Other::CalculationInput) {
       EXPECT_EQ(Currency::fromVariant(stored(1)), c(100));

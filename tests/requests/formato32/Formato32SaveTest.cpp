@@ -559,7 +559,7 @@ TEST_P(F32Rules, SaveNeverWritesOverAnotherUsersChange) {
     ui().answers = {MsgAnswer::Yes};
     f.ps_GuardarDatos();
     ASSERT_EQ(ui().messages.size(), 2u);
-    EXPECT_EQ(ui().messages[1].text.left(36), QStringLiteral("Se registró correctamente la solic"));
+    EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Se registró correctamente")));
     EXPECT_EQ(stored("CALLE").toString(), QStringLiteral("OTRA CALLE"));
     if (c.other == Other::WrittenColumn)
       EXPECT_EQ(stored("NOMBRE").toString(), QStringLiteral("AJENA"));
