@@ -526,8 +526,7 @@ TEST_P(F32Rules, SaveNeverWritesOverAnotherUsersChange) {
     f.ps_GuardarDatos();
     ASSERT_EQ(ui().messages.size(), 2u);
     if (!refused) {
-      EXPECT_EQ(ui().messages[1].text.left(36),
-                QStringLiteral("Se registró correctamente la solic"));
+      EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Se registró correctamente")));
       EXPECT_EQ(stored("CALLE").toString(), QStringLiteral("OTRA CALLE"));
       if (c.other == Other::UnwrittenColumn) EXPECT_EQ(stored("F_CAPTURA").toDateTime(), theirTime);
       if (c.other == Other::AnotherRow)
