@@ -102,7 +102,8 @@ GridAnnex anexo13A() {
           W::NOMBRE_SOCIEDAD,
           QStringLiteral("SOCIEDAD RENOMBRADA"),
           "NOMBRE_SOCIEDAD",
-          {{"NOMBRE_SOCIEDAD", QStringLiteral("AJENA")}},
+          {{"NOMBRE_SOCIEDAD", QStringLiteral("AJENA")},
+           {"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")}},
           {{"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")}},
           // As measured: the bank renamed and the taxed amount raised from 1,000 to 5,000.
           {{"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")},
@@ -134,7 +135,8 @@ GridAnnex anexo11A() {
       W::IMPORTE_DEPOSITOS7,
       QStringLiteral("2000"),
       "IMPORTE_DEPOSITOS7",
-      {{"IMPORTE_DEPOSITOS7", money("1500")}},
+      {{"IMPORTE_DEPOSITOS7", money("1500")},
+       {"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")}},
       {{"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")}},
       // As measured: the bank renamed and the excess raised from 500 to 800.
       {{"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")},
@@ -255,10 +257,11 @@ TEST_P(OtherUsersGridTest, ARowStoreNeverWritesOverAnotherUsersChange) {
     EXPECT_EQ(mine.metaType().id() == QMetaType::QString ? mine.toString()
                                                          : Currency::fromVariant(mine).toString(),
               a.changedTo.toString());
-    // The other user's values stay.
-    const std::vector<Set>& kept = other == Other::UnwrittenColumn    ? a.unwritten
-                                   : other == Other::CalculationInput ? a.calculationInput
-                                                                      : std::vector<Set>{};
+    // The other user's values stay (but for the column both changed: the clerk's).
+    std::vector<Set> kept;
+    if (other == Other::WrittenColumn) kept.assign(a.written.begin() + 1, a.written.end());
+    if (other == Other::UnwrittenColumn) kept = a.unwritten;
+    if (other == Other::CalculationInput) kept = a.calculationInput;
     for (const Set& s : kept) expectValue(cell(a, s.column, kClabe1), s.value);
     if (other == Other::AnotherRow)
       for (const Set& s : a.calculationInput) expectValue(cell(a, s.column, kClabe2), s.value);
