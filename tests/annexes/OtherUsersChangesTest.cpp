@@ -105,7 +105,7 @@ GridAnnex anexo13A() {
           {{"NOMBRE_SOCIEDAD", QStringLiteral("AJENA")},
            {"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")}},
           {{"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")}},
-          // As measured: the bank renamed and the taxed amount raised from 1,000 to 5,000.
+          // The bank renamed and the taxed amount raised from 1,000 to 5,000 (IDE 30 to 150).
           {{"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")},
            {"MONTO_GRAVADOS", money("5000")},
            {"MONTO_IDE", money("150")}},
@@ -138,7 +138,7 @@ GridAnnex anexo11A() {
       {{"IMPORTE_DEPOSITOS7", money("1500")},
        {"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")}},
       {{"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")}},
-      // As measured: the bank renamed and the excess raised from 500 to 800.
+      // The bank renamed and the excess raised from 500 to 800 (IDE 15 to 24).
       {{"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")},
        {"EXCEDENTE_GRABADO8", money("800")},
        {"IMPORTE_IDE9", money("24")}},
