@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <optional>
 
 #include "base/Clock.h"
@@ -584,6 +585,148 @@ void Recordset::update() {
   cancelUpdate();
   readRowBack(newKeys, pos_);
   scope.done();
+}
+
+QVariantList Recordset::currentValues() const {
+  requireCurrent();
+  readRows(pos_ + 1);
+  requireCurrent();
+  const int nf = fieldCount();
+  QVariantList row;
+  row.reserve(nf);
+  for (int i = 0; i < nf; ++i) row << cells_[size_t(pos_) * nf + i];
+  return row;
+}
+
+bool Recordset::sameStored(const QVariant& a, const QVariant& b) const {
+  const bool aNull = !a.isValid() || a.isNull();
+  const bool bNull = !b.isValid() || b.isNull();
+  if (aNull || bNull) return aNull == bNull;
+  // The forms the values are bound in: exact money as the engine stores it, dates as text
+  // on the database file.
+  const QVariant x = cn_ ? cn_->bindValue(a) : a;
+  const QVariant y = cn_ ? cn_->bindValue(b) : b;
+  if (x.metaType() == y.metaType()) return x == y;
+  return QVariant::compare(x, y) == QPartialOrdering::Equivalent;
+}
+
+QVariantList Recordset::updateExpecting(const QVariantList& expected) {
+  requireEditable();
+  if (editMode_ == EditMode::AddNew) {
+    QVariantList row = staged_;
+    update();
+    return row;
+  }
+  if (editMode_ == EditMode::None) return expected;
+  std::vector<int> fields;
+  for (int i = 0; i < fieldCount(); ++i)
+    if (stagedSet_[i]) fields.push_back(i);
+  return storeExpecting(fields, expected);
+}
+
+QVariantList Recordset::updateChanged() {
+  requireEditable();
+  if (editMode_ == EditMode::AddNew) {
+    QVariantList row = staged_;
+    update();
+    return row;
+  }
+  if (editMode_ == EditMode::None) return currentValues();
+  readRows(pos_ + 1);
+  requireCurrent();
+  std::vector<int> fields;
+  for (int i = 0; i < fieldCount(); ++i)
+    if (stagedSet_[i] && !sameStored(staged_[i], cell(pos_, i))) fields.push_back(i);
+  return storeExpecting(fields, currentValues());
+}
+
+QVariantList Recordset::storeExpecting(const std::vector<int>& fields,
+                                       const QVariantList& expected) {
+  const int nf = fieldCount();
+  if (keyColumns_.isEmpty())
+    throw DbError(kNotEditable, recordsetSource(source_),
+                  QStringLiteral("La tabla %1 no tiene clave para actualizar filas.").arg(table_));
+  if (stagedMovesRow()) readAll();
+  readRows(pos_ + 1);
+  requireCurrent();
+  QVariantList row = expected;
+  for (int i = int(row.size()); i < nf; ++i) row << cell(pos_, i);
+  if (fields.empty()) {
+    cancelUpdate();
+    return row;
+  }
+  EditScope scope(*cn_, true);
+  QStringList sets;
+  QVariantList values;
+  for (int f : fields) {
+    sets << cn_->quoted(fieldNames_[f]) + QStringLiteral(" = ?");
+    values << staged_[f];
+  }
+  QVariantList oldKeys;
+  QVariantList newKeys;
+  for (const QString& k : std::as_const(keyColumns_)) {
+    const int ki = fieldIndex(k);
+    oldKeys << cell(pos_, ki);
+    newKeys << (stagedSet_[ki] ? staged_[ki] : cell(pos_, ki));
+  }
+  // A key holding a Null may reach other rows too (a unique index lets a Null repeat): the
+  // expected values must not pick one of them, the store is refused as a plain one is.
+  if (std::any_of(oldKeys.cbegin(), oldKeys.cend(), [](const QVariant& v) { return v.isNull(); })) {
+    QVariantList keyValues;
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + cn_->quoted(table_) +
+                          whereKey(oldKeys, keyValues);
+    if (cn_->scalar(count, keyValues, source_).toLongLong() > 1)
+      throw DbError(kRowKeyNotUnique, recordsetSource(source_), rowKeyNotUniqueText(), count);
+  }
+  const QString byKey =
+      QStringLiteral("UPDATE %1 SET %2").arg(cn_->quoted(table_), sets.join(QStringLiteral(", "))) +
+      whereKey(oldKeys, values);
+  const QVariantList byKeyValues = values;
+  // "= ?" never matches a Null: an expected Null is matched with IS NULL.
+  QString sql = byKey;
+  for (int f : fields) {
+    const QString column = cn_->quoted(fieldNames_[f]);
+    if (row[f].isNull()) {
+      sql += QStringLiteral(" AND ") + column + QStringLiteral(" IS NULL");
+    } else {
+      sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+      values << row[f];
+    }
+  }
+  const int n = cn_->execute(sql, values, source_);
+  if (n > 1) throw DbError(kRowKeyNotUnique, recordsetSource(source_), rowKeyNotUniqueText(), sql);
+  if (n == 0) {
+    // Changed, gone, or holding a value in a form the comparison does not meet (a number
+    // stored otherwise by another program): the row as it stands now, locked until the end
+    // of the store, decides, compared as it reads.
+    QVariantList keyValues;
+    const QString read = QStringLiteral("SELECT * FROM ") + cn_->quoted(table_) +
+                         whereKey(oldKeys, keyValues) + dialect::lockRowsRead(cn_->engine());
+    Connection::ResultSet r;
+    cn_->query(read, keyValues, source_, r, 2);
+    if (r.rows > 1)
+      throw DbError(kRowKeyNotUnique, recordsetSource(source_), rowKeyNotUniqueText(), sql);
+    const bool found = r.rows == 1 && int(r.columns.size()) == nf;
+    bool same = found;
+    for (int f : fields)
+      if (same && !sameStored(r.cells[f], row[f])) same = false;
+    if (!same) {
+      // The row as the other user left it, so that the next store compares against it.
+      if (found)
+        for (int i = 0; i < nf; ++i) cell(pos_, i) = r.cells[i];
+      throw DbError(kRowChangedByAnotherUser, recordsetSource(source_),
+                    rowChangedByAnotherUserText(RowStore::Save), sql);
+    }
+    storeOneRow(*cn_, RowStore::Save, byKey, byKeyValues, source_);
+  }
+  for (int f : fields) {
+    cell(pos_, f) = staged_[f];
+    row[f] = staged_[f];
+  }
+  cancelUpdate();
+  readRowBack(newKeys, pos_);
+  scope.done();
+  return row;
 }
 
 void Recordset::deleteCurrent() {

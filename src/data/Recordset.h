@@ -109,6 +109,28 @@ class Recordset {
   // rolled back and throws kRowKeyNotUnique. Either leaves the table and the recordset as
   // they were: its rows, the current one and the staged values.
   void update();
+  // Optimistic stores of the current row being edited, so that another user's change made
+  // since the row was read or shown is never written over. Each finds the row by its key
+  // values and by expected values of the columns it writes, Null-safe (an expected Null
+  // matches IS NULL), every value bound; the comparison is with the value as the database
+  // returned it, in the column's stored form. When the row no longer holds what is expected
+  // (or is gone) the store throws DbError kRowChangedByAnotherUser and stores nothing; the
+  // row is then read again into the recordset (a gone row stays as it was read) while the
+  // staged values stay, so that the row shows the other user's values and the next store
+  // compares against them.
+  //
+  // updateExpecting writes every staged cell, expecting in each the value `expected` holds
+  // at the field's position (a row as a window last showed or stored it). Returns that row
+  // with the values written in place: what the window keeps once the store is committed.
+  QVariantList updateExpecting(const QVariantList& expected);
+  // updateChanged writes only the staged cells whose value differs from the value as read,
+  // expecting in each the value as read. Returns the row as read with the values written
+  // in place. Neither reads the row back after the store: the recordset does.
+  QVariantList updateChanged();
+  // The current row's values as read (every field).
+  QVariantList currentValues() const;
+  // Whether two values of a column of this recordset are the same once stored.
+  bool sameStored(const QVariant& a, const QVariant& b) const;
   void cancelUpdate();
   // Deletes the current row; the next row becomes current (EOF after the last).
   void deleteCurrent();
@@ -145,6 +167,9 @@ class Recordset {
   void requireEditable() const;
   QVariant& cell(int row, int column) { return cells_[size_t(row) * fieldNames_.size() + column]; }
   void readRowBack(const QVariantList& keyValues, int row);
+  // The optimistic store of the staged `fields` of the current row, each expected to hold
+  // expected[field]; returns expected with the staged values in place.
+  QVariantList storeExpecting(const std::vector<int>& fields, const QVariantList& expected);
   // " WHERE ..." finding a row by `keyValues` (a Null one by IS NULL); appends the values
   // it binds to `values`.
   QString whereKey(const QVariantList& keyValues, QVariantList& values) const;

@@ -495,6 +495,7 @@ bool DataGrid::deleteSelected() {
   if (model_->rowCount() > 0)
     view_->setCurrentIndex(model_->index(qMin(first, model_->rowCount() - 1), keepCol));
   if (deleted && afterDelete) guarded("AfterDelete", afterDelete);
+  if (!deleted && deleteRefused) guarded("AfterDelete", deleteRefused);
   return deleted;
 }
 

@@ -219,6 +219,9 @@ class DataGrid : public QFrame {
   std::function<void(GridError& error)> error;
   std::function<void(bool& cancel, bool& displayPrompt)> beforeDelete;
   std::function<void()> afterDelete;
+  // After a delete that deleted nothing (refused, or undone with what follows it), once the
+  // rows are read again: what the window shows from the rows (sums) follows them.
+  std::function<void()> deleteRefused;
   std::function<void()> change;
   std::function<void(int previousRow, int previousColumn)> cellEnter;
   std::function<void()> dblClick;

@@ -4,6 +4,9 @@
 
 #include "base/Currency.h"
 #include "base/Runtime.h"
+#include "data/DbCurrency.h"
+#include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "grid/GridDropDown.h"
 
 namespace q7305 {
@@ -213,12 +216,50 @@ void GridModel::storePending() {
     emit dataChanged(index(at, 0), index(at, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, at, at + 1);
   } else {
-    source_->updateRow(editRow_, values, set);
+    // The row as read, for a store refused because another user changed it meanwhile.
+    QVariantList asRead;
+    for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(rowIndex, columns_[c]);
+    try {
+      source_->updateRow(editRow_, values, set);
+    } catch (const DbError& e) {
+      if (isRowChangedByAnotherUser(e)) keepTyped(asRead);
+      throw;
+    }
     editing_ = false;
     emit dataChanged(index(rowIndex, 0), index(rowIndex, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, rowIndex, rowIndex);
     syncRowCount();  // a store that moves its row reads the rest first
   }
+}
+
+namespace {
+// Whether two values of a column are the same once stored (a typed text and the amount
+// it reads as are).
+bool sameStored(const ColumnInfo& info, const QVariant& a, const QVariant& b) {
+  try {
+    const QVariant x = Recordset::coerce(info, a, QString());
+    const QVariant y = Recordset::coerce(info, b, QString());
+    if (x.isNull() || y.isNull()) return x.isNull() == y.isNull();
+    if (const auto u = dbcurrency::unitsOf(x)) return u == dbcurrency::unitsOf(y);
+    return x == y;
+  } catch (const DbError&) {
+    return false;
+  }
+}
+}  // namespace
+
+void GridModel::keepTyped(const QVariantList& asRead) {
+  // The source has read the row again: the cells that still hold what was read before
+  // follow the row as it is now; what the user changed stays, to be stored again.
+  const int rowIndex = editRow();
+  for (int c = 0; c < columnCount() && c < asRead.size(); ++c) {
+    const int f = columns_[c].field;
+    if (f < 0) continue;
+    if (touched_[c] && !sameStored(source_->fieldInfo(f), value(rowIndex, c), asRead[c])) continue;
+    touched_[c] = false;
+    pending_[c] = sourceValue(rowIndex, columns_[c]);
+  }
+  if (columnCount() > 0) emit dataChanged(index(rowIndex, 0), index(rowIndex, columnCount() - 1));
 }
 
 void GridModel::cancelPending() {

@@ -69,7 +69,9 @@ class GridModel : public QAbstractTableModel {
   // Sets a cell of the pending row (starting the edit of `row` when needed).
   bool setPendingValue(int row, int column, const QVariant& value);
   // Writes the pending row through the source; throws DbError. The pending row
-  // stays as it is when the store fails.
+  // stays as it is when the store fails, but for a row another user changed meanwhile
+  // (kRowChangedByAnotherUser): its cells the user left as they were read then show the row
+  // as the source has read it again, and only what the user changed stays pending.
   void storePending();
   // Drops the pending row's changes (a new row disappears).
   void cancelPending();
@@ -138,8 +140,10 @@ class GridModel : public QAbstractTableModel {
   bool fetching_ = false;            // rows or a reset being announced: fetch requests wait
   mutable bool syncQueued_ = false;  // a count change seen while drawing, told after it
   bool autoColumns_ = true;          // one column per field, made again on every binding
-  QVariantList pending_;             // one entry per column
-  std::vector<bool> touched_;        // per column
+  // After a store refused for another user's change: see storePending().
+  void keepTyped(const QVariantList& asRead);
+  QVariantList pending_;       // one entry per column
+  std::vector<bool> touched_;  // per column
 };
 
 }  // namespace q7305

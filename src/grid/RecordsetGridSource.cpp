@@ -45,7 +45,9 @@ void RecordsetGridSource::updateRow(int row, const QVariantList& values,
   try {
     for (int f = 0; f < fieldCount(); ++f)
       if (f < static_cast<int>(set.size()) && set[f]) rs_->setField(f, values.value(f));
-    rs_->update();
+    // Only the cells that differ from the row as read, and only while they still hold
+    // what was read: another user's change to the row is never written over.
+    rs_->updateChanged();
   } catch (...) {
     rs_->cancelUpdate();
     throw;

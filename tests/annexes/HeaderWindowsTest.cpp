@@ -899,9 +899,9 @@ TEST_P(HeaderWindows, AFailedDeleteShowsItsOwnBoxAndKeepsEverything) {
   EXPECT_EQ(count(r.annex->payments), 1);
 }
 
-// Another user deleted the stored header meanwhile: neither the store nor the delete reports
-// success; the save's box names the failure, the typed values stay, and the payments the
-// delete would take along stay too.
+// Another user deleted the stored header meanwhile: neither the delete nor the store reports
+// success; the payments the delete would take along stay, the save's box names the failure,
+// the typed values stay, and the header is read again.
 TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
   storedHeader();
   payment(QStringLiteral("ENERO"), 1000, 300);
@@ -914,6 +914,17 @@ TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
       {gsIdSolicitud});
   const QString failure =
       QStringLiteral("El registro fue modificado o eliminado por otro usuario; no se guardó nada.");
+
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnEliminar_Click();
+  ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
+  EXPECT_TRUE(last().endsWith(QStringLiteral(
+      "El registro fue modificado o eliminado por otro usuario; no se eliminó nada.")))
+      << last().toStdString();
+  EXPECT_EQ(count(r.annex->payments), 1);
+  EXPECT_TRUE(w.btnEliminar->isEnabled());
 
   fillValid(w);
   fillRow(w, 0);
@@ -929,17 +940,8 @@ TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
   EXPECT_EQ(w.amount(r.typedField), Currency::fromUnits(r.typedUnits));
   EXPECT_TRUE(w.btnGuardar->isEnabled());
   EXPECT_EQ(count(r.annex->header), 0);
-
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnEliminar_Click();
-  ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
-  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
-  EXPECT_TRUE(last().endsWith(QStringLiteral(
-      "El registro fue modificado o eliminado por otro usuario; no se eliminó nada.")))
-      << last().toStdString();
-  EXPECT_EQ(count(r.annex->payments), 1);
-  EXPECT_TRUE(w.btnEliminar->isEnabled());
+  // The header is read again after the refusal: the window holds what is stored, no row.
+  EXPECT_FALSE(w.hasHeaderRow());
 }
 
 Q7305_ANNEX_ROWS(HeaderWindows, kAnnexes);

@@ -508,6 +508,134 @@ TEST_P(DataAccessTest, ARowWhoseKeyHoldsANullIsStoredAloneOrRefused) {
   }
 }
 
+// The optimistic stores find the row by the values its columns held when read, of every kind
+// and Null included: a bound value as read matches what is stored (a comparison that never
+// matched would refuse every store), and a value another user stored meanwhile, or a Null
+// either way, refuses the store, stores nothing and reads the row again, so that the next
+// store goes through over the other user's value. A value the database file holds in another
+// form than this program writes (a decimal amount, a date with a time, as another program may
+// store them) is compared as it reads.
+TEST_P(DataAccessTest, OptimisticStoresMatchEveryKindOfColumnAsStored) {
+  const QString table = QStringLiteral("T_ANEXO_HTIVA1");
+  struct Case {
+    const char* column;
+    QVariant read, mine, theirs;
+    const char* storedOtherwise = nullptr;  // SQL literal of the same value in another form
+  };
+  const QVariant null;
+  const std::vector<Case> cases = {
+      {"NOMBRE", QStringLiteral("UNO"), QStringLiteral("MIO"), QStringLiteral("OTRO")},
+      {"NOMBRE", null, QStringLiteral("MIO"), QStringLiteral("OTRO")},
+      {"NOMBRE", QStringLiteral("UNO"), QStringLiteral("MIO"), null},
+      {"SALDO_A_FAVOR", money(10000001), money(20000000), money(50000000), "1000.0001"},
+      {"SALDO_A_FAVOR", null, money(20000000), money(-1)},
+      {"SALDO_A_FAVOR", money(-9223372036854775807LL), money(1), null},
+      {"REP_F_DESIGNACION", QDate(2024, 2, 29), QDate(2025, 1, 1), QDate(2024, 3, 1),
+       "'2024-02-29 00:00:00'"},
+      {"REP_F_DESIGNACION", null, QDate(2025, 1, 1), QDate(2024, 3, 1)},
+      {"PCT_FACTURAS_REVISADAS", 0.1, 1.0 / 3.0, 16.5},
+      {"PCT_FACTURAS_REVISADAS", 2.0 / 3.0, 0.5, null},
+      {"PCT_FACTURAS_REVISADAS", null, 0.5, 0.25},
+      {"ANIO_RMF", qlonglong(2024), qlonglong(2025), qlonglong(2026)},
+      {"ANIO_RMF", null, qlonglong(2025), qlonglong(2026)},
+  };
+  enum class Store { Expecting, Changed };
+  Connection other;
+  other.open(gsConexion);
+  const auto storedValue = [&](const QString& column) {
+    Recordset r;
+    r.open(cn(), QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?").arg(column, table),
+           {kId41});
+    return r.field(0);
+  };
+  for (const Case& c : cases)
+    for (const Store store : {Store::Expecting, Store::Changed})
+      for (const bool changed : {false, true}) {
+        const QString column = QString::fromLatin1(c.column);
+        SCOPED_TRACE(column.toStdString() + (c.read.isNull() ? " from Null" : "") +
+                     (store == Store::Expecting ? ", every column" : ", changed cells") +
+                     (changed ? ", changed meanwhile" : ""));
+        cn().execute(QStringLiteral("DELETE FROM ") + table);
+        cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD, RFC, %2) VALUES (?, ?, ?)")
+                         .arg(table, column),
+                     {kId41, QStringLiteral("AAA010101AAA"), c.read});
+        Recordset rs;
+        rs.openTable(cn(), table, {}, QStringLiteral("ID_SOLICITUD = ?"), {kId41});
+        const int f = rs.fieldIndex(column);
+        if (!c.read.isNull()) {
+          // The value as read, bound, is the stored one.
+          EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ? "
+                                               "AND %2 = ?")
+                                    .arg(table, column),
+                                {kId41, rs.field(f)})
+                        .toInt(),
+                    1);
+        }
+        const QVariantList shown = rs.currentValues();
+        if (changed) {
+          other.execute(
+              QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?").arg(table, column),
+              {c.theirs, kId41});
+        }
+        // Another column another user changed is never a conflict of the changed cells.
+        if (store == Store::Changed)
+          other.execute(QStringLiteral("UPDATE %1 SET CURP = ? WHERE ID_SOLICITUD = ?").arg(table),
+                        {QStringLiteral("AJENO"), kId41});
+        rs.setField(f, c.mine);
+        const auto write = [&] {
+          return store == Store::Expecting ? rs.updateExpecting(shown) : rs.updateChanged();
+        };
+        if (!changed) {
+          const QVariantList row = write();
+          EXPECT_TRUE(rs.sameStored(row.value(f), c.mine));
+          EXPECT_TRUE(rs.sameStored(storedValue(column), c.mine));
+          continue;
+        }
+        try {
+          write();
+          ADD_FAILURE() << "a store over another user's change went through";
+        } catch (const DbError& e) {
+          EXPECT_EQ(e.number(), kRowChangedByAnotherUser);
+          EXPECT_EQ(e.description(), rowChangedByAnotherUserText());
+        }
+        EXPECT_FALSE(cn().inTransaction());
+        EXPECT_TRUE(rs.sameStored(storedValue(column), c.theirs));
+        // Read again, the staged value kept; the next store compares against the other
+        // user's value.
+        EXPECT_TRUE(rs.editing());
+        EXPECT_TRUE(rs.sameStored(rs.value(0, f), c.theirs));
+        EXPECT_TRUE(rs.sameStored(rs.field(f), c.mine));
+        if (store == Store::Expecting)
+          rs.updateExpecting(rs.currentValues());
+        else
+          rs.updateChanged();
+        EXPECT_TRUE(rs.sameStored(storedValue(column), c.mine));
+      }
+  if (engine() != Engine::Sqlite) return;
+  // The database file holding a value in another form than this program writes.
+  for (const Case& c : cases) {
+    if (!c.storedOtherwise) continue;
+    const QString column = QString::fromLatin1(c.column);
+    SCOPED_TRACE(column.toStdString() + " stored otherwise");
+    for (const Store store : {Store::Expecting, Store::Changed}) {
+      cn().execute(QStringLiteral("DELETE FROM ") + table);
+      cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD, %2) VALUES (?, %3)")
+                       .arg(table, column, QString::fromLatin1(c.storedOtherwise)),
+                   {kId41});
+      Recordset rs;
+      rs.openTable(cn(), table, {}, QStringLiteral("ID_SOLICITUD = ?"), {kId41});
+      const int f = rs.fieldIndex(column);
+      ASSERT_TRUE(rs.sameStored(rs.field(f), c.read));
+      rs.setField(f, c.mine);
+      if (store == Store::Expecting)
+        rs.updateExpecting(rs.currentValues());
+      else
+        rs.updateChanged();
+      EXPECT_TRUE(rs.sameStored(storedValue(column), c.mine));
+    }
+  }
+}
+
 Q7305_DB_ENGINES(DataAccessTest);
 
 class OfficeDatabaseTest : public test::DbTest {

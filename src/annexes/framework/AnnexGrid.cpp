@@ -95,6 +95,11 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   grid_->afterUpdate = [this] { afterUpdate(); };
   grid_->beforeDelete = [this](bool& cancel, bool& prompt) { beforeDelete(cancel, prompt); };
   grid_->afterDelete = [this] { afterDelete(); };
+  // The rows were read again: the sums, and what the window shows from them, follow.
+  grid_->deleteRefused = [this] {
+    showTotals();
+    if (deleted) deleted();
+  };
   grid_->change = [this] {
     if (changed) changed();
   };

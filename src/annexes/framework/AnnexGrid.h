@@ -61,8 +61,8 @@ class AnnexGrid : public QObject {
   std::function<bool(AnnexGrid&)> rowChecks;
   // The header-first guard: true while the header row is stored.
   std::function<bool()> headerStored;
-  // After a stored row (btnImprimir and btnEliminar of the window), after a delete, and
-  // the Change event.
+  // After a stored row (btnImprimir and btnEliminar of the window), after a delete (also
+  // one that deleted nothing, once the rows are read again), and the Change event.
   std::function<void()> stored;
   std::function<void()> deleted;
   std::function<void()> changed;

@@ -57,6 +57,7 @@ bool AnnexWindow::headerStore() {
 }
 
 void AnnexWindow::headerStep() {
+  keepFollowingFields();
   // The screen follows the rows too, its pending edits included.
   ps_CamposCalculados();
   afterHeaderStep();

@@ -15,6 +15,7 @@
 #include "controls/MaskedEdit.h"
 #include "controls/Validators.h"
 #include "data/DbError.h"
+#include "data/RowConflict.h"
 #include "grid/DataGrid.h"
 #include "reports/OrbeCrViewer.h"
 #include "request/RequestIdentifier.h"
@@ -310,6 +311,8 @@ void AnnexWindow::ps_MostrarDatos() {
   Recordset& rs = header();
   const bool stored = hasHeaderRow();
   if (stored) rs.moveFirst();
+  // What the next store expects to find stored.
+  shownRow_ = stored ? rs.currentValues() : QVariantList();
   for (const FieldDef& f : def_.fields) {
     if (f.index < 1 || f.index >= miUltimoCampo) continue;
     if (!stored) {
@@ -517,10 +520,14 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
       if (f.index < 1 || f.index >= miUltimoCampo) continue;
       rs.setField(f.index, storedValue(f.index));
     }
-    rs.update();
+    // Every column is written, over the row as this window last showed or stored it: a row
+    // another user changed meanwhile is refused, never written over.
+    const QVariantList written = rs.updateExpecting(shownRow_);
     tx.commit();
+    shownRow_ = written;
   } catch (...) {
     if (rs.editing()) rs.cancelUpdate();
+    readHeaderAgain(std::current_exception());
     sg_MostrarError(def_.labels.save);
     return false;
   }
@@ -533,6 +540,34 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
     if (g->def().followsHeader) g->grid()->setEnabled(true);
   afterStore(bMensaje);
   return true;
+}
+
+void AnnexWindow::readHeaderAgain(const std::exception_ptr& failure) {
+  // The store was rolled back: the recordset holds what is stored, not what was written.
+  // The boxes keep what was typed; after another user's change the next store compares
+  // against the row as that user left it (Restaurar shows it).
+  Recordset& rs = header();
+  bool refused = false;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const DbError& e) {
+    refused = isRowChangedByAnotherUser(e);
+  } catch (...) {
+  }
+  try {
+    if (rs.isOpen()) rs.requery();
+  } catch (const DbError&) {
+    // The rows read before stay.
+  }
+  if (refused) shownRow_ = hasHeaderRow() ? rs.currentValues() : QVariantList();
+}
+
+void AnnexWindow::keepFollowingFields() {
+  if (shownRow_.isEmpty() || !hasHeaderRow()) return;
+  const Recordset& rs = header();
+  for (const FieldDef& f : def_.fields)
+    if (f.followsGrids && f.index >= 1 && f.index < shownRow_.size())
+      shownRow_[f.index] = rs.value(0, f.index);
 }
 
 void AnnexWindow::afterStore(bool bMensaje) {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QVariant>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -276,6 +277,14 @@ class AnnexWindow : public QDialog {
   std::map<int, QVariant> storedRow_;
   // The calculation failure last shown (number and description).
   QString shownCalculationFailure_;
+  // The header row as this window last showed or stored it (empty while none is stored):
+  // what a save of every column expects to find stored.
+  QVariantList shownRow_;
+  // After a failed save: the header recordset read again; after another user's change the
+  // row as read again becomes what the next save expects.
+  void readHeaderAgain(const std::exception_ptr& failure);
+  // After the header step: the fields it stored, as stored, are what the next save expects.
+  void keepFollowingFields();
   // Guardar and Restaurar as the header's own edits left them, while a grid row's edits
   // have enabled them; none while no grid row was edited since the last show or store.
   std::optional<std::pair<bool, bool>> headerButtons_;

@@ -15,6 +15,7 @@
 #include "base/UiServices.h"
 #include "controls/ReadOnlyLook.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "reports/OrbeCrViewer.h"
 #include "request/RequestIdentifier.h"
 #include "session/Generales.h"
@@ -408,6 +409,8 @@ void RequestFormBase::openRequestRow(const QString& table) {
   grsAnexos.openTable(gcnConexion, table, {QStringLiteral("ID_SOLICITUD")},
                       QStringLiteral("ID_SOLICITUD = ?"), {id});
   miUltimoCampo = grsAnexos.fieldCount() - 1;
+  // What the next save expects to find stored: the row as the window shows it.
+  shownRow_ = hasStoredRow() ? grsAnexos.currentValues() : QVariantList();
 }
 
 bool RequestFormBase::hasStoredRow() const {
@@ -572,8 +575,19 @@ std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QStrin
     if (i == captureField) continue;
     grsAnexos.setField(i, columnValue(i));
   }
-  grsAnexos.update();
+  try {
+    shownRow_ = grsAnexos.updateExpecting(shownRow_);
+  } catch (const DbError& e) {
+    if (isRowChangedByAnotherUser(e) && hasStoredRow()) shownRow_ = grsAnexos.currentValues();
+    throw;
+  }
   return newId;
+}
+
+void RequestFormBase::storeChangedCells(const std::vector<int>& fields) {
+  const QVariantList row = grsAnexos.updateChanged();
+  for (int f : fields)
+    if (f >= 0 && f < shownRow_.size()) shownRow_[f] = row.value(f);
 }
 
 QVariant RequestFormBase::textValue(int i) const {

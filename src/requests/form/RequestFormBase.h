@@ -215,8 +215,17 @@ class RequestFormBase : public QDialog {
   // grsAnexos and stores it. A new request first gets a new identifier of `formatCode`
   // ("32", "41") for the RFC in text box `rfcField`: nullopt when none could be made (its
   // own failure box has been shown). Returns the new identifier ("" for a stored row).
+  // The stored row is found by its key and by every written column's value as the window
+  // last showed or stored it: a row another user changed meanwhile is refused with
+  // kRowChangedByAnotherUser (DbError), nothing stored, the boxes as typed, and the row is
+  // read again, so that Restaurar shows the other user's values and the next save compares
+  // against them.
   std::optional<QString> storeRequestRow(bool isNew, const QString& formatCode, int rfcField,
                                          int captureField);
+  // Stores the cells staged on the request row (among `fields`) that differ from the row as
+  // read, found by their values as read: a store of a few derived columns outside a save.
+  // The next save expects what it stored. Throws DbError as Recordset::updateChanged.
+  void storeChangedCells(const std::vector<int>& fields);
   // The stored value of a text box: Null when empty, else fg_LimpiarCadena of the text.
   QVariant textValue(int i) const;
   QVariant amountValue(int i) const;
@@ -245,6 +254,8 @@ class RequestFormBase : public QDialog {
   std::map<int, QString> shownKeys_;
 
  private:
+  // The request row as the window last showed or stored it (empty while none is stored).
+  QVariantList shownRow_;
   // Runs a field event's hook; a failure at run time shows the standard error box with
   // `label` instead of leaving the window. False when it failed.
   bool guarded(const QString& label, const std::function<void()>& hook);

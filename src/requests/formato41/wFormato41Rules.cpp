@@ -327,9 +327,12 @@ bool wFormato41::pf_CorregirAnexosISRIA(const QString& concepto) {
     }
     if (gsPerfil == QStringLiteral("REGISTRO") && hasStoredRow()) {
       // Marks are "X" or Null in the stored row, as the save writes them.
-      for (int p : {40, 45, 41, 42, 47, 61, 62, 63, 64, 65, 66, 67, 69, 70, 71, 73, 74})
-        grsAnexos.setField(p, textValue(p));
-      grsAnexos.update();
+      const std::vector<int> marks{40, 45, 41, 42, 47, 61, 62, 63, 64,
+                                   65, 66, 67, 69, 70, 71, 73, 74};
+      for (int p : marks) grsAnexos.setField(p, textValue(p));
+      // A correction that follows the choices, stored at once: only the marks it changes,
+      // and only while they hold what was read.
+      storeChangedCells(marks);
     }
     return true;
   } catch (...) {

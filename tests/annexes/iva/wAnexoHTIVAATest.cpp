@@ -190,6 +190,39 @@ TEST_P(AnexoHTIVAATest, ARowAnotherUserDeletedIsNeitherChangedNorDeleted) {
   EXPECT_EQ(g->rows(), 0);
 }
 
+// A delete of several rows, one of which another user deleted meanwhile, deletes nothing; the
+// grid is read again and the sum under it is the sum of the rows it now shows, not the sum it
+// showed before.
+TEST_P(AnexoHTIVAATest, ARefusedDeleteOfSeveralRowsShowsTheSumOfTheRowsReadAgain) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  const QString rfc = QStringLiteral("BBB010101BB1");
+  const char* amounts[] = {"10", "20", "21", "4"};
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(add(w, rfc, QStringLiteral("RETENEDOR"), QString::fromLatin1(amounts[i]),
+                    dateText(QDate::currentDate().addDays(-1 - i))));
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(55));
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA WHERE IMPORTE_RET = ?"),
+                {Currency::fromUnits(4).toVariant()});
+  DataGrid* g = w.grid()->grid();
+  g->clearSelection();
+  for (int r = 0; r < g->rows(); ++r) {
+    const Currency amount = Currency::fromVariantOrZero(g->cellValue(r, IMPORTE));
+    if (amount == Currency::fromUnits(21) || amount == Currency::fromUnits(4))
+      g->selectRow(r, true);
+  }
+  ASSERT_EQ(g->selectedRowCount(), 2);
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(g->deleteSelected());
+  EXPECT_TRUE(last().endsWith(QStringLiteral("no se eliminó nada."))) << last().toStdString();
+  EXPECT_EQ(g->rows(), 3);
+  EXPECT_EQ(rowsStored(), 3);
+  EXPECT_EQ(w.grid()->totals()[0]->amount(), Currency::fromUnits(51));
+}
+
 TEST_P(AnexoHTIVAATest, NameSentAllAtOnceIsFilteredAsTyped) {
   // An input method's commit string and a key carrying several characters reach the name
   // cell's filter: no control character is stored, letters go upper case, accents stay.

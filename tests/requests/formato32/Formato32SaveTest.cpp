@@ -472,6 +472,119 @@ TEST_P(F32Rules, SaveOfARequestAnotherUserDeletedStoresNothing) {
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 0);
 }
 
+// The save writes every column and finds the row by the values the window showed or stored:
+// another user's change to a column it writes (a calculation's input included) refuses it,
+// nothing stored and the boxes as typed; Restaurar then shows the other user's values and the
+// next save, over them, goes through. A column the save never writes, and another request,
+// are no conflict; a deleted request refuses every save.
+TEST_P(F32Rules, SaveNeverWritesOverAnotherUsersChange) {
+  enum class Other { WrittenColumn, UnwrittenColumn, CalculationInput, AnotherRow, Deleted };
+  struct Case {
+    const char* name;
+    Other other;
+  };
+  const Case cases[] = {{"a column the save writes", Other::WrittenColumn},
+                        {"a column it does not write", Other::UnwrittenColumn},
+                        {"an input of a calculated column", Other::CalculationInput},
+                        {"another request", Other::AnotherRow},
+                        {"deleted the request", Other::Deleted}};
+  const QString otherId = QStringLiteral("GODE561231GR80403202505060799");
+  const QDateTime theirTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    close();
+    gsIdSolicitud.clear();
+    gbNuevaSolicitud = true;
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32"));
+    cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, NOMBRE) VALUES (?, ?)"),
+                 {otherId, QStringLiteral("OTRA")});
+    auto& f = open();
+    fillValid();
+    ui().answers = {MsgAnswer::Yes};
+    f.ps_GuardarDatos();
+    const QString id = gsIdSolicitud;
+    ASSERT_FALSE(id.isEmpty());
+    const auto stored = [&](const char* column, const QString& which = QString()) {
+      return cn().scalar(QStringLiteral("SELECT %1 FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?")
+                             .arg(QLatin1String(column)),
+                         {which.isEmpty() ? id : which});
+    };
+    Connection other;
+    other.open(gsConexion);
+    const auto change = [&](const char* column, const QVariant& value, const QString& which) {
+      other.execute(QStringLiteral("UPDATE T_SOLICITUD_32 SET %1 = ? WHERE ID_SOLICITUD = ?")
+                        .arg(QLatin1String(column)),
+                    {value, which});
+    };
+    switch (c.other) {
+      case Other::WrittenColumn:
+        change("NOMBRE", QStringLiteral("AJENA"), id);
+        break;
+      case Other::UnwrittenColumn:
+        change("F_CAPTURA", theirTime, id);
+        break;
+      case Other::CalculationInput:
+        change("MONTO_DEC_F_PRESENTACION", Currency::fromUnits(800).toVariant(), id);
+        break;
+      case Other::AnotherRow:
+        change("NOMBRE", QStringLiteral("AJENA"), otherId);
+        break;
+      case Other::Deleted:
+        other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {id});
+        break;
+    }
+    const bool refused = c.other == Other::WrittenColumn || c.other == Other::CalculationInput ||
+                         c.other == Other::Deleted;
+    type(5, QStringLiteral("OTRA CALLE"));
+    ui().messages.clear();
+    ui().answers = {MsgAnswer::Yes};
+    f.ps_GuardarDatos();
+    ASSERT_EQ(ui().messages.size(), 2u);
+    if (!refused) {
+      EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Se registró correctamente")));
+      EXPECT_EQ(stored("CALLE").toString(), QStringLiteral("OTRA CALLE"));
+      if (c.other == Other::UnwrittenColumn) EXPECT_EQ(stored("F_CAPTURA").toDateTime(), theirTime);
+      if (c.other == Other::AnotherRow)
+        EXPECT_EQ(stored("NOMBRE", otherId).toString(), QStringLiteral("AJENA"));
+      continue;
+    }
+    EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Error: 3197\r\n")))
+        << ui().messages[1].text.toStdString();
+    EXPECT_EQ(f.txt(5), QStringLiteral("OTRA CALLE"));  // the boxes as typed
+    EXPECT_TRUE(f.btnGuardar->isEnabled());
+    if (c.other == Other::Deleted) {
+      // Every later save is refused too: the request is gone.
+      ui().messages.clear();
+      ui().answers = {MsgAnswer::Yes};
+      f.ps_GuardarDatos();
+      ASSERT_EQ(ui().messages.size(), 2u);
+      EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Error: 3197\r\n")));
+      EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 1);
+      continue;
+    }
+    EXPECT_NE(stored("CALLE").toString(), QStringLiteral("OTRA CALLE"));
+    // Restaurar shows the other user's values; the change typed again is stored over them.
+    f.ps_RestaurarDatos();
+    if (c.other == Other::WrittenColumn) EXPECT_EQ(f.txt(3), QStringLiteral("AJENA"));
+    if (c.other == Other::CalculationInput)
+      EXPECT_EQ(f.mskCampos.at(38)->amount(), Currency::fromUnits(800));
+    type(5, QStringLiteral("OTRA CALLE"));
+    ui().messages.clear();
+    ui().answers = {MsgAnswer::Yes};
+    f.ps_GuardarDatos();
+    ASSERT_EQ(ui().messages.size(), 2u);
+    EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Se registró correctamente")));
+    EXPECT_EQ(stored("CALLE").toString(), QStringLiteral("OTRA CALLE"));
+    if (c.other == Other::WrittenColumn)
+      EXPECT_EQ(stored("NOMBRE").toString(), QStringLiteral("AJENA"));
+    if (c.other == Other::CalculationInput) {
+      EXPECT_EQ(Currency::fromVariant(stored("MONTO_DEC_F_PRESENTACION")),
+                Currency::fromUnits(800));
+      EXPECT_EQ(Currency::fromVariant(stored("MONTO_SOL_DEV")), Currency::fromText(u"599.75"));
+    }
+  }
+}
+
 // A combo whose column stores a catalog key never stores a typed text that is no key of
 // its list: the text counts as empty. A combo that stores its text keeps what is typed.
 TEST_P(F32Rules, TypedTextOutsideAKeyListIsNeverStored) {

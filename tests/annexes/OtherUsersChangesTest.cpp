@@ -1,0 +1,387 @@
+// Another user's change made while a window shows a row is never written over, on both
+// engines: a table of stores (ANEXO 13A and 11A grid rows, the ANEXO 7 header) by what the
+// other user changed meanwhile. A grid row writes only the cells it changes, found by their
+// values as read; the header writes every column, found by the values the window showed.
+// Either is refused ("Error: 3197", nothing stored, what was typed kept) when the row no
+// longer holds what it expects, and the next store in the same window, over the row as read
+// again, goes through; otherwise it goes through at once, keeping the other user's values,
+// and the sums stored with the rows are the sums of the stored rows.
+
+#include <QPushButton>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/ide/wAnexoHIDE16A.h"
+#include "annexes/ide/wAnexoHIDE18A.h"
+#include "annexes/iva/wAnexoHTIVA.h"
+#include "controls/CurrencyEdit.h"
+#include "data/Recordset.h"
+#include "grid/DataGrid.h"
+
+using namespace q7305;
+using namespace q7305::annex;
+
+namespace {
+
+enum class Other { WrittenColumn, UnwrittenColumn, CalculationInput, AnotherRow, Deleted };
+
+const char* otherName(Other o) {
+  switch (o) {
+    case Other::WrittenColumn:
+      return "a column the store writes";
+    case Other::UnwrittenColumn:
+      return "a column it does not write";
+    case Other::CalculationInput:
+      return "an input of a calculated column";
+    case Other::AnotherRow:
+      return "another row of the annex";
+    case Other::Deleted:
+      return "deleted the row";
+  }
+  return "";
+}
+
+using Cells = std::vector<std::pair<int, QVariant>>;
+// A column's value written by the other user.
+struct Set {
+  const char* column;
+  QVariant value;
+};
+
+// A grid annex of rows followed by a totals row.
+struct GridAnnex {
+  const char* name;
+  std::function<std::unique_ptr<AnnexWindow>()> open;
+  QString table;      // the rows
+  QString keyColumn;  // tells the rows apart in the checks
+  Cells row;          // the row the clerk changes, stored first
+  Cells second;       // another row of the request
+  int changedCell;    // what the clerk changes in the row, and to what
+  QVariant changedTo;
+  const char* changedColumn;
+  // The other user's changes: to the column the clerk changes, to one the clerk's store
+  // does not write, and to an input of a calculated column together with the column.
+  std::vector<Set> written, unwritten, calculationInput;
+  // The totals row, and its columns that hold the sums of the rows' columns.
+  QString totalsTable;
+  std::vector<std::pair<const char*, const char*>> sums;
+};
+void PrintTo(const GridAnnex& a, std::ostream* os) { *os << a.name; }
+
+QVariant money(const char* text) {
+  return Currency::fromText(QString::fromLatin1(text)).toVariant();
+}
+
+const QString kClabe1 = QStringLiteral("111111111111111111");
+const QString kClabe2 = QStringLiteral("222222222222222222");
+
+GridAnnex anexo13A() {
+  using W = wAnexoHIDE18A;
+  return {"13A",
+          [] { return std::make_unique<W>(); },
+          QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
+          QStringLiteral("CUENTA_CLABE"),
+          {{W::CVE_TIPO_SOCIEDAD, "CONTROLADA"},
+           {W::RFC_SOCIEDAD, "BNM840515VB1"},
+           {W::NOMBRE_SOCIEDAD, "SOCIEDAD"},
+           {W::NOMBRE_BANCO, "BANCO"},
+           {W::CUENTA_CLABE, kClabe1},
+           {W::MONTO_GRAVADOS, "1000"},
+           {W::MONTO_PP_ISR, "20"},
+           {W::PART_ACCIONARIA, "50"}},
+          {{W::CVE_TIPO_SOCIEDAD, "CONTROLADA"},
+           {W::RFC_SOCIEDAD, "BNM840515VB1"},
+           {W::NOMBRE_SOCIEDAD, "OTRA SOCIEDAD"},
+           {W::NOMBRE_BANCO, "BANCO"},
+           {W::CUENTA_CLABE, kClabe2},
+           {W::MONTO_GRAVADOS, "2000"},
+           {W::MONTO_PP_ISR, "20"},
+           {W::PART_ACCIONARIA, "50"}},
+          W::NOMBRE_SOCIEDAD,
+          QStringLiteral("SOCIEDAD RENOMBRADA"),
+          "NOMBRE_SOCIEDAD",
+          {{"NOMBRE_SOCIEDAD", QStringLiteral("AJENA")},
+           {"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")}},
+          {{"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")}},
+          // The bank renamed and the taxed amount raised from 1,000 to 5,000 (IDE 30 to 150).
+          {{"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")},
+           {"MONTO_GRAVADOS", money("5000")},
+           {"MONTO_IDE", money("150")}},
+          QStringLiteral("T_ANEXO_HIDE18A"),
+          {{"GRAVADOS_TOTAL", "MONTO_GRAVADOS"},
+           {"IDE_TOTAL", "MONTO_IDE"},
+           {"IDE_CONSOLIDADO_TOTAL", "MONTO_IDE_CONSOLIDADO"}}};
+}
+
+GridAnnex anexo11A() {
+  using W = wAnexoHIDE16A;
+  return {
+      "11A",
+      [] { return std::make_unique<W>(); },
+      QStringLiteral("T_ANEXO_HIDE16A_DETALLE"),
+      QStringLiteral("CUENTA_CLABE5"),
+      {{W::RFC4, "BNM840515VB1"},
+       {W::NOMBRE_INSTITUCION6, "BANCO"},
+       {W::CUENTA_CLABE5, kClabe1},
+       {W::IMPORTE_DEPOSITOS7, "1000"},
+       {W::EXCEDENTE_GRABADO8, "500"}},
+      {{W::RFC4, "BNM840515VB1"},
+       {W::NOMBRE_INSTITUCION6, "BANCO"},
+       {W::CUENTA_CLABE5, kClabe2},
+       {W::IMPORTE_DEPOSITOS7, "3000"},
+       {W::EXCEDENTE_GRABADO8, "100"}},
+      W::IMPORTE_DEPOSITOS7,
+      QStringLiteral("2000"),
+      "IMPORTE_DEPOSITOS7",
+      {{"IMPORTE_DEPOSITOS7", money("1500")},
+       {"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")}},
+      {{"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")}},
+      // The bank renamed and the excess raised from 500 to 800 (IDE 15 to 24).
+      {{"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")},
+       {"EXCEDENTE_GRABADO8", money("800")},
+       {"IMPORTE_IDE9", money("24")}},
+      QStringLiteral("T_ANEXO_HIDE16A"),
+      {{"SUMA_DEPOSITOS", "IMPORTE_DEPOSITOS7"}, {"SUMA_EXCEDENTE_GRAVADO", "EXCEDENTE_GRABADO8"}}};
+}
+
+class OtherUsersGridTest : public test::AnnexFixture,
+                           public ::testing::WithParamInterface<std::tuple<Engine, GridAnnex>> {
+ protected:
+  Engine engine() const override { return std::get<0>(GetParam()); }
+  void SetUp() override {
+    AnnexFixture::SetUp();
+    gsPeriodo = QStringLiteral("012010 - 122010");  // IDE at 3 %
+  }
+  QVariant cell(const GridAnnex& a, const char* column, const QString& clabe) {
+    return cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                           .arg(QLatin1String(column), a.table, a.keyColumn),
+                       {clabe});
+  }
+  static void expectValue(const QVariant& stored, const QVariant& want) {
+    if (want.metaType().id() == QMetaType::QString)
+      EXPECT_EQ(stored.toString(), want.toString());
+    else
+      EXPECT_EQ(Currency::fromVariantOrZero(stored), Currency::fromVariant(want));
+  }
+  // Every sum of the totals row is the sum of the stored rows.
+  void expectSumsOfTheRows(const GridAnnex& a) {
+    for (const auto& [total, column] : a.sums) {
+      const QVariant stored = cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
+                                              .arg(QLatin1String(total), a.totalsTable),
+                                          {gsIdSolicitud});
+      const QVariant rows =
+          cn().scalar(QStringLiteral("SELECT SUM(%1) FROM %2 WHERE ID_SOLICITUD = ?")
+                          .arg(QLatin1String(column), a.table),
+                      {gsIdSolicitud});
+      EXPECT_EQ(Currency::fromVariantOrZero(stored), Currency::fromVariantOrZero(rows)) << total;
+    }
+  }
+};
+
+TEST_P(OtherUsersGridTest, ARowStoreNeverWritesOverAnotherUsersChange) {
+  const GridAnnex& a = std::get<1>(GetParam());
+  for (const Other other : {Other::WrittenColumn, Other::UnwrittenColumn, Other::CalculationInput,
+                            Other::AnotherRow, Other::Deleted}) {
+    SCOPED_TRACE(otherName(other));
+    cn().execute(QStringLiteral("DELETE FROM ") + a.table);
+    cn().execute(QStringLiteral("DELETE FROM ") + a.totalsTable);
+    auto w = a.open();
+    ASSERT_TRUE(w->load());
+    DataGrid* g = w->grid()->grid();
+    ASSERT_TRUE(addRow(g, a.second)) << last().toStdString();
+    ASSERT_TRUE(addRow(g, a.row)) << last().toStdString();
+    g->requery();
+    int clabe = -1;
+    for (const auto& [c, v] : a.row)
+      if (v.toString() == kClabe1) clabe = c;
+    int row = -1;
+    for (int r = 0; r < g->rows(); ++r)
+      if (g->cellText(r, clabe) == kClabe1) row = r;
+    ASSERT_GE(row, 0);
+
+    Connection cn2;
+    cn2.open(gsConexion);
+    const auto change = [&](const std::vector<Set>& sets, const QString& clabe) {
+      for (const Set& s : sets)
+        cn2.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                        .arg(a.table, QLatin1String(s.column), a.keyColumn),
+                    {s.value, clabe});
+    };
+    switch (other) {
+      case Other::WrittenColumn:
+        change(a.written, kClabe1);
+        break;
+      case Other::UnwrittenColumn:
+        change(a.unwritten, kClabe1);
+        break;
+      case Other::CalculationInput:
+        change(a.calculationInput, kClabe1);
+        break;
+      case Other::AnotherRow:
+        change(a.calculationInput, kClabe2);
+        break;
+      case Other::Deleted:
+        cn2.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(a.table, a.keyColumn),
+                    {kClabe1});
+        break;
+    }
+    const bool refused = other == Other::WrittenColumn || other == Other::Deleted;
+
+    ui().reset();
+    g->setRow(row);
+    g->setCellValue(a.changedCell, a.changedTo);
+    EXPECT_EQ(g->update(), !refused) << last().toStdString();
+    if (refused) {
+      EXPECT_TRUE(last().endsWith(QStringLiteral(
+          "\r\nEl registro fue modificado o eliminado por otro usuario; no se guardó nada.")))
+          << last().toStdString();
+      EXPECT_TRUE(g->isEditing());
+      EXPECT_EQ(g->cellText(row, a.changedCell), a.changedTo.toString());
+      if (other == Other::WrittenColumn) {
+        expectValue(cell(a, a.written[0].column, kClabe1), a.written[0].value);
+        // The second store goes over the row as read again: the clerk's value.
+        ui().reset();
+        EXPECT_TRUE(g->update()) << last().toStdString();
+      } else {
+        ui().reset();
+        EXPECT_FALSE(g->update());
+        EXPECT_TRUE(last().contains(QStringLiteral("Codigo: 3197"))) << last().toStdString();
+        g->cancelUpdate();
+        EXPECT_FALSE(cell(a, a.changedColumn, kClabe1).isValid());
+        continue;
+      }
+    }
+    const QVariant mine = cell(a, a.changedColumn, kClabe1);
+    EXPECT_EQ(mine.metaType().id() == QMetaType::QString ? mine.toString()
+                                                         : Currency::fromVariant(mine).toString(),
+              a.changedTo.toString());
+    // The other user's values stay (but for the column both changed: the clerk's).
+    std::vector<Set> kept;
+    if (other == Other::WrittenColumn) kept.assign(a.written.begin() + 1, a.written.end());
+    if (other == Other::UnwrittenColumn) kept = a.unwritten;
+    if (other == Other::CalculationInput) kept = a.calculationInput;
+    for (const Set& s : kept) expectValue(cell(a, s.column, kClabe1), s.value);
+    if (other == Other::AnotherRow)
+      for (const Set& s : a.calculationInput) expectValue(cell(a, s.column, kClabe2), s.value);
+    expectSumsOfTheRows(a);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Annexes, OtherUsersGridTest,
+                         ::testing::Combine(::testing::Values(Engine::Sqlite, Engine::Postgres),
+                                            ::testing::Values(anexo13A(), anexo11A())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == Engine::Sqlite
+                                                  ? "SQLite_"
+                                                  : "PostgreSQL_") +
+                                  std::get<1>(info.param).name;
+                         });
+
+// ANEXO 7's header: every column written, the row found by the values the window showed.
+class OtherUsersHeaderTest : public test::AnnexTest {
+ protected:
+  static Currency c(qint64 units) { return Currency::fromUnits(units); }
+  void fill(wAnexoHTIVA& w) {
+    for (int i = 1; i <= 89; ++i)
+      if (i != 32) w.setAmount(i, c(1));
+    w.setFieldText(32, QStringLiteral("25"));
+  }
+  bool save(wAnexoHTIVA& w) {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    w.btnGuardar_Click();
+    return last().startsWith(QStringLiteral("Datos registrados."));
+  }
+  QVariant stored(int field, const QString& id = gsIdSolicitud) {
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT * FROM T_ANEXO_HTIVA WHERE ID_SOLICITUD = ?"), {id});
+    return rs.eof() ? QVariant() : rs.field(field);
+  }
+  QString column(int field) {
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT * FROM T_ANEXO_HTIVA WHERE ID_SOLICITUD = ?"),
+            {QString()});
+    return rs.fieldNames().value(field);
+  }
+};
+
+TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
+  // Field 3 is A + B; the clerk changes field 12.
+  const QString otherId = QStringLiteral("BBB0101010001200932");
+  const QDateTime theirTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+  for (const Other other : {Other::WrittenColumn, Other::UnwrittenColumn, Other::CalculationInput,
+                            Other::AnotherRow, Other::Deleted}) {
+    SCOPED_TRACE(otherName(other));
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA (ID_SOLICITUD, %1) VALUES (?, ?)")
+                     .arg(column(44)),
+                 {otherId, c(7).toVariant()});
+    wAnexoHTIVA w;
+    ASSERT_TRUE(w.load());
+    fill(w);
+    ASSERT_TRUE(save(w)) << last().toStdString();
+    Connection cn2;
+    cn2.open(gsConexion);
+    const auto change = [&](int field, const QVariant& value, const QString& id) {
+      cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ? WHERE ID_SOLICITUD = ?")
+                      .arg(column(field)),
+                  {value, id});
+    };
+    switch (other) {
+      case Other::WrittenColumn:
+        change(44, c(500).toVariant(), gsIdSolicitud);
+        break;
+      case Other::UnwrittenColumn:
+        change(90, theirTime, gsIdSolicitud);
+        break;
+      case Other::CalculationInput:
+        change(1, c(100).toVariant(), gsIdSolicitud);
+        break;
+      case Other::AnotherRow:
+        change(44, c(500).toVariant(), otherId);
+        break;
+      case Other::Deleted:
+        cn2.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA WHERE ID_SOLICITUD = ?"),
+                    {gsIdSolicitud});
+        break;
+    }
+    const bool refused = other == Other::WrittenColumn || other == Other::CalculationInput ||
+                         other == Other::Deleted;
+    w.setAmount(12, c(12));
+    EXPECT_EQ(save(w), !refused) << last().toStdString();
+    if (!refused) {
+      EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
+      if (other == Other::UnwrittenColumn) EXPECT_EQ(stored(90).toDateTime(), theirTime);
+      if (other == Other::AnotherRow) EXPECT_EQ(Currency::fromVariant(stored(44, otherId)), c(500));
+      continue;
+    }
+    EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
+    EXPECT_EQ(w.amount(12), c(12));  // as typed
+    if (other == Other::Deleted) {
+      // What is stored is no row: the next save stores the boxes as a new one.
+      EXPECT_FALSE(stored(0).isValid());
+      EXPECT_TRUE(save(w)) << last().toStdString();
+      EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
+      continue;
+    }
+    EXPECT_EQ(Currency::fromVariant(stored(12)), c(1));
+    // Restaurar shows the other user's values; the change typed again is stored over them.
+    w.btnRestaurar_Click();
+    if (other == Other::WrittenColumn) EXPECT_EQ(w.amount(44), c(500));
+    if (other == Other::CalculationInput) EXPECT_EQ(w.amount(1), c(100));
+    w.setAmount(12, c(12));
+    EXPECT_TRUE(save(w)) << last().toStdString();
+    EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
+    if (other == Other::WrittenColumn) EXPECT_EQ(Currency::fromVariant(stored(44)), c(500));
+    if (other == Other::CalculationInput) {
+      EXPECT_EQ(Currency::fromVariant(stored(1)), c(100));
+      EXPECT_EQ(Currency::fromVariant(stored(3)), c(101));  // A + B
+    }
+  }
+}
+
+Q7305_DB_ENGINES(OtherUsersHeaderTest);
+
+}  // namespace
