@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,20 +40,20 @@ enum class Engine { Sqlite, Postgres };
 enum class ColumnKind { Text, Integer, Number, Currency, Date, DateTime, Boolean };
 
 struct ColumnInfo {
-  QString name;        // as the table spells it (upper case)
+  QString name;  // as the table spells it (upper case)
   ColumnKind kind = ColumnKind::Text;
-  int size = 0;        // defined size: characters for text, digits otherwise
+  int size = 0;  // defined size: characters for text, digits otherwise
   bool nullable = true;
-  int decimals = 0;    // digits after the point: 4 for currency, 0 for integers
-  QString table;       // the table the column belongs to; empty for computed columns
+  int decimals = 0;  // digits after the point: 4 for currency, 0 for integers
+  QString table;     // the table the column belongs to; empty for computed columns
   bool primaryKey = false;
 };
 
 // The parts of a connection string, read the way the start-up writes them.
 struct ConnectionSpec {
   Engine engine = Engine::Sqlite;
-  QString file;      // SQLite: the database file (backslashes read as folder separators)
-  QString host;      // PostgreSQL: "Data Source", without its ":port" or ",port"
+  QString file;  // SQLite: the database file (backslashes read as folder separators)
+  QString host;  // PostgreSQL: "Data Source", without its ":port" or ",port"
   int port = 5432;
   QString database;  // "Initial Catalog"
   QString user;      // "User Id"
@@ -86,6 +87,12 @@ class Connection {
   void commit();
   void rollback();
   bool inTransaction() const { return transactionDepth_ > 0; }
+  // Runs `undo` once the transaction open now is undone (rolled back to before this call, or
+  // ended by a failed commit), right after the rollback; forgotten when it commits. A step that
+  // changes what the program holds in memory inside a transaction it does not own (a recordset
+  // read back after its store) puts it back this way, whoever ends the transaction. Nothing
+  // outside a transaction. A failing `undo` is passed over.
+  void onRollback(std::function<void()> undo);
 
   // Until resetBusyWait, every statement of this connection that finds the database file
   // held by another connection waits only until `deadline`, all of them together; past it
@@ -130,8 +137,8 @@ class Connection {
     QList<QVariant> cells;
     int rows = 0;
   };
-  void query(const QString& sql, const QVariantList& params, const QString& source,
-             ResultSet& out, int maxRows = -1);
+  void query(const QString& sql, const QVariantList& params, const QString& source, ResultSet& out,
+             int maxRows = -1);
   // Internal: a DbError built from a failed query or driver.
   DbError errorFrom(const class QSqlError& e, const QString& source, const QString& sql) const;
 
@@ -140,8 +147,7 @@ class Connection {
   void loadSchemaCache();
   void querySqlite(const QString& sql, const QVariantList& params, const QString& source,
                    ResultSet& out, int maxRows);
-  std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql,
-                                        bool hasRow);
+  std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql, bool hasRow);
   DbError sqliteError(const QString& source, const QString& sql) const;
   QString sqliteSignature();
   QString defaultSource() const;
@@ -151,6 +157,9 @@ class Connection {
   QSqlDatabase db_;
   Engine engine_ = Engine::Sqlite;
   int transactionDepth_ = 0;
+  // Runs and forgets the undo registered at a depth above `depth`.
+  void undoAbove(int depth);
+  std::vector<std::pair<int, std::function<void()>>> undo_;  // depth it was registered at
   std::unique_ptr<Cache> cache_;
 };
 
