@@ -1,4 +1,5 @@
 #include "data/Connection.h"
+#include "data/DatabaseBusy.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -27,7 +28,6 @@
 #include "base/Clock.h"
 #include "base/Currency.h"
 #include "data/ConnectionInternal.h"
-#include "data/DatabaseBusy.h"
 #include "data/DbCurrency.h"
 #include "data/SqlText.h"
 

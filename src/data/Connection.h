@@ -40,20 +40,20 @@ enum class Engine { Sqlite, Postgres };
 enum class ColumnKind { Text, Integer, Number, Currency, Date, DateTime, Boolean };
 
 struct ColumnInfo {
-  QString name;  // as the table spells it (upper case)
+  QString name;        // as the table spells it (upper case)
   ColumnKind kind = ColumnKind::Text;
-  int size = 0;  // defined size: characters for text, digits otherwise
+  int size = 0;        // defined size: characters for text, digits otherwise
   bool nullable = true;
-  int decimals = 0;  // digits after the point: 4 for currency, 0 for integers
-  QString table;     // the table the column belongs to; empty for computed columns
+  int decimals = 0;    // digits after the point: 4 for currency, 0 for integers
+  QString table;       // the table the column belongs to; empty for computed columns
   bool primaryKey = false;
 };
 
 // The parts of a connection string, read the way the start-up writes them.
 struct ConnectionSpec {
   Engine engine = Engine::Sqlite;
-  QString file;  // SQLite: the database file (backslashes read as folder separators)
-  QString host;  // PostgreSQL: "Data Source", without its ":port" or ",port"
+  QString file;      // SQLite: the database file (backslashes read as folder separators)
+  QString host;      // PostgreSQL: "Data Source", without its ":port" or ",port"
   int port = 5432;
   QString database;  // "Initial Catalog"
   QString user;      // "User Id"
@@ -137,8 +137,8 @@ class Connection {
     QList<QVariant> cells;
     int rows = 0;
   };
-  void query(const QString& sql, const QVariantList& params, const QString& source, ResultSet& out,
-             int maxRows = -1);
+  void query(const QString& sql, const QVariantList& params, const QString& source,
+             ResultSet& out, int maxRows = -1);
   // Internal: a DbError built from a failed query or driver.
   DbError errorFrom(const class QSqlError& e, const QString& source, const QString& sql) const;
 
@@ -147,7 +147,8 @@ class Connection {
   void loadSchemaCache();
   void querySqlite(const QString& sql, const QVariantList& params, const QString& source,
                    ResultSet& out, int maxRows);
-  std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql, bool hasRow);
+  std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql,
+                                        bool hasRow);
   DbError sqliteError(const QString& source, const QString& sql) const;
   QString sqliteSignature();
   QString defaultSource() const;

@@ -176,6 +176,7 @@ TEST_F(UiServicesTest, ModalWindowsRunTheQueuedHandler) {
   EXPECT_EQ(ui().modalShown, QStringList({"wPrueba", "wPrueba"}));
 }
 
+
 // The open and save dialogs as the program shows them: every text a clerk reads is Spanish
 // (the system's language is not), and a request file's name shows whole.
 TEST_F(UiServicesTest, FileDialogsSpeakSpanishAndShowRequestFileNamesWhole) {
@@ -187,11 +188,11 @@ TEST_F(UiServicesTest, FileDialogsSpeakSpanishAndShowRequestFileNamesWhole) {
   QFile file(dir.filePath(name));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  const QStringList english = {QStringLiteral("Folder"),  QStringLiteral("File"),
+  const QStringList english = {QStringLiteral("Folder"), QStringLiteral("File"),
                                QStringLiteral("Look in"), QStringLiteral("Cancel"),
-                               QStringLiteral("Save"),    QStringLiteral("Open"),
-                               QStringLiteral("Name"),    QStringLiteral("Date"),
-                               QStringLiteral("Type"),    QStringLiteral("Dec")};
+                               QStringLiteral("Save"),   QStringLiteral("Open"),
+                               QStringLiteral("Name"),   QStringLiteral("Date"),
+                               QStringLiteral("Type"),   QStringLiteral("Dec")};
   for (const bool save : {false, true}) {
     std::unique_ptr<QFileDialog> d(newFileDialog(nullptr, QStringLiteral("Abrir"),
                                                  save ? dir.filePath(name) : dir.path(),
