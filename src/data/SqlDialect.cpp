@@ -46,6 +46,10 @@ QString keepRowsRead(Engine engine) {
   return engine == Engine::Postgres ? QStringLiteral(" FOR KEY SHARE") : QString();
 }
 
+QString lockRowsRead(Engine engine) {
+  return engine == Engine::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 void makeSerializable(Connection& cn, const QString& source) {
   if (cn.engine() == Engine::Postgres)
     cn.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"), {}, source);

@@ -29,6 +29,10 @@ QString deleteWhere(Connection& cn, const QString& table, const QString& column)
 // on the server). The database file's transactions hold its write lock from their start:
 // nothing is added there.
 QString keepRowsRead(Engine engine);
+// The clause after a SELECT that keeps the rows it reads inside a transaction from every other
+// writer until the transaction ends (" FOR UPDATE" on the server), for a row that is read to be
+// computed from and written back. Nothing is added on the database file, as above.
+QString lockRowsRead(Engine engine);
 
 // Makes the transaction just begun on `cn` serializable, so that two offices writing the
 // same rows cannot interleave. The database file serializes its writers already: nothing

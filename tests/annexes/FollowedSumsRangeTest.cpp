@@ -37,6 +37,7 @@
 #include "base/Clock.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
+#include "support/FreeAtEveryBox.h"
 
 using namespace q7305;
 using namespace q7305::annex;
@@ -231,6 +232,7 @@ TEST_P(FollowedSumsRange, ARowThatPushesAFollowedFieldPastMoneysRangeIsNotStored
   const QString said = pastTheRange(w->messageCaption(c().named), c().annex, c().below);
 
   ui().reset();
+  test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
   ui().answers = {MsgAnswer::Yes};  // the row's question, where the grid asks one
   DataGrid* g = w->grid(c().grid)->grid();
   g->setRow(g->rows());
