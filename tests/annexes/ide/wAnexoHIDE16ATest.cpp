@@ -249,9 +249,11 @@ TEST_P(AnexoHIDE16ATest, TheTotalsRowFollowsTheRowsAsStoredNow) {
     ASSERT_TRUE(add(clerk, kRfc, QStringLiteral("C"), QStringLiteral("999999999999999999"),
                     QStringLiteral("100"), QStringLiteral("50")));
   }
+  ui().reset();
   ASSERT_TRUE(add(w, kRfc, QStringLiteral("D"), QStringLiteral("888888888888888888"),
-                  QStringLiteral("1"), QStringLiteral("1")));
-  EXPECT_EQ(stored("SUMA_DEPOSITOS"), QStringLiteral("111"));
+                  QStringLiteral("2"), QStringLiteral("1")))
+      << texts().join(u'|').toStdString();
+  EXPECT_EQ(stored("SUMA_DEPOSITOS"), QStringLiteral("112"));
   const auto boxes = [&] {
     w.ps_MostrarTotales();
     return qobject_cast<CurrencyEdit*>(w.totalBox(0))->amount().value_or(Currency()).toString();
@@ -261,8 +263,8 @@ TEST_P(AnexoHIDE16ATest, TheTotalsRowFollowsTheRowsAsStoredNow) {
   w.grid()->followUp = [&] { return w.followRows() && false; };
   EXPECT_FALSE(add(w, kRfc, QStringLiteral("E"), QStringLiteral("777777777777777777"),
                    QStringLiteral("1000"), QStringLiteral("1")));
-  EXPECT_EQ(stored("SUMA_DEPOSITOS"), QStringLiteral("111"));
-  EXPECT_EQ(boxes(), QStringLiteral("111"));
+  EXPECT_EQ(stored("SUMA_DEPOSITOS"), QStringLiteral("112"));
+  EXPECT_EQ(boxes(), QStringLiteral("112"));
   w.grid()->followUp = [&] { return w.followRows(); };
 
   Connection other;
