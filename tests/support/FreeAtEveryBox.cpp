@@ -5,7 +5,6 @@
 #include <QDeadlineTimer>
 #include <memory>
 
-
 namespace q7305::test {
 
 ProbeWrite requestRowDelete(const QString& id) {

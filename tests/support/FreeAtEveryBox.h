@@ -17,7 +17,6 @@
 #include <functional>
 
 #include "base/UiServices.h"
-
 #include "data/Connection.h"
 
 namespace q7305::test {

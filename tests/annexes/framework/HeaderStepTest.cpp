@@ -232,15 +232,15 @@ TEST_P(HeaderStepTest, RowsAreFollowedFromTheHeaderAsStoredNow) {
   w.grid()->followUp = [&] { return w.headerStore() && false; };
   ASSERT_FALSE(addRow(g, {{1, QStringLiteral("B")}, {2, QStringLiteral("7")}}));
   EXPECT_EQ(stored(), afterA);
-  EXPECT_EQ(restored(), (QStringList{QStringLiteral("500"), QStringLiteral("35"),
-                                     QStringLiteral("465")}));
+  EXPECT_EQ(restored(),
+            (QStringList{QStringLiteral("500"), QStringLiteral("35"), QStringLiteral("465")}));
   w.grid()->followUp = [&] { return w.headerStore(); };
 
   // A calculation that fails, then a header deleted meanwhile: one box each, after the
   // transaction, nothing stored.
-  const QString gone =
-      QStringLiteral("Error: 3197\r\nRecordset\r\nEl registro fue modificado o eliminado por "
-                     "otro usuario; no se guardó nada.");
+  const QString gone = QStringLiteral(
+      "Error: 3197\r\nRecordset\r\nEl registro fue modificado o eliminado por "
+      "otro usuario; no se guardó nada.");
   for (const bool deleted : {false, true}) {
     SCOPED_TRACE(deleted);
     w.failing = !deleted;
