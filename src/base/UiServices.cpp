@@ -106,9 +106,85 @@ MsgAnswer defaultAnswer(MsgButtons buttons, MsgDefault def) {
   size_t i = static_cast<size_t>(def);
   return i < order.size() ? order[i] : order.front();
 }
+
+// The owners' scopes that hold boxes now, innermost last.
+std::vector<HeldMessages*>& holdingScopes() {
+  static std::vector<HeldMessages*> scopes;
+  return scopes;
+}
 }  // namespace
 
-UiServices& ui() { return *current(); }
+// The services while a scope holds boxes: a box with OK alone goes to the innermost scope;
+// everything else reaches the services in force at once.
+class HoldingUiServices : public UiServices {
+ public:
+  MsgAnswer message(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
+                    MsgDefault defaultButton) override {
+    if (buttons != MsgButtons::Ok || holdingScopes().empty())
+      return current()->message(text, title, icon, buttons, defaultButton);
+    HeldMessages& scope = *holdingScopes().back();
+    scope.held_.push_back({MessageCall{text, title, icon, buttons, defaultButton, MsgAnswer::Ok},
+                           scope.resetPending_});
+    scope.resetPending_ = false;
+    return MsgAnswer::Ok;
+  }
+  QString openFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter) override {
+    return current()->openFileName(parent, title, folder, filter);
+  }
+  QString saveFileName(QWidget* parent, const QString& title, const QString& proposedPath,
+                       const QString& filter) override {
+    return current()->saveFileName(parent, title, proposedPath, filter);
+  }
+  void beep() override { current()->beep(); }
+  void pushBusyCursor() override { current()->pushBusyCursor(); }
+  void popBusyCursor() override { current()->popBusyCursor(); }
+  void resetCursor() override {
+    current()->resetCursor();
+    if (!holdingScopes().empty()) holdingScopes().back()->resetPending_ = true;
+  }
+  int showModal(QDialog* dialog) override { return current()->showModal(dialog); }
+};
+
+namespace {
+HoldingUiServices& holdingUi() {
+  static HoldingUiServices services;
+  return services;
+}
+}  // namespace
+
+UiServices& ui() { return holdingScopes().empty() ? *current() : holdingUi(); }
+
+HeldMessages::HeldMessages() { holdingScopes().push_back(this); }
+
+HeldMessages::~HeldMessages() {
+  try {
+    release();
+  } catch (...) {
+    // A box that fails to show leaves nothing to undo.
+  }
+}
+
+void HeldMessages::release() {
+  if (!holding_) return;
+  holding_ = false;
+  auto& scopes = holdingScopes();
+  const auto at = std::find(scopes.begin(), scopes.end(), this);
+  HeldMessages* outer = at != scopes.begin() && at != scopes.end() ? *(at - 1) : nullptr;
+  if (at != scopes.end()) scopes.erase(at);
+  std::vector<Held> boxes = std::move(held_);
+  held_.clear();
+  if (outer) {
+    // Still inside another owner's transaction: that owner shows them.
+    outer->held_.insert(outer->held_.end(), boxes.begin(), boxes.end());
+    return;
+  }
+  for (const Held& box : boxes) {
+    if (box.resetCursorFirst) ui().resetCursor();
+    ui().message(box.call.text, box.call.title, box.call.icon, box.call.buttons,
+                 box.call.defaultButton);
+  }
+}
 
 bool installSpanishTranslations() {
   static QTranslator* translator = nullptr;

@@ -123,6 +123,40 @@ class ScriptedUiServices : public UiServices {
 // The scripted services if they are in force (tests), otherwise null.
 ScriptedUiServices* scriptedUi();
 
+// No box waits on the user while a database transaction is open. The owner of a transaction
+// holds, for the life of this scope, the boxes the steps inside it would show (a failure's
+// box: OK alone) and shows them once it has rolled back or committed and put the screen back
+// (the row back in edit, the deleted rows back), each as it would have shown: text, title,
+// icon, buttons, default button, and the pointer reset first where its step reset it. A box
+// that asks (more than OK) is never held: questions come before the transaction.
+// Declared just before the transaction's guard, it shows them right after the guard has ended
+// the transaction; an owner with more to put back first calls release() itself. Scopes nest:
+// the boxes of an inner owner pass to the outer one, and none shows until the outermost owner
+// releases them.
+class HeldMessages {
+ public:
+  HeldMessages();
+  // Shows what is still held.
+  ~HeldMessages();
+  HeldMessages(const HeldMessages&) = delete;
+  HeldMessages& operator=(const HeldMessages&) = delete;
+
+  // Ends the holding and shows the held boxes in their order (or hands them to the scope
+  // around this one). Nothing more is held afterwards.
+  void release();
+  bool holding() const { return holding_; }
+
+ private:
+  friend class HoldingUiServices;
+  struct Held {
+    MessageCall call;
+    bool resetCursorFirst = false;
+  };
+  bool holding_ = true;
+  bool resetPending_ = false;  // the pointer was reset since the last held box
+  std::vector<Held> held_;
+};
+
 // The open (`save` false) or save dialog as the program shows it: Qt's own dialog in the
 // detail view, its types and dates in Spanish whatever the system's language, wide enough
 // for a request file's name. The caller owns it.

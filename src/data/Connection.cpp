@@ -576,10 +576,37 @@ void Connection::commit() {
         } catch (...) {
         }
       }
+      undoAbove(0);
       throw;
     }
+    undo_.clear();
   } else {
     execute(QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+    // What the savepoint did now belongs to the transaction around it.
+    for (auto& u : undo_) u.first = std::min(u.first, transactionDepth_);
+  }
+}
+
+void Connection::onRollback(std::function<void()> undo) {
+  if (transactionDepth_ > 0 && undo) undo_.emplace_back(transactionDepth_, std::move(undo));
+}
+
+void Connection::undoAbove(int depth) {
+  std::vector<std::function<void()>> run;
+  for (auto it = undo_.begin(); it != undo_.end();) {
+    if (it->first > depth) {
+      run.push_back(std::move(it->second));
+      it = undo_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Latest first, as the changes are undone.
+  for (auto it = run.rbegin(); it != run.rend(); ++it) {
+    try {
+      (*it)();
+    } catch (...) {
+    }
   }
 }
 
@@ -608,6 +635,12 @@ void Connection::resetBusyWait() {
 void Connection::rollback() {
   if (transactionDepth_ == 0) return;
   --transactionDepth_;
+  // What the program holds of the undone changes is put back last, however the rollback ends.
+  struct Undo {
+    Connection& cn;
+    int depth;
+    ~Undo() { cn.undoAbove(depth); }
+  } undo{*this, transactionDepth_};
   // Statements left half-read would keep SQLite from rolling back.
   for (auto& [text, q] : cache_->statements) q->finish();
   if (transactionDepth_ == 0) {

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -86,6 +87,12 @@ class Connection {
   void commit();
   void rollback();
   bool inTransaction() const { return transactionDepth_ > 0; }
+  // Runs `undo` once the transaction open now is undone (rolled back to before this call, or
+  // ended by a failed commit), right after the rollback; forgotten when it commits. A step that
+  // changes what the program holds in memory inside a transaction it does not own (a recordset
+  // read back after its store) puts it back this way, whoever ends the transaction. Nothing
+  // outside a transaction. A failing `undo` is passed over.
+  void onRollback(std::function<void()> undo);
 
   // Until resetBusyWait, every statement of this connection that finds the database file
   // held by another connection waits only until `deadline`, all of them together; past it
@@ -151,6 +158,9 @@ class Connection {
   QSqlDatabase db_;
   Engine engine_ = Engine::Sqlite;
   int transactionDepth_ = 0;
+  // Runs and forgets the undo registered at a depth above `depth`.
+  void undoAbove(int depth);
+  std::vector<std::pair<int, std::function<void()>>> undo_;  // depth it was registered at
   std::unique_ptr<Cache> cache_;
 };
 

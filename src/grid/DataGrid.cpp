@@ -367,6 +367,8 @@ bool DataGrid::storeRow() {
   // What the row's store undoes when what follows it fails: the row in edit as it was.
   const GridModel::PendingState before = model_->pendingState();
   bool written = false;
+  // A refusal's box shows once the transaction has ended and the row is back in edit.
+  HeldMessages held;
   try {
     if (cn && (storing || followUp)) {
       // The check, the row, what follows it and the commit are one unit: all or nothing.
@@ -374,6 +376,7 @@ bool DataGrid::storeRow() {
       bool allowed = true;
       if (storing && (!guarded("BeforeUpdate", [&] { allowed = storing(); }) || !allowed)) {
         tx.rollback();
+        held.release();
         return false;
       }
       model_->storePending();
@@ -381,6 +384,7 @@ bool DataGrid::storeRow() {
       if (!followed("AfterUpdate")) {
         tx.rollback();
         undoStore(before);
+        held.release();
         return false;
       }
       tx.commit();
@@ -389,9 +393,11 @@ bool DataGrid::storeRow() {
     }
   } catch (const DbError& e) {
     if (written) undoStore(before);  // the commit failed: nothing was stored
+    held.release();
     showError(e);
     return false;
   }
+  held.release();
   storing_ = false;  // after-update sees the grid as the user left it
   if (afterUpdate) guarded("AfterUpdate", afterUpdate);
   return true;
@@ -468,6 +474,8 @@ bool DataGrid::deleteSelected() {
   Recordset* rs = boundRecordset();
   Connection* cn = rs ? rs->connection() : nullptr;
   bool deleted = false;
+  // A refusal's boxes show once the transaction has ended and the rows are back.
+  HeldMessages held;
   try {
     // The rows and what follows them are one unit: a row another user deleted or changed,
     // or a failed follow-up, deletes nothing.
@@ -492,6 +500,7 @@ bool DataGrid::deleteSelected() {
       showError(e);
     }
   }
+  held.release();
   if (model_->rowCount() > 0)
     view_->setCurrentIndex(model_->index(qMin(first, model_->rowCount() - 1), keepCol));
   if (deleted && afterDelete) guarded("AfterDelete", afterDelete);

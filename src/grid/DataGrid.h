@@ -24,6 +24,9 @@
 //                        the grid's own message; the row stays in edit
 //                        followUp() refused: nothing stored, the row back in edit
 //                        as typed (the hook has told the user why)
+//                        a box storing() or followUp() shows (theirs, or the
+//                        grid's for a failure at run time) waits until the
+//                        transaction has ended and the row is back in edit
 //                        success: afterUpdate()  (only after a row was stored,
 //                        so a window needs no flag carrying a failure across)
 //   Delete key or ...... beforeDelete(bool& cancel, bool& displayPrompt)
@@ -31,7 +34,7 @@
 //                        = false leaves the asking to the hook
 //                        -> in one transaction: the rows deleted, followUp(),
 //                        the commit; a refusal deletes nothing and the rows are
-//                        read again as stored
+//                        read again as stored, then its box shows
 //                        afterDelete()  once, after the rows are gone
 //   Escape (no editor) . cancelUpdate(): the pending row's changes are dropped
 //

@@ -374,6 +374,9 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
   try {
     if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
     BusyDeadline wait(gcnConexion);
+    // The load's boxes (the request registered already, a failure) show once the transaction
+    // has ended.
+    HeldMessages held;
     TransactionGuard transaction(gcnConexion);
     code = fg_CargarArchivoVersionUNO(path);
     if (code != primeraversion::kCorrecto) {

@@ -43,6 +43,7 @@
 #include "base/Clock.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
+#include "support/FreeAtEveryBox.h"
 
 using namespace q7305;
 using namespace q7305::annex;
@@ -296,6 +297,7 @@ TEST_P(FollowedSumsRange, ARowThatPushesAFollowedFieldPastMoneysRangeIsNotStored
   const QString said = pastTheRange(QString::fromUtf8(c().field), c().annex, c().below);
 
   ui().reset();
+  test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
   ui().answers = {MsgAnswer::Yes};  // the row's question, where the grid asks one
   DataGrid* g = w->grid(c().grid)->grid();
   g->setRow(g->rows());

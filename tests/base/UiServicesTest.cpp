@@ -116,6 +116,53 @@ TEST_F(UiServicesTest, HourglassIsResetOnEveryExitPath) {
   EXPECT_EQ(ui().busyDepth, 0);
 }
 
+// The boxes a transaction's steps would show wait for its owner: each shows as it was asked
+// for, in order, with the pointer reset where its step reset it; a question is asked at once;
+// an inner owner's boxes wait for the outermost one.
+TEST_F(UiServicesTest, HeldBoxesShowWhenTheirOwnerReleasesThem) {
+  std::vector<std::pair<QString, int>> shown;  // text, the pointer's depth when it showed
+  ui().onMessage = [&](const MessageCall& m) { shown.push_back({m.text, ui().busyDepth}); };
+  HourglassGuard busy;
+  {
+    HeldMessages outer;
+    EXPECT_EQ(q7305::ui().message(QStringLiteral("uno"), QStringLiteral("Aviso!!!"),
+                                  MsgIcon::Critical, MsgButtons::Ok, MsgDefault::Second),
+              MsgAnswer::Ok);
+    {
+      HeldMessages inner;
+      q7305::ui().resetCursor();
+      q7305::ui().message(QStringLiteral("dos"), QStringLiteral("t"));
+      ui().answers = {MsgAnswer::Yes};
+      EXPECT_EQ(q7305::ui().message(QStringLiteral("¿tres?"), QStringLiteral("t"),
+                                    MsgIcon::Question, MsgButtons::YesNo),
+                MsgAnswer::Yes);
+      EXPECT_EQ(ui().busyDepth, 0);
+      q7305::ui().pushBusyCursor();  // the step goes on under the hourglass
+      inner.release();
+      EXPECT_FALSE(inner.holding());
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, QStringLiteral("¿tres?"));
+    outer.release();
+    q7305::ui().message(QStringLiteral("cuatro"), QStringLiteral("t"));  // held no more
+  }
+  ASSERT_EQ(ui().messages.size(), 4u);
+  EXPECT_EQ(shown, (std::vector<std::pair<QString, int>>{
+                       {"¿tres?", 0}, {"uno", 1}, {"dos", 0}, {"cuatro", 0}}));
+  const MessageCall& first = ui().messages[1];
+  EXPECT_EQ(first.title, QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(first.icon, MsgIcon::Critical);
+  EXPECT_EQ(first.buttons, MsgButtons::Ok);
+  EXPECT_EQ(first.defaultButton, MsgDefault::Second);
+  // A scope left without a release shows what it holds.
+  {
+    HeldMessages forgotten;
+    q7305::ui().message(QStringLiteral("cinco"), QStringLiteral("t"));
+    EXPECT_EQ(ui().messages.size(), 4u);
+  }
+  EXPECT_EQ(ui().messages.back().text, QStringLiteral("cinco"));
+}
+
 TEST_F(UiServicesTest, ModalWindowsRunTheQueuedHandler) {
   QDialog dlg;
   dlg.setObjectName(QStringLiteral("wPrueba"));

@@ -272,6 +272,49 @@ TEST_P(DataAccessTest, TransactionGuardRollsBackOnAnException) {
   EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId32), 1);
 }
 
+// What a step registers to undo runs right after the rollback that undoes its changes (the
+// whole transaction, or the savepoint it ran in), latest first, and never after a commit.
+TEST_P(DataAccessTest, UndoRunsAfterTheRollbackOfItsChangesOnly) {
+  QStringList ran;
+  const auto step = [&](const QString& name) {
+    cn().onRollback([&, name] {
+      EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0) << name.toStdString();
+      ran << name;
+    });
+  };
+  cn().onRollback([&] { ran << QStringLiteral("fuera"); });  // no transaction: nothing
+  {
+    TransactionGuard tx(cn());
+    addRequest41(kId41);
+    step(QStringLiteral("uno"));
+    {
+      TransactionGuard inner(cn());
+      step(QStringLiteral("dos"));
+      inner.commit();  // dos now goes with the outer transaction
+    }
+    {
+      TransactionGuard inner(cn());
+      cn().onRollback([&] { ran << QStringLiteral("tres"); });
+      inner.rollback();
+    }
+    EXPECT_EQ(ran, QStringList{QStringLiteral("tres")});
+    tx.rollback();
+  }
+  EXPECT_EQ(ran,
+            (QStringList{QStringLiteral("tres"), QStringLiteral("dos"), QStringLiteral("uno")}));
+  ran.clear();
+  {
+    TransactionGuard tx(cn());
+    step(QStringLiteral("cuatro"));
+    tx.commit();
+  }
+  {
+    TransactionGuard tx(cn());
+    tx.rollback();
+  }
+  EXPECT_TRUE(ran.isEmpty());
+}
+
 TEST_P(DataAccessTest, RegisteredVersionAndNamesSurviveOnBothEngines) {
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT  * FROM SQL_VALIDA_VERSION")).toString(),
             QStringLiteral("2.6.1"));

@@ -16,6 +16,7 @@
 #include "grid/GridModel.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
+#include "support/FreeAtEveryBox.h"
 
 using namespace q7305;
 
@@ -549,16 +550,19 @@ TEST_P(DataGridDbTest, SelectedRowsAreDeletedTogetherOrNotAtAll) {
 
 // What follows a row (a header or a totals row) is stored in the row's transaction and sees
 // the row; when it refuses, nothing is stored or deleted, a new or changed row stays in edit
-// with what was typed, deleted rows come back, and no after-event runs.
+// with what was typed, deleted rows come back, and no after-event runs. Its box shows after
+// all that, with the database free for other users.
 TEST_P(DataGridDbTest, ARefusedFollowUpUndoesTheRowOrTheDelete) {
   fill(2);
   bindOrderedBy(QStringLiteral("NO_CONTROL"));
   bool refuse = true;
   int seen = -1;
   int deleted = 0;
+  const QString refusal = QStringLiteral("No se guardó.");
   grid->followUp = [&] {
     seen = cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES")).toInt();
     cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = 'X'"));
+    if (refuse) q7305::ui().message(refusal, QStringLiteral("Aviso!!!"), MsgIcon::Critical);
     return !refuse;
   };
   grid->afterDelete = [&] { ++deleted; };
@@ -567,11 +571,26 @@ TEST_P(DataGridDbTest, ARefusedFollowUpUndoesTheRowOrTheDelete) {
         .scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES WHERE REMANENTE = 'X'"))
         .toInt();
   };
+  // Another user's edit of a stored row waits on no box.
+  const test::ProbeWrite otherUser{
+      QStringLiteral("UPDATE T_REMANENTES SET HISTORICO = HISTORICO WHERE NO_CONTROL = ?"),
+      {QStringLiteral("C00000")}};
+  std::vector<QStringList> shownAtBox;
+  test::freeAtEveryBox(cn(), otherUser, [&](const MessageCall&) {
+    shownAtBox.push_back(shownControls() << grid->cellText(kControl));
+  });
 
   // A new row.
   enterRow(QStringLiteral("C00009"), QStringLiteral("9"));
   EXPECT_FALSE(grid->update());
   EXPECT_EQ(seen, 3);  // the row, inside the transaction
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, refusal);
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  // At the box the row was back in edit.
+  EXPECT_EQ(shownAtBox,
+            (std::vector<QStringList>{
+                {QStringLiteral("C00000"), QStringLiteral("C00001"), QStringLiteral("C00009")}}));
   EXPECT_EQ(stored, 0);
   EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")).size(), 2);
   EXPECT_EQ(remanentes(), 0);
@@ -609,9 +628,14 @@ TEST_P(DataGridDbTest, ARefusedFollowUpUndoesTheRowOrTheDelete) {
     grid->followUp = [&] {
       cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = 'X'"));
       if (throws) throw RuntimeError(RuntimeError::kOverflow, QStringLiteral("Desbordamiento"));
+      q7305::ui().message(refusal, QStringLiteral("Aviso!!!"), MsgIcon::Critical);
       return false;
     };
     ui().reset();
+    shownAtBox.clear();
+    test::freeAtEveryBox(cn(), otherUser, [&](const MessageCall& box) {
+      if (box.buttons == MsgButtons::Ok) shownAtBox.push_back(shownControls());
+    });
     grid->clearSelection();
     grid->selectRow(0);
     grid->selectRow(1);
@@ -621,8 +645,10 @@ TEST_P(DataGridDbTest, ARefusedFollowUpUndoesTheRowOrTheDelete) {
     EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")).size(), 3);
     EXPECT_EQ(shownControls().size(), 3);
     EXPECT_EQ(remanentes(), 0);
-    // The question, and for the failure its box alone.
-    EXPECT_EQ(ui().messages.size(), throws ? 2u : 1u);
+    // The question, then the failure's box alone, with the rows back.
+    ASSERT_EQ(ui().messages.size(), 2u);
+    EXPECT_EQ(ui().messages[1].text.startsWith(QStringLiteral("Error: 6")), throws);
+    EXPECT_EQ(shownAtBox, std::vector<QStringList>{storedControls(QStringLiteral("NO_CONTROL"))});
   }
 }
 

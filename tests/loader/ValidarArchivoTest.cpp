@@ -8,6 +8,7 @@
 #include "base/Windows1252.h"
 #include "data/Recordset.h"
 #include "loader/OrbeCodificaArchivos.h"
+#include "support/FreeAtEveryBox.h"
 
 namespace q7305::test {
 namespace {
@@ -693,10 +694,17 @@ TEST_P(ValidarArchivoTest, FirstVersionFileThroughTheLoad) {
   EXPECT_EQ(count("T_DATOS_KOR"), 1);
   EXPECT_EQ(loggedErrors().size(), 1);
 
-  // Loading it again: the loader's own message, 107 logged, nothing more stored.
+  // Loading it again: the loader's own message once the transaction has ended, 107 logged,
+  // nothing more stored.
   ui().reset();
+  test::freeAtEveryBox(cn(), test::requestRowDelete(QStringLiteral("V1-0001-32")));
   ui().answers = {MsgAnswer::Yes};
   w.ps_CargarArchivo();
+  ASSERT_GE(ui().messages.size(), 2u);
+  EXPECT_EQ(ui().messages[1].text,
+            QStringLiteral("Los datos del archivo indicado no pueden cargarse en la base de "
+                           "datos.\r\nCorresponden a la solicitud: V1-0001-32 que ya se "
+                           "encuentra registrada."));
   ASSERT_EQ(loggedErrors().size(), 2);
   EXPECT_TRUE(loggedErrors()[1].startsWith(QStringLiteral("Error: 107. \r\n\r\nSolución:")));
   EXPECT_EQ(count("T_SOLICITUD_32"), 1);

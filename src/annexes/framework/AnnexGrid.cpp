@@ -345,7 +345,9 @@ bool AnnexGrid::deleteAll() {
       params << value;
     }
     {
-      // The rows and what follows them are one unit.
+      // The rows and what follows them are one unit; a refusal's box shows once the
+      // transaction has ended.
+      HeldMessages held;
       TransactionGuard tx(gcnConexion);
       gcnConexion.execute(sql, params, QStringLiteral("ps_EliminarRegistros"));
       if (followUp && !followUp()) {

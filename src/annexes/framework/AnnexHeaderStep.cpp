@@ -10,9 +10,37 @@
 #include "annexes/framework/AnnexWindow.h"
 #include "base/MoneySum.h"
 #include "base/Runtime.h"
+#include "data/RowConflict.h"
+#include "data/SqlDialect.h"
 #include "session/Generales.h"
+#include "session/Session.h"
 
 namespace q7305::annex {
+
+bool AnnexWindow::readHeaderForUpdate() {
+  Recordset& rs = header();
+  Connection& cn = rs.connection() ? *rs.connection() : gcnConexion;
+  const bool held = hasHeaderRow();
+  // After a rollback the recordset holds what is stored, not what the transaction read or
+  // wrote (what it held before, should the read fail).
+  cn.onRollback([this, before = rs] {
+    Recordset& header = this->header();
+    try {
+      header.requery();
+    } catch (...) {
+      header = before;
+    }
+  });
+  cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM ") + cn.quoted(def_.table) +
+                QStringLiteral(" WHERE ID_SOLICITUD = ?") + dialect::lockRowsRead(cn.engine()),
+            {gsIdSolicitud}, def_.labels.save);
+  rs.requery();
+  // A row another user deleted meanwhile: refused as the store of a row that is gone is.
+  if (held && !hasHeaderRow())
+    throw DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
+                  rowChangedByAnotherUserText(RowStore::Save));
+  return hasHeaderRow();
+}
 
 bool AnnexWindow::headerStore() {
   if (!hasHeaderRow()) return true;
@@ -22,6 +50,9 @@ bool AnnexWindow::headerStore() {
   if (follow.empty()) return true;
   Recordset& rs = header();
   try {
+    // Computed from the row as stored now: another user's change of a field the formulas read
+    // counts, and only the followed fields are written.
+    readHeaderForUpdate();
     rs.moveFirst();
     storedRow_.clear();
     for (const FieldDef& f : def_.fields)
@@ -33,7 +64,8 @@ bool AnnexWindow::headerStore() {
         ~Reset() { flag = false; }
       } reset{fromStored_};
       fromStored_ = true;
-      // A failed calculation stores nothing: the calculation's box is the one message.
+      // A failed calculation stores nothing: the calculation's box is the one message, shown
+      // once the transaction has ended.
       try {
         calculate();
       } catch (const RuntimeError& e) {

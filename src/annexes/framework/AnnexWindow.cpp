@@ -504,7 +504,9 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
   }
   try {
     // The request is checked and the row stored in one transaction: another user may
-    // have deleted the request meanwhile, and no annex row outlives its request.
+    // have deleted the request meanwhile, and no annex row outlives its request. Its box shows
+    // once the transaction has ended.
+    HeldMessages held;
     TransactionGuard tx(rs.connection() ? *rs.connection() : gcnConexion);
     if (!requestStillStored(rs.connection() ? *rs.connection() : gcnConexion, gsIdSolicitud)) {
       tx.rollback();

@@ -119,10 +119,18 @@ class AnnexWindow : public QDialog {
   // Stores the header row; true when stored. With bMensaje the stored message.
   bool ps_GuardarDatos(bool bMensaje);
   // The header store that follows a grid row, inside the row's transaction (the grids'
-  // default followUp): calculate() runs on the stored header row and the stored rows, and
-  // only the fields that follow the grids are stored. False when it failed (the
-  // calculation's or the save error box was shown): the row's store is undone.
+  // default followUp): calculate() runs on the header row as stored now (read again, see
+  // readHeaderForUpdate) and the stored rows, and only the fields that follow the grids are
+  // stored, the row found by its key. False when it failed (the calculation's or the save
+  // error box was given, to show once the transaction has ended; a header row another user
+  // deleted refuses with 3197): the row's store is undone.
   bool headerStore();
+  // Inside a follow-up's transaction: the header row read again as stored, kept from other
+  // writers until the transaction ends, so that what follows the rows is computed from another
+  // user's latest values and never written over them. When the transaction is rolled back, the
+  // header recordset is read again (it holds what is stored). False when the request has no
+  // header row.
+  bool readHeaderForUpdate();
   // The header step once the row and the header store are committed: the screen is
   // recalculated; pending edits stay on screen, unsaved, and the buttons as they are.
   void headerStep();

@@ -127,13 +127,15 @@ void TotalsRowWindow::showSums(const std::vector<QVariant>& values) {
       box->setValue(i < int(values.size()) ? values[i] : QVariant());
 }
 
-bool TotalsRowWindow::storeTotals(bool emptyRow) {
+bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created) {
   Recordset& rs = header();
-  std::vector<QVariant> values(totals_.sums.size());
-  if (!emptyRow || hasHeaderRow()) values = sums();
   // No totals row outlives its request.
   if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
-  const bool created = !hasHeaderRow();
+  // The totals row as stored now, kept from other writers until the commit, then the sums:
+  // another clerk's rows stored meanwhile are summed, never written over.
+  created = !readHeaderForUpdate();
+  std::vector<QVariant> values(totals_.sums.size());
+  if (!emptyRow || !created) values = sums();
   try {
     if (created) {
       rs.addNew();
@@ -153,7 +155,8 @@ bool TotalsRowWindow::storeTotals(bool emptyRow) {
 bool TotalsRowWindow::followRows() {
   if (!canEdit() || !header().isOpen()) return true;
   try {
-    return storeTotals(false);
+    bool created = false;
+    return storeTotals(false, created);
   } catch (...) {
     sg_MostrarError(totals_.totalsLabel);
     return false;
@@ -163,11 +166,13 @@ bool TotalsRowWindow::followRows() {
 bool TotalsRowWindow::totalsStep(bool emptyRow) {
   // A reading profile stores nothing; a load stopped before the totals row (no rate) neither.
   if (!canEdit() || !header().isOpen()) return false;
-  const bool created = !hasHeaderRow();
+  bool created = false;
   try {
-    // The request is checked and the row stored in one transaction.
+    // The request is checked and the row stored in one transaction; a box of either shows once
+    // the transaction has ended.
+    HeldMessages held;
     TransactionGuard tx(gcnConexion);
-    if (!storeTotals(emptyRow)) {
+    if (!storeTotals(emptyRow, created)) {
       tx.rollback();
       return false;
     }

@@ -79,7 +79,8 @@ class TotalsRowWindow : public AnnexWindow {
   // The stored totals row in the boxes (nothing without one); the buttons stay.
   void ps_MostrarTotales();
   // The store of the totals row that follows a stored or deleted detail row, inside that
-  // row's transaction: false when it failed (its box was shown) and the row is undone.
+  // row's transaction: false when it failed (its box given, to show once the transaction has
+  // ended) and the row is undone.
   bool followRows();
   // A CLABE of at least totalsDef().clabeLength characters, digits 0-9 only (a pasted one
   // too); else `refusal` with the column's help text ("%1" the caption). Trims it.
@@ -98,10 +99,11 @@ class TotalsRowWindow : public AnnexWindow {
 
  private:
   std::vector<QVariant> sums() const;
-  // The sums (none for `emptyRow` without a totals row) written to the totals row, created
-  // when there is none, in the transaction the caller holds. False when the request is gone;
-  // throws when a sum or the store fails.
-  bool storeTotals(bool emptyRow);
+  // The sums (none for `emptyRow` without a totals row) written to the totals row as stored now
+  // (read again, see readHeaderForUpdate), `created` when there is none, in the transaction the
+  // caller holds. False when the request is gone (its box given); throws when a sum or the
+  // store fails, or when another user deleted the totals row the window holds (3197).
+  bool storeTotals(bool emptyRow, bool& created);
   // The stored totals in the boxes and the buttons as after a stored totals row.
   void showStoredTotals();
   void showSums(const std::vector<QVariant>& values);

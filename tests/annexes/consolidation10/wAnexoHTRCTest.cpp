@@ -15,6 +15,7 @@
 #include "controls/FilteredLineEdit.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
+#include "support/FreeAtEveryBox.h"
 
 using namespace q7305;
 using namespace q7305::annex;
@@ -381,6 +382,7 @@ TEST_P(Anexo10C, AResultPastTheRangeOfMoneyUndoesTheCompanyRowAndItsDelete) {
 
   // M 1000 with P at the top of money's range.
   ui().reset();
+  test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
   g->setRow(g->rows());
   for (const auto& [c, v] :
        std::vector<std::pair<int, QString>>{{C::CVE_TIPO_SOCIEDAD, kControlada},
@@ -415,6 +417,11 @@ TEST_P(Anexo10C, AResultPastTheRangeOfMoneyUndoesTheCompanyRowAndItsDelete) {
   for (int r = 0; r < g->rows(); ++r)
     if (g->cellText(r, C::CVE_COMPUTO) == QStringLiteral("2")) g->setRow(r);
   ui().reset();
+  // On the server, another user's edit of the row being deleted.
+  test::freeAtEveryBox(
+      cn(), {QStringLiteral("UPDATE T_ANEXO_HTRC_SOCIEDADES SET NOMBRE_EMPRESA = NOMBRE_EMPRESA "
+                            "WHERE ID_SOLICITUD = ? AND CVE_COMPUTO = '2'"),
+             {gsIdSolicitud}});
   EXPECT_FALSE(g->deleteSelected());
   EXPECT_EQ(texts().filter(said).size(), 1) << texts().join(u'|').toStdString();
   EXPECT_FALSE(
@@ -422,6 +429,23 @@ TEST_P(Anexo10C, AResultPastTheRangeOfMoneyUndoesTheCompanyRowAndItsDelete) {
   EXPECT_EQ(count(sociedades), 2);
   EXPECT_EQ(g->rows(), 2);
   EXPECT_EQ(amount(QStringLiteral("PERDIDA_FISCAL_CONTROLADAS")), Currency::fromUnits(1000));
+}
+
+// Another user's P counts when a company row is stored: X is computed from the header as
+// stored then, and P keeps the other user's value.
+TEST_P(Anexo10C, ACompanyRowFollowsAnotherUsersHeaderChange) {
+  storedHeader();
+  wAnexoHTRC w;
+  ASSERT_TRUE(w.load());
+  Connection other;
+  other.open(gsConexion);
+  other.execute(
+      QStringLiteral("UPDATE T_ANEXO_HTRC SET CONCEPTOS_ESP_SUMAN = ? WHERE ID_SOLICITUD = ?"),
+      {Currency::fromUnits(500).toVariant(), gsIdSolicitud});
+  ASSERT_TRUE(company(w, kControlada, QStringLiteral("1"), 1000, 0));
+  EXPECT_EQ(amount(QStringLiteral("CONCEPTOS_ESP_SUMAN")), Currency::fromUnits(500));
+  EXPECT_EQ(amount(QStringLiteral("UTILIDAD_PERDIDA_FISCAL")), Currency::fromUnits(1000));
+  EXPECT_EQ(amount(QStringLiteral("RESULTADO_FISCAL_CONSOLIDADO")), Currency::fromUnits(1500));
 }
 
 TEST_P(Anexo10C, ResultClampsAtZeroAndTheTaxIsXTimesTheRate) {

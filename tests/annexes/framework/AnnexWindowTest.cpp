@@ -21,6 +21,7 @@
 #include "grid/DataGrid.h"
 #include "reports/wReporteador.h"
 #include "session/Session.h"
+#include "support/FreeAtEveryBox.h"
 
 using namespace q7305;
 using namespace q7305::annex;
@@ -497,6 +498,7 @@ TEST_P(AnnexWindowTest, NoRowIsStoredForARequestDeletedMeanwhile) {
                            " ya no existe en la base de datos.\r\n\r\nPor favor "
                            "cierre la ventana.");
   ui().reset();
+  test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
   ui().answers = {MsgAnswer::Yes};
   g->setRow(g->rows());
   g->setCellValue(1, QStringLiteral("B"));
@@ -512,6 +514,7 @@ TEST_P(AnnexWindowTest, NoRowIsStoredForARequestDeletedMeanwhile) {
 
   header.setAmount(1, Currency::fromUnits(4));
   ui().reset();
+  test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
   EXPECT_FALSE(header.ps_GuardarDatos(true));
   EXPECT_EQ(last(), gone);
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_PRUEBA")).toInt(), 0);

@@ -17,6 +17,7 @@
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 #include "session/Session.h"
+#include "support/FreeAtEveryBox.h"
 
 using namespace q7305;
 using namespace q7305::annex;
@@ -196,6 +197,70 @@ TEST_P(HeaderStepTest, DeleteKeyOnTheTypedRowClearsACellAndAStoredRowIsAskedFor)
   EXPECT_EQ(scriptedUi()->messages[0].text,
             QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_SUMAS_DET")).toInt(), 1);
+}
+
+// What follows a row is computed from the header as stored when the row is stored: another
+// user's change of a field the formulas read counts and stays, another clerk's row is summed.
+// A header another user deleted refuses the row with 3197, and a failed calculation with its
+// own box, each shown once the transaction has ended. After any refusal the header recordset
+// holds what is stored (Restaurar shows it), not what the undone store read back.
+TEST_P(HeaderStepTest, RowsAreFollowedFromTheHeaderAsStoredNow) {
+  wAnexoSumas w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral("UPDATE T_ANEXO_SUMAS SET IMPORTE = ? WHERE ID_SOLICITUD = ?"),
+                {Currency::fromUnits(500).toVariant(), gsIdSolicitud});
+  other.execute(QStringLiteral("INSERT INTO T_ANEXO_SUMAS_DET (ID_SOLICITUD, CLAVE, MONTO) VALUES "
+                               "(?, 'Z', ?)"),
+                {gsIdSolicitud, Currency::fromUnits(5).toVariant()});
+  const QStringList afterA{QStringLiteral("500"), QStringLiteral("GUARDADA"), QStringLiteral("35"),
+                           QStringLiteral("465"), QStringLiteral("SIN TOCAR")};
+  ASSERT_TRUE(addRow(g, {{1, QStringLiteral("A")}, {2, QStringLiteral("30")}}));
+  EXPECT_EQ(stored(), afterA);
+
+  const auto rows = [&] {
+    return cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_SUMAS_DET")).toInt();
+  };
+  const auto restored = [&] {
+    w.btnRestaurar_Click();
+    return QStringList{w.amount(IMPORTE).toString(), w.amount(SUMA).toString(),
+                       w.amount(NETO).toString()};
+  };
+  // The header stored, then the row refused after it: all undone, the recordset as stored.
+  w.grid()->followUp = [&] { return w.headerStore() && false; };
+  ASSERT_FALSE(addRow(g, {{1, QStringLiteral("B")}, {2, QStringLiteral("7")}}));
+  EXPECT_EQ(stored(), afterA);
+  EXPECT_EQ(restored(),
+            (QStringList{QStringLiteral("500"), QStringLiteral("35"), QStringLiteral("465")}));
+  w.grid()->followUp = [&] { return w.headerStore(); };
+
+  // A calculation that fails, then a header deleted meanwhile: one box each, after the
+  // transaction, nothing stored.
+  const QString gone = QStringLiteral(
+      "Error: 3197\r\nRecordset\r\nEl registro fue modificado o eliminado por "
+      "otro usuario; no se guardó nada.");
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted);
+    w.failing = !deleted;
+    if (deleted)
+      other.execute(QStringLiteral("DELETE FROM T_ANEXO_SUMAS WHERE ID_SOLICITUD = ?"),
+                    {gsIdSolicitud});
+    ui().reset();
+    test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
+    ASSERT_FALSE(addRow(g, {{1, QStringLiteral("C")}, {2, QStringLiteral("5")}}));
+    // The row's question, then the one box.
+    ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
+    if (deleted) {
+      EXPECT_EQ(last(), gone);
+      EXPECT_FALSE(w.hasHeaderRow());
+    } else {
+      EXPECT_EQ(ui().messages[1].title, QStringLiteral("ps_CamposCalculados......"));
+      EXPECT_EQ(stored(), afterA);
+    }
+    EXPECT_EQ(rows(), 2);
+  }
 }
 
 Q7305_DB_ENGINES(HeaderStepTest);

@@ -10,6 +10,7 @@
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
+#include "support/FreeAtEveryBox.h"
 
 using namespace q7305;
 
@@ -197,6 +198,7 @@ TEST_P(AnexoHIDE16ATest, ATotalPastTheRangeOfMoneyUndoesTheRowAndTheDelete) {
   };
 
   ui().reset();
+  test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
   g->setRow(g->rows());
   for (const auto& [c, v] :
        std::vector<std::pair<int, QString>>{{W::RFC4, kRfc},
@@ -219,6 +221,11 @@ TEST_P(AnexoHIDE16ATest, ATotalPastTheRangeOfMoneyUndoesTheRowAndTheDelete) {
   for (int r = 0; r < g->rows(); ++r)
     if (g->cellText(r, W::CUENTA_CLABE5) == QStringLiteral("333333333333333333")) g->setRow(r);
   ui().reset();
+  // On the server, another user's edit of the row being deleted.
+  test::freeAtEveryBox(
+      cn(), {QStringLiteral("UPDATE T_ANEXO_HIDE16A_DETALLE SET NOMBRE_INSTITUCION6 = 'OTRO' "
+                            "WHERE CUENTA_CLABE5 = '333333333333333333'"),
+             {}});
   ui().answers = {MsgAnswer::Yes};
   EXPECT_FALSE(g->deleteSelected());
   EXPECT_EQ(last(), said);
@@ -226,6 +233,53 @@ TEST_P(AnexoHIDE16ATest, ATotalPastTheRangeOfMoneyUndoesTheRowAndTheDelete) {
   EXPECT_EQ(rows(), 3);
   EXPECT_EQ(g->rows(), 3);
   EXPECT_EQ(stored("SUMA_DEPOSITOS"), totalBefore);
+}
+
+// The totals row follows the rows as stored when a row is stored: another clerk's row is
+// summed; a totals row another user deleted refuses the row with 3197 once the transaction has
+// ended. After a refusal the totals recordset holds what is stored, not what the undone store
+// read back.
+TEST_P(AnexoHIDE16ATest, TheTotalsRowFollowsTheRowsAsStoredNow) {
+  W w;
+  ASSERT_TRUE(w.load());
+  ASSERT_TRUE(add(w, kRfc, QStringLiteral("B"), kClabe, QStringLiteral("10"), QStringLiteral("5")));
+  {
+    W clerk;  // another clerk's window
+    ASSERT_TRUE(clerk.load());
+    ASSERT_TRUE(add(clerk, kRfc, QStringLiteral("C"), QStringLiteral("999999999999999999"),
+                    QStringLiteral("100"), QStringLiteral("50")));
+  }
+  ui().reset();
+  ASSERT_TRUE(add(w, kRfc, QStringLiteral("D"), QStringLiteral("888888888888888888"),
+                  QStringLiteral("2"), QStringLiteral("1")))
+      << texts().join(u'|').toStdString();
+  EXPECT_EQ(stored("SUMA_DEPOSITOS"), QStringLiteral("112"));
+  const auto boxes = [&] {
+    w.ps_MostrarTotales();
+    return qobject_cast<CurrencyEdit*>(w.totalBox(0))->amount().value_or(Currency()).toString();
+  };
+
+  // The totals stored, then the row refused after them: the boxes read what is stored.
+  w.grid()->followUp = [&] { return w.followRows() && false; };
+  EXPECT_FALSE(add(w, kRfc, QStringLiteral("E"), QStringLiteral("777777777777777777"),
+                   QStringLiteral("1000"), QStringLiteral("1")));
+  EXPECT_EQ(stored("SUMA_DEPOSITOS"), QStringLiteral("112"));
+  EXPECT_EQ(boxes(), QStringLiteral("112"));
+  w.grid()->followUp = [&] { return w.followRows(); };
+
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A WHERE ID_SOLICITUD = ?"),
+                {gsIdSolicitud});
+  ui().reset();
+  test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
+  EXPECT_FALSE(add(w, kRfc, QStringLiteral("E"), QStringLiteral("777777777777777777"),
+                   QStringLiteral("1000"), QStringLiteral("1")));
+  ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();  // the row's question, the box
+  EXPECT_EQ(last(), QStringLiteral("Error: 3197\r\nRecordset\r\nEl registro fue modificado o "
+                                   "eliminado por otro usuario; no se guardó nada."));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HIDE16A_DETALLE")).toInt(), 3);
+  EXPECT_FALSE(w.hasHeaderRow());
 }
 
 TEST_P(AnexoHIDE16ATest, GuardarAsksAndReportsOnlyAStoredTotal) {

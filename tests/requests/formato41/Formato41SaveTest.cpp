@@ -17,6 +17,7 @@
 #include "grid/GridDropDown.h"
 #include "reports/wReporteador.h"
 #include "support/CaptureRoutes.h"
+#include "support/FreeAtEveryBox.h"
 #include "support/WholePesosCases.h"
 
 namespace q7305::test {
@@ -517,6 +518,7 @@ TEST_P(f41s, NoAmountIsStoredForANoticeDeletedMeanwhile) {
   cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"),
                {gsIdSolicitud});
   ui().messages.clear();
+  test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
   EXPECT_FALSE(addRow("01/01/2021", "31/12/2021", "15/02/2022"));
   EXPECT_EQ(ui().messages.back().text,
             QStringLiteral("No es posible guardar los datos, porque la solicitud ") +
