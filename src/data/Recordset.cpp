@@ -501,6 +501,14 @@ void storeOneRow(Connection& cn, RowStore store, const QString& sql, const QVari
 }
 }  // namespace
 
+void Recordset::currentKeys(QVariantList& asRead, QVariantList& asStored) const {
+  for (const QString& k : std::as_const(keyColumns_)) {
+    const int ki = fieldIndex(k);
+    asRead << cells_[size_t(pos_) * fieldNames_.size() + ki];
+    asStored << (stagedSet_[ki] ? staged_[ki] : asRead.back());
+  }
+}
+
 void Recordset::update() {
   requireEditable();
   if (editMode_ == EditMode::None) return;
@@ -569,11 +577,7 @@ void Recordset::update() {
   }
   QVariantList oldKeys;
   QVariantList newKeys;
-  for (const QString& k : std::as_const(keyColumns_)) {
-    const int ki = fieldIndex(k);
-    oldKeys << cell(pos_, ki);
-    newKeys << (stagedSet_[ki] ? staged_[ki] : cell(pos_, ki));
-  }
+  currentKeys(oldKeys, newKeys);
   const QString sql =
       QStringLiteral("UPDATE %1 SET %2").arg(cn_->quoted(table_), sets.join(QStringLiteral(", "))) +
       whereKey(oldKeys, values);
@@ -664,11 +668,7 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields,
   }
   QVariantList oldKeys;
   QVariantList newKeys;
-  for (const QString& k : std::as_const(keyColumns_)) {
-    const int ki = fieldIndex(k);
-    oldKeys << cell(pos_, ki);
-    newKeys << (stagedSet_[ki] ? staged_[ki] : cell(pos_, ki));
-  }
+  currentKeys(oldKeys, newKeys);
   // A key holding a Null may reach other rows too (a unique index lets a Null repeat): the
   // expected values must not pick one of them, the store is refused as a plain one is.
   if (std::any_of(oldKeys.cbegin(), oldKeys.cend(), [](const QVariant& v) { return v.isNull(); })) {

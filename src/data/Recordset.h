@@ -167,6 +167,8 @@ class Recordset {
   void requireEditable() const;
   QVariant& cell(int row, int column) { return cells_[size_t(row) * fieldNames_.size() + column]; }
   void readRowBack(const QVariantList& keyValues, int row);
+  // The current row's key values as read, and as the staged values will store them.
+  void currentKeys(QVariantList& asRead, QVariantList& asStored) const;
   // The optimistic store of the staged `fields` of the current row, each expected to hold
   // expected[field]; returns expected with the staged values in place.
   QVariantList storeExpecting(const std::vector<int>& fields, const QVariantList& expected);
