@@ -8,12 +8,24 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace q7305 {
 
 namespace {
-// "Q7305-" and a digest of the program folder's path (links resolved, so that every way of
-// naming the folder gives the same name).
+// "Q7305-" and the program folder's device and inode, which every path to the folder shares:
+// a link, a bind mount, the folder renamed under a running program. A folder that cannot be
+// read falls back on a digest of its path.
 QString folderKey(const QString& programFolder) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(programFolder).constData(), &st) == 0)
+    return QStringLiteral("Q7305-%1-%2")
+        .arg(static_cast<qulonglong>(st.st_dev), 0, 16)
+        .arg(static_cast<qulonglong>(st.st_ino), 0, 16);
   const QFileInfo fi(programFolder);
   const QString canonical =
       fi.canonicalFilePath().isEmpty() ? fi.absoluteFilePath() : fi.canonicalFilePath();
@@ -25,6 +37,19 @@ QString folderKey(const QString& programFolder) {
 QString& sharedFolderOverride() {
   static QString folder;
   return folder;
+}
+
+// The user name of the owner of `path` itself (not of a link's target), or its number.
+QString ownerName(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("?");
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(st.st_uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found)
+    return QString::fromLocal8Bit(found->pw_name);
+  return QString::number(st.st_uid);
 }
 
 QString basePath(const QString& programFolder) {
@@ -68,18 +93,51 @@ QString InstanceGuard::noLockPlaceText(const QString& programFolder) {
       .arg(QDir::toNativeSeparators(programFolder), QDir::toNativeSeparators(sharedLockFolder()));
 }
 
+QString InstanceGuard::blockingFileText(const QString& path) {
+  return QStringLiteral(
+             "No se puede iniciar la aplicación: el archivo %1 (de %2) impide saber si otro "
+             "usuario ya la está utilizando. Pida a %2 o al administrador del equipo que lo "
+             "borre y vuelva a intentarlo.")
+      .arg(QDir::toNativeSeparators(path), ownerName(path));
+}
+
+QString InstanceGuard::refusalText(Outcome outcome) const {
+  switch (outcome) {
+    case Outcome::InUse:
+      return QStringLiteral("La aplicación ya se esta utilizando.");
+    case Outcome::Blocked:
+      return blockingFileText(blockingFile_);
+    case Outcome::NoPlace:
+      return noLockPlaceText(folder_);
+    case Outcome::Acquired:
+      break;
+  }
+  return QString();
+}
+
 QString InstanceGuard::socketPath(const QString& programFolder) {
   return basePath(programFolder) + QStringLiteral(".sock");
 }
 
 InstanceGuard::Outcome InstanceGuard::tryAcquire() {
   if (machineLock_.isLocked() || folderLock_.isLocked()) return Outcome::Acquired;
-  // The machine's lock first: every start on this machine meets there, whichever program
-  // folder's file it can open (a file left by an older program may be closed to it, and a
-  // folder it cannot write holds none it could make).
-  if (machineLock_.tryLock(machineLockPath(folder_)) == SharedFileLock::Result::Held)
-    return Outcome::InUse;
-  // Then the program folder's, which the programs of other machines see.
+  blockingFile_.clear();
+  // The machine's lock first: every start on this machine meets there. A file there that
+  // cannot serve refuses the start: passing it over would let a user who cannot open it run
+  // beside its holder.
+  const QString machinePath = machineLockPath(folder_);
+  switch (machineLock_.tryLock(machinePath)) {
+    case SharedFileLock::Result::Held:
+      return Outcome::InUse;
+    case SharedFileLock::Result::Blocked:
+      blockingFile_ = machinePath;
+      return Outcome::Blocked;
+    case SharedFileLock::Result::Taken:
+    case SharedFileLock::Result::NoPlace:
+      break;
+  }
+  // Then the program folder's, which the programs of other machines and older programs see;
+  // passed over when it cannot serve.
   if (folderLock_.tryLock(lockPath(folder_)) == SharedFileLock::Result::Held) {
     machineLock_.unlock();
     return Outcome::InUse;

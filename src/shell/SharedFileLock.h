@@ -11,9 +11,11 @@ namespace q7305 {
 class SharedFileLock {
  public:
   enum class Result {
-    Taken,     // this object holds the lock
-    Held,      // another open of the file holds it
-    Unusable,  // the file can be neither opened nor created, or its lock fails otherwise
+    Taken,    // this object holds the lock
+    Held,     // another open of the file holds it
+    Blocked,  // a file is there but cannot serve: not opened, not a regular file, or its
+              // lock fails for another reason than a holder
+    NoPlace,  // there is no file and none can be made there
   };
 
   SharedFileLock() = default;
@@ -21,8 +23,10 @@ class SharedFileLock {
   SharedFileLock& operator=(const SharedFileLock&) = delete;
   ~SharedFileLock();
 
-  // Opens `path` (creating it readable and writable by every user, whatever the umask) and
-  // takes its lock without waiting.
+  // Takes the lock of the file at `path` without waiting. An existing file is opened as it
+  // is: never created over, never through a symbolic link, never waited on (a FIFO). A
+  // missing one is made readable and writable by every user, whatever the umask, before it
+  // carries its name, so that no other start ever finds it closed.
   Result tryLock(const QString& path);
   bool isLocked() const { return fd_ >= 0; }
   void unlock();

@@ -92,10 +92,8 @@ void wSplash::ps_IniciaProceso() {
   InstanceGuard& guard = programInstanceGuard();
   if (const InstanceGuard::Outcome lock = guard.tryAcquire();
       lock != InstanceGuard::Outcome::Acquired) {
-    ui().message(lock == InstanceGuard::Outcome::InUse
-                     ? QStringLiteral("La aplicación ya se esta utilizando.")
-                     : InstanceGuard::noLockPlaceText(guard.folder()),
-                 QStringLiteral("Error!!!"), MsgIcon::Critical, MsgButtons::Ok);
+    ui().message(guard.refusalText(lock), QStringLiteral("Error!!!"), MsgIcon::Critical,
+                 MsgButtons::Ok);
     endProgram(0);
     return;
   }

@@ -1,7 +1,12 @@
 // The real program: started from a prepared program folder, it reaches its first window
 // and ends cleanly when told to (SIGTERM); a second start in the same folder is refused.
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <optional>
 #include <string>
@@ -85,71 +91,128 @@ struct ChildProcess {
   }
 };
 
+// The users of the lock tables as root: the program folder's owner and another user, who may
+// read the folder but not write it, neither of them root, so that neither opens what the
+// other closed; a group-writable folder belongs to a group of them both. Without root, every
+// start is the test's user, and another user's start is the owner's with the folder made
+// read-only while it starts.
+constexpr uid_t kOwnerUser = 65533;
+constexpr uid_t kOtherUser = 65534;  // nobody
+constexpr gid_t kFolderGroup = 65532;
+bool asRoot() { return ::geteuid() == 0; }
+
 // One start of a program folder in the lock tables.
 struct Start {
-  bool otherUser = false;     // a user who may read the program folder but not write it
+  bool otherUser = false;     // the other user (above)
   bool olderProgram = false;  // an older program, which locks the folder's file by QLockFile
   mode_t umask = 022;
   bool killed = false;        // killed once it has started
   bool otherMachine = false;  // from another machine: a shared folder of its own
-  char outcome = 'A';         // 'A' runs, 'U' refused as in use, 'N' refused: no lock
+  bool renamed = false;       // the program folder is renamed just before this start
+  bool bindMount = false;     // started through a bind mount of the program folder
+  // 'A' runs, 'U' refused as in use, 'B' refused by the machine's lock file, 'N' refused: no
+  // lock; reported by the child: 'S' it could not mount, '?' no answer (it hangs or died).
+  char outcome = 'A';
 };
 
-// A program folder that its owner may write and others only read, the shared folders of
-// this machine and of another one (open to every user, as /var/tmp is), and a runtime
-// folder for each user.
+// A program folder that its owner may write and others only read (or its group too), the
+// shared folders of this machine and of another one (open to every user, as /var/tmp is), a
+// runtime folder for each user and an empty folder to mount the program folder on.
 struct Places {
   QTemporaryDir folder;
   QTemporaryDir machine;
   QTemporaryDir otherMachine;
   QTemporaryDir ownerRuntime;
   QTemporaryDir otherRuntime;
-  Places() {
-    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                             QFileDevice::ExeOther);
+  QTemporaryDir mountPoint;
+  bool groupWritable;
+  QString folderPath;  // the program folder, as a rename leaves it
+  explicit Places(bool groupWritable = false)
+      : groupWritable(groupWritable), folderPath(folder.path()) {
+    const QByteArray path = QFile::encodeName(folder.path());
+    EXPECT_EQ(::chmod(path.constData(), groupWritable ? 0775 : 0705), 0);
     for (const QTemporaryDir* shared : {&machine, &otherMachine})
       EXPECT_EQ(::chmod(QFile::encodeName(shared->path()).constData(), 01777), 0);
-    if (::geteuid() == 0)
-      EXPECT_EQ(::chown(QFile::encodeName(otherRuntime.path()).constData(), 65534, 65534), 0);
+    if (asRoot()) {
+      EXPECT_EQ(::chown(path.constData(), kOwnerUser, groupWritable ? kFolderGroup : kOwnerUser),
+                0);
+      EXPECT_EQ(::chown(QFile::encodeName(ownerRuntime.path()).constData(), kOwnerUser,
+                        kOwnerUser),
+                0);
+      EXPECT_EQ(::chown(QFile::encodeName(otherRuntime.path()).constData(), kOtherUser,
+                        kOtherUser),
+                0);
+    }
+  }
+  ~Places() {
+    if (folderPath != folder.path()) QDir().rename(folderPath, folder.path());
+  }
+  void rename() {
+    const QString renamed = folder.path() + QStringLiteral("-renombrada");
+    EXPECT_TRUE(QDir().rename(folderPath, renamed));
+    folderPath = renamed;
   }
 };
 
 char outcomeCode(InstanceGuard::Outcome o) {
-  return o == InstanceGuard::Outcome::Acquired ? 'A'
-         : o == InstanceGuard::Outcome::InUse  ? 'U'
-                                               : 'N';
+  switch (o) {
+    case InstanceGuard::Outcome::Acquired:
+      return 'A';
+    case InstanceGuard::Outcome::InUse:
+      return 'U';
+    case InstanceGuard::Outcome::Blocked:
+      return 'B';
+    case InstanceGuard::Outcome::NoPlace:
+      break;
+  }
+  return 'N';
 }
 
 // Starts `s` on the program folder of `p` in a child process, which then holds what it took
-// until it is killed (another user: as root, the child gives up root for nobody); with
-// `go`, the start waits until that pipe is closed. Returns the pipe on which the child
-// reports its outcome.
+// until it is killed (as root, the child gives up root for its user); with `go`, the start
+// waits until that pipe is closed. Returns the pipe on which the child reports its outcome.
 int forkStart(const Places& p, const Start& s, ChildProcess& child, const int* go = nullptr) {
   int report[2];
   if (::pipe(report) != 0) return -1;
   child.pid = ::fork();
   if (child.pid == 0) {
     ::close(report[0]);
+    const auto say = [&](char c) {
+      if (::write(report[1], &c, 1) != 1) ::_exit(1);
+    };
     ::umask(s.umask);
     InstanceGuard::setSharedLockFolder(s.otherMachine ? p.otherMachine.path() : p.machine.path());
-    if (s.otherUser && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(1);
+    QString folder = p.folderPath;
+    if (s.bindMount) {
+      // In a mount namespace of its own, so that the mount goes with the start.
+      if (::unshare(CLONE_NEWNS) != 0 ||
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount(QFile::encodeName(folder).constData(),
+                  QFile::encodeName(p.mountPoint.path()).constData(), nullptr, MS_BIND,
+                  nullptr) != 0) {
+        say('S');
+        ::_exit(0);
+      }
+      folder = p.mountPoint.path();
+    }
+    if (asRoot()) {
+      const uid_t user = s.otherUser ? kOtherUser : kOwnerUser;
+      if (::setgroups(p.groupWritable ? 1 : 0, &kFolderGroup) != 0 || ::setgid(user) != 0 ||
+          ::setuid(user) != 0)
+        ::_exit(1);
+    }
     const RuntimeFolder own(s.otherUser ? p.otherRuntime.path() : p.ownerRuntime.path());
     if (go) {
       ::close(go[1]);
       char c;
       if (::read(go[0], &c, 1) != 0) ::_exit(1);
     }
-    char got;
     if (s.olderProgram) {
-      auto* older = new QLockFile(InstanceGuard::lockPath(p.folder.path()));
-      got = older->tryLock(0) ? 'A' : 'U';
+      auto* older = new QLockFile(InstanceGuard::lockPath(folder));
+      say(older->tryLock(0) ? 'A' : 'U');
     } else {
-      got = outcomeCode((new InstanceGuard(p.folder.path()))->tryAcquire());
+      say(outcomeCode((new InstanceGuard(folder))->tryAcquire()));
     }
-    if (::write(report[1], &got, 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }
   ::close(report[1]);
@@ -160,25 +223,33 @@ int forkStart(const Places& p, const Start& s, ChildProcess& child, const int* g
   return report[0];
 }
 
-// The outcome that a started child reports; '?' when it ended without one.
+// The outcome that a started child reports; '?' when it ends without one, or waits for good.
 char reportOf(int fd) {
   char c = '?';
   if (fd < 0) return c;
-  if (::read(fd, &c, 1) != 1) c = '?';
+  pollfd ready{fd, POLLIN, 0};
+  if (::poll(&ready, 1, 30000) != 1 || ::read(fd, &c, 1) != 1) c = '?';
   ::close(fd);
   return c;
 }
 
-// Starts `s` (see forkStart) and returns its outcome. Without root, another user's start is
-// the owner's with the program folder made read-only.
-char start(const Places& p, const Start& s, ChildProcess& child) {
+// Starts `s` (see forkStart) and returns its outcome.
+char start(Places& p, const Start& s, ChildProcess& child) {
+  if (s.renamed) p.rename();
   const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                             QFileDevice::ReadOther | QFileDevice::ExeOther;
-  const bool readOnly = s.otherUser && ::geteuid() != 0;
-  if (readOnly) QFile::setPermissions(p.folder.path(), readable);
+  const bool readOnly = s.otherUser && !asRoot();
+  if (readOnly) QFile::setPermissions(p.folderPath, readable);
   const char got = reportOf(forkStart(p, s, child));
-  if (readOnly) QFile::setPermissions(p.folder.path(), readable | QFileDevice::WriteOwner);
+  if (readOnly) QFile::setPermissions(p.folderPath, readable | QFileDevice::WriteOwner);
   return got;
+}
+
+// Names the rows that could not run here, once the others have run.
+void skipRows(const std::vector<std::string>& rows) {
+  std::string names;
+  for (const std::string& row : rows) names += (names.empty() ? "" : "; ") + row;
+  if (!names.empty()) GTEST_SKIP() << "not run here (another user or a mount needed): " << names;
 }
 
 class ProgramTest : public test::ShellTest {
@@ -361,25 +432,30 @@ TEST_F(ProgramTest, AKilledHoldersLockIsFreeForTheNextStart) {
 }
 
 // Starts of one program folder, in the order of the table, each in a process of its own
-// that holds what it took until the row ends: the folder's owner or another user, who may
-// read the folder but not write it (as root: a child that gives up root for nobody;
-// otherwise the owner, with the folder made read-only while it starts); this program or an
-// older one (a QLockFile on the folder's file); killed once it started, or left running;
-// on this machine or another one that sees the same folder (a shared folder of its own).
-// Whoever comes first runs alone on the machine; a folder file held by a running program
+// that holds what it took until the row ends: the folder's owner or another user (see
+// kOwnerUser); this program or an older one (a QLockFile on the folder's file); killed once
+// it started, or left running; on this machine or another one that sees the same folder (a
+// shared folder of its own); through the folder's path, its new path once renamed, or a bind
+// mount. Whoever comes first runs alone on the machine; a machine's lock file that cannot
+// serve refuses every start that cannot open it; a folder file held by a running program
 // refuses the starts of other machines as well.
 TEST_F(ProgramTest, TheFirstStartOfAFolderRunsAloneWhateverTheOrderOfTheUsers) {
+  enum class MachineFile { None, ClosedByOwner, ClosedByOther, Fifo };
   struct Case {
     const char* name;
     std::vector<Start> starts;
-    bool needsAnotherUser = false;   // the owner cannot stand in for that user
-    bool machineFileClosed = false;  // this machine's lock file made by the owner, 0600
+    bool needsAnotherUser = false;  // the owner cannot stand in for that user
+    MachineFile machineFile = MachineFile::None;  // this machine's lock file, made beforehand
   };
   const Start owner{};
   const Start otherUser{.otherUser = true};
   const Start refused{.outcome = 'U'};
   const Start otherRefused{.otherUser = true, .outcome = 'U'};
   const Start otherMachineRefused{.otherMachine = true, .outcome = 'U'};
+  const Start blocked{.outcome = 'B'};
+  const Start otherBlocked{.otherUser = true, .outcome = 'B'};
+  // Leaves the folder's file closed to the other user.
+  const Start olderClosedFile{.olderProgram = true, .umask = 077, .killed = true};
   const std::vector<Case> cases = {
       {"this program's file under umask 077, left by a killed program, then another user",
        {{.umask = 077, .killed = true}, otherUser, otherRefused, refused, otherMachineRefused}},
@@ -390,27 +466,55 @@ TEST_F(ProgramTest, TheFirstStartOfAFolderRunsAloneWhateverTheOrderOfTheUsers) {
         refused,
         otherMachineRefused}},
       {"an older program's file under umask 077, left by a killed program, then another user",
-       {{.olderProgram = true, .umask = 077, .killed = true}, otherUser, otherRefused, refused},
+       {olderClosedFile, otherUser, otherRefused, refused},
        true},
       {"an older program's file under umask 077, then its owner, then another user",
-       {{.olderProgram = true, .umask = 077, .killed = true}, owner, otherRefused},
+       {olderClosedFile, owner, otherRefused},
        true},
       {"another user first, on the machine's lock alone, then the owner", {otherUser, refused}},
       {"the owner first, then another user", {owner, otherRefused, otherMachineRefused}},
       {"this machine's lock file closed to another user, then that user on the folder's file",
-       {{.killed = true}, otherUser, otherRefused, refused},
+       {{.killed = true}, otherBlocked, owner, otherBlocked},
        true,
+       MachineFile::ClosedByOwner},
+      {"another user's closed machine's lock file, then the owner",
+       {blocked, otherUser, blocked},
+       true,
+       MachineFile::ClosedByOther},
+      {"another user's closed machine's lock file and an older closed folder file, then the owner",
+       {olderClosedFile, blocked, otherUser, blocked},
+       true,
+       MachineFile::ClosedByOther},
+      {"a FIFO at the machine's lock path", {blocked, otherBlocked}, false, MachineFile::Fifo},
+      {"the folder renamed under a running program, then another user",
+       {olderClosedFile, owner, {.otherUser = true, .renamed = true, .outcome = 'U'}},
+       true},
+      {"a bind mount of the folder under a running program, then another user through it",
+       {olderClosedFile, owner, {.otherUser = true, .bindMount = true, .outcome = 'U'}},
        true},
   };
+  std::vector<std::string> notRun;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    if (k.needsAnotherUser && geteuid() != 0) continue;
+    if (k.needsAnotherUser && !asRoot()) {
+      notRun.push_back(k.name);
+      continue;
+    }
     Places places;
-    if (k.machineFileClosed) {
+    if (k.machineFile != MachineFile::None) {
       const SharedLockFolder here(places.machine.path());
-      QFile made(InstanceGuard::machineLockPath(places.folder.path()));
-      ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-      made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+      const QByteArray path =
+          QFile::encodeName(InstanceGuard::machineLockPath(places.folderPath));
+      if (k.machineFile == MachineFile::Fifo) {
+        ASSERT_EQ(::mkfifo(path.constData(), 0666), 0);
+      } else {
+        const uid_t user = k.machineFile == MachineFile::ClosedByOwner ? kOwnerUser : kOtherUser;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::fchown(fd, user, user), 0);
+        EXPECT_EQ(::fchmod(fd, 0600), 0);
+        ::close(fd);
+      }
     }
     std::list<ChildProcess> running;
     std::string outcomes;
@@ -419,9 +523,14 @@ TEST_F(ProgramTest, TheFirstStartOfAFolderRunsAloneWhateverTheOrderOfTheUsers) {
       outcomes += start(places, s, running.emplace_back());
       expected += s.outcome;
       if (s.killed) running.pop_back();
+      if (outcomes.back() == 'S') break;
     }
-    EXPECT_EQ(outcomes, expected);
+    if (outcomes.back() == 'S')
+      notRun.push_back(k.name);
+    else
+      EXPECT_EQ(outcomes, expected);
   }
+  skipRows(notRun);
 }
 
 // Two starts of a folder that holds no lock file yet, at the same moment: exactly one runs.
@@ -429,25 +538,145 @@ TEST_F(ProgramTest, OfTwoStartsAtOnceExactlyOneRuns) {
   struct Case {
     const char* name;
     bool otherUser;
+    mode_t umask = 022;
+    bool groupWritable = false;  // both users may write the program folder
   };
-  for (const Case& k : {Case{"the owner twice", false}, Case{"the owner and another user", true}}) {
+  const std::vector<Case> cases = {
+      {"the owner twice", false},
+      {"the owner and another user", true},
+      {"the owner and another user under umask 077, in a folder their group may write", true,
+       077, true},
+  };
+  std::vector<std::string> notRun;
+  for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    if (k.otherUser && geteuid() != 0) continue;
+    if (k.otherUser && !asRoot()) {
+      notRun.push_back(k.name);
+      continue;
+    }
     // A few rounds, so that the starts meet at different points.
-    for (int round = 0; round < 8; ++round) {
-      Places places;
+    for (int round = 0; round < 12; ++round) {
+      Places places(k.groupWritable);
       int go[2];
       ASSERT_EQ(::pipe(go), 0);
       ChildProcess first;
       ChildProcess second;
-      const int firstReport = forkStart(places, Start{}, first, go);
-      const int secondReport = forkStart(places, Start{.otherUser = k.otherUser}, second, go);
+      const int firstReport = forkStart(places, Start{.umask = k.umask}, first, go);
+      const int secondReport =
+          forkStart(places, Start{.otherUser = k.otherUser, .umask = k.umask}, second, go);
       ::close(go[0]);
       ::close(go[1]);  // both start now
       const std::string outcomes{reportOf(firstReport), reportOf(secondReport)};
       EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), 'A'), 1) << outcomes;
-      EXPECT_EQ(outcomes.find('?'), std::string::npos) << outcomes;
+      EXPECT_EQ(outcomes.find_first_not_of("AU"), std::string::npos) << outcomes;
     }
+  }
+  skipRows(notRun);
+}
+
+// A start under umask 077, stopped at every system call while the test looks at the lock
+// folders: each lock file is already open to every user when its name appears, so that no
+// start at the same moment finds it closed and passes it over.
+TEST_F(ProgramTest, EachLockFileIsOpenToEveryUserWhenItsNameAppears) {
+  Places places;
+  QTemporaryDir runtime;
+  const SharedLockFolder here(places.machine.path());
+  const std::vector<QByteArray> names = {
+      QFile::encodeName(InstanceGuard::machineLockPath(places.folderPath)),
+      QFile::encodeName(InstanceGuard::lockPath(places.folderPath))};
+  ChildProcess child;
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(2);
+    ::raise(SIGSTOP);
+    ::umask(077);
+    const RuntimeFolder own(runtime.path());
+    ::_exit(InstanceGuard(places.folderPath).tryAcquire() == InstanceGuard::Outcome::Acquired
+                ? 0
+                : 3);
+  }
+  ASSERT_GT(child.pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+  if (!WIFSTOPPED(status)) {
+    child.pid = -1;
+    GTEST_SKIP() << "a start cannot be traced here";
+  }
+  ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, child.pid, nullptr,
+                     PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL),
+            0);
+  std::vector<bool> appeared(names.size(), false);
+  std::vector<std::string> closed;
+  int signal = 0;
+  for (;;) {
+    ASSERT_EQ(::ptrace(PTRACE_SYSCALL, child.pid, nullptr, signal), 0);
+    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    signal = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      signal = WSTOPSIG(status);
+      continue;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      struct stat st {};
+      if (appeared[i] || ::lstat(names[i].constData(), &st) != 0) continue;
+      appeared[i] = true;
+      if ((st.st_mode & 0777) != 0666) closed.push_back(names[i].toStdString());
+    }
+  }
+  child.pid = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(appeared, std::vector<bool>(names.size(), true));
+  EXPECT_EQ(closed, std::vector<std::string>{});
+}
+
+// A machine's lock file that cannot serve refuses the start before the program folder is
+// touched, naming the file and its owner, who may remove it.
+TEST_F(ProgramTest, AMachinesLockFileThatCannotServeRefusesTheStartNamingItsOwner) {
+  QTemporaryDir shared;
+  const SharedLockFolder place(shared.path());
+  const QString path = InstanceGuard::machineLockPath(programDir());
+  const QByteArray name = QFile::encodeName(path);
+  const QByteArray target = QFile::encodeName(shared.filePath(QStringLiteral("otro")));
+  QFile(shared.filePath(QStringLiteral("otro"))).open(QIODevice::WriteOnly);
+  QFile::setPermissions(shared.filePath(QStringLiteral("otro")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther);
+  struct Case {
+    const char* name;
+    std::function<int()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [&] { return ::mkfifo(name.constData(), 0666); }},
+      {"a symbolic link to a file open to everyone",
+       [&] { return ::symlink(target.constData(), name.constData()); }},
+      {"a folder", [&] { return ::mkdir(name.constData(), 0777); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(k.make(), 0);
+    const QString owner = QFileInfo(path).owner();
+    ASSERT_FALSE(owner.isEmpty());
+    ui().messages.clear();
+    ended = 0;
+    auto* splash = new wSplash;
+    splash->ps_IniciaProceso();
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text,
+              QStringLiteral("No se puede iniciar la aplicación: el archivo ") + path +
+                  QStringLiteral(" (de ") + owner +
+                  QStringLiteral(") impide saber si otro usuario ya la está utilizando. Pida a ") +
+                  owner +
+                  QStringLiteral(" o al administrador del equipo que lo borre y vuelva a "
+                                 "intentarlo."));
+    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Error!!!"));
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(QFile::exists(InstanceGuard::lockPath(programDir())));
+    delete splash;
+    EXPECT_EQ(::remove(name.constData()), 0);
   }
 }
 
