@@ -506,7 +506,7 @@ TEST_F(ProgramTest, TheFirstStartOfAFolderRunsAloneWhateverTheOrderOfTheUsers) {
       const QByteArray path =
           QFile::encodeName(InstanceGuard::machineLockPath(places.folderPath));
       if (k.machineFile == MachineFile::Fifo) {
-        ASSERT_EQ(::mkfifo(path.constData(), 0666), 0);
+        ASSERT_EQ(::mkfifo(path.constData(), 0444), 0);  // read-only: its open must not wait
       } else {
         const uid_t user = k.machineFile == MachineFile::ClosedByOwner ? kOwnerUser : kOtherUser;
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
