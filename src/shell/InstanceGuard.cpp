@@ -1,5 +1,9 @@
 #include "shell/InstanceGuard.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,11 +11,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QWidget>
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <vector>
 
 namespace q7305 {

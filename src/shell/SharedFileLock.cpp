@@ -1,14 +1,14 @@
 #include "shell/SharedFileLock.h"
 
-#include <QFile>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 
 namespace q7305 {
 
@@ -68,8 +68,7 @@ int makeShared(const QByteArray& path) {
       errno = error;
       return -1;
     }
-    const int direct =
-        ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, kEveryUser);
+    const int direct = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, kEveryUser);
     if (direct >= 0) ::fchmod(direct, kEveryUser);
     return direct;
   }

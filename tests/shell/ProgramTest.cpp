@@ -136,11 +136,9 @@ struct Places {
     if (asRoot()) {
       EXPECT_EQ(::chown(path.constData(), kOwnerUser, groupWritable ? kFolderGroup : kOwnerUser),
                 0);
-      EXPECT_EQ(::chown(QFile::encodeName(ownerRuntime.path()).constData(), kOwnerUser,
-                        kOwnerUser),
+      EXPECT_EQ(::chown(QFile::encodeName(ownerRuntime.path()).constData(), kOwnerUser, kOwnerUser),
                 0);
-      EXPECT_EQ(::chown(QFile::encodeName(otherRuntime.path()).constData(), kOtherUser,
-                        kOtherUser),
+      EXPECT_EQ(::chown(QFile::encodeName(otherRuntime.path()).constData(), kOtherUser, kOtherUser),
                 0);
     }
   }
@@ -444,7 +442,7 @@ TEST_F(ProgramTest, TheFirstStartOfAFolderRunsAloneWhateverTheOrderOfTheUsers) {
   struct Case {
     const char* name;
     std::vector<Start> starts;
-    bool needsAnotherUser = false;  // the owner cannot stand in for that user
+    bool needsAnotherUser = false;                // the owner cannot stand in for that user
     MachineFile machineFile = MachineFile::None;  // this machine's lock file, made beforehand
   };
   const Start owner{};
@@ -503,8 +501,7 @@ TEST_F(ProgramTest, TheFirstStartOfAFolderRunsAloneWhateverTheOrderOfTheUsers) {
     Places places;
     if (k.machineFile != MachineFile::None) {
       const SharedLockFolder here(places.machine.path());
-      const QByteArray path =
-          QFile::encodeName(InstanceGuard::machineLockPath(places.folderPath));
+      const QByteArray path = QFile::encodeName(InstanceGuard::machineLockPath(places.folderPath));
       if (k.machineFile == MachineFile::Fifo) {
         ASSERT_EQ(::mkfifo(path.constData(), 0444), 0);  // read-only: its open must not wait
       } else {
@@ -544,8 +541,8 @@ TEST_F(ProgramTest, OfTwoStartsAtOnceExactlyOneRuns) {
   const std::vector<Case> cases = {
       {"the owner twice", false},
       {"the owner and another user", true},
-      {"the owner and another user under umask 077, in a folder their group may write", true,
-       077, true},
+      {"the owner and another user under umask 077, in a folder their group may write", true, 077,
+       true},
   };
   std::vector<std::string> notRun;
   for (const Case& k : cases) {
@@ -591,9 +588,8 @@ TEST_F(ProgramTest, EachLockFileIsOpenToEveryUserWhenItsNameAppears) {
     ::raise(SIGSTOP);
     ::umask(077);
     const RuntimeFolder own(runtime.path());
-    ::_exit(InstanceGuard(places.folderPath).tryAcquire() == InstanceGuard::Outcome::Acquired
-                ? 0
-                : 3);
+    ::_exit(InstanceGuard(places.folderPath).tryAcquire() == InstanceGuard::Outcome::Acquired ? 0
+                                                                                              : 3);
   }
   ASSERT_GT(child.pid, 0);
   int status = 0;
@@ -602,9 +598,9 @@ TEST_F(ProgramTest, EachLockFileIsOpenToEveryUserWhenItsNameAppears) {
     child.pid = -1;
     GTEST_SKIP() << "a start cannot be traced here";
   }
-  ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, child.pid, nullptr,
-                     PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL),
-            0);
+  ASSERT_EQ(
+      ::ptrace(PTRACE_SETOPTIONS, child.pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL),
+      0);
   std::vector<bool> appeared(names.size(), false);
   std::vector<std::string> closed;
   int signal = 0;
@@ -641,9 +637,9 @@ TEST_F(ProgramTest, AMachinesLockFileThatCannotServeRefusesTheStartNamingItsOwne
   const QByteArray target = QFile::encodeName(shared.filePath(QStringLiteral("otro")));
   QFile(shared.filePath(QStringLiteral("otro"))).open(QIODevice::WriteOnly);
   QFile::setPermissions(shared.filePath(QStringLiteral("otro")),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                            QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                            QFileDevice::ReadOther | QFileDevice::WriteOther);
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                            QFileDevice::WriteOther);
   struct Case {
     const char* name;
     std::function<int()> make;
