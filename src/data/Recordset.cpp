@@ -644,8 +644,8 @@ QVariantList Recordset::updateChanged() {
   return storeExpecting(fields, currentValues());
 }
 
-QVariantList Recordset::storeExpecting(const std::vector<int>& fields,
-                                       const QVariantList& expected, const ShownRow* shown) {
+QVariantList Recordset::storeExpecting(const std::vector<int>& fields, const QVariantList& expected,
+                                       const ShownRow* shown) {
   const int nf = fieldCount();
   if (keyColumns_.isEmpty())
     throw DbError(kNotEditable, recordsetSource(source_),

@@ -796,6 +796,7 @@ TEST(SameStoredTest, ValuesAreTheSameWhenTheSaveStoresTheSameValue) {
   ColumnInfo date;
   date.kind = ColumnKind::Date;
   const StoredForm trimming{true, true};
+  const StoredForm asTyped;
   const QVariant null;
   struct Case {
     const char* name;
@@ -807,18 +808,18 @@ TEST(SameStoredTest, ValuesAreTheSameWhenTheSaveStoresTheSameValue) {
   const Case cases[] = {
       {"trailing blanks trimmed", text, QStringLiteral("REFORMA   "), QStringLiteral("REFORMA"),
        trimming, true},
-      {"trailing blanks kept", text, QStringLiteral("REFORMA   "), QStringLiteral("REFORMA"), {},
-       false},
+      {"trailing blanks kept", text, QStringLiteral("REFORMA   "), QStringLiteral("REFORMA"),
+       asTyped, false},
       {"empty as Null", text, QStringLiteral(""), null, trimming, true},
       {"blanks as Null", text, QStringLiteral("  "), null, trimming, true},
-      {"empty kept", text, QStringLiteral(""), null, {}, false},
+      {"empty kept", text, QStringLiteral(""), null, asTyped, false},
       {"other text", text, QStringLiteral("REFORMA"), QStringLiteral("OTRA"), trimming, false},
-      {"amount typed", amount, QStringLiteral("1000.0001"), money(10000001), {}, true},
-      {"amount other", amount, money(10000000), money(10000001), {}, false},
-      {"amount and Null", amount, money(0), null, {}, false},
+      {"amount typed", amount, QStringLiteral("1000.0001"), money(10000001), asTyped, true},
+      {"amount other", amount, money(10000000), money(10000001), asTyped, false},
+      {"amount and Null", amount, money(0), null, asTyped, false},
       {"date with a time", date, QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QDate(2024, 2, 29),
-       {}, true},
-      {"not an amount", amount, QStringLiteral("ABC"), money(0), {}, false},
+       asTyped, true},
+      {"not an amount", amount, QStringLiteral("ABC"), money(0), asTyped, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

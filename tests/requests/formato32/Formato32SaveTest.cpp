@@ -420,7 +420,8 @@ TEST_P(F32Rules, DeclinedOrFailedSaveStoresNothingAndKeepsNoIdentifier) {
   EXPECT_EQ(f.mskCampos.at(40)->amount(), Currency::fromText(u"300.25"));
   EXPECT_EQ(f.txt(48), QStringLiteral("X"));
 
-  // The identifier the save would take already exists: the insert fails, nothing is kept.
+  // The identifier the save would take already exists (another clerk's request of the same
+  // second): the insert is refused as any other user's change is, nothing is kept.
   ScopedClock clock(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7)));
   const QString taken = QStringLiteral("GODE561231GR80403202505060732");
   cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"), {taken});
@@ -429,6 +430,12 @@ TEST_P(F32Rules, DeclinedOrFailedSaveStoresNothingAndKeepsNoIdentifier) {
   f.ps_GuardarDatos();
   ASSERT_EQ(ui().messages.size(), 2u);
   EXPECT_EQ(ui().messages[1].title, QStringLiteral("ps_GuardarDatos......"));
+  EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Error: 3197\r\n")))
+      << ui().messages[1].text.toStdString();
+  EXPECT_TRUE(
+      cn().scalar(QStringLiteral("SELECT NOMBRE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                  {taken})
+          .isNull());
   EXPECT_TRUE(gsIdSolicitud.isEmpty());
   EXPECT_TRUE(f.btnGuardar->isEnabled());
   EXPECT_TRUE(f.txtCampos.at(2)->isEnabled());
