@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/Clock.h"
+#include "base/RuntimeError.h"
 #include "data/DbCurrency.h"
 #include "data/RowConflict.h"
 #include "data/SqlDialect.h"
@@ -602,30 +603,29 @@ QVariantList Recordset::currentValues() const {
   return row;
 }
 
-bool Recordset::sameStored(const QVariant& a, const QVariant& b) const {
-  const bool aNull = !a.isValid() || a.isNull();
-  const bool bNull = !b.isValid() || b.isNull();
-  if (aNull || bNull) return aNull == bNull;
-  // The forms the values are bound in: exact money as the engine stores it, dates as text
-  // on the database file.
-  const QVariant x = cn_ ? cn_->bindValue(a) : a;
-  const QVariant y = cn_ ? cn_->bindValue(b) : b;
-  if (x.metaType() == y.metaType()) return x == y;
-  return QVariant::compare(x, y) == QPartialOrdering::Equivalent;
+bool Recordset::sameStored(int field, const QVariant& a, const QVariant& b) const {
+  return q7305::sameStored(fieldInfo(field), a, b, {}, cn_);
 }
 
-QVariantList Recordset::updateExpecting(const QVariantList& expected) {
+QVariantList Recordset::updateExpecting(const ShownRow& shown) {
   requireEditable();
   if (editMode_ == EditMode::AddNew) {
     QVariantList row = staged_;
-    update();
+    try {
+      update();
+    } catch (const DbError& e) {
+      // The window showed no row: one with its key now is another user's, created meanwhile.
+      if (!e.isDuplicateKey()) throw;
+      throw DbError(kRowChangedByAnotherUser, recordsetSource(source_),
+                    rowChangedByAnotherUserText(RowStore::Save), e.statement());
+    }
     return row;
   }
-  if (editMode_ == EditMode::None) return expected;
+  if (editMode_ == EditMode::None) return shown.row();
   std::vector<int> fields;
   for (int i = 0; i < fieldCount(); ++i)
     if (stagedSet_[i]) fields.push_back(i);
-  return storeExpecting(fields, expected);
+  return storeExpecting(fields, shown.row(), &shown);
 }
 
 QVariantList Recordset::updateChanged() {
@@ -640,12 +640,12 @@ QVariantList Recordset::updateChanged() {
   requireCurrent();
   std::vector<int> fields;
   for (int i = 0; i < fieldCount(); ++i)
-    if (stagedSet_[i] && !sameStored(staged_[i], cell(pos_, i))) fields.push_back(i);
+    if (stagedSet_[i] && !sameStored(i, staged_[i], cell(pos_, i))) fields.push_back(i);
   return storeExpecting(fields, currentValues());
 }
 
-QVariantList Recordset::storeExpecting(const std::vector<int>& fields,
-                                       const QVariantList& expected) {
+QVariantList Recordset::storeExpecting(const std::vector<int>& fields, const QVariantList& expected,
+                                       const ShownRow* shown) {
   const int nf = fieldCount();
   if (keyColumns_.isEmpty())
     throw DbError(kNotEditable, recordsetSource(source_),
@@ -653,8 +653,18 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields,
   if (stagedMovesRow()) readAll();
   readRows(pos_ + 1);
   requireCurrent();
+  // Every column written is compared with the row as shown, or computed again inside this
+  // transaction: one that is neither would write over whatever another user stored.
+  const auto compared = [&](int f) { return !shown || !shown->recomputed(f); };
+  if (expected.size() != nf)
+    for (int f : fields)
+      if (compared(f))
+        throw DbError(RuntimeError::kInternal, recordsetSource(source_),
+                      QStringLiteral("Error interno: el campo %1 se guardaría sin compararlo con "
+                                     "el registro mostrado; no se guardó nada.")
+                          .arg(fieldNames_[f]));
   QVariantList row = expected;
-  for (int i = int(row.size()); i < nf; ++i) row << cell(pos_, i);
+  while (row.size() < nf) row << QVariant();
   if (fields.empty()) {
     cancelUpdate();
     return row;
@@ -685,6 +695,7 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields,
   // "= ?" never matches a Null: an expected Null is matched with IS NULL.
   QString sql = byKey;
   for (int f : fields) {
+    if (!compared(f)) continue;
     const QString column = cn_->quoted(fieldNames_[f]);
     if (row[f].isNull()) {
       sql += QStringLiteral(" AND ") + column + QStringLiteral(" IS NULL");
@@ -708,8 +719,10 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields,
       throw DbError(kRowKeyNotUnique, recordsetSource(source_), rowKeyNotUniqueText(), sql);
     const bool found = r.rows == 1 && int(r.columns.size()) == nf;
     bool same = found;
-    for (int f : fields)
-      if (same && !sameStored(r.cells[f], row[f])) same = false;
+    for (int f : fields) {
+      if (!same || !compared(f)) continue;
+      same = shown ? shown->same(f, r.cells[f], row[f]) : sameStored(f, r.cells[f], row[f]);
+    }
     if (!same) {
       // The row as the other user left it, so that the next store compares against it.
       if (found)

@@ -36,6 +36,8 @@
 
 #include "data/Connection.h"
 #include "data/ReadKeys.h"
+#include "data/SameStored.h"
+#include "data/ShownRow.h"
 #include "data/SqlDialect.h"
 
 namespace q7305 {
@@ -119,18 +121,23 @@ class Recordset {
   // staged values stay, so that the row shows the other user's values and the next store
   // compares against them.
   //
-  // updateExpecting writes every staged cell, expecting in each the value `expected` holds
-  // at the field's position (a row as a window last showed or stored it). Returns that row
-  // with the values written in place: what the window keeps once the store is committed.
-  QVariantList updateExpecting(const QVariantList& expected);
+  // updateExpecting writes every staged cell, expecting in each the value `shown` holds at
+  // the field's position (the row as a window showed or stored it), compared by the rule of
+  // the window's save (ShownRow::same), but for the columns the save computes again inside
+  // its transaction (ShownRow::recomputed). A written column that is neither (no row shown)
+  // is refused as a programming error, nothing stored. A new row (addNew) is inserted; a
+  // duplicate key then is a row another user created meanwhile: kRowChangedByAnotherUser.
+  // Returns the row shown with the values written in place: what the window keeps once the
+  // store is committed.
+  QVariantList updateExpecting(const ShownRow& shown);
   // updateChanged writes only the staged cells whose value differs from the value as read,
   // expecting in each the value as read. Returns the row as read with the values written
   // in place. Neither reads the row back after the store: the recordset does.
   QVariantList updateChanged();
   // The current row's values as read (every field).
   QVariantList currentValues() const;
-  // Whether two values of a column of this recordset are the same once stored.
-  bool sameStored(const QVariant& a, const QVariant& b) const;
+  // Whether two values of field `field` are the same once stored (data/SameStored.h).
+  bool sameStored(int field, const QVariant& a, const QVariant& b) const;
   void cancelUpdate();
   // Deletes the current row; the next row becomes current (EOF after the last).
   void deleteCurrent();
@@ -170,8 +177,10 @@ class Recordset {
   // The current row's key values as read, and as the staged values will store them.
   void currentKeys(QVariantList& asRead, QVariantList& asStored) const;
   // The optimistic store of the staged `fields` of the current row, each expected to hold
-  // expected[field]; returns expected with the staged values in place.
-  QVariantList storeExpecting(const std::vector<int>& fields, const QVariantList& expected);
+  // expected[field] (compared by `shown`'s rule when given, but for its recomputed columns);
+  // returns expected with the staged values in place.
+  QVariantList storeExpecting(const std::vector<int>& fields, const QVariantList& expected,
+                              const ShownRow* shown = nullptr);
   // " WHERE ..." finding a row by `keyValues` (a Null one by IS NULL); appends the values
   // it binds to `values`.
   QString whereKey(const QVariantList& keyValues, QVariantList& values) const;

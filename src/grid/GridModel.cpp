@@ -7,6 +7,7 @@
 #include "data/DbCurrency.h"
 #include "data/Recordset.h"
 #include "data/RowConflict.h"
+#include "data/SameStored.h"
 #include "grid/GridDropDown.h"
 
 namespace q7305 {
@@ -231,22 +232,6 @@ void GridModel::storePending() {
     syncRowCount();  // a store that moves its row reads the rest first
   }
 }
-
-namespace {
-// Whether two values of a column are the same once stored (a typed text and the amount
-// it reads as are).
-bool sameStored(const ColumnInfo& info, const QVariant& a, const QVariant& b) {
-  try {
-    const QVariant x = Recordset::coerce(info, a, QString());
-    const QVariant y = Recordset::coerce(info, b, QString());
-    if (x.isNull() || y.isNull()) return x.isNull() == y.isNull();
-    if (const auto u = dbcurrency::unitsOf(x)) return u == dbcurrency::unitsOf(y);
-    return x == y;
-  } catch (const DbError&) {
-    return false;
-  }
-}
-}  // namespace
 
 void GridModel::keepTyped(const QVariantList& asRead) {
   // The source has read the row again: the cells that still hold what was read before

@@ -13,11 +13,14 @@
 #include <ostream>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/consolidation10/wAnexoHTRC.h"
+#include "annexes/framework/CompaniesGrid.h"
 #include "annexes/ide/wAnexoHIDE16A.h"
 #include "annexes/ide/wAnexoHIDE18A.h"
 #include "annexes/iva/wAnexoHTIVA.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "grid/DataGrid.h"
 
 using namespace q7305;
@@ -360,26 +363,117 @@ TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
     EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
     EXPECT_EQ(w.amount(12), c(12));  // as typed
     if (other == Other::Deleted) {
-      // What is stored is no row: the next save stores the boxes as a new one.
+      // What is stored is no row: the boxes the clerk did not change are emptied, and the next
+      // save stores the boxes as a new one.
+      EXPECT_TRUE(w.isEmpty(44));
       EXPECT_FALSE(stored(0).isValid());
+      fill(w);
+      w.setAmount(12, c(12));
       EXPECT_TRUE(save(w)) << last().toStdString();
       EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
       continue;
     }
     EXPECT_EQ(Currency::fromVariant(stored(12)), c(1));
-    // Restaurar shows the other user's values; the change typed again is stored over them.
-    w.btnRestaurar_Click();
+    // The boxes the clerk did not change show the other user's values, the calculated ones
+    // follow them; Guardar at once stores what the clerk typed and keeps the other user's.
     if (other == Other::WrittenColumn) EXPECT_EQ(w.amount(44), c(500));
-    if (other == Other::CalculationInput) EXPECT_EQ(w.amount(1), c(100));
-    w.setAmount(12, c(12));
+    if (other == Other::CalculationInput) {
+      EXPECT_EQ(w.amount(1), c(100));
+      EXPECT_EQ(w.amount(3), c(101));  // A + B
+    }
     EXPECT_TRUE(save(w)) << last().toStdString();
     EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
     if (other == Other::WrittenColumn) EXPECT_EQ(Currency::fromVariant(stored(44)), c(500));
     if (other == Other::CalculationInput) {
       EXPECT_EQ(Currency::fromVariant(stored(1)), c(100));
-      EXPECT_EQ(Currency::fromVariant(stored(3)), c(101));  // A + B
+      EXPECT_EQ(Currency::fromVariant(stored(3)), c(101));
     }
+    // Restaurar shows the row as stored: the same.
+    w.btnRestaurar_Click();
+    EXPECT_EQ(w.amount(12), c(12));
+    if (other == Other::WrittenColumn) EXPECT_EQ(w.amount(44), c(500));
   }
+}
+
+// Another clerk stored the header while this window showed none: the store is refused as any
+// other user's change is (never the engine's duplicate key), the box the clerk left empty
+// shows the other clerk's value, and the next save writes what the clerk typed over a row
+// that keeps the rest.
+TEST_P(OtherUsersHeaderTest, AHeaderAnotherClerkCreatedMeanwhileIsNeverWrittenOver) {
+  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
+  wAnexoHTIVA w;
+  ASSERT_TRUE(w.load());
+  fill(w);
+  w.setFieldText(2, QString());
+  Connection cn2;
+  cn2.open(gsConexion);
+  cn2.execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA (ID_SOLICITUD, %1, %2) VALUES (?, ?, ?)")
+                  .arg(column(2), column(12)),
+              {gsIdSolicitud, c(777).toVariant(), c(5).toVariant()});
+  // The store itself (every box of ANEXO 7 is required, field 2 left empty for the other
+  // clerk's value).
+  ui().reset();
+  EXPECT_FALSE(w.ps_GuardarDatos(true));
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
+  EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+  EXPECT_EQ(w.amount(2), c(777));
+  EXPECT_EQ(w.amount(3), c(778));  // A + B
+  EXPECT_EQ(w.amount(12), c(1));   // as typed
+  EXPECT_EQ(Currency::fromVariant(stored(2)), c(777));
+  EXPECT_EQ(Currency::fromVariant(stored(12)), c(5));
+  EXPECT_TRUE(save(w)) << last().toStdString();
+  EXPECT_EQ(Currency::fromVariant(stored(2)), c(777));
+  EXPECT_EQ(Currency::fromVariant(stored(3)), c(778));
+  EXPECT_EQ(Currency::fromVariant(stored(12)), c(1));
+}
+
+// ANEXO 10C: Guardar computes the fields that follow the companies (2, M, X, Z) again from the
+// rows as stored, so another clerk's company row stored meanwhile is no conflict, and the
+// stored sums are those of the stored rows.
+TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherClerksCompanyRowKeepsTheSums) {
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTRC (ID_SOLICITUD, OFICIO_AUTORIZACION, "
+                              "TASA_EJERCICIO) VALUES (?, 'OF-1', 30)"),
+               {gsIdSolicitud});
+  wAnexoHTRC mine;
+  ASSERT_TRUE(mine.load());
+  {
+    wAnexoHTRC theirs;
+    ASSERT_TRUE(theirs.load());
+    using C = wAnexoHTRC::Col;
+    ASSERT_TRUE(addRow(theirs.grid()->grid(), {{C::CVE_TIPO_SOCIEDAD, kControlada},
+                                               {C::RFC_EMPRESA, QStringLiteral("AAAA010101AAA")},
+                                               {C::NOMBRE_EMPRESA, QStringLiteral("SOCIEDAD")},
+                                               {C::CVE_COMPUTO, QStringLiteral("1")},
+                                               {C::PART_ACCIONES, QStringLiteral("100")},
+                                               {C::ING_ACUMULABLES, QStringLiteral("1000")},
+                                               {C::DEDS_AUTORIZADAS, QStringLiteral("0")},
+                                               {C::PERDIDAS_FISCALES_9904, QStringLiteral("0")},
+                                               {C::PERDIDAS_FISCALES_2005, QStringLiteral("0")},
+                                               {C::PART_CONSOLIDABLE, QStringLiteral("100")}}))
+        << last().toStdString();
+  }
+  const auto header = [&](const char* column) {
+    return Currency::fromVariantOrZero(
+        cn().scalar(QStringLiteral("SELECT %1 FROM T_ANEXO_HTRC WHERE ID_SOLICITUD = ?")
+                        .arg(QLatin1String(column)),
+                    {gsIdSolicitud}));
+  };
+  ASSERT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
+  // The clerk, whose boxes still show no company, types N and saves.
+  for (int i = 7; i <= 16; ++i) mine.setAmount(i, Currency());
+  mine.setAmount(7, c(5));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  mine.btnGuardar_Click();
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Datos registrados correctamente")))
+      << last().toStdString();
+  EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(5));
+  EXPECT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
+  EXPECT_EQ(header("UTILIDAD_PERDIDA_FISCAL"), c(1000));
+  EXPECT_EQ(header("RESULTADO_FISCAL_CONSOLIDADO"), c(995));
+  EXPECT_EQ(header("IMPUESTO_CONSOLIDADO_EJERCICIO"), Currency::fromText(u"298.5"));
+  EXPECT_EQ(mine.amount(2), c(1000));
+  EXPECT_EQ(mine.amount(18), c(995));
 }
 
 Q7305_DB_ENGINES(OtherUsersHeaderTest);

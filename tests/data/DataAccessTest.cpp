@@ -614,7 +614,7 @@ TEST_P(DataAccessTest, OptimisticStoresMatchEveryKindOfColumnAsStored) {
                         .toInt(),
                     1);
         }
-        const QVariantList shown = rs.currentValues();
+        const ShownRow shown(rs);
         if (changed) {
           other.execute(
               QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?").arg(table, column),
@@ -630,8 +630,8 @@ TEST_P(DataAccessTest, OptimisticStoresMatchEveryKindOfColumnAsStored) {
         };
         if (!changed) {
           const QVariantList row = write();
-          EXPECT_TRUE(rs.sameStored(row.value(f), c.mine));
-          EXPECT_TRUE(rs.sameStored(storedValue(column), c.mine));
+          EXPECT_TRUE(rs.sameStored(f, row.value(f), c.mine));
+          EXPECT_TRUE(rs.sameStored(f, storedValue(column), c.mine));
           continue;
         }
         try {
@@ -642,17 +642,17 @@ TEST_P(DataAccessTest, OptimisticStoresMatchEveryKindOfColumnAsStored) {
           EXPECT_EQ(e.description(), rowChangedByAnotherUserText());
         }
         EXPECT_FALSE(cn().inTransaction());
-        EXPECT_TRUE(rs.sameStored(storedValue(column), c.theirs));
+        EXPECT_TRUE(rs.sameStored(f, storedValue(column), c.theirs));
         // Read again, the staged value kept; the next store compares against the other
         // user's value.
         EXPECT_TRUE(rs.editing());
-        EXPECT_TRUE(rs.sameStored(rs.value(0, f), c.theirs));
-        EXPECT_TRUE(rs.sameStored(rs.field(f), c.mine));
+        EXPECT_TRUE(rs.sameStored(f, rs.value(0, f), c.theirs));
+        EXPECT_TRUE(rs.sameStored(f, rs.field(f), c.mine));
         if (store == Store::Expecting)
-          rs.updateExpecting(rs.currentValues());
+          rs.updateExpecting(ShownRow(rs));
         else
           rs.updateChanged();
-        EXPECT_TRUE(rs.sameStored(storedValue(column), c.mine));
+        EXPECT_TRUE(rs.sameStored(f, storedValue(column), c.mine));
       }
   if (engine() != Engine::Sqlite) return;
   // The database file holding a value in another form than this program writes.
@@ -668,14 +668,163 @@ TEST_P(DataAccessTest, OptimisticStoresMatchEveryKindOfColumnAsStored) {
       Recordset rs;
       rs.openTable(cn(), table, {}, QStringLiteral("ID_SOLICITUD = ?"), {kId41});
       const int f = rs.fieldIndex(column);
-      ASSERT_TRUE(rs.sameStored(rs.field(f), c.read));
+      ASSERT_TRUE(rs.sameStored(f, rs.field(f), c.read));
       rs.setField(f, c.mine);
       if (store == Store::Expecting)
-        rs.updateExpecting(rs.currentValues());
+        rs.updateExpecting(ShownRow(rs));
       else
         rs.updateChanged();
-      EXPECT_TRUE(rs.sameStored(storedValue(column), c.mine));
+      EXPECT_TRUE(rs.sameStored(f, storedValue(column), c.mine));
     }
+  }
+}
+
+// The row as a window showed it is compared as the window's save stores each column: a text
+// another program stored with trailing blanks, or empty where the row held Null, is the same
+// text once a trimming save stores it, and no conflict; for a save that keeps texts as they
+// are it is one. A column the save computes again under its locks is written, never
+// compared. A written column compared with nothing is refused, never padded with the cells
+// read; a new row whose key another user took meanwhile is the other user's change (3197).
+TEST_P(DataAccessTest, TheRowAsShownComparesAsTheSaveStoresItsColumns) {
+  const QString table = QStringLiteral("T_ANEXO_HTIVA1");
+  Connection other;
+  other.open(gsConexion);
+  const auto stored = [&](const char* column) {
+    return cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
+                           .arg(QLatin1String(column), table),
+                       {kId41});
+  };
+  struct Case {
+    const char* name;
+    QVariant read;    // NOMBRE as the window showed it
+    QVariant theirs;  // as another program stored it meanwhile
+    bool trimming;    // the save trims and stores an empty text as Null
+    bool refused;
+  };
+  const QVariant null;
+  const Case cases[] = {
+      {"trailing blanks, trimming save", QStringLiteral("REFORMA"), QStringLiteral("REFORMA   "),
+       true, false},
+      {"trailing blanks, save as typed", QStringLiteral("REFORMA"), QStringLiteral("REFORMA   "),
+       false, true},
+      {"empty over Null, trimming save", null, QStringLiteral(""), true, false},
+      {"empty over Null, save as typed", null, QStringLiteral(""), false, true},
+      {"another text, trimming save", QStringLiteral("REFORMA"), QStringLiteral("OTRA"), true,
+       true},
+  };
+  const int nombre = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM ") + table);
+    cn().execute(
+        QStringLiteral("INSERT INTO %1 (ID_SOLICITUD, RFC, NOMBRE, SALDO_A_FAVOR) VALUES (?, ?, "
+                       "?, ?)")
+            .arg(table),
+        {kId41, QStringLiteral("AAA010101AAA"), c.read, money(10000)});
+    Recordset rs;
+    rs.openTable(cn(), table, {}, QStringLiteral("ID_SOLICITUD = ?"), {kId41});
+    ASSERT_EQ(rs.fieldIndex(QStringLiteral("NOMBRE")), nombre);
+    const int saldo = rs.fieldIndex(QStringLiteral("SALDO_A_FAVOR"));
+    ShownRow shown;
+    if (c.trimming) shown.setStoredForm(nombre, {true, true});
+    shown.setRecomputed(saldo);
+    shown.show(rs, true);
+    other.execute(
+        QStringLiteral("UPDATE %1 SET NOMBRE = ?, SALDO_A_FAVOR = ? WHERE ID_SOLICITUD = ?")
+            .arg(table),
+        {c.theirs, money(50000), kId41});
+    // The save writes every column it shows: the text as the box holds it, the sum computed.
+    rs.setField(nombre, c.trimming && c.read.isNull() ? null : c.read);
+    rs.setField(QStringLiteral("CURP"), QStringLiteral("MIA"));
+    rs.setField(saldo, money(70000));
+    try {
+      rs.updateExpecting(shown);
+      EXPECT_FALSE(c.refused) << "a store over another user's change went through";
+      EXPECT_EQ(stored("CURP").toString(), QStringLiteral("MIA"));
+      EXPECT_EQ(unitsOf(stored("SALDO_A_FAVOR")), 70000);
+    } catch (const DbError& e) {
+      EXPECT_TRUE(c.refused) << e.description().toStdString();
+      EXPECT_EQ(e.number(), kRowChangedByAnotherUser);
+      EXPECT_TRUE(stored("CURP").isNull());
+    }
+    EXPECT_FALSE(cn().inTransaction());
+  }
+
+  // A save that compares a written column with nothing: refused, nothing stored.
+  {
+    cn().execute(QStringLiteral("DELETE FROM ") + table);
+    cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD, NOMBRE) VALUES (?, ?)").arg(table),
+                 {kId41, QStringLiteral("OTRO")});
+    Recordset rs;
+    rs.openTable(cn(), table, {}, QStringLiteral("ID_SOLICITUD = ?"), {kId41});
+    rs.setField(nombre, QStringLiteral("MIO"));
+    EXPECT_THROW(rs.updateExpecting(ShownRow()), DbError);
+    EXPECT_EQ(stored("NOMBRE").toString(), QStringLiteral("OTRO"));
+    EXPECT_FALSE(cn().inTransaction());
+  }
+
+  // A new row where another user created one meanwhile.
+  {
+    cn().execute(QStringLiteral("DELETE FROM ") + table);
+    Recordset rs;
+    rs.openTable(cn(), table, {}, QStringLiteral("ID_SOLICITUD = ?"), {kId41});
+    const ShownRow none(rs);
+    ASSERT_FALSE(none.hasRow());
+    other.execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD, NOMBRE) VALUES (?, ?)").arg(table),
+                  {kId41, QStringLiteral("OTRO")});
+    rs.addNew();
+    rs.setField(0, kId41);
+    rs.setField(nombre, QStringLiteral("MIO"));
+    try {
+      rs.updateExpecting(none);
+      ADD_FAILURE() << "the other user's row was written over";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.number(), kRowChangedByAnotherUser);
+      EXPECT_EQ(e.description(), rowChangedByAnotherUserText());
+    }
+    EXPECT_EQ(stored("NOMBRE").toString(), QStringLiteral("OTRO"));
+  }
+}
+
+// The one rule of the same once stored, as the recordset, the grid and the windows use it.
+TEST(SameStoredTest, ValuesAreTheSameWhenTheSaveStoresTheSameValue) {
+  ColumnInfo text;
+  text.kind = ColumnKind::Text;
+  text.size = 20;
+  ColumnInfo amount;
+  amount.kind = ColumnKind::Currency;
+  ColumnInfo date;
+  date.kind = ColumnKind::Date;
+  const StoredForm trimming{true, true};
+  const StoredForm asTyped;
+  const QVariant null;
+  struct Case {
+    const char* name;
+    ColumnInfo info;
+    QVariant a, b;
+    StoredForm form;
+    bool same;
+  };
+  const Case cases[] = {
+      {"trailing blanks trimmed", text, QStringLiteral("REFORMA   "), QStringLiteral("REFORMA"),
+       trimming, true},
+      {"trailing blanks kept", text, QStringLiteral("REFORMA   "), QStringLiteral("REFORMA"),
+       asTyped, false},
+      {"empty as Null", text, QStringLiteral(""), null, trimming, true},
+      {"blanks as Null", text, QStringLiteral("  "), null, trimming, true},
+      {"empty kept", text, QStringLiteral(""), null, asTyped, false},
+      {"other text", text, QStringLiteral("REFORMA"), QStringLiteral("OTRA"), trimming, false},
+      {"amount typed", amount, QStringLiteral("1000.0001"), money(10000001), asTyped, true},
+      {"amount other", amount, money(10000000), money(10000001), asTyped, false},
+      {"amount and Null", amount, money(0), null, asTyped, false},
+      {"date with a time", date, QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QDate(2024, 2, 29),
+       asTyped, true},
+      {"not an amount", amount, QStringLiteral("ABC"), money(0), asTyped, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sameStored(c.info, c.a, c.b, c.form), c.same);
+    EXPECT_EQ(sameStored(c.info, c.b, c.a, c.form), c.same);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "controls/Validators.h"
 #include "data/DbError.h"
 #include "data/RowConflict.h"
+#include "data/SqlDialect.h"
 #include "grid/DataGrid.h"
 #include "reports/OrbeCrViewer.h"
 #include "request/RequestIdentifier.h"
@@ -312,32 +313,63 @@ void AnnexWindow::ps_MostrarDatos() {
   const bool stored = hasHeaderRow();
   if (stored) rs.moveFirst();
   // What the next store expects to find stored.
-  shownRow_ = stored ? rs.currentValues() : QVariantList();
+  prepareShownRow();
+  shownRow_.show(rs, stored);
   for (const FieldDef& f : def_.fields) {
     if (f.index < 1 || f.index >= miUltimoCampo) continue;
-    if (!stored) {
+    if (stored)
+      showField(f, rs.field(f.index));
+    else
       setFieldText(f.index, QString());
-      continue;
-    }
-    const QVariant v = rs.field(f.index);
-    if (f.kind == FieldKind::Date) {
-      const auto d = v.metaType().id() == QMetaType::QDate ? std::optional<QDate>(v.toDate())
-                                                           : std::optional<QDate>();
-      QString text = d && d->isValid() ? dateText(*d) : displayText(v);
-      if (gbFormatoFechaDMA && !text.isEmpty() && isDate(text)) text = fg_FormatearFecha(text);
-      setFieldText(f.index, text);
-    } else if (f.kind == FieldKind::Currency) {
-      if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index))) e->setValue(v);
-    } else {
-      setFieldText(f.index, displayText(v));
-    }
   }
   if (!stored) fillWithoutRow();
+  rememberFilledBoxes();
   showButtonsForRow(stored);
   afterShow(stored);
   btnRestaurar->setEnabled(false);
   headerButtons_.reset();
   if (def_.closeFirstInTabOrder) putCloseFirstInTabOrder();
+}
+
+void AnnexWindow::showField(const FieldDef& f, const QVariant& v) {
+  if (f.kind == FieldKind::Date) {
+    const auto d = v.metaType().id() == QMetaType::QDate ? std::optional<QDate>(v.toDate())
+                                                         : std::optional<QDate>();
+    QString text = d && d->isValid() ? dateText(*d) : displayText(v);
+    if (gbFormatoFechaDMA && !text.isEmpty() && isDate(text)) text = fg_FormatearFecha(text);
+    setFieldText(f.index, text);
+  } else if (f.kind == FieldKind::Currency) {
+    if (auto* e = qobject_cast<CurrencyEdit*>(field(f.index))) e->setValue(v);
+  } else {
+    setFieldText(f.index, displayText(v));
+  }
+}
+
+void AnnexWindow::prepareShownRow() {
+  for (const FieldDef& f : def_.fields) {
+    if (f.index < 1) continue;
+    // Texts are stored cleaned and trimmed, an empty one as Null (storedValue).
+    if (f.kind == FieldKind::Text) shownRow_.setStoredForm(f.index, {true, true});
+    // Computed again from the stored rows inside the save's transaction.
+    if (f.followsGrids) shownRow_.setRecomputed(f.index);
+  }
+}
+
+std::map<int, QVariant> AnnexWindow::boxesAsStored() const {
+  std::map<int, QVariant> boxes;
+  for (const FieldDef& f : def_.fields)
+    if (f.index >= 1 && f.index < miUltimoCampo) boxes[f.index] = storedValue(f.index);
+  return boxes;
+}
+
+void AnnexWindow::rememberFilledBoxes() {
+  // What a box the clerk has not changed stores; a box filled from the stored row without a
+  // value of its own (no row stored) is told apart from a typed one by it.
+  try {
+    for (const auto& [index, value] : boxesAsStored()) shownRow_.filled(index, value);
+  } catch (...) {
+    // The stored row's values stand for the boxes.
+  }
 }
 
 void AnnexWindow::showButtonsForRow(bool stored) {
@@ -512,7 +544,25 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
       tx.rollback();
       return false;
     }
-    if (!hasHeaderRow()) {
+    // The fields that follow the grids are computed again from the rows as stored now, with
+    // the header row kept from the grids' header steps until the end: another clerk's row
+    // stored meanwhile is no conflict, and its sums are never written over.
+    if (anyFollowingField()) {
+      Connection& cn = rs.connection() ? *rs.connection() : gcnConexion;
+      cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM ") + cn.quoted(def_.table) +
+                    QStringLiteral(" WHERE ID_SOLICITUD = ?") + dialect::lockRowsRead(cn.engine()),
+                {gsIdSolicitud}, def_.labels.save);
+      forgetCalculationFailure();
+      if (!ps_CamposCalculados()) {
+        tx.rollback();
+        return false;
+      }
+    }
+    if (!shownRow_.hasRow() || !hasHeaderRow()) {
+      // A row shown that is no longer read was deleted by another user.
+      if (shownRow_.hasRow())
+        throw DbError(kRowChangedByAnotherUser, def_.labels.save,
+                      rowChangedByAnotherUserText(RowStore::Save));
       rs.addNew();
       rs.setField(0, gsIdSolicitud);
     } else {
@@ -523,10 +573,10 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
       rs.setField(f.index, storedValue(f.index));
     }
     // Every column is written, over the row as this window last showed or stored it: a row
-    // another user changed meanwhile is refused, never written over.
+    // another user changed, created or deleted meanwhile is refused, never written over.
     const QVariantList written = rs.updateExpecting(shownRow_);
     tx.commit();
-    shownRow_ = written;
+    shownRow_.stored(written);
   } catch (...) {
     if (rs.editing()) rs.cancelUpdate();
     readHeaderAgain(std::current_exception());
@@ -560,16 +610,49 @@ void AnnexWindow::readHeaderAgain(const std::exception_ptr& failure) {
     if (rs.isOpen()) rs.requery();
   } catch (const DbError&) {
     // The rows read before stay.
+    return;
   }
-  if (refused) shownRow_ = hasHeaderRow() ? rs.currentValues() : QVariantList();
+  if (!refused) return;
+  // The boxes the clerk did not change follow the row as read again (emptied when another
+  // user deleted it), the changed ones keep what was typed, the calculated ones are computed
+  // from them: the next save writes what the clerk typed and nothing the clerk has not seen.
+  try {
+    const bool stored = hasHeaderRow();
+    if (stored) rs.moveFirst();
+    const std::vector<int> unchanged = shownRow_.readAgain(rs, stored, boxesAsStored());
+    {
+      const bool wasShowing = showing_;
+      showing_ = true;
+      struct Reset {
+        bool& flag;
+        bool value;
+        ~Reset() { flag = value; }
+      } reset{showing_, wasShowing};
+      for (int index : unchanged)
+        if (const FieldDef* f = fieldDef(index)) {
+          if (stored)
+            showField(*f, rs.field(index));
+          else
+            setFieldText(index, QString());
+        }
+    }
+    ps_CamposCalculados();
+  } catch (...) {
+    // The boxes stay as typed; Restaurar shows the row as stored.
+  }
+}
+
+bool AnnexWindow::anyFollowingField() const {
+  for (const FieldDef& f : def_.fields)
+    if (f.followsGrids && f.index >= 1 && f.index < miUltimoCampo) return true;
+  return false;
 }
 
 void AnnexWindow::keepFollowingFields() {
-  if (shownRow_.isEmpty() || !hasHeaderRow()) return;
+  if (!shownRow_.hasRow() || !hasHeaderRow()) return;
   const Recordset& rs = header();
   for (const FieldDef& f : def_.fields)
-    if (f.followsGrids && f.index >= 1 && f.index < shownRow_.size())
-      shownRow_[f.index] = rs.value(0, f.index);
+    if (f.followsGrids && f.index >= 1) shownRow_.keepStored(f.index, rs.value(0, f.index));
 }
 
 void AnnexWindow::afterStore(bool bMensaje) {

@@ -17,6 +17,7 @@
 #include "annexes/framework/AnnexGrid.h"
 #include "base/Currency.h"
 #include "data/Recordset.h"
+#include "data/ShownRow.h"
 
 class QGridLayout;
 class QLabel;
@@ -285,11 +286,23 @@ class AnnexWindow : public QDialog {
   std::map<int, QVariant> storedRow_;
   // The calculation failure last shown (number and description).
   QString shownCalculationFailure_;
-  // The header row as this window last showed or stored it (empty while none is stored):
-  // what a save of every column expects to find stored.
-  QVariantList shownRow_;
-  // After a failed save: the header recordset read again; after another user's change the
-  // row as read again becomes what the next save expects.
+  // The header row as this window last showed or stored it (none while none is stored):
+  // what a save of every column expects to find stored, but for the fields that follow the
+  // grids, which the save computes again from the stored rows.
+  ShownRow shownRow_;
+  // How the save stores the fields (ShownRow's stored forms and recomputed columns).
+  void prepareShownRow();
+  // Shows a value of the stored row in a field's control.
+  void showField(const FieldDef& f, const QVariant& value);
+  // Every field's value as the save stores it, by index.
+  std::map<int, QVariant> boxesAsStored() const;
+  // After a show: what each box was filled with.
+  void rememberFilledBoxes();
+  bool anyFollowingField() const;
+  // After a failed save: the header recordset read again. After a refusal (another user
+  // changed, created or deleted the row) the boxes the clerk did not change show the row as
+  // read again, the calculated ones are computed again, and that row is what the next save
+  // expects.
   void readHeaderAgain(const std::exception_ptr& failure);
   // After the header step: the fields it stored, as stored, are what the next save expects.
   void keepFollowingFields();

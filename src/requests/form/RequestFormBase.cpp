@@ -409,8 +409,13 @@ void RequestFormBase::openRequestRow(const QString& table) {
   grsAnexos.openTable(gcnConexion, table, {QStringLiteral("ID_SOLICITUD")},
                       QStringLiteral("ID_SOLICITUD = ?"), {id});
   miUltimoCampo = grsAnexos.fieldCount() - 1;
+  for (int i = 1; i <= miUltimoCampo; ++i) shownRow_.setStoredForm(i, storedForm(i));
+  rememberShownRow();
+}
+
+void RequestFormBase::rememberShownRow() {
   // What the next save expects to find stored: the row as the window shows it.
-  shownRow_ = hasStoredRow() ? grsAnexos.currentValues() : QVariantList();
+  if (grsAnexos.isOpen()) shownRow_.show(grsAnexos, hasStoredRow());
 }
 
 bool RequestFormBase::hasStoredRow() const {
@@ -576,18 +581,45 @@ std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QStrin
     grsAnexos.setField(i, columnValue(i));
   }
   try {
-    shownRow_ = grsAnexos.updateExpecting(shownRow_);
+    // The request shown was deleted by another user: every save is refused.
+    if (!isNew && !shownRow_.hasRow())
+      throw DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
+                    rowChangedByAnotherUserText(RowStore::Save));
+    shownRow_.stored(grsAnexos.updateExpecting(shownRow_));
   } catch (const DbError& e) {
-    if (isRowChangedByAnotherUser(e) && hasStoredRow()) shownRow_ = grsAnexos.currentValues();
+    if (isRowChangedByAnotherUser(e) && !isNew) {
+      if (grsAnexos.editing()) grsAnexos.cancelUpdate();
+      showRowReadAgain(captureField);
+    }
     throw;
   }
   return newId;
 }
 
+void RequestFormBase::showRowReadAgain(int captureField) {
+  // The boxes the clerk did not change follow the request as another user left it (emptied
+  // when it was deleted), the changed ones keep what was typed, the calculated ones are
+  // computed from them; the next save compares against the row read again.
+  try {
+    Recordset again;
+    again.openTable(gcnConexion, grsAnexos.table(), {QStringLiteral("ID_SOLICITUD")},
+                    QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud});
+    const bool stored = again.recordCount() > 0;
+    if (stored) again.moveFirst();
+    std::map<int, QVariant> boxes;
+    for (int i = 1; i <= miUltimoCampo; ++i)
+      if (i != captureField) boxes[i] = columnValue(i);
+    for (int i : shownRow_.readAgain(again, stored, boxes))
+      showStoredValue(i, stored ? again.field(i) : QVariant());
+    recalculate();
+  } catch (...) {
+    // The boxes stay as typed; Restaurar shows the row as stored.
+  }
+}
+
 void RequestFormBase::storeChangedCells(const std::vector<int>& fields) {
   const QVariantList row = grsAnexos.updateChanged();
-  for (int f : fields)
-    if (f >= 0 && f < shownRow_.size()) shownRow_[f] = row.value(f);
+  for (int f : fields) shownRow_.keepStored(f, row.value(f));
 }
 
 QVariant RequestFormBase::textValue(int i) const {

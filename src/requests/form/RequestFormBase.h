@@ -24,6 +24,7 @@
 #include "controls/FilteredLineEdit.h"
 #include "controls/Panel.h"
 #include "controls/TabControl.h"
+#include "data/ShownRow.h"
 
 class QGridLayout;
 class QLabel;
@@ -216,16 +217,26 @@ class RequestFormBase : public QDialog {
   // ("32", "41") for the RFC in text box `rfcField`: nullopt when none could be made (its
   // own failure box has been shown). Returns the new identifier ("" for a stored row).
   // The stored row is found by its key and by every written column's value as the window
-  // last showed or stored it: a row another user changed meanwhile is refused with
-  // kRowChangedByAnotherUser (DbError), nothing stored, the boxes as typed, and the row is
-  // read again, so that Restaurar shows the other user's values and the next save compares
-  // against them.
+  // last showed or stored it: a row another user changed or deleted meanwhile (or a new
+  // identifier another user took meanwhile) is refused with kRowChangedByAnotherUser
+  // (DbError), nothing stored. The row is then read again: the boxes the clerk changed keep
+  // what was typed, the others show the other user's values (emptied when the request was
+  // deleted: every later save is refused), and the next save compares against that row.
   std::optional<QString> storeRequestRow(bool isNew, const QString& formatCode, int rfcField,
                                          int captureField);
   // Stores the cells staged on the request row (among `fields`) that differ from the row as
   // read, found by their values as read: a store of a few derived columns outside a save.
   // The next save expects what it stored. Throws DbError as Recordset::updateChanged.
   void storeChangedCells(const std::vector<int>& fields);
+  // How the save stores column i's texts (the same once stored); the default: trimmed, an
+  // empty one as Null (textValue, comboKeyValue, comboTextValue).
+  virtual StoredForm storedForm(int /*i*/) const { return {true, true}; }
+  // Shows the stored value of column i in its control, as the show does.
+  virtual void showStoredValue(int i, const QVariant& value) = 0;
+  // Computes the calculated boxes again from the boxes as shown.
+  virtual void recalculate() {}
+  // After a show of the request row: the row as shown is what the next save expects.
+  void rememberShownRow();
   // The stored value of a text box: Null when empty, else fg_LimpiarCadena of the text.
   QVariant textValue(int i) const;
   QVariant amountValue(int i) const;
@@ -254,8 +265,10 @@ class RequestFormBase : public QDialog {
   std::map<int, QString> shownKeys_;
 
  private:
-  // The request row as the window last showed or stored it (empty while none is stored).
-  QVariantList shownRow_;
+  // The request row as the window last showed or stored it (none while none is stored).
+  ShownRow shownRow_;
+  // After a refused save (storeRequestRow).
+  void showRowReadAgain(int captureField);
   // Runs a field event's hook; a failure at run time shows the standard error box with
   // `label` instead of leaving the window. False when it failed.
   bool guarded(const QString& label, const std::function<void()>& hook);

@@ -112,6 +112,8 @@ class wFormato32 : public RequestFormBase {
   void selectKeyRow(int i, const QString& value);
   int columnSize(int i) const;
   QVariant columnValue(int i) const override;
+  void showStoredValue(int i, const QVariant& value) override;
+  void recalculate() override { ps_CalcularImporteSolicitado(); }
   // True while the data of the taxpayer's latest request are copied in.
   bool takingOver_ = false;
 

@@ -157,6 +157,7 @@ void wFormato32::ps_MostrarDatos() {
 void wFormato32::ps_RestaurarDatos() {
   HourglassGuard hourglass;
   ps_MostrarDatos();
+  rememberShownRow();
   btnRestaurar->setEnabled(false);
 }
 
@@ -212,6 +213,12 @@ QVariant wFormato32::columnValue(int i) const {
   if (f32::kAmounts.count(i)) return amountValue(i);
   if (f32::kDates.count(i)) return dateValue(i);
   return textValue(i);
+}
+
+void wFormato32::showStoredValue(int i, const QVariant& value) {
+  mbMostrandoDatos = true;
+  fillColumn(i, value, false);
+  mbMostrandoDatos = false;
 }
 
 void wFormato32::ps_GuardarDatos() {

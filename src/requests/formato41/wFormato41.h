@@ -166,6 +166,8 @@ class wFormato41 : public RequestFormBase {
   void selectKeyRow(int i, const QString& value);
   int columnSize(int i) const;
   QVariant columnValue(int i) const override;
+  StoredForm storedForm(int i) const override;
+  void showStoredValue(int i, const QVariant& value) override { fillColumn(i, value, false); }
 
   // Rules helpers.
   bool identityCheck(int field, const QString& result, bool representative);

@@ -154,6 +154,7 @@ void wFormato41::ps_RestaurarDatos() {
   HourglassGuard hourglass;
   try {
     ps_MostrarDatos();
+    rememberShownRow();
     clearChanged();
   } catch (...) {
     sg_MostrarError(QStringLiteral("ps_RestaurarDatos..."));
@@ -216,6 +217,19 @@ QVariant wFormato41::columnValue(int i) const {
   }
   if (f41::kDates.count(i)) return dateValue(i);
   return textValue(i);
+}
+
+StoredForm wFormato41::storedForm(int i) const {
+  switch (i) {
+    case f41::kTipoAviso:
+    case f41::kLineaAerea:
+    case f41::kProvieneDe:
+    case f41::kAmortizaPerdidas:
+    case f41::kAplicaEstimulos:
+      return {};  // the combo's text as it stands (columnValue)
+    default:
+      return {true, true};
+  }
 }
 
 void wFormato41::ps_GuardarDatos() {

@@ -420,7 +420,8 @@ TEST_P(F32Rules, DeclinedOrFailedSaveStoresNothingAndKeepsNoIdentifier) {
   EXPECT_EQ(f.mskCampos.at(40)->amount(), Currency::fromText(u"300.25"));
   EXPECT_EQ(f.txt(48), QStringLiteral("X"));
 
-  // The identifier the save would take already exists: the insert fails, nothing is kept.
+  // The identifier the save would take already exists (another clerk's request of the same
+  // second): the insert is refused as any other user's change is, nothing is kept.
   ScopedClock clock(QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7)));
   const QString taken = QStringLiteral("GODE561231GR80403202505060732");
   cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"), {taken});
@@ -429,6 +430,12 @@ TEST_P(F32Rules, DeclinedOrFailedSaveStoresNothingAndKeepsNoIdentifier) {
   f.ps_GuardarDatos();
   ASSERT_EQ(ui().messages.size(), 2u);
   EXPECT_EQ(ui().messages[1].title, QStringLiteral("ps_GuardarDatos......"));
+  EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Error: 3197\r\n")))
+      << ui().messages[1].text.toStdString();
+  EXPECT_TRUE(
+      cn().scalar(QStringLiteral("SELECT NOMBRE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                  {taken})
+          .isNull());
   EXPECT_TRUE(gsIdSolicitud.isEmpty());
   EXPECT_TRUE(f.btnGuardar->isEnabled());
   EXPECT_TRUE(f.txtCampos.at(2)->isEnabled());
@@ -472,13 +479,23 @@ TEST_P(F32Rules, SaveOfARequestAnotherUserDeletedStoresNothing) {
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 0);
 }
 
-// The save writes every column and finds the row by the values the window showed or stored:
-// another user's change to a column it writes (a calculation's input included) refuses it,
-// nothing stored and the boxes as typed; Restaurar then shows the other user's values and the
-// next save, over them, goes through. A column the save never writes, and another request,
-// are no conflict; a deleted request refuses every save.
+// The save writes every column and finds the row by the values the window showed or stored,
+// compared as the save stores them: another user's change to a column it writes (a
+// calculation's input included) refuses it, nothing stored, the boxes the clerk changed as
+// typed and the others showing the other user's values, the calculated ones following them;
+// the next save, at once, stores what the clerk typed and keeps the rest. A column the save
+// never writes, another request, and a text stored with trailing blanks or empty where the row
+// held Null (the same once the save trims it) are no conflict; a deleted request empties the
+// boxes the clerk did not change and refuses every save.
 TEST_P(F32Rules, SaveNeverWritesOverAnotherUsersChange) {
-  enum class Other { WrittenColumn, UnwrittenColumn, CalculationInput, AnotherRow, Deleted };
+  enum class Other {
+    WrittenColumn,
+    UnwrittenColumn,
+    CalculationInput,
+    AnotherRow,
+    SameOnceStored,
+    Deleted
+  };
   struct Case {
     const char* name;
     Other other;
@@ -487,6 +504,7 @@ TEST_P(F32Rules, SaveNeverWritesOverAnotherUsersChange) {
                         {"a column it does not write", Other::UnwrittenColumn},
                         {"an input of a calculated column", Other::CalculationInput},
                         {"another request", Other::AnotherRow},
+                        {"blanks and an empty text", Other::SameOnceStored},
                         {"deleted the request", Other::Deleted}};
   const QString otherId = QStringLiteral("GODE561231GR80403202505060799");
   const QDateTime theirTime(QDate(2001, 2, 3), QTime(4, 5, 6));
@@ -529,6 +547,10 @@ TEST_P(F32Rules, SaveNeverWritesOverAnotherUsersChange) {
       case Other::AnotherRow:
         change("NOMBRE", QStringLiteral("AJENA"), otherId);
         break;
+      case Other::SameOnceStored:
+        change("NOMBRE", QStringLiteral("EMPRESA DE PRUEBA   "), id);
+        change("NO_INTERIOR", QStringLiteral(""), id);
+        break;
       case Other::Deleted:
         other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {id});
         break;
@@ -550,30 +572,37 @@ TEST_P(F32Rules, SaveNeverWritesOverAnotherUsersChange) {
     }
     EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Error: 3197\r\n")))
         << ui().messages[1].text.toStdString();
-    EXPECT_EQ(f.txt(5), QStringLiteral("OTRA CALLE"));  // the boxes as typed
+    EXPECT_EQ(f.txt(5), QStringLiteral("OTRA CALLE"));  // the box as typed
     EXPECT_TRUE(f.btnGuardar->isEnabled());
     if (c.other == Other::Deleted) {
-      // Every later save is refused too: the request is gone.
+      // The boxes the clerk did not change are emptied; every later save is refused, nothing
+      // stored: the request is gone.
+      EXPECT_TRUE(f.txt(3).isEmpty());
+      type(3, QStringLiteral("EMPRESA DE PRUEBA"));
       ui().messages.clear();
       ui().answers = {MsgAnswer::Yes};
       f.ps_GuardarDatos();
-      ASSERT_EQ(ui().messages.size(), 2u);
-      EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Error: 3197\r\n")));
+      ASSERT_FALSE(ui().messages.empty());
+      for (const MessageCall& m : ui().messages)
+        EXPECT_FALSE(m.text.startsWith(QStringLiteral("Se registró correctamente")));
       EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32")).toInt(), 1);
       continue;
     }
     EXPECT_NE(stored("CALLE").toString(), QStringLiteral("OTRA CALLE"));
-    // Restaurar shows the other user's values; the change typed again is stored over them.
-    f.ps_RestaurarDatos();
+    // The other user's values in the boxes the clerk did not change, the amount requested
+    // computed from them.
     if (c.other == Other::WrittenColumn) EXPECT_EQ(f.txt(3), QStringLiteral("AJENA"));
-    if (c.other == Other::CalculationInput)
+    if (c.other == Other::CalculationInput) {
       EXPECT_EQ(f.mskCampos.at(38)->amount(), Currency::fromUnits(800));
-    type(5, QStringLiteral("OTRA CALLE"));
+      EXPECT_EQ(f.mskCampos.at(40)->amount(), Currency::fromText(u"599.75"));
+    }
+    // Guardar at once: what the clerk typed is stored, the other user's values stay.
     ui().messages.clear();
     ui().answers = {MsgAnswer::Yes};
     f.ps_GuardarDatos();
     ASSERT_EQ(ui().messages.size(), 2u);
-    EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Se registró correctamente")));
+    EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Se registró correctamente")))
+        << ui().messages[1].text.toStdString();
     EXPECT_EQ(stored("CALLE").toString(), QStringLiteral("OTRA CALLE"));
     if (c.other == Other::WrittenColumn)
       EXPECT_EQ(stored("NOMBRE").toString(), QStringLiteral("AJENA"));
