@@ -11,6 +11,7 @@
 #include "data/Recordset.h"
 #include "data/RowConflict.h"
 #include "data/SqlDialect.h"
+#include "data/UnitOfWork.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
 
@@ -60,7 +61,7 @@ TEST_P(DataAccessTest, DuplicateKeyIsReportedAs16389) {
   rs.addNew();
   rs.setField(QStringLiteral("ID_SOLICITUD"), kId41);
   try {
-    rs.update();
+    rs.updateByKey();
     FAIL() << "a duplicate key was stored";
   } catch (const DbError& e) {
     EXPECT_EQ(e.number(), DbError::kDuplicateKey);
@@ -150,7 +151,7 @@ TEST_P(DataAccessTest, EmptyInputIsStoredAsNull) {
   rs.setField(QStringLiteral("CVE_UZOT"), QStringLiteral("  "));        // whole number
   rs.setField(QStringLiteral("NOMBRE"), NullValueRecord::nullValue());  // text, Null of grsFecha
   rs.setField(QStringLiteral("NO_INTERIOR"), QStringLiteral(""));       // blanks-only box, cleaned
-  rs.update();
+  rs.updateByKey();
 
   Recordset back;
   back.open(cn(),
@@ -176,7 +177,7 @@ TEST_P(DataAccessTest, ValuesRoundTripInTheirKinds) {
   rs.setField(QStringLiteral("EJERCICIO_DEL"), QStringLiteral("01/02/2009"));
   rs.setField(QStringLiteral("CVE_UZOT"), QStringLiteral("90"));
   rs.setField(QStringLiteral("NOMBRE"), QStringLiteral("AÑO Ñandú"));
-  rs.update();
+  rs.updateByKey();
   EXPECT_EQ(rs.field(QStringLiteral("EJERCICIO_DEL")).toDate(), QDate(2009, 2, 1));
   EXPECT_EQ(rs.field(QStringLiteral("CVE_UZOT")).toLongLong(), 90);
   EXPECT_EQ(rs.field(QStringLiteral("NOMBRE")).toString(), QStringLiteral("AÑO Ñandú"));
@@ -192,7 +193,7 @@ TEST_P(DataAccessTest, ValuesRoundTripInTheirKinds) {
                     QStringLiteral("ID_SOLICITUD = ?"), {kId41});
   amounts.setField(QStringLiteral("HISTORICO"), QStringLiteral("1234.56"));
   amounts.setField(QStringLiteral("ACTUALIZADO"), 0.1);
-  amounts.update();
+  amounts.updateByKey();
   EXPECT_EQ(unitsOf(amounts.field(QStringLiteral("HISTORICO"))), 12345600);
   EXPECT_EQ(unitsOf(amounts.field(QStringLiteral("ACTUALIZADO"))), 1000);
 }
@@ -239,37 +240,92 @@ TEST_P(DataAccessTest, ColumnMetadataComesFromTheSchema) {
   EXPECT_THROW(rs.field(0), DbError);
 }
 
-TEST_P(DataAccessTest, TransactionGuardRollsBackOnAnException) {
+// A unit of work stores only by its commit: an exception, an early return or a scope simply
+// left without the call rolls back, and the connection is free afterwards.
+TEST_P(DataAccessTest, AUnitOfWorkStoresOnlyByItsCommit) {
   try {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     addRequest41(kId41);
     addAmount(kId41, 1);
     addRequest41(kId41);  // duplicate: throws
+    tx.commit();
   } catch (const DbError& e) {
     EXPECT_EQ(e.number(), DbError::kDuplicateKey);
   }
   EXPECT_FALSE(cn().inTransaction());
   EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
   EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), 0);
+  const auto store = [&](bool returnEarly) {
+    UnitOfWork tx(cn());
+    addRequest41(kId41);
+    if (returnEarly) return;
+    tx.commit();
+  };
+  store(true);
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     addRequest41(kId41);
   }
+  EXPECT_FALSE(cn().inTransaction());
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
+  // Nested: the inner commit is the outer's to keep or undo.
+  {
+    UnitOfWork tx(cn());
+    {
+      UnitOfWork inner(cn());
+      addRequest41(kId41);
+      inner.commit();
+    }
+  }
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
+  store(false);
   EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 1);
 
   // A row refused inside a transaction leaves the transaction usable (grids report the
   // duplicate and go on).
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     Recordset rs;
     rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {});
     rs.addNew();
     rs.setField(QStringLiteral("ID_SOLICITUD"), kId41);
-    EXPECT_THROW(rs.update(), DbError);
+    EXPECT_THROW(rs.updateByKey(), DbError);
     addRequest41(kId32);
     tx.commit();
   }
   EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId32), 1);
+}
+
+// A box with OK alone that a step shows inside a unit of work shows once the outermost unit
+// has ended, committed or not; a question is asked at once.
+TEST_P(DataAccessTest, AUnitOfWorkShowsItsBoxesOnceTheTransactionHasEnded) {
+  std::vector<bool> inTransaction;
+  ui().onMessage = [&](const MessageCall&) { inTransaction.push_back(cn().inTransaction()); };
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit);
+    ui().messages.clear();
+    inTransaction.clear();
+    {
+      UnitOfWork tx(cn());
+      {
+        UnitOfWork inner(cn());
+        ::q7305::ui().message(QStringLiteral("uno"), QStringLiteral("Aviso!!!"), MsgIcon::Critical);
+        inner.rollback();
+      }
+      ::q7305::ui().message(QStringLiteral("¿dos?"), QStringLiteral("Aviso!!!"), MsgIcon::Question,
+                            MsgButtons::YesNo);
+      ::q7305::ui().message(QStringLiteral("tres"), QStringLiteral("Aviso!!!"),
+                            MsgIcon::Information);
+      EXPECT_EQ(ui().messages.size(), 1u);
+      if (commit) tx.commit();
+    }
+    ASSERT_EQ(ui().messages.size(), 3u);
+    EXPECT_EQ(ui().messages[0].text, QStringLiteral("¿dos?"));
+    EXPECT_EQ(ui().messages[1].text, QStringLiteral("uno"));
+    EXPECT_EQ(ui().messages[2].text, QStringLiteral("tres"));
+    EXPECT_EQ(inTransaction, (std::vector<bool>{true, false, false}));
+  }
+  ui().onMessage = nullptr;
 }
 
 // What a step registers to undo runs right after the rollback that undoes its changes (the
@@ -284,16 +340,16 @@ TEST_P(DataAccessTest, UndoRunsAfterTheRollbackOfItsChangesOnly) {
   };
   cn().onRollback([&] { ran << QStringLiteral("fuera"); });  // no transaction: nothing
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     addRequest41(kId41);
     step(QStringLiteral("uno"));
     {
-      TransactionGuard inner(cn());
+      UnitOfWork inner(cn());
       step(QStringLiteral("dos"));
       inner.commit();  // dos now goes with the outer transaction
     }
     {
-      TransactionGuard inner(cn());
+      UnitOfWork inner(cn());
       cn().onRollback([&] { ran << QStringLiteral("tres"); });
       inner.rollback();
     }
@@ -304,12 +360,12 @@ TEST_P(DataAccessTest, UndoRunsAfterTheRollbackOfItsChangesOnly) {
             (QStringList{QStringLiteral("tres"), QStringLiteral("dos"), QStringLiteral("uno")}));
   ran.clear();
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     step(QStringLiteral("cuatro"));
     tx.commit();
   }
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     tx.rollback();
   }
   EXPECT_TRUE(ran.isEmpty());
@@ -420,7 +476,7 @@ TEST_P(DataAccessTest, AStoreThatReachesNoRowIsRefusedAndChangesNothing) {
     rs.setField(QStringLiteral("NOMBRE"), QStringLiteral("NUEVO"));
     other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"), {kId41});
     try {
-      c.remove ? rs.deleteCurrent() : rs.update();
+      c.remove ? rs.deleteCurrent() : rs.updateByKey();
       ADD_FAILURE() << "a store that reached no row succeeded";
     } catch (const DbError& e) {
       EXPECT_EQ(e.number(), kRowChangedByAnotherUser);
@@ -440,7 +496,7 @@ TEST_P(DataAccessTest, AStoreThatReachesNoRowIsRefusedAndChangesNothing) {
     EXPECT_EQ(rs.field(QStringLiteral("NOMBRE")).toString(), QStringLiteral("NUEVO"));
 
     addRequest41(kId41);
-    c.remove ? rs.deleteCurrent() : rs.update();
+    c.remove ? rs.deleteCurrent() : rs.updateByKey();
     EXPECT_FALSE(rs.editing());
     if (c.remove) {
       EXPECT_EQ(rs.recordCount(), 1);
@@ -510,10 +566,10 @@ TEST_P(DataAccessTest, ARowWhoseKeyHoldsANullIsStoredAloneOrRefused) {
     ASSERT_EQ(rs.field(QStringLiteral("REFERENCIA")).toString(), QStringLiteral("A"));
     ASSERT_TRUE(rs.field(QStringLiteral("CVE_SUBORIGEN")).isNull());
     rs.setField(QStringLiteral("REFERENCIA"), QStringLiteral("NUEVA"));
-    std::optional<TransactionGuard> tx;
+    std::optional<UnitOfWork> tx;
     if (c.inTransaction) tx.emplace(cn());
     try {
-      c.remove ? rs.deleteCurrent() : rs.update();
+      c.remove ? rs.deleteCurrent() : rs.updateByKey();
       EXPECT_FALSE(c.twin) << "a store that reached two rows succeeded";
     } catch (const DbError& e) {
       EXPECT_TRUE(c.twin) << e.description().toStdString();

@@ -16,6 +16,7 @@
 #include "controls/ReadOnlyLook.h"
 #include "data/Recordset.h"
 #include "data/RowConflict.h"
+#include "data/UnitOfWork.h"
 #include "reports/OrbeCrViewer.h"
 #include "request/RequestIdentifier.h"
 #include "session/Generales.h"
@@ -575,17 +576,32 @@ std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QStrin
     if (i == captureField) continue;
     grsAnexos.setField(i, columnValue(i));
   }
+  // The window's copy of the row follows only a store that was committed: after a failed
+  // commit the recordset, Restaurar and the copy hold what is stored.
+  QVariantList written;
   try {
-    shownRow_ = grsAnexos.updateExpecting(shownRow_);
+    UnitOfWork work(requestConnection());
+    written = grsAnexos.updateExpecting(shownRow_);
+    work.commit();
   } catch (const DbError& e) {
     if (isRowChangedByAnotherUser(e) && hasStoredRow()) shownRow_ = grsAnexos.currentValues();
     throw;
   }
+  shownRow_ = written;
   return newId;
 }
 
+Connection& RequestFormBase::requestConnection() {
+  return grsAnexos.connection() ? *grsAnexos.connection() : gcnConexion;
+}
+
 void RequestFormBase::storeChangedCells(const std::vector<int>& fields) {
-  const QVariantList row = grsAnexos.updateChanged();
+  QVariantList row;
+  {
+    UnitOfWork work(requestConnection());
+    row = grsAnexos.updateChanged();
+    work.commit();
+  }
   for (int f : fields)
     if (f >= 0 && f < shownRow_.size()) shownRow_[f] = row.value(f);
 }
