@@ -563,6 +563,13 @@ bool RequestFormBase::isDateText(const QString& text) {
 
 // ---- Storing ----
 
+namespace {
+// The connection a request's row is stored on.
+Connection& rowConnection(const Recordset& rs) {
+  return rs.connection() ? *rs.connection() : gcnConexion;
+}
+}  // namespace
+
 std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QString& formatCode,
                                                         int rfcField, int captureField) {
   QString newId;
@@ -580,7 +587,7 @@ std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QStrin
   // commit the recordset, Restaurar and the copy hold what is stored.
   QVariantList written;
   try {
-    UnitOfWork work(requestConnection());
+    UnitOfWork work(rowConnection(grsAnexos));
     written = grsAnexos.updateExpecting(shownRow_);
     work.commit();
   } catch (const DbError& e) {
@@ -591,14 +598,10 @@ std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QStrin
   return newId;
 }
 
-Connection& RequestFormBase::requestConnection() {
-  return grsAnexos.connection() ? *grsAnexos.connection() : gcnConexion;
-}
-
 void RequestFormBase::storeChangedCells(const std::vector<int>& fields) {
   QVariantList row;
   {
-    UnitOfWork work(requestConnection());
+    UnitOfWork work(rowConnection(grsAnexos));
     row = grsAnexos.updateChanged();
     work.commit();
   }

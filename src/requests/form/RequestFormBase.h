@@ -226,8 +226,6 @@ class RequestFormBase : public QDialog {
   // read, found by their values as read: a store of a few derived columns outside a save.
   // The next save expects what it stored. Throws DbError as Recordset::updateChanged.
   void storeChangedCells(const std::vector<int>& fields);
-  // The connection the request's row is stored on.
-  Connection& requestConnection();
   // The stored value of a text box: Null when empty, else fg_LimpiarCadena of the text.
   QVariant textValue(int i) const;
   QVariant amountValue(int i) const;
