@@ -3,9 +3,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <optional>
 
 #include "base/Currency.h"
+#include "data/DatabaseBusy.h"
 #include "data/DbCurrency.h"
 #include "data/NullValueRecord.h"
 #include "data/Recordset.h"
@@ -326,6 +328,103 @@ TEST_P(DataAccessTest, AUnitOfWorkShowsItsBoxesOnceTheTransactionHasEnded) {
     EXPECT_EQ(inTransaction, (std::vector<bool>{true, false, false}));
   }
   ui().onMessage = nullptr;
+}
+
+// What a recordset holds of the rows it stores follows its unit of work: when the work is undone
+// (a unit around the store ends without its commit or, on the database file, the store's own
+// commit fails because another program holds a read) the recordset holds again its rows, the
+// current one and the staged values as before the store, and the same store made again goes
+// through.
+TEST_P(DataAccessTest, ARecordsetHoldsWhatIsStoredOnceItsWorkIsUndone) {
+  const QString kOther = QStringLiteral("BBB010101BBB1401202612000041");
+  enum class Store { ByKey, Expecting, Changed, Added, Deleted };
+  struct Case {
+    const char* name;
+    Store store;
+  };
+  const Case cases[] = {{"a row found by its key", Store::ByKey},
+                        {"a row expecting what was shown", Store::Expecting},
+                        {"the changed cells of a row", Store::Changed},
+                        {"a new row", Store::Added},
+                        {"a deleted row", Store::Deleted}};
+  const QString nuevo = QStringLiteral("NUEVO");
+  for (const bool failedCommit : {false, true}) {
+    if (failedCommit && engine() != Engine::Sqlite) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (failedCommit ? ", a failed commit" : ", rolled back"));
+      cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41"));
+      addRequest41(kId41);
+      addRequest41(kOther);
+      Recordset rs;
+      rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {}, QString(), {},
+                   QStringLiteral("ID_SOLICITUD"));
+      const std::vector<QVariantList> before = rs.rows();
+      if (c.store == Store::Added) {
+        rs.addNew();
+        rs.setField(QStringLiteral("ID_SOLICITUD"), kId32);
+      }
+      if (c.store != Store::Deleted) rs.setField(QStringLiteral("RFC"), nuevo);
+      const QVariantList shown = rs.currentValues();
+      const auto store = [&] {
+        switch (c.store) {
+          case Store::ByKey:
+          case Store::Added:
+            rs.updateByKey();
+            break;
+          case Store::Expecting:
+            rs.updateExpecting(shown);
+            break;
+          case Store::Changed:
+            rs.updateChanged();
+            break;
+          case Store::Deleted:
+            rs.deleteCurrent();
+            break;
+        }
+      };
+      if (failedCommit) {
+        Connection reader;
+        reader.open(cn().connectionString());
+        reader.execute(QStringLiteral("BEGIN"));
+        reader.scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41"));
+        cn().limitBusyWait(QDeadlineTimer(500));
+        try {
+          store();
+          ADD_FAILURE() << "stored while another program held a read";
+        } catch (const DbError& e) {
+          EXPECT_EQ(e.number(), kDatabaseBusy) << e.description().toStdString();
+        }
+        cn().resetBusyWait();
+        reader.execute(QStringLiteral("COMMIT"));
+      } else {
+        UnitOfWork work(cn());
+        store();
+      }
+      EXPECT_FALSE(cn().inTransaction());
+      EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 1);
+      EXPECT_EQ(
+          cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41 WHERE RFC = ?"), {nuevo})
+              .toInt(),
+          0);
+      EXPECT_EQ(rs.rows(), before);
+      EXPECT_EQ(rs.position(), 0);
+      EXPECT_EQ(rs.editing(), c.store != Store::Deleted);
+      // The same store again, nothing typed anew.
+      store();
+      if (c.store == Store::Deleted) {
+        EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
+        EXPECT_EQ(rs.recordCount(), 1);
+      } else {
+        const QString id = c.store == Store::Added ? kId32 : kId41;
+        EXPECT_EQ(
+            cn().scalar(QStringLiteral("SELECT RFC FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"),
+                        {id})
+                .toString(),
+            nuevo);
+        EXPECT_EQ(rs.field(QStringLiteral("RFC")).toString(), nuevo);
+      }
+    }
+  }
 }
 
 // What a step registers to undo runs right after the rollback that undoes its changes (the
