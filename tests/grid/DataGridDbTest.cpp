@@ -732,8 +732,9 @@ TEST_P(DataGridDbTest, ARowWhoseCommitFailsStaysInEditAndTheGridShowsWhatIsStore
     // The next case starts from two rows again.
     cn().execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE NO_CONTROL = 'C00009'"));
     cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = NULL"));
-    cn().execute(QStringLiteral("UPDATE T_REMANENTES SET HISTORICO = ? WHERE NO_CONTROL = 'C00001'"),
-                 {Currency::fromUnits(1).toVariant()});
+    cn().execute(
+        QStringLiteral("UPDATE T_REMANENTES SET HISTORICO = ? WHERE NO_CONTROL = 'C00001'"),
+        {Currency::fromUnits(1).toVariant()});
     grid->requery();
   }
 }
