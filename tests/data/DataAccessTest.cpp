@@ -1,6 +1,8 @@
 // The data-access layer on both engines: keys, cascades, exact money, Null, metadata,
 // transactions and the saved queries.
 
+#include <gtest/gtest-spi.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -328,6 +330,19 @@ TEST_P(DataAccessTest, AUnitOfWorkShowsItsBoxesOnceTheTransactionHasEnded) {
     EXPECT_EQ(inTransaction, (std::vector<bool>{true, false, false}));
   }
   ui().onMessage = nullptr;
+}
+
+// The tests' own guard: a box with OK alone shown while the session's connection is in a
+// transaction fails the test; a question, or a box after the transaction, does not.
+TEST_P(DataAccessTest, ABoxInsideATransactionFailsTheTest) {
+  cn().beginTransaction();
+  EXPECT_NONFATAL_FAILURE(::q7305::ui().message(QStringLiteral("uno"), QStringLiteral("Aviso!!!")),
+                          "a box inside a transaction: uno");
+  ::q7305::ui().message(QStringLiteral("¿dos?"), QStringLiteral("Aviso!!!"), MsgIcon::Question,
+                        MsgButtons::YesNo);
+  cn().rollback();
+  ::q7305::ui().message(QStringLiteral("tres"), QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(ui().messages.size(), 3u);
 }
 
 // What a recordset holds of the rows it stores follows its unit of work: when the work is undone
