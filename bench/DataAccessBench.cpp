@@ -12,6 +12,7 @@
 #include "base/Currency.h"
 #include "data/DatabaseBuilder.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 
 using namespace q7305;
 
@@ -120,7 +121,7 @@ void Store20000RowsThroughTheLayer(benchmark::State& state, Engine engine) {
   const QString sql = insertSql();
   for (auto _ : state) {
     {
-      TransactionGuard tx(cn);
+      UnitOfWork tx(cn);
       for (int r = 0; r < 20000; ++r) cn.execute(sql, rowValues(r));
       tx.rollback();  // every round starts from the same table
     }
@@ -162,9 +163,10 @@ void Read100000Rows(benchmark::State& state, Engine engine) {
   Connection cn;
   cn.open(db->connectionString);
   {
-    TransactionGuard tx(cn);
+    UnitOfWork tx(cn);
     if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM T_BANCO")).toInt() == 0)
       for (int r = 0; r < 100000; ++r) cn.execute(insertSql(), rowValues(r));
+    tx.commit();
   }
   for (auto _ : state) {
     Recordset rs;

@@ -10,6 +10,7 @@
 #include "base/Currency.h"
 #include "grid/DataGrid.h"
 #include "data/DatabaseBuilder.h"
+#include "data/UnitOfWork.h"
 #include "session/Session.h"
 #include "base/UiServices.h"
 #include "requests/formato41/wFormato41.h"
@@ -34,7 +35,7 @@ void prepareDatabase() {
                             "APLICA_ESTIMULOS) VALUES (?,?,?,?,?,?,?,?)"),
              {kId, 5, QStringLiteral("NORMAL"), QStringLiteral("GODE561231GR8"), 203,
               QString::number(kRows), QStringLiteral("SI"), QStringLiteral("NO")});
-  q7305::TransactionGuard tx(cn);
+  q7305::UnitOfWork tx(cn);
   for (int i = 0; i < kRows; ++i) {
     const int year = 2000 + i % 20;
     cn.execute(

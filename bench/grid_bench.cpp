@@ -24,6 +24,7 @@
 #include "grid/DataGrid.h"
 #include "data/DatabaseBuilder.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ q7305::Connection* database(Engine engine) {
                                                            gServerDatabase, gServer.user,
                                                            gServer.password));
   }
-  q7305::TransactionGuard tx(cn);
+  q7305::UnitOfWork tx(cn);
   q7305::BulkInsert insert(cn, QStringLiteral("T_REMANENTES"),
                            {QStringLiteral("ID_SOLICITUD"), QStringLiteral("REMANENTE"),
                             QStringLiteral("NO_CONTROL"), QStringLiteral("EJERCICIO_DEL"),

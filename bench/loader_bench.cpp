@@ -42,6 +42,7 @@
 #include "base/UiServices.h"
 #include "data/DatabaseBuilder.h"
 #include "data/BulkInsert.h"
+#include "data/UnitOfWork.h"
 #include "loader/CargaArchivo.h"
 #include "loader/ValidacionArchivo.h"
 #include "loader/wValidarArchivo.h"
@@ -183,7 +184,7 @@ class StoredRows : public ValidatedRows {
 
 void rowPhase(const QString& path) {
   const DecipheredRequestFile& f = deciphered(path);
-  TransactionGuard transaction(gcnConexion);
+  UnitOfWork transaction(gcnConexion);
   StoredRows rows(gcnConexion);
   ValidationOptions options;
   options.requestChecks = false;

@@ -13,6 +13,7 @@
 #include "request/RequestFileWriter.h"
 #include "session/Session.h"
 #include "base/UiServices.h"
+#include "data/UnitOfWork.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ struct BenchDatabase {
         "\"NOMBRE\" VARCHAR(100), \"F_OPERACION\" DATE, \"IMPORTE\" CURRENCY, "
         "\"IVA\" CURRENCY, \"TIPO_CAMBIO\" FLOAT, \"PARTIDAS\" INTEGER, \"EXENTO\" BOOLEAN, "
         "\"F_CAPTURA\" DATETIME)"));
-    TransactionGuard tx(cn);
+    UnitOfWork tx(cn);
     for (int i = 0; i < kRows; ++i)
       cn.execute(
           QStringLiteral("INSERT INTO \"T_ANEXO_HTIVAA\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

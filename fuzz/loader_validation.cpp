@@ -20,6 +20,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseBuilder.h"
 #include "data/DbError.h"
+#include "data/UnitOfWork.h"
 #include "loader/ErroresCarga.h"
 #include "loader/ValidacionArchivo.h"
 #include "request/RequestFile.h"
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   q7305::LoaderFailure failure;
   try {
     q7305::validateSections(gcnConexion, contents, options, file);
-    q7305::TransactionGuard transaction(gcnConexion);
+    q7305::UnitOfWork transaction(gcnConexion);
     q7305::storeValidatedFile(gcnConexion, file);
     transaction.rollback();
   } catch (const q7305::LoaderRefusal& r) {

@@ -129,8 +129,8 @@ ScriptedUiServices* scriptedUi();
 // (the row back in edit, the deleted rows back), each as it would have shown: text, title,
 // icon, buttons, default button, and the pointer reset first where its step reset it. A box
 // that asks (more than OK) is never held: questions come before the transaction.
-// Declared just before the transaction's guard, it shows them right after the guard has ended
-// the transaction; an owner with more to put back first calls release() itself. Scopes nest:
+// A transaction's owner gets it from its UnitOfWork (data/UnitOfWork.h), which makes it before
+// the transaction begins and releases it after the transaction has ended. Scopes nest:
 // the boxes of an inner owner pass to the outer one, and none shows until the outermost owner
 // releases them.
 class HeldMessages {

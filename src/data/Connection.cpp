@@ -653,34 +653,4 @@ void Connection::rollback() {
   invalidateSchemaCache();
 }
 
-TransactionGuard::TransactionGuard(Connection& cn)
-    : cn_(cn), exceptions_(std::uncaught_exceptions()) {
-  cn_.beginTransaction();
-}
-
-TransactionGuard::~TransactionGuard() noexcept(false) {
-  if (done_) return;
-  done_ = true;
-  if (std::uncaught_exceptions() > exceptions_) {
-    try {
-      cn_.rollback();
-    } catch (...) {
-    }
-  } else {
-    cn_.commit();
-  }
-}
-
-void TransactionGuard::commit() {
-  if (done_) return;
-  done_ = true;
-  cn_.commit();
-}
-
-void TransactionGuard::rollback() {
-  if (done_) return;
-  done_ = true;
-  cn_.rollback();
-}
-
 }  // namespace q7305

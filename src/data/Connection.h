@@ -83,6 +83,8 @@ class Connection {
   // Runs a script of statements separated by ";" at line ends (db/ files), no values.
   void executeScript(const QString& script, const QString& source = QString());
 
+  // The transaction's own steps; an owner of a transaction uses a UnitOfWork
+  // (data/UnitOfWork.h), which ends it on every path and holds its boxes.
   void beginTransaction();
   void commit();
   void rollback();
@@ -162,20 +164,6 @@ class Connection {
   void undoAbove(int depth);
   std::vector<std::pair<int, std::function<void()>>> undo_;  // depth it was registered at
   std::unique_ptr<Cache> cache_;
-};
-
-// Commits at the end of its scope unless an exception is in flight, then rolls back.
-class TransactionGuard {
- public:
-  explicit TransactionGuard(Connection& cn);
-  ~TransactionGuard() noexcept(false);
-  void commit();
-  void rollback();
-
- private:
-  Connection& cn_;
-  bool done_ = false;
-  int exceptions_;
 };
 
 // True when the connection string names a database file (contains ".MDB", exact case).

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "data/SqlText.h"
+#include "data/UnitOfWork.h"
 
 namespace q7305 {
 
@@ -230,7 +231,7 @@ QString DatabaseBuilder::hashPassword(const QString& password) {
 
 void DatabaseBuilder::loadSchema(Connection& cn, DatabaseKind kind,
                                  const QList<FirstPassword>& passwords) {
-  TransactionGuard tx(cn);
+  UnitOfWork tx(cn);
   for (const QString& path : scriptPaths(cn.engine())) {
     try {
       cn.executeScript(scriptText(path, cn.engine()), QFileInfo(path).fileName());

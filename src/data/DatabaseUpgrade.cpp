@@ -16,6 +16,7 @@
 #include "data/DatabaseBuilder.h"
 #include "data/Recordset.h"
 #include "data/SqlText.h"
+#include "data/UnitOfWork.h"
 
 namespace q7305 {
 
@@ -401,7 +402,7 @@ UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
   const QHash<QString, QStringList> statements = tableStatements(cn.engine());
 
   cn.invalidateSchemaCache();
-  TransactionGuard tx(cn);
+  UnitOfWork tx(cn);
   const QStringList views = viewNames(cn);
 
   // What each table needs, refusing before anything changes what cannot be kept.

@@ -13,6 +13,7 @@
 #include "data/RowConflict.h"
 #include "data/SqlDialect.h"
 #include "data/SqlText.h"
+#include "data/UnitOfWork.h"
 
 namespace q7305 {
 
@@ -168,6 +169,7 @@ void Recordset::readResult(const QString& sql, const QVariantList& params,
   Connection::ResultSet r;
   if (expectedCells > 0) r.cells.reserve(expectedCells);
   cn_->query(sql, params, source_, r);
+  ++generation_;
   fieldInfo_ = std::move(r.columns);
   fieldNames_.clear();
   for (const ColumnInfo& c : fieldInfo_) fieldNames_ << c.name;
@@ -197,6 +199,7 @@ void Recordset::requery() {
 }
 
 void Recordset::close() {
+  ++generation_;
   open_ = false;
   cells_.clear();
   fieldNames_.clear();
@@ -480,12 +483,12 @@ namespace {
 // store of a row found by its key always does, so that one reaching several rows is undone.
 struct EditScope {
   EditScope(Connection& cn, bool always) {
-    if (always || cn.inTransaction()) guard.emplace(cn);
+    if (always || cn.inTransaction()) work.emplace(cn);
   }
   void done() {
-    if (guard) guard->commit();
+    if (work) work->commit();
   }
-  std::optional<TransactionGuard> guard;  // rolls back when a failure leaves the scope
+  std::optional<UnitOfWork> work;  // rolls back unless done() is reached
 };
 
 // Runs the UPDATE or DELETE of one row found by its key values, inside an EditScope. No row
@@ -510,7 +513,56 @@ void Recordset::currentKeys(QVariantList& asRead, QVariantList& asStored) const 
   }
 }
 
-void Recordset::update() {
+void Recordset::keepForRollback(Change change) {
+  if (!cn_ || !cn_->inTransaction()) return;
+  struct Kept {
+    int generation;
+    Change change;
+    EditMode mode;
+    QVariantList staged;
+    std::vector<bool> stagedSet;
+    int pos;
+    int rows;
+    int read;
+    QVariantList row;  // the current row's cells (Row, Deleted)
+  };
+  Kept k{generation_, change, editMode_, staged_, stagedSet_, pos_, rowCount_, read_, {}};
+  const qsizetype nf = fieldNames_.size();
+  if (change != Change::Added && pos_ >= 0 && pos_ < read_)
+    for (qsizetype i = 0; i < nf; ++i) k.row << cells_[pos_ * nf + i];
+  std::weak_ptr<char> alive = alive_.token;
+  cn_->onRollback([this, alive, k = std::move(k)] {
+    // A recordset gone, or read again meanwhile, holds nothing of this store.
+    if (alive.expired() || generation_ != k.generation) return;
+    const qsizetype n = fieldNames_.size();
+    switch (k.change) {
+      case Change::Row:
+        if (k.pos >= 0 && k.pos < read_ && k.row.size() == n)
+          for (qsizetype i = 0; i < n; ++i) cells_[k.pos * n + i] = k.row[i];
+        break;
+      case Change::Added:
+        if (read_ != k.read + 1 || rowCount_ != k.rows + 1) return;
+        cells_.resize(qsizetype(k.read) * n);
+        read_ = k.read;
+        rowCount_ = k.rows;
+        break;
+      case Change::Deleted:
+        if (k.pos < 0 || k.pos > read_ || k.row.size() != n) return;
+        cells_.insert(qsizetype(k.pos) * n, n, QVariant());
+        for (qsizetype i = 0; i < n; ++i) cells_[k.pos * n + i] = k.row[i];
+        ++read_;
+        ++rowCount_;
+        if (more_) readKeys_.add(cells_.constData() + qsizetype(k.pos) * n);
+        break;
+    }
+    pos_ = k.pos;
+    editMode_ = k.mode;
+    staged_ = k.staged;
+    stagedSet_ = k.stagedSet;
+  });
+}
+
+void Recordset::updateByKey() {
   requireEditable();
   if (editMode_ == EditMode::None) return;
   // The rows not read yet are read first where the store would shift them: a new row
@@ -540,6 +592,7 @@ void Recordset::update() {
                 .arg(cn_->quoted(table_), cols.join(QStringLiteral(", ")),
                      marks.join(QStringLiteral(", ")));
     cn_->execute(sql, values, source_);
+    keepForRollback(Change::Added);
     // The new row joins the buffer at the end and becomes current.
     for (int i = 0; i < nf; ++i) cells_.push_back(stagedSet_[i] ? staged_[i] : QVariant());
     ++rowCount_;
@@ -585,6 +638,7 @@ void Recordset::update() {
   // A failed store leaves the row and its staged values as they were, for the caller to
   // keep in edit.
   storeOneRow(*cn_, RowStore::Save, sql, values, source_);
+  keepForRollback(Change::Row);
   for (int i = 0; i < nf; ++i)
     if (stagedSet_[i]) cell(pos_, i) = staged_[i];
   cancelUpdate();
@@ -612,7 +666,7 @@ QVariantList Recordset::updateExpecting(const ShownRow& shown) {
   if (editMode_ == EditMode::AddNew) {
     QVariantList row = staged_;
     try {
-      update();
+      updateByKey();
     } catch (const DbError& e) {
       // The window showed no row: one with its key now is another user's, created meanwhile.
       if (!e.isDuplicateKey()) throw;
@@ -632,7 +686,7 @@ QVariantList Recordset::updateChanged() {
   requireEditable();
   if (editMode_ == EditMode::AddNew) {
     QVariantList row = staged_;
-    update();
+    updateByKey();
     return row;
   }
   if (editMode_ == EditMode::None) return currentValues();
@@ -732,6 +786,7 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields, const QVa
     }
     storeOneRow(*cn_, RowStore::Save, byKey, byKeyValues, source_);
   }
+  keepForRollback(Change::Row);
   for (int f : fields) {
     cell(pos_, f) = staged_[f];
     row[f] = staged_[f];
@@ -756,13 +811,11 @@ void Recordset::deleteCurrent() {
   QVariantList keys;
   for (const QString& k : std::as_const(keyColumns_)) keys << cell(pos_, fieldIndex(k));
   QVariantList values;
-  {
-    EditScope scope(*cn_, true);
-    storeOneRow(*cn_, RowStore::Delete,
-                QStringLiteral("DELETE FROM ") + cn_->quoted(table_) + whereKey(keys, values),
-                values, source_);
-    scope.done();
-  }
+  EditScope scope(*cn_, true);
+  storeOneRow(*cn_, RowStore::Delete,
+              QStringLiteral("DELETE FROM ") + cn_->quoted(table_) + whereKey(keys, values), values,
+              source_);
+  keepForRollback(Change::Deleted);
   // A row with the same key values that a later page brings is another row: it shows.
   if (more_) readKeys_.remove(cells_.constData() + size_t(pos_) * fieldNames_.size());
   cancelUpdate();
@@ -773,6 +826,8 @@ void Recordset::deleteCurrent() {
   --rowCount_;
   --read_;
   if (rowCount_ == 0) pos_ = -1;
+  // Committed last: a failed commit puts the row back.
+  scope.done();
 }
 
 }  // namespace q7305

@@ -32,6 +32,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 #include "data/Connection.h"
@@ -96,7 +97,8 @@ class Recordset {
   std::vector<QVariantList> rows() const;
 
   // Editing (tables opened with openTable only). setField stages a value on the
-  // current or new row; update() stores it; cancelUpdate() drops the staging.
+  // current or new row; updateByKey() (or an optimistic store below) stores it; cancelUpdate()
+  // drops the staging.
   // Values are converted to the column's kind: an invalid QVariant is Null; an empty or
   // blank text is Null in a date, number or amount column and an empty text in a text
   // column; a text or number
@@ -105,12 +107,18 @@ class Recordset {
   void addNew();
   void setField(int index, const QVariant& value);
   void setField(const QString& name, const QVariant& value);
-  // The row is found by its key values (a Null one by IS NULL). An update or delete that
-  // reaches no row (another user deleted the row, or changed its key) throws DbError
-  // kRowChangedByAnotherUser (data/RowConflict.h); one that reaches more than one row is
-  // rolled back and throws kRowKeyNotUnique. Either leaves the table and the recordset as
-  // they were: its rows, the current one and the staged values.
-  void update();
+  // Stores the staged values: a new row, or the current row found by its key values alone (a
+  // Null one by IS NULL), whatever it holds now: for rows read again under a lock, or rows
+  // no other user has seen. An update or delete that reaches no row (another user deleted the
+  // row, or changed its key) throws DbError kRowChangedByAnotherUser (data/RowConflict.h); one
+  // that reaches more than one row is rolled back and throws kRowKeyNotUnique. Either leaves
+  // the table and the recordset as they were: its rows, the current one and the staged values.
+  //
+  // Every store and delete runs in a unit of work of its own (data/UnitOfWork.h), nested in
+  // the caller's when there is one. When that work is undone (rolled back, or its commit
+  // fails) the recordset holds again what it held before the store: the row's cells, the
+  // current row and the staged values.
+  void updateByKey();
   // Optimistic stores of the current row being edited, so that another user's change made
   // since the row was read or shown is never written over. Each finds the row by its key
   // values and by expected values of the columns it writes, Null-safe (an expected Null
@@ -174,6 +182,22 @@ class Recordset {
   void requireEditable() const;
   QVariant& cell(int row, int column) { return cells_[size_t(row) * fieldNames_.size() + column]; }
   void readRowBack(const QVariantList& keyValues, int row);
+  // What a store changes in the buffer: the current row, a row added at the end, or the
+  // current row taken out.
+  enum class Change { Row, Added, Deleted };
+  // Inside a transaction, just before a store that has reached the database changes the
+  // buffer: should the transaction be undone, puts back what the recordset holds now (the
+  // current row's cells, the rows' count and place, the staged values).
+  void keepForRollback(Change change);
+  // Bumped at every reading of the whole result: an undo kept before it no longer applies.
+  int generation_ = 0;
+  // Lives as long as this object at this address: an undo never reaches a recordset gone.
+  struct Alive {
+    std::shared_ptr<char> token = std::make_shared<char>();
+    Alive() = default;
+    Alive(const Alive&) {}
+    Alive& operator=(const Alive&) { return *this; }
+  } alive_;
   // The current row's key values as read, and as the staged values will store them.
   void currentKeys(QVariantList& asRead, QVariantList& asStored) const;
   // The optimistic store of the staged `fields` of the current row, each expected to hold

@@ -16,6 +16,7 @@
 #include "controls/GroupHeaderView.h"
 #include "data/Recordset.h"
 #include "data/RowConflict.h"
+#include "data/UnitOfWork.h"
 #include "grid/GridDelegate.h"
 #include "grid/GridModel.h"
 #include "grid/GridPrinter.h"
@@ -367,37 +368,33 @@ bool DataGrid::storeRow() {
   // What the row's store undoes when what follows it fails: the row in edit as it was.
   const GridModel::PendingState before = model_->pendingState();
   bool written = false;
-  // A refusal's box shows once the transaction has ended and the row is back in edit.
-  HeldMessages held;
+  // The check, the row, what follows it and the commit are one unit: all or nothing. A
+  // refusal's box shows once the unit has ended and the row is back in edit.
+  std::optional<UnitOfWork> work;
   try {
     if (cn && (storing || followUp)) {
-      // The check, the row, what follows it and the commit are one unit: all or nothing.
-      TransactionGuard tx(*cn);
+      work.emplace(*cn);
       bool allowed = true;
-      if (storing && (!guarded("BeforeUpdate", [&] { allowed = storing(); }) || !allowed)) {
-        tx.rollback();
-        held.release();
+      if (storing && (!guarded("BeforeUpdate", [&] { allowed = storing(); }) || !allowed))
         return false;
-      }
       model_->storePending();
       written = true;
       if (!followed("AfterUpdate")) {
-        tx.rollback();
+        work->rollback();
         undoStore(before);
-        held.release();
         return false;
       }
-      tx.commit();
+      work->commit();
     } else {
       model_->storePending();
     }
   } catch (const DbError& e) {
-    if (written) undoStore(before);  // the commit failed: nothing was stored
-    held.release();
+    if (work) work->rollback();
+    if (written) undoStore(before);  // nothing was stored (a failed commit included)
     showError(e);
     return false;
   }
-  held.release();
+  if (work) work->showHeld();
   storing_ = false;  // after-update sees the grid as the user left it
   if (afterUpdate) guarded("AfterUpdate", afterUpdate);
   return true;
@@ -474,21 +471,21 @@ bool DataGrid::deleteSelected() {
   Recordset* rs = boundRecordset();
   Connection* cn = rs ? rs->connection() : nullptr;
   bool deleted = false;
-  // A refusal's boxes show once the transaction has ended and the rows are back.
-  HeldMessages held;
+  // The rows and what follows them are one unit: a row another user deleted or changed, or a
+  // failed follow-up, deletes nothing. A refusal's boxes show once the unit has ended and the
+  // rows are back.
+  std::optional<UnitOfWork> work;
   try {
-    // The rows and what follows them are one unit: a row another user deleted or changed,
-    // or a failed follow-up, deletes nothing.
-    std::optional<TransactionGuard> tx;
-    if (cn) tx.emplace(*cn);
+    if (cn) work.emplace(*cn);
     model_->deleteRows(rowsToDelete);
     if (followed("AfterDelete")) {
-      if (tx) tx->commit();
+      if (work) work->commit();
       deleted = true;
-    } else if (tx) {
-      tx->rollback();
+    } else if (work) {
+      work->rollback();
     }
   } catch (const DbError& e) {
+    if (work) work->rollback();
     showDeleteError(e);
   }
   view_->selectionModel()->clearSelection();
@@ -500,7 +497,7 @@ bool DataGrid::deleteSelected() {
       showError(e);
     }
   }
-  held.release();
+  if (work) work->showHeld();
   if (model_->rowCount() > 0)
     view_->setCurrentIndex(model_->index(qMin(first, model_->rowCount() - 1), keepCol));
   if (deleted && afterDelete) guarded("AfterDelete", afterDelete);

@@ -28,7 +28,7 @@ void RecordsetGridSource::insertRow(const QVariantList& values, const std::vecto
   try {
     for (int f = 0; f < fieldCount(); ++f)
       if (f < static_cast<int>(set.size()) && set[f]) rs_->setField(f, values.value(f));
-    rs_->update();
+    rs_->updateByKey();
   } catch (...) {
     rs_->cancelUpdate();
     throw;

@@ -273,7 +273,7 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
       // Each value is converted to its column's kind; one it does not take is refused.
       rs.addNew();
       for (const auto& [position, field] : written) rs.setField(field, row[position]);
-      rs.update();
+      rs.updateByKey();
     }
   }
   return kCorrecto;

@@ -4,6 +4,7 @@
 
 #include "data/BulkInsert.h"
 #include "data/DatabaseBusy.h"
+#include "data/UnitOfWork.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -84,7 +85,7 @@ void storeRequestFile(Connection& cn, const QByteArray& bytes, DecipheredRequest
                       ValidationOptions options, ValidatedFile& out, QString* failedDetail) {
   // One wait for the whole load: past it the load ends as busy and stores nothing.
   BusyDeadline wait(cn);
-  TransactionGuard transaction(cn);
+  UnitOfWork transaction(cn);
   RowStore rows(cn, out, failedDetail);
   options.rows = &rows;
   validateSections(cn, file, options, out);

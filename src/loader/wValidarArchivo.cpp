@@ -12,6 +12,7 @@
 #include "base/Windows1252.h"
 #include "data/DatabaseBusy.h"
 #include "data/DbError.h"
+#include "data/UnitOfWork.h"
 #include "loader/ArchivosPrimeraVersion.h"
 #include "loader/CargaArchivo.h"
 #include "loader/abrirValidarArchivo.h"
@@ -376,8 +377,7 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
     BusyDeadline wait(gcnConexion);
     // The load's boxes (the request registered already, a failure) show once the transaction
     // has ended.
-    HeldMessages held;
-    TransactionGuard transaction(gcnConexion);
+    UnitOfWork transaction(gcnConexion);
     code = fg_CargarArchivoVersionUNO(path);
     if (code != primeraversion::kCorrecto) {
       transaction.rollback();

@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
+#include "data/UnitOfWork.h"
 
 namespace q7305 {
 
@@ -47,7 +48,7 @@ ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const Q
   for (int attempt = 1;; ++attempt) {
     ControlNumberWrite w;
     try {
-      TransactionGuard tx(cn);
+      UnitOfWork tx(cn);
       dialect::makeSerializable(cn, kSource);
       if (remove) {
         w.rows = cn.execute(

@@ -6,6 +6,7 @@
 #include "data/CatalogStatement.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
+#include "data/UnitOfWork.h"
 #include "session/Generales.h"
 #include "session/Session.h"
 
@@ -116,7 +117,7 @@ QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, cons
     Connection& cn = sessionConnection();
     int moved = 0;
     {
-      TransactionGuard tx(cn);
+      UnitOfWork tx(cn);
       moved += moveRows(cn, QStringLiteral("T_SOLICITUD_") + sFormato, sIdActual, nuevo);
       const QStringList& annexes = annexMainTables();
       for (qsizetype i = 0; i < annexes.size(); ++i) {
@@ -172,7 +173,7 @@ bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo) {
     for (; !rs.eof(); rs.moveNext()) tables << deletionTable(cn, rs.field(0).toString());
     rs.close();
 
-    TransactionGuard tx(cn);
+    UnitOfWork tx(cn);
     const QString del = QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?");
     cn.execute(del.arg(requestTable), {id}, source);
     // The request's control-number row goes with the request row (cascade trigger) on

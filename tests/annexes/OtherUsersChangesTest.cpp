@@ -7,6 +7,7 @@
 // again, goes through; otherwise it goes through at once, keeping the other user's values,
 // and the sums stored with the rows are the sums of the stored rows.
 
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -474,6 +475,46 @@ TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherClerksCompanyRowKeepsTheSum
   EXPECT_EQ(header("IMPUESTO_CONSOLIDADO_EJERCICIO"), Currency::fromText(u"298.5"));
   EXPECT_EQ(mine.amount(2), c(1000));
   EXPECT_EQ(mine.amount(18), c(995));
+}
+
+// Another program holds a read on the database file, so the header save's COMMIT fails as
+// busy: one box, nothing stored, the boxes as typed; Restaurar shows the row as stored, and the
+// next save, once the reader has gone, goes through (it knows the row as stored). A header not
+// stored yet stays unstored.
+TEST_P(OtherUsersHeaderTest, AHeaderSaveWhoseCommitFailsLeavesTheStoredRowKnown) {
+  if (engine() != Engine::Sqlite) GTEST_SKIP() << "a server's readers do not hold a commit";
+  for (const bool isNew : {false, true}) {
+    SCOPED_TRACE(isNew ? "a new header" : "a stored header");
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
+    wAnexoHTIVA w;
+    ASSERT_TRUE(w.load());
+    fill(w);
+    if (!isNew) ASSERT_TRUE(save(w)) << last().toStdString();
+    w.setAmount(12, c(12));
+    Connection reader;
+    reader.open(gsConexion);
+    reader.execute(QStringLiteral("BEGIN"));
+    reader.scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVA"));
+    cn().limitBusyWait(QDeadlineTimer(500));
+    EXPECT_FALSE(save(w));
+    cn().resetBusyWait();
+    reader.execute(QStringLiteral("COMMIT"));
+    int boxes = 0;
+    for (const MessageCall& m : ui().messages) boxes += m.buttons == MsgButtons::Ok;
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3260"))) << last().toStdString();
+    EXPECT_EQ(w.amount(12), c(12));  // as typed
+    if (isNew) {
+      EXPECT_FALSE(stored(0).isValid());
+    } else {
+      EXPECT_EQ(Currency::fromVariant(stored(12)), c(1));
+      w.btnRestaurar_Click();
+      EXPECT_EQ(w.amount(12), c(1));
+      w.setAmount(12, c(12));
+    }
+    EXPECT_TRUE(save(w)) << last().toStdString();
+    EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
+  }
 }
 
 Q7305_DB_ENGINES(OtherUsersHeaderTest);

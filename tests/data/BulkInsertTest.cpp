@@ -3,6 +3,7 @@
 #include "base/Currency.h"
 #include "data/BulkInsert.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "support/DbFixture.h"
 
 namespace q7305::test {
@@ -29,7 +30,7 @@ constexpr int kRows = BulkInsert::kBatchRows * 2 + 200;
 
 TEST_P(BulkInsertTest, StoresEveryRowWithItsValuesAcrossBatches) {
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     BulkInsert insert(cn(), kTable, kColumns, QStringLiteral("prueba"));
     for (int i = 0; i < kRows; ++i) insert.add(rowOf(i));
     insert.finish();
@@ -66,7 +67,7 @@ TEST_P(BulkInsertTest, RefusedRowInTheMiddleIsNamedAndNothingStays) {
     SCOPED_TRACE(c.name);
     bool thrown = false;
     try {
-      TransactionGuard tx(cn());
+      UnitOfWork tx(cn());
       BulkInsert insert(cn(), kTable, kColumns, QStringLiteral("prueba"));
       for (int i = 0; i < kRows; ++i) insert.add(i == 700 ? c.refused : rowOf(i));
       insert.finish();

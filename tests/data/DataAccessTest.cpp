@@ -1,16 +1,21 @@
 // The data-access layer on both engines: keys, cascades, exact money, Null, metadata,
 // transactions and the saved queries.
 
+#include <gtest/gtest-spi.h>
+
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <optional>
 
 #include "base/Currency.h"
+#include "data/DatabaseBusy.h"
 #include "data/DbCurrency.h"
 #include "data/NullValueRecord.h"
 #include "data/Recordset.h"
 #include "data/RowConflict.h"
 #include "data/SqlDialect.h"
+#include "data/UnitOfWork.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
 
@@ -60,7 +65,7 @@ TEST_P(DataAccessTest, DuplicateKeyIsReportedAs16389) {
   rs.addNew();
   rs.setField(QStringLiteral("ID_SOLICITUD"), kId41);
   try {
-    rs.update();
+    rs.updateByKey();
     FAIL() << "a duplicate key was stored";
   } catch (const DbError& e) {
     EXPECT_EQ(e.number(), DbError::kDuplicateKey);
@@ -150,7 +155,7 @@ TEST_P(DataAccessTest, EmptyInputIsStoredAsNull) {
   rs.setField(QStringLiteral("CVE_UZOT"), QStringLiteral("  "));        // whole number
   rs.setField(QStringLiteral("NOMBRE"), NullValueRecord::nullValue());  // text, Null of grsFecha
   rs.setField(QStringLiteral("NO_INTERIOR"), QStringLiteral(""));       // blanks-only box, cleaned
-  rs.update();
+  rs.updateByKey();
 
   Recordset back;
   back.open(cn(),
@@ -176,7 +181,7 @@ TEST_P(DataAccessTest, ValuesRoundTripInTheirKinds) {
   rs.setField(QStringLiteral("EJERCICIO_DEL"), QStringLiteral("01/02/2009"));
   rs.setField(QStringLiteral("CVE_UZOT"), QStringLiteral("90"));
   rs.setField(QStringLiteral("NOMBRE"), QStringLiteral("AÑO Ñandú"));
-  rs.update();
+  rs.updateByKey();
   EXPECT_EQ(rs.field(QStringLiteral("EJERCICIO_DEL")).toDate(), QDate(2009, 2, 1));
   EXPECT_EQ(rs.field(QStringLiteral("CVE_UZOT")).toLongLong(), 90);
   EXPECT_EQ(rs.field(QStringLiteral("NOMBRE")).toString(), QStringLiteral("AÑO Ñandú"));
@@ -192,7 +197,7 @@ TEST_P(DataAccessTest, ValuesRoundTripInTheirKinds) {
                     QStringLiteral("ID_SOLICITUD = ?"), {kId41});
   amounts.setField(QStringLiteral("HISTORICO"), QStringLiteral("1234.56"));
   amounts.setField(QStringLiteral("ACTUALIZADO"), 0.1);
-  amounts.update();
+  amounts.updateByKey();
   EXPECT_EQ(unitsOf(amounts.field(QStringLiteral("HISTORICO"))), 12345600);
   EXPECT_EQ(unitsOf(amounts.field(QStringLiteral("ACTUALIZADO"))), 1000);
 }
@@ -239,37 +244,202 @@ TEST_P(DataAccessTest, ColumnMetadataComesFromTheSchema) {
   EXPECT_THROW(rs.field(0), DbError);
 }
 
-TEST_P(DataAccessTest, TransactionGuardRollsBackOnAnException) {
+// A unit of work stores only by its commit: an exception, an early return or a scope simply
+// left without the call rolls back, and the connection is free afterwards.
+TEST_P(DataAccessTest, AUnitOfWorkStoresOnlyByItsCommit) {
   try {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     addRequest41(kId41);
     addAmount(kId41, 1);
     addRequest41(kId41);  // duplicate: throws
+    tx.commit();
   } catch (const DbError& e) {
     EXPECT_EQ(e.number(), DbError::kDuplicateKey);
   }
   EXPECT_FALSE(cn().inTransaction());
   EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
   EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), 0);
+  const auto store = [&](bool returnEarly) {
+    UnitOfWork tx(cn());
+    addRequest41(kId41);
+    if (returnEarly) return;
+    tx.commit();
+  };
+  store(true);
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     addRequest41(kId41);
   }
+  EXPECT_FALSE(cn().inTransaction());
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
+  // Nested: the inner commit is the outer's to keep or undo.
+  {
+    UnitOfWork tx(cn());
+    {
+      UnitOfWork inner(cn());
+      addRequest41(kId41);
+      inner.commit();
+    }
+  }
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
+  store(false);
   EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 1);
 
   // A row refused inside a transaction leaves the transaction usable (grids report the
   // duplicate and go on).
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     Recordset rs;
     rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {});
     rs.addNew();
     rs.setField(QStringLiteral("ID_SOLICITUD"), kId41);
-    EXPECT_THROW(rs.update(), DbError);
+    EXPECT_THROW(rs.updateByKey(), DbError);
     addRequest41(kId32);
     tx.commit();
   }
   EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId32), 1);
+}
+
+// A box with OK alone that a step shows inside a unit of work shows once the outermost unit
+// has ended, committed or not; a question is asked at once.
+TEST_P(DataAccessTest, AUnitOfWorkShowsItsBoxesOnceTheTransactionHasEnded) {
+  std::vector<bool> inTransaction;
+  ui().onMessage = [&](const MessageCall&) { inTransaction.push_back(cn().inTransaction()); };
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit);
+    ui().messages.clear();
+    inTransaction.clear();
+    {
+      UnitOfWork tx(cn());
+      {
+        UnitOfWork inner(cn());
+        ::q7305::ui().message(QStringLiteral("uno"), QStringLiteral("Aviso!!!"), MsgIcon::Critical);
+        inner.rollback();
+      }
+      ::q7305::ui().message(QStringLiteral("¿dos?"), QStringLiteral("Aviso!!!"), MsgIcon::Question,
+                            MsgButtons::YesNo);
+      ::q7305::ui().message(QStringLiteral("tres"), QStringLiteral("Aviso!!!"),
+                            MsgIcon::Information);
+      EXPECT_EQ(ui().messages.size(), 1u);
+      if (commit) tx.commit();
+    }
+    ASSERT_EQ(ui().messages.size(), 3u);
+    EXPECT_EQ(ui().messages[0].text, QStringLiteral("¿dos?"));
+    EXPECT_EQ(ui().messages[1].text, QStringLiteral("uno"));
+    EXPECT_EQ(ui().messages[2].text, QStringLiteral("tres"));
+    EXPECT_EQ(inTransaction, (std::vector<bool>{true, false, false}));
+  }
+  ui().onMessage = nullptr;
+}
+
+// The tests' own guard: a box with OK alone shown while the session's connection is in a
+// transaction fails the test; a question, or a box after the transaction, does not.
+TEST_P(DataAccessTest, ABoxInsideATransactionFailsTheTest) {
+  cn().beginTransaction();
+  EXPECT_NONFATAL_FAILURE(::q7305::ui().message(QStringLiteral("uno"), QStringLiteral("Aviso!!!")),
+                          "a box inside a transaction: uno");
+  ::q7305::ui().message(QStringLiteral("¿dos?"), QStringLiteral("Aviso!!!"), MsgIcon::Question,
+                        MsgButtons::YesNo);
+  cn().rollback();
+  ::q7305::ui().message(QStringLiteral("tres"), QStringLiteral("Aviso!!!"));
+  EXPECT_EQ(ui().messages.size(), 3u);
+}
+
+// What a recordset holds of the rows it stores follows its unit of work: when the work is undone
+// (a unit around the store ends without its commit or, on the database file, the store's own
+// commit fails because another program holds a read) the recordset holds again its rows, the
+// current one and the staged values as before the store, and the same store made again goes
+// through.
+TEST_P(DataAccessTest, ARecordsetHoldsWhatIsStoredOnceItsWorkIsUndone) {
+  const QString kOther = QStringLiteral("BBB010101BBB1401202612000041");
+  enum class Store { ByKey, Expecting, Changed, Added, Deleted };
+  struct Case {
+    const char* name;
+    Store store;
+  };
+  const Case cases[] = {{"a row found by its key", Store::ByKey},
+                        {"a row expecting what was shown", Store::Expecting},
+                        {"the changed cells of a row", Store::Changed},
+                        {"a new row", Store::Added},
+                        {"a deleted row", Store::Deleted}};
+  const QString nuevo = QStringLiteral("NUEVO");
+  for (const bool failedCommit : {false, true}) {
+    if (failedCommit && engine() != Engine::Sqlite) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (failedCommit ? ", a failed commit" : ", rolled back"));
+      cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41"));
+      addRequest41(kId41);
+      addRequest41(kOther);
+      Recordset rs;
+      rs.openTable(cn(), QStringLiteral("T_SOLICITUD_41"), {}, QString(), {},
+                   QStringLiteral("ID_SOLICITUD"));
+      const std::vector<QVariantList> before = rs.rows();
+      const ShownRow shown(rs);
+      if (c.store == Store::Added) {
+        rs.addNew();
+        rs.setField(QStringLiteral("ID_SOLICITUD"), kId32);
+      }
+      if (c.store != Store::Deleted) rs.setField(QStringLiteral("RFC"), nuevo);
+      const auto store = [&] {
+        switch (c.store) {
+          case Store::ByKey:
+          case Store::Added:
+            rs.updateByKey();
+            break;
+          case Store::Expecting:
+            rs.updateExpecting(shown);
+            break;
+          case Store::Changed:
+            rs.updateChanged();
+            break;
+          case Store::Deleted:
+            rs.deleteCurrent();
+            break;
+        }
+      };
+      if (failedCommit) {
+        Connection reader;
+        reader.open(cn().connectionString());
+        reader.execute(QStringLiteral("BEGIN"));
+        reader.scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41"));
+        cn().limitBusyWait(QDeadlineTimer(500));
+        try {
+          store();
+          ADD_FAILURE() << "stored while another program held a read";
+        } catch (const DbError& e) {
+          EXPECT_EQ(e.number(), kDatabaseBusy) << e.description().toStdString();
+        }
+        cn().resetBusyWait();
+        reader.execute(QStringLiteral("COMMIT"));
+      } else {
+        UnitOfWork work(cn());
+        store();
+      }
+      EXPECT_FALSE(cn().inTransaction());
+      EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 1);
+      EXPECT_EQ(
+          cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41 WHERE RFC = ?"), {nuevo})
+              .toInt(),
+          0);
+      EXPECT_EQ(rs.rows(), before);
+      EXPECT_EQ(rs.position(), 0);
+      EXPECT_EQ(rs.editing(), c.store != Store::Deleted);
+      // The same store again, nothing typed anew.
+      store();
+      if (c.store == Store::Deleted) {
+        EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
+        EXPECT_EQ(rs.recordCount(), 1);
+      } else {
+        const QString id = c.store == Store::Added ? kId32 : kId41;
+        EXPECT_EQ(
+            cn().scalar(QStringLiteral("SELECT RFC FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"),
+                        {id})
+                .toString(),
+            nuevo);
+        EXPECT_EQ(rs.field(QStringLiteral("RFC")).toString(), nuevo);
+      }
+    }
+  }
 }
 
 // What a step registers to undo runs right after the rollback that undoes its changes (the
@@ -284,16 +454,16 @@ TEST_P(DataAccessTest, UndoRunsAfterTheRollbackOfItsChangesOnly) {
   };
   cn().onRollback([&] { ran << QStringLiteral("fuera"); });  // no transaction: nothing
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     addRequest41(kId41);
     step(QStringLiteral("uno"));
     {
-      TransactionGuard inner(cn());
+      UnitOfWork inner(cn());
       step(QStringLiteral("dos"));
       inner.commit();  // dos now goes with the outer transaction
     }
     {
-      TransactionGuard inner(cn());
+      UnitOfWork inner(cn());
       cn().onRollback([&] { ran << QStringLiteral("tres"); });
       inner.rollback();
     }
@@ -304,12 +474,12 @@ TEST_P(DataAccessTest, UndoRunsAfterTheRollbackOfItsChangesOnly) {
             (QStringList{QStringLiteral("tres"), QStringLiteral("dos"), QStringLiteral("uno")}));
   ran.clear();
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     step(QStringLiteral("cuatro"));
     tx.commit();
   }
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     tx.rollback();
   }
   EXPECT_TRUE(ran.isEmpty());
@@ -420,7 +590,7 @@ TEST_P(DataAccessTest, AStoreThatReachesNoRowIsRefusedAndChangesNothing) {
     rs.setField(QStringLiteral("NOMBRE"), QStringLiteral("NUEVO"));
     other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"), {kId41});
     try {
-      c.remove ? rs.deleteCurrent() : rs.update();
+      c.remove ? rs.deleteCurrent() : rs.updateByKey();
       ADD_FAILURE() << "a store that reached no row succeeded";
     } catch (const DbError& e) {
       EXPECT_EQ(e.number(), kRowChangedByAnotherUser);
@@ -440,7 +610,7 @@ TEST_P(DataAccessTest, AStoreThatReachesNoRowIsRefusedAndChangesNothing) {
     EXPECT_EQ(rs.field(QStringLiteral("NOMBRE")).toString(), QStringLiteral("NUEVO"));
 
     addRequest41(kId41);
-    c.remove ? rs.deleteCurrent() : rs.update();
+    c.remove ? rs.deleteCurrent() : rs.updateByKey();
     EXPECT_FALSE(rs.editing());
     if (c.remove) {
       EXPECT_EQ(rs.recordCount(), 1);
@@ -510,10 +680,10 @@ TEST_P(DataAccessTest, ARowWhoseKeyHoldsANullIsStoredAloneOrRefused) {
     ASSERT_EQ(rs.field(QStringLiteral("REFERENCIA")).toString(), QStringLiteral("A"));
     ASSERT_TRUE(rs.field(QStringLiteral("CVE_SUBORIGEN")).isNull());
     rs.setField(QStringLiteral("REFERENCIA"), QStringLiteral("NUEVA"));
-    std::optional<TransactionGuard> tx;
+    std::optional<UnitOfWork> tx;
     if (c.inTransaction) tx.emplace(cn());
     try {
-      c.remove ? rs.deleteCurrent() : rs.update();
+      c.remove ? rs.deleteCurrent() : rs.updateByKey();
       EXPECT_FALSE(c.twin) << "a store that reached two rows succeeded";
     } catch (const DbError& e) {
       EXPECT_TRUE(c.twin) << e.description().toStdString();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -11,7 +12,9 @@
 #include "base/RuntimeError.h"
 #include "controls/CatalogCombo.h"
 #include "data/BulkInsert.h"
+#include "data/DatabaseBusy.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 #include "session/Session.h"
@@ -67,7 +70,7 @@ class DataGridDbTest : public test::DbTest {
   // `rows` rows of the request, NO_CONTROL "C00000", "C00001"... and amounts 0, 1...;
   // with `remanente`, REMANENTE Null, "X" and " " in turn.
   void fill(int rows, bool remanente = false) {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     BulkInsert insert(cn(), QStringLiteral("T_REMANENTES"),
                       {QStringLiteral("ID_SOLICITUD"), QStringLiteral("NO_CONTROL"),
                        QStringLiteral("HISTORICO"), QStringLiteral("REMANENTE")},
@@ -649,6 +652,90 @@ TEST_P(DataGridDbTest, ARefusedFollowUpUndoesTheRowOrTheDelete) {
     ASSERT_EQ(ui().messages.size(), 2u);
     EXPECT_EQ(ui().messages[1].text.startsWith(QStringLiteral("Error: 6")), throws);
     EXPECT_EQ(shownAtBox, std::vector<QStringList>{storedControls(QStringLiteral("NO_CONTROL"))});
+  }
+}
+
+// Another program holds a read on the database file, so the row's COMMIT fails as busy: one
+// busy box once the transaction has ended, the row back in edit as typed, the table and the
+// grid's other rows as stored; a cancel shows the stored row, and the store goes through once
+// the reader has gone. With or without a follow-up in the row's transaction.
+TEST_P(DataGridDbTest, ARowWhoseCommitFailsStaysInEditAndTheGridShowsWhatIsStored) {
+  if (engine() != Engine::Sqlite) GTEST_SKIP() << "a server's readers do not hold a commit";
+  fill(2);
+  bindOrderedBy(QStringLiteral("NO_CONTROL"));
+  struct Case {
+    const char* name;
+    bool newRow;
+    bool followUp;
+  };
+  const Case cases[] = {
+      {"a changed row", false, false},
+      {"a new row", true, false},
+      {"a changed row with a follow-up", false, true},
+      {"a new row with a follow-up", true, true},
+  };
+  const auto historico = [&](const QString& control) {
+    return Currency::fromVariant(cn().scalar(
+        QStringLiteral("SELECT HISTORICO FROM T_REMANENTES WHERE NO_CONTROL = ?"), {control}));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui().reset();
+    errors.clear();
+    grid->error = [this](GridError& e) { errors.push_back(e.number); };
+    grid->followUp = nullptr;
+    if (c.followUp)
+      grid->followUp = [&] {
+        return cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = 'X'")) > 0;
+      };
+    const QStringList before = storedControls(QStringLiteral("NO_CONTROL"));
+    const QString control = c.newRow ? QStringLiteral("C00009") : QStringLiteral("C00001");
+    if (c.newRow) {
+      enterRow(control, QStringLiteral("9"));
+    } else {
+      grid->setRow(1);
+      grid->setCellValue(kHistorico, QStringLiteral("9"));
+    }
+    Connection reader;
+    reader.open(cn().connectionString());
+    reader.execute(QStringLiteral("BEGIN"));
+    reader.scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES"));
+    cn().limitBusyWait(QDeadlineTimer(500));
+    EXPECT_FALSE(grid->update());
+    cn().resetBusyWait();
+    EXPECT_EQ(errors, std::vector<long>{kDatabaseBusy});
+    EXPECT_EQ(ui().messages.size(), 1u);
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->isAddingNew(), c.newRow);
+    EXPECT_EQ(grid->cellText(kControl), control);
+    EXPECT_EQ(grid->cellText(kHistorico), QStringLiteral("9"));
+    EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")), before);
+    EXPECT_EQ(historico(QStringLiteral("C00001")), Currency::fromUnits(1));
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES WHERE REMANENTE = 'X'"))
+                  .toInt(),
+              0);
+    // Cancelled, the grid shows what is stored.
+    grid->cancelUpdate();
+    EXPECT_EQ(shownControls(), before);
+    EXPECT_EQ(Currency::fromVariant(grid->cellValue(1, kHistorico)), Currency::fromUnits(1));
+    // Typed again once the reader has gone, the row is stored.
+    reader.execute(QStringLiteral("COMMIT"));
+    if (c.newRow) {
+      enterRow(control, QStringLiteral("9"));
+    } else {
+      grid->setRow(1);
+      grid->setCellValue(kHistorico, QStringLiteral("9"));
+    }
+    ASSERT_TRUE(grid->update());
+    EXPECT_EQ(historico(control), Currency::fromUnits(9));
+    // The next case starts from two rows again.
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE NO_CONTROL = 'C00009'"));
+    cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = NULL"));
+    cn().execute(
+        QStringLiteral("UPDATE T_REMANENTES SET HISTORICO = ? WHERE NO_CONTROL = 'C00001'"),
+        {Currency::fromUnits(1).toVariant()});
+    grid->requery();
   }
 }
 

@@ -5,6 +5,7 @@
 #include "base/Currency.h"
 #include "base/Windows1252.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "loader/ArchivosPrimeraVersion.h"
 #include "loader/OrbeCodificaArchivos.h"
 #include "session/Session.h"
@@ -144,11 +145,13 @@ TEST_P(CargaPrimeraVersionTest, FailuresAfterStoredSectionsAreLeftToTheCallersTr
   };
   for (const Case& c : cases) {
     ui().reset();
-    cn().beginTransaction();
-    const QString path = writeEnvelope("Falla.ZPK", request_ + c.section);
-    EXPECT_EQ(fg_CargarArchivoVersionUNO(path), c.code) << c.name;
-    EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 1) << c.name;  // stored before
-    cn().rollback();
+    {
+      // As its caller does: in a unit of work, its box shown once the unit is rolled back.
+      UnitOfWork load(cn());
+      const QString path = writeEnvelope("Falla.ZPK", request_ + c.section);
+      EXPECT_EQ(fg_CargarArchivoVersionUNO(path), c.code) << c.name;
+      EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 1) << c.name;  // stored before
+    }
     EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 0) << c.name;
     if (c.code == kErrorEjecucion) {
       ASSERT_EQ(ui().messages.size(), 1u) << c.name;

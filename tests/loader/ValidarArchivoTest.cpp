@@ -7,6 +7,7 @@
 #include "base/Runtime.h"
 #include "base/Windows1252.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "loader/OrbeCodificaArchivos.h"
 #include "support/FreeAtEveryBox.h"
 
@@ -584,7 +585,7 @@ TEST_P(ValidarArchivoTest, StoreFailureNamesTheColumnTheDatabaseRefused) {
     file.sections = {section};
     QString detail;
     {
-      TransactionGuard tx(cn());
+      UnitOfWork tx(cn());
       EXPECT_THROW(storeValidatedFile(cn(), file, &detail), DbError);
       tx.rollback();
     }

@@ -11,6 +11,7 @@
 #include "base/Runtime.h"
 #include "controls/TabControl.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 #include "grid/GridSource.h"
@@ -168,7 +169,7 @@ TEST_P(RegisterDbTest, ACommandRightAfterTheWindowShowsTakesTheHighlightedRow) {
 TEST_P(RegisterDbTest, ASearchShowsItsFirstPageAloneAndReadsOnAsTheListScrolls) {
   constexpr int kMuchas = 620;
   {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     for (int i = 0; i < kMuchas; ++i) {
       const QString id =
           QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')) + QStringLiteral("32");
@@ -329,7 +330,7 @@ TEST_P(RegisterDbTest, OtherClerksChangesWhileAListIsReadShowEveryRequestOnceInO
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     {
-      TransactionGuard tx(cn());
+      UnitOfWork tx(cn());
       cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE NOMBRE = ? OR NOMBRE = ?"),
                    {QStringLiteral("OTRA"), QStringLiteral("LISTADA")});
       // Four requests a minute, every tenth without a capture date.

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "base/Currency.h"
+#include "data/UnitOfWork.h"
 #include "request/RequestIdentifier.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
@@ -70,7 +71,7 @@ class RequestIdentifierTest : public test::DbTest {
   }
   // A request with a row in every table, and a second request that must stay untouched.
   void storeRequests() {
-    TransactionGuard tx(cn());
+    UnitOfWork tx(cn());
     for (const QString& table : allTables()) {
       insertRow(cn(), table, kOld);
       insertRow(cn(), table, kOther);

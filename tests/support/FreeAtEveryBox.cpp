@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <memory>
 
+#include "data/UnitOfWork.h"
+
 namespace q7305::test {
 
 ProbeWrite requestRowDelete(const QString& id) {
@@ -23,7 +25,7 @@ void freeAtEveryBox(Connection& cn, ProbeWrite write,
     EXPECT_FALSE(session->inTransaction()) << "a box inside a transaction: " << shown;
     try {
       if (other->engine() == Engine::Sqlite) other->limitBusyWait(QDeadlineTimer(500));
-      TransactionGuard tx(*other);
+      UnitOfWork tx(*other);
       if (other->engine() == Engine::Postgres)
         other->execute(QStringLiteral("SET LOCAL lock_timeout = '700ms'"));
       other->execute(write.sql, write.params);

@@ -4,7 +4,21 @@
 
 namespace q7305::test {
 
-void TestEnvironment::SetUp() { setUiServices(std::make_unique<ScriptedUiServices>()); }
+namespace {
+// No box waits on the user while the session's connection holds a transaction: a box with OK
+// alone shown then fails the test, whatever the test checks itself.
+class OutsideTransactionsUi : public ScriptedUiServices {
+ public:
+  MsgAnswer message(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons,
+                    MsgDefault defaultButton) override {
+    if (buttons == MsgButtons::Ok && gcnConexion.inTransaction())
+      ADD_FAILURE() << "a box inside a transaction: " << text.toStdString();
+    return ScriptedUiServices::message(text, title, icon, buttons, defaultButton);
+  }
+};
+}  // namespace
+
+void TestEnvironment::SetUp() { setUiServices(std::make_unique<OutsideTransactionsUi>()); }
 
 void AppTest::SetUp() {
   scriptedUi()->reset();

@@ -10,7 +10,8 @@
 
 namespace q7305::test {
 
-// Installs the scripted UI services once for the whole test program.
+// Installs the scripted UI services once for the whole test program. A box with OK alone shown
+// while the session's connection (gcnConexion) is in a transaction fails the test.
 class TestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override;

@@ -20,6 +20,7 @@
 #include "controls/ReadOnlyLook.h"
 #include "controls/Validators.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "grid/GridColumn.h"
 #include "request/RequestIdentifier.h"
@@ -347,8 +348,7 @@ bool AnnexGrid::deleteAll() {
     {
       // The rows and what follows them are one unit; a refusal's box shows once the
       // transaction has ended.
-      HeldMessages held;
-      TransactionGuard tx(gcnConexion);
+      UnitOfWork tx(gcnConexion);
       gcnConexion.execute(sql, params, QStringLiteral("ps_EliminarRegistros"));
       if (followUp && !followUp()) {
         tx.rollback();

@@ -78,7 +78,7 @@ bool AnnexWindow::headerStore() {
     }
     storedRow_.clear();
     for (size_t k = 0; k < follow.size(); ++k) rs.setField(follow[k], values[k]);
-    rs.update();
+    rs.updateByKey();
   } catch (...) {
     storedRow_.clear();
     if (rs.editing()) rs.cancelUpdate();

@@ -17,6 +17,7 @@
 #include "data/DbError.h"
 #include "data/RowConflict.h"
 #include "data/SqlDialect.h"
+#include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "reports/OrbeCrViewer.h"
 #include "request/RequestIdentifier.h"
@@ -538,8 +539,7 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
     // The request is checked and the row stored in one transaction: another user may
     // have deleted the request meanwhile, and no annex row outlives its request. Its box shows
     // once the transaction has ended.
-    HeldMessages held;
-    TransactionGuard tx(rs.connection() ? *rs.connection() : gcnConexion);
+    UnitOfWork tx(rs.connection() ? *rs.connection() : gcnConexion);
     if (!requestStillStored(rs.connection() ? *rs.connection() : gcnConexion, gsIdSolicitud)) {
       tx.rollback();
       return false;
@@ -715,7 +715,7 @@ void AnnexWindow::btnEliminar_Click() {
     Recordset& rs = header();
     {
       // The header row goes together with the rows of its grids.
-      TransactionGuard tx(gcnConexion);
+      UnitOfWork tx(gcnConexion);
       for (auto& g : grids_)
         if (g->def().table != def_.table)
           gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(g->def().table) +
@@ -756,7 +756,7 @@ bool AnnexWindow::deleteEveryGrid() {
   try {
     {
       // The rows of every grid go together (grids on one table: one statement).
-      TransactionGuard tx(gcnConexion);
+      UnitOfWork tx(gcnConexion);
       QStringList done;
       for (auto& g : grids_) {
         const QString& table = g->def().table;

@@ -10,6 +10,7 @@
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "reports/OrbeCrViewer.h"
 #include "request/RequestIdentifier.h"
@@ -144,7 +145,7 @@ bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created) {
       rs.moveFirst();
     }
     for (int i = 0; i < int(values.size()); ++i) rs.setField(i + 1, values[i]);
-    rs.update();
+    rs.updateByKey();
   } catch (...) {
     if (rs.editing()) rs.cancelUpdate();
     throw;
@@ -170,8 +171,7 @@ bool TotalsRowWindow::totalsStep(bool emptyRow) {
   try {
     // The request is checked and the row stored in one transaction; a box of either shows once
     // the transaction has ended.
-    HeldMessages held;
-    TransactionGuard tx(gcnConexion);
+    UnitOfWork tx(gcnConexion);
     if (!storeTotals(emptyRow, created)) {
       tx.rollback();
       return false;
@@ -276,7 +276,7 @@ void TotalsRowWindow::btnEliminar_Click() {
     if (!yes(showMessage(g->def().texts.deleteAllQuestion))) return;
     {
       // Rows and totals row together, whether the totals row exists or not.
-      TransactionGuard tx(gcnConexion);
+      UnitOfWork tx(gcnConexion);
       for (const QString& table : {g->def().table, def().table})
         gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(table) +
                                 QStringLiteral(" WHERE ID_SOLICITUD = ?"),

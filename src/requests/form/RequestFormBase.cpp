@@ -16,6 +16,7 @@
 #include "controls/ReadOnlyLook.h"
 #include "data/Recordset.h"
 #include "data/RowConflict.h"
+#include "data/UnitOfWork.h"
 #include "reports/OrbeCrViewer.h"
 #include "request/RequestIdentifier.h"
 #include "session/Generales.h"
@@ -567,6 +568,13 @@ bool RequestFormBase::isDateText(const QString& text) {
 
 // ---- Storing ----
 
+namespace {
+// The connection a request's row is stored on.
+Connection& rowConnection(const Recordset& rs) {
+  return rs.connection() ? *rs.connection() : gcnConexion;
+}
+}  // namespace
+
 std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QString& formatCode,
                                                         int rfcField, int captureField) {
   QString newId;
@@ -580,12 +588,17 @@ std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QStrin
     if (i == captureField) continue;
     grsAnexos.setField(i, columnValue(i));
   }
+  // The window's copy of the row follows only a store that was committed: after a failed
+  // commit the recordset, Restaurar and the copy hold what is stored.
+  QVariantList written;
   try {
     // The request shown was deleted by another user: every save is refused.
     if (!isNew && !shownRow_.hasRow())
       throw DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
                     rowChangedByAnotherUserText(RowStore::Save));
-    shownRow_.stored(grsAnexos.updateExpecting(shownRow_));
+    UnitOfWork work(rowConnection(grsAnexos));
+    written = grsAnexos.updateExpecting(shownRow_);
+    work.commit();
   } catch (const DbError& e) {
     if (isRowChangedByAnotherUser(e) && !isNew) {
       if (grsAnexos.editing()) grsAnexos.cancelUpdate();
@@ -593,6 +606,7 @@ std::optional<QString> RequestFormBase::storeRequestRow(bool isNew, const QStrin
     }
     throw;
   }
+  shownRow_.stored(written);
   return newId;
 }
 
@@ -618,7 +632,12 @@ void RequestFormBase::showRowReadAgain(int captureField) {
 }
 
 void RequestFormBase::storeChangedCells(const std::vector<int>& fields) {
-  const QVariantList row = grsAnexos.updateChanged();
+  QVariantList row;
+  {
+    UnitOfWork work(rowConnection(grsAnexos));
+    row = grsAnexos.updateChanged();
+    work.commit();
+  }
   for (int f : fields) shownRow_.keepStored(f, row.value(f));
 }
 

@@ -1,6 +1,7 @@
 // Validation, annex detection and saving of a refund request.
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -611,6 +612,66 @@ TEST_P(F32Rules, SaveNeverWritesOverAnotherUsersChange) {
                 Currency::fromUnits(800));
       EXPECT_EQ(Currency::fromVariant(stored("MONTO_SOL_DEV")), Currency::fromText(u"599.75"));
     }
+  }
+}
+
+// Another program holds a read on the database file, so the save's COMMIT fails as busy: one
+// box, nothing stored, the boxes as typed, and Restaurar and the next save know the row as
+// stored (a new request stays new). Once the reader has gone the save goes through.
+TEST_P(F32Rules, ASaveWhoseCommitFailsLeavesTheStoredRowKnown) {
+  if (engine() != Engine::Sqlite) GTEST_SKIP() << "a server's readers do not hold a commit";
+  for (const bool isNew : {false, true}) {
+    SCOPED_TRACE(isNew ? "a new request" : "a stored request");
+    close();
+    gsIdSolicitud.clear();
+    gbNuevaSolicitud = true;
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32"));
+    auto& f = open();
+    fillValid();
+    type(5, QStringLiteral("REFORMA"));
+    if (!isNew) {
+      ui().answers = {MsgAnswer::Yes};
+      f.ps_GuardarDatos();
+      ASSERT_FALSE(gsIdSolicitud.isEmpty());
+    }
+    const QString id = gsIdSolicitud;
+    type(5, QStringLiteral("OTRA CALLE"));
+    Connection reader;
+    reader.open(gsConexion);
+    reader.execute(QStringLiteral("BEGIN"));
+    reader.scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32"));
+    ui().messages.clear();
+    ui().answers = {MsgAnswer::Yes};
+    cn().limitBusyWait(QDeadlineTimer(500));
+    f.ps_GuardarDatos();
+    cn().resetBusyWait();
+    reader.execute(QStringLiteral("COMMIT"));
+    ASSERT_EQ(ui().messages.size(), 2u);
+    EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Error: 3260\r\n")))
+        << ui().messages[1].text.toStdString();
+    EXPECT_EQ(gsIdSolicitud, id);
+    EXPECT_EQ(f.txt(5), QStringLiteral("OTRA CALLE"));
+    EXPECT_TRUE(f.btnGuardar->isEnabled());
+    const auto calles = [&] {
+      QStringList out;
+      Recordset rs;
+      rs.open(cn(), QStringLiteral("SELECT CALLE FROM T_SOLICITUD_32"));
+      for (; !rs.eof(); rs.moveNext()) out << rs.field(0).toString();
+      return out;
+    };
+    EXPECT_EQ(calles(), isNew ? QStringList() : QStringList{QStringLiteral("REFORMA")});
+    if (!isNew) {
+      f.ps_RestaurarDatos();
+      EXPECT_EQ(f.txt(5), QStringLiteral("REFORMA"));
+      type(5, QStringLiteral("OTRA CALLE"));
+    }
+    ui().messages.clear();
+    ui().answers = {MsgAnswer::Yes};
+    f.ps_GuardarDatos();
+    ASSERT_EQ(ui().messages.size(), 2u);
+    EXPECT_TRUE(ui().messages[1].text.startsWith(QStringLiteral("Se registró correctamente")))
+        << ui().messages[1].text.toStdString();
+    EXPECT_EQ(calles(), QStringList{QStringLiteral("OTRA CALLE")});
   }
 }
 
