@@ -70,6 +70,8 @@ class Connection {
 
   void open(const QString& connectionString);
   void close();
+  // False also once the server connection is lost: its statements fail with the connection
+  // error, and a window opens it again.
   bool isOpen() const;
   const QString& connectionString() const { return connectionString_; }
   Engine engine() const { return engine_; }
@@ -83,6 +85,10 @@ class Connection {
   // Runs a script of statements separated by ";" at line ends (db/ files), no values.
   void executeScript(const QString& script, const QString& source = QString());
 
+  // A failed statement never leaves the connection stuck: rollback sends its own statement
+  // first and lowers the depth only once the engine has undone the changes, and a transaction
+  // an earlier failure left open on the engine is undone before the next one begins. A commit
+  // or a rollback that fails throws; a commit that fails has ended the transaction either way.
   void beginTransaction();
   void commit();
   void rollback();
@@ -96,7 +102,8 @@ class Connection {
 
   // Until resetBusyWait, every statement of this connection that finds the database file
   // held by another connection waits only until `deadline`, all of them together; past it
-  // such a statement fails as busy at once. A server connection waits on its locks as ever.
+  // such a statement fails as busy at once. A server connection's statement waits for another
+  // session's lock at most kBusyWaitMs (its lock_timeout), then fails as busy.
   void limitBusyWait(QDeadlineTimer deadline);
   void resetBusyWait();
 
@@ -145,6 +152,18 @@ class Connection {
  private:
   struct Cache;
   void loadSchemaCache();
+  // Transaction control and session statements: sent as written, never through the rewrite
+  // or the schema cache, which may need the catalog (a query an aborted transaction refuses).
+  // `commandTag` gets the server's tag of the statement's result ("COMMIT", "ROLLBACK").
+  void runControl(const QString& sql, QString* commandTag = nullptr);
+  // Before any statement: the connection is open, and its transaction state is the engine's.
+  void readyToRun(const QString& sql, const QString& source);
+  bool engineInTransaction() const;
+  bool serverLost() const;
+  DbError lostError(const QString& source, const QString& sql, const QString& driverText) const;
+  // The engine's transaction has ended (undone) under scopes still open.
+  void transactionEndedUnder(const DbError& why);
+  void endScope();
   void querySqlite(const QString& sql, const QVariantList& params, const QString& source,
                    ResultSet& out, int maxRows);
   std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql,

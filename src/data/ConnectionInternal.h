@@ -3,6 +3,7 @@
 // shared by the connections of one database, and the connection's own caches. Not for
 // use outside the layer.
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "data/Connection.h"
 
@@ -60,11 +62,18 @@ struct Connection::Cache {
     sqliteStatements.clear();
   }
   sqlite3* sqliteHandle = nullptr;
+  PGconn* pgHandle = nullptr;  // the server connection's own handle, for its state
   QDeadlineTimer busyDeadline;  // read by the busy handler while limitBusyWait is in force
   std::map<QString, sqlite3_stmt*> sqliteStatements;  // read statements run on the handle
   std::shared_ptr<SchemaCache> schema;
   std::map<QString, std::unique_ptr<QSqlQuery>> statements;  // prepared, by final text
   QHash<QString, QString> rewritten;                          // PostgreSQL texts
+  // A table or view was created, changed or dropped in the transaction open now: undone,
+  // the cached metadata no longer holds.
+  bool schemaChangedInTransaction = false;
+  // Why the engine's transaction ended under scopes still open (the server connection lost,
+  // or SQLite undoing it after a failure): until those scopes end, nothing runs in them.
+  std::optional<DbError> transactionEnded;
 };
 
 namespace connection_detail {
