@@ -57,8 +57,8 @@ QString withoutUnstorableCharacters(QStringView text, bool* dropped, QStringView
 }
 
 QString storableInput(QStringView text, bool* dropped, QStringView alsoKept) {
-  return withoutUnstorableCharacters(
-      text.toString().normalized(QString::NormalizationForm_C), dropped, alsoKept);
+  return withoutUnstorableCharacters(text.toString().normalized(QString::NormalizationForm_C),
+                                     dropped, alsoKept);
 }
 
 QString markedUnstorableCharacters(QStringView text, char32_t* firstCode, qsizetype* position) {

@@ -279,6 +279,7 @@ void Connection::close() {
     cache_->pgHandle = nullptr;
     cache_->schemaChangedInTransaction = false;
     cache_->transactionEnded.reset();
+    cache_->leftOpen = false;
     cache_->statements.clear();
     cache_->rewritten.clear();
     cache_->schema.reset();
@@ -508,10 +509,13 @@ void Connection::readyToRun(const QString& sql, const QString& source) {
           QStringLiteral("La base de datos deshizo la transacción; no se guardó nada."), sql));
     // Run outside the transaction its scopes believe open, a statement would store alone.
     if (cache_->transactionEnded) throw *cache_->transactionEnded;
-  } else if (engineInTransaction()) {
-    // A transaction a failed COMMIT or ROLLBACK left open is undone before anything else.
-    for (auto& [text, q] : cache_->statements) q->finish();
-    runControl(QStringLiteral("ROLLBACK"));
+  } else if (cache_->leftOpen) {
+    // A transaction a failed COMMIT left open on the engine is undone before anything else.
+    if (engineInTransaction()) {
+      for (auto& [text, q] : cache_->statements) q->finish();
+      runControl(QStringLiteral("ROLLBACK"));
+    }
+    cache_->leftOpen = false;
   }
 }
 
@@ -663,7 +667,8 @@ void Connection::commit() {
     throw why;
   }
   if (transactionDepth_ > 1) {
-    const QString release = QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_ - 1);
+    const QString release =
+        QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_ - 1);
     try {
       runControl(release);
     } catch (const DbError& e) {
@@ -690,6 +695,7 @@ void Connection::commit() {
       try {
         runControl(QStringLiteral("ROLLBACK"));
       } catch (const DbError&) {
+        cache_->leftOpen = true;
       }
     }
     endScope();

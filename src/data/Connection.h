@@ -86,9 +86,12 @@ class Connection {
   void executeScript(const QString& script, const QString& source = QString());
 
   // A failed statement never leaves the connection stuck: rollback sends its own statement
-  // first and lowers the depth only once the engine has undone the changes, and a transaction
-  // an earlier failure left open on the engine is undone before the next one begins. A commit
-  // or a rollback that fails throws; a commit that fails has ended the transaction either way.
+  // first and lowers the depth only once the engine has undone the changes (or had already:
+  // a lost server connection), and a transaction a failed COMMIT left open on the engine is
+  // undone before the next statement. A commit that fails throws and has ended the transaction
+  // (a COMMIT the server turns into a rollback fails too); a rollback that fails throws and
+  // keeps it. Once the engine has undone the transaction under open scopes, their statements
+  // and commits fail until they end.
   void beginTransaction();
   void commit();
   void rollback();

@@ -62,7 +62,7 @@ struct Connection::Cache {
     sqliteStatements.clear();
   }
   sqlite3* sqliteHandle = nullptr;
-  PGconn* pgHandle = nullptr;  // the server connection's own handle, for its state
+  PGconn* pgHandle = nullptr;   // the server connection's own handle, for its state
   QDeadlineTimer busyDeadline;  // read by the busy handler while limitBusyWait is in force
   std::map<QString, sqlite3_stmt*> sqliteStatements;  // read statements run on the handle
   std::shared_ptr<SchemaCache> schema;
@@ -74,6 +74,8 @@ struct Connection::Cache {
   // Why the engine's transaction ended under scopes still open (the server connection lost,
   // or SQLite undoing it after a failure): until those scopes end, nothing runs in them.
   std::optional<DbError> transactionEnded;
+  // A failed COMMIT left the engine's transaction open and its ROLLBACK failed too.
+  bool leftOpen = false;
 };
 
 namespace connection_detail {

@@ -346,12 +346,26 @@ TEST_P(DataAccessTest, AFailedStatementInATransactionLeavesTheConnectionUsable) 
     cn().beginTransaction();
     addRequest41(kId32);
     cn().commit();
-    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41 WHERE "
-                                          "ID_SOLICITUD = ?"),
-                           {kId32})
+    EXPECT_EQ(other
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41 WHERE "
+                                         "ID_SOLICITUD = ?"),
+                          {kId32})
                   .toInt(),
               1);
     cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"), {kId32});
+  }
+}
+
+// The list of tables forgets what a rolled-back transaction created, in a savepoint or not.
+TEST_P(DataAccessTest, ATableARollbackUndidIsNoLongerListed) {
+  for (const int depth : {1, 2}) {
+    SCOPED_TRACE(depth);
+    for (int i = 0; i < depth; ++i) cn().beginTransaction();
+    cn().execute(QStringLiteral("CREATE TABLE T_PRUEBA_DESHECHA (\"A\" INTEGER)"));
+    EXPECT_TRUE(cn().hasTable(QStringLiteral("T_PRUEBA_DESHECHA")));
+    cn().rollback();
+    EXPECT_FALSE(cn().hasTable(QStringLiteral("T_PRUEBA_DESHECHA")));
+    if (depth > 1) cn().rollback();
   }
 }
 
@@ -393,9 +407,8 @@ TEST_P(DataAccessTest, ALostServerConnectionGivesTheConnectionError) {
     other.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
   }
   const auto isConnectionError = [](const DbError& e) {
-    return e.number() == -2147467259 &&
-           e.description().startsWith(
-               QStringLiteral("La conexión con la base de datos no está abierta."));
+    return e.number() == -2147467259 && e.description().startsWith(QStringLiteral(
+                                            "La conexión con la base de datos no está abierta."));
   };
   try {
     addAmount(kId41, 1);
