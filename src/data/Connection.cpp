@@ -223,10 +223,6 @@ void Connection::open(const QString& connectionString) {
   }
   db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
   if (engine_ == Engine::Postgres) {
-    const QVariant h = db_.driver()->handle();
-    if (h.isValid() &&
-        (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0))
-      cache_->pgHandle = *static_cast<PGconn* const*>(h.constData());
     try {
       // A statement that meets a row another session holds waits no longer than a store
       // waits for a database file another clerk holds, then fails as busy.
@@ -276,7 +272,6 @@ void Connection::close() {
   if (cache_) {
     cache_->finalizeSqlite();
     cache_->sqliteHandle = nullptr;
-    cache_->pgHandle = nullptr;
     cache_->schemaChangedInTransaction = false;
     cache_->transactionEnded.reset();
     cache_->leftOpen = false;
@@ -296,9 +291,23 @@ void Connection::close() {
 
 bool Connection::isOpen() const { return db_.isValid() && db_.isOpen() && !serverLost(); }
 
+namespace {
+// The server connection's own handle, asked of the driver each time: the driver may end it.
+PGconn* pgHandle(const QSqlDatabase& db) {
+  if (!db.isValid() || !db.driver()) return nullptr;
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() ||
+      (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(h.constData());
+}
+}  // namespace
+
 bool Connection::serverLost() const {
-  return engine_ == Engine::Postgres && cache_ && cache_->pgHandle &&
-         PQstatus(cache_->pgHandle) == CONNECTION_BAD;
+  // Opened (close() forgets the database), and gone: the driver closed it or the socket died.
+  if (engine_ != Engine::Postgres || !db_.isValid()) return false;
+  PGconn* pg = db_.isOpen() ? pgHandle(db_) : nullptr;
+  return !pg || PQstatus(pg) == CONNECTION_BAD;
 }
 
 bool Connection::engineInTransaction() const {
@@ -306,8 +315,9 @@ bool Connection::engineInTransaction() const {
     if (!cache_->sqliteHandle) return transactionDepth_ > 0;
     return !sqlite3_get_autocommit(cache_->sqliteHandle);
   }
-  if (!cache_->pgHandle) return transactionDepth_ > 0;
-  switch (PQtransactionStatus(cache_->pgHandle)) {
+  PGconn* pg = pgHandle(db_);
+  if (!pg) return false;  // no server connection: no transaction either
+  switch (PQtransactionStatus(pg)) {
     case PQTRANS_INTRANS:
     case PQTRANS_INERROR:
       return true;

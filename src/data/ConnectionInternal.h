@@ -3,7 +3,6 @@
 // shared by the connections of one database, and the connection's own caches. Not for
 // use outside the layer.
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QHash>
@@ -62,7 +61,6 @@ struct Connection::Cache {
     sqliteStatements.clear();
   }
   sqlite3* sqliteHandle = nullptr;
-  PGconn* pgHandle = nullptr;   // the server connection's own handle, for its state
   QDeadlineTimer busyDeadline;  // read by the busy handler while limitBusyWait is in force
   std::map<QString, sqlite3_stmt*> sqliteStatements;  // read statements run on the handle
   std::shared_ptr<SchemaCache> schema;
