@@ -56,6 +56,11 @@ QString withoutUnstorableCharacters(QStringView text, bool* dropped, QStringView
   return out;
 }
 
+QString storableInput(QStringView text, bool* dropped, QStringView alsoKept) {
+  return withoutUnstorableCharacters(text.toString().normalized(QString::NormalizationForm_C),
+                                     dropped, alsoKept);
+}
+
 QString markedUnstorableCharacters(QStringView text, char32_t* firstCode, qsizetype* position) {
   if (firstCode) *firstCode = 0;
   if (position) *position = 0;

@@ -20,6 +20,13 @@ qsizetype firstUnstorableCharacter(QStringView text);
 QString withoutUnstorableCharacters(QStringView text, bool* dropped = nullptr,
                                     QStringView alsoKept = {});
 
+// Text that arrives at once (a paste, an input method's commit, a key carrying several
+// characters), as a capture box takes it before its window's filter: composed first, so that
+// a letter followed by its combining mark (as text copied from some documents carries "é")
+// becomes the one character the file carries, then without the characters outside the rule
+// but those of `alsoKept` (a mark that composes with nothing goes); `dropped` as above.
+QString storableInput(QStringView text, bool* dropped = nullptr, QStringView alsoKept = {});
+
 // `text` with each character outside the rule shown as its code in brackets ("A[257]B"), for
 // a message that must show what cannot be shown; `firstCode` and `position`, when given, get
 // the first such character's code and its place counted in characters from 1 (0: none).

@@ -9,6 +9,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include "base/StorableText.h"
+#include "base/UiServices.h"
 #include "controls/FilteredLineEdit.h"
 #include "data/Recordset.h"
 
@@ -299,12 +301,15 @@ bool CatalogCombo::passesKeyFilter(int key) {
 }
 
 void CatalogCombo::typeKeys(const QString& text) {
-  // Typed key by key, the text ends at the first key the filter refuses: one refusal for the
-  // whole text, as for one typed key.
-  const QString composed = text.normalized(QString::NormalizationForm_C);
-  for (qsizetype i = 0; i < composed.size();) {
-    const qsizetype n = composed.at(i).isHighSurrogate() && i + 1 < composed.size() ? 2 : 1;
-    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, composed.sliced(i, n));
+  // Made storable as all text arriving at once is (a drop beeps, as in every box), then typed
+  // key by key: the text ends at the first key the filter refuses, one refusal for the whole
+  // text, as for one typed key.
+  bool dropped = false;
+  const QString plain = storableInput(text, &dropped);
+  if (dropped) ui().beep();
+  for (qsizetype i = 0; i < plain.size();) {
+    const qsizetype n = plain.at(i).isHighSurrogate() && i + 1 < plain.size() ? 2 : 1;
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, plain.sliced(i, n));
     i += n;
     const int key = keyCodeOf(typed);
     if (key != 0 && !passesKeyFilter(key)) return;

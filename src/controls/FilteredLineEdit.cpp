@@ -23,15 +23,8 @@ FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 namespace {
-// Text that arrives at once keeps its accents: a letter followed by its combining mark (as text
-// copied from some documents carries "é") becomes the one character the file carries; a mark
-// that composes with nothing goes below. It then loses what a request file cannot carry before
-// the window's filter sees it (a control character, or a character the file's code page lacks
-// and would write as "?"). Line breaks stay: the filter takes them as Enter.
-QString storableInput(const QString& text, bool& dropped) {
-  return withoutUnstorableCharacters(text.normalized(QString::NormalizationForm_C), &dropped,
-                                     u"\r\n");
-}
+// Line breaks of text that arrives at once stay: the filter takes them as Enter.
+constexpr QStringView kLineBreaks = u"\r\n";
 
 // The standard context menu's paste: newer Qt names it "edit-paste", older Qt only shows its
 // (translated) text; missed, the menu would paste past the filter.
@@ -45,18 +38,23 @@ QAction* pasteAction(const QMenu& menu) {
 }  // namespace
 
 void FilteredLineEdit::typeText(const QString& text) {
-  const QString composed = text.normalized(QString::NormalizationForm_C);
-  if (composed.size() != 1) {
-    insertFiltered(composed);
+  bool dropped = false;
+  const QString plain = storableInput(text, &dropped, kLineBreaks);
+  if (dropped || plain.size() != 1) {
+    insertStorable(plain, dropped);
     return;
   }
-  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, composed);
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, plain);
   keyPressEvent(&typed);
 }
 
 void FilteredLineEdit::insertFiltered(const QString& sent) {
   bool dropped = false;
-  const QString text = storableInput(sent, dropped);
+  const QString text = storableInput(sent, &dropped, kLineBreaks);
+  insertStorable(text, dropped);
+}
+
+void FilteredLineEdit::insertStorable(const QString& text, bool dropped) {
   if (dropped) ui().beep();
   if (typesPastedText_) {
     typeEachCharacter(text);

@@ -49,9 +49,9 @@ class FilteredLineEdit : public QLineEdit {
   // Inserts `text` at the cursor as if it had been typed or pasted.
   void insertFiltered(const QString& text);
   // Text that arrives as typed (an input method's commit, a key carrying several
-  // characters or typed with Ctrl held): composed first (a letter and its combining mark
-  // become one character), one character then takes the typed key's road, more the pasted
-  // text's.
+  // characters or typed with Ctrl held): made storable as all text arriving at once is
+  // (base/StorableText.h, storableInput); one character then takes the typed key's road, more
+  // (or a drop) the pasted text's.
   void typeText(const QString& text);
 
  signals:
@@ -76,6 +76,8 @@ class FilteredLineEdit : public QLineEdit {
   // False (after a beep) when inserting `text` at the cursor breaks the amount limit.
   bool withinAmountLimit(const QString& text) const;
   void typeEachCharacter(const QString& text);
+  // Inserts text already made storable (`dropped`: something went, told by a beep).
+  void insertStorable(const QString& text, bool dropped);
   // Where an input method's composition started: its selection, put back when the
   // composition ends without inserting anything.
   bool composing_ = false;

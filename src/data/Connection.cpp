@@ -181,7 +181,7 @@ QString Connection::defaultSource() const {
 }
 
 void Connection::open(const QString& connectionString) {
-  if (isOpen()) close();
+  if (db_.isValid()) close();  // also a connection whose server went away
   connectionString_ = connectionString;
   const ConnectionSpec parts = parseConnectionString(connectionString);
   engine_ = parts.engine;
@@ -222,6 +222,17 @@ void Connection::open(const QString& connectionString) {
                   QStringLiteral("No se pudo abrir la base de datos. %1").arg(text));
   }
   db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (engine_ == Engine::Postgres) {
+    try {
+      // A statement that meets a row another session holds waits no longer than a store
+      // waits for a database file another clerk holds, then fails as busy.
+      runControl(QStringLiteral("SET lock_timeout = %1").arg(kBusyWaitMs));
+    } catch (const DbError& e) {
+      close();
+      throw DbError(kConnectError, source,
+                    QStringLiteral("No se pudo abrir la base de datos. %1").arg(e.description()));
+    }
+  }
 
   // Shared schema cache for this database.
   {
@@ -261,11 +272,15 @@ void Connection::close() {
   if (cache_) {
     cache_->finalizeSqlite();
     cache_->sqliteHandle = nullptr;
+    cache_->schemaChangedInTransaction = false;
+    cache_->transactionEnded.reset();
+    cache_->leftOpen = false;
     cache_->statements.clear();
     cache_->rewritten.clear();
     cache_->schema.reset();
   }
   transactionDepth_ = 0;
+  undo_.clear();  // never run against a transaction of a later opening
   if (db_.isValid()) {
     if (db_.isOpen()) db_.close();
     db_ = QSqlDatabase();
@@ -274,12 +289,57 @@ void Connection::close() {
   untrack(this);
 }
 
-bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+bool Connection::isOpen() const { return db_.isValid() && db_.isOpen() && !serverLost(); }
+
+namespace {
+// The server connection's own handle, asked of the driver each time: the driver may end it.
+PGconn* pgHandle(const QSqlDatabase& db) {
+  if (!db.isValid() || !db.driver()) return nullptr;
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() ||
+      (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(h.constData());
+}
+}  // namespace
+
+bool Connection::serverLost() const {
+  // Opened (close() forgets the database), and gone: the driver closed it or the socket died.
+  if (engine_ != Engine::Postgres || !db_.isValid()) return false;
+  PGconn* pg = db_.isOpen() ? pgHandle(db_) : nullptr;
+  return !pg || PQstatus(pg) == CONNECTION_BAD;
+}
+
+bool Connection::engineInTransaction() const {
+  if (engine_ == Engine::Sqlite) {
+    if (!cache_->sqliteHandle) return transactionDepth_ > 0;
+    return !sqlite3_get_autocommit(cache_->sqliteHandle);
+  }
+  PGconn* pg = pgHandle(db_);
+  if (!pg) return false;  // no server connection: no transaction either
+  switch (PQtransactionStatus(pg)) {
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR:
+      return true;
+    case PQTRANS_ACTIVE:  // a command under way tells nothing of the transaction
+      return transactionDepth_ > 0;
+    default:  // idle, or no connection at all
+      return false;
+  }
+}
+
+DbError Connection::lostError(const QString& source, const QString& sql,
+                              const QString& driverText) const {
+  QString text = QStringLiteral("La conexión con la base de datos no está abierta.");
+  if (!driverText.trimmed().isEmpty()) text += QStringLiteral(" (%1)").arg(driverText.trimmed());
+  return DbError(kConnectError, source.isEmpty() ? defaultSource() : source, text, sql);
+}
 
 DbError Connection::errorFrom(const QSqlError& e, const QString& source, const QString& sql) const {
   const QString src = source.isEmpty() ? defaultSource() : source;
   const QString code = e.nativeErrorCode();
   QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  if (serverLost()) return lostError(src, sql, text);
   long number = kStatementError;
   // Busy (5 SQLITE_BUSY and its extended codes; the server's lock
   // timeout) and read-only (8 SQLITE_READONLY...; the server's read-only transaction) are
@@ -446,10 +506,57 @@ QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind k
 
 // ---------------------------------------------------------------------------------------
 
-QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, const QString& source) {
-  if (!isOpen())
+void Connection::readyToRun(const QString& sql, const QString& source) {
+  if (!isOpen()) {
+    if (db_.isValid() && serverLost()) throw lostError(source, sql, {});
     throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source,
                   QStringLiteral("La conexión con la base de datos no está abierta."), sql);
+  }
+  if (transactionDepth_ > 0) {
+    if (!cache_->transactionEnded && !engineInTransaction())
+      transactionEndedUnder(DbError(
+          kStatementError, source.isEmpty() ? defaultSource() : source,
+          QStringLiteral("La base de datos deshizo la transacción; no se guardó nada."), sql));
+    // Run outside the transaction its scopes believe open, a statement would store alone.
+    if (cache_->transactionEnded) throw *cache_->transactionEnded;
+  } else if (cache_->leftOpen) {
+    // A transaction a failed COMMIT left open on the engine is undone before anything else.
+    if (engineInTransaction()) {
+      for (auto& [text, q] : cache_->statements) q->finish();
+      runControl(QStringLiteral("ROLLBACK"));
+    }
+    cache_->leftOpen = false;
+  }
+}
+
+void Connection::runControl(const QString& sql, QString* commandTag) {
+  QSqlQuery q(db_);
+  if (!q.exec(sql)) throw errorFrom(q.lastError(), defaultSource(), sql);
+  if (!commandTag) return;
+  commandTag->clear();
+  const QVariant h = q.result() ? q.result()->handle() : QVariant();
+  if (h.isValid() && qstrcmp(h.typeName(), "pg_result*") == 0)
+    if (PGresult* res = *static_cast<PGresult* const*>(h.constData()))
+      *commandTag = QString::fromLatin1(PQcmdStatus(res));
+}
+
+void Connection::transactionEndedUnder(const DbError& why) {
+  cache_->transactionEnded = why;
+  undoAbove(0);
+}
+
+void Connection::endScope() {
+  if (transactionDepth_ > 0) --transactionDepth_;
+  if (transactionDepth_ > 0) return;
+  cache_->transactionEnded.reset();
+  if (cache_->schemaChangedInTransaction) {
+    cache_->schemaChangedInTransaction = false;
+    invalidateSchemaCache();
+  }
+}
+
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, const QString& source) {
+  readyToRun(sql, source);
   const QString text = prepareText(sql);
   // Prepared statements are kept by text; statements without values run unprepared.
   const bool prepared = !params.isEmpty();
@@ -479,6 +586,7 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, const
     throw err;
   }
   if (isDdl(sql)) {
+    if (transactionDepth_ > 0) cache_->schemaChangedInTransaction = true;
     invalidateSchemaCache();
     // Plans prepared before a change of the schema may no longer hold.
     for (auto it = cache_->statements.begin(); it != cache_->statements.end();)
@@ -506,7 +614,8 @@ void Connection::query(const QString& sql, const QVariantList& params, const QSt
   out.columns.clear();
   out.cells.clear();
   out.rows = 0;
-  if (engine_ == Engine::Sqlite && cache_->sqliteHandle && isOpen()) {
+  readyToRun(sql, source);
+  if (engine_ == Engine::Sqlite && cache_->sqliteHandle) {
     querySqlite(sql, params, source, out, maxRows);
     return;
   }
@@ -535,9 +644,8 @@ void Connection::query(const QString& sql, const QVariantList& params, const QSt
 }
 
 void Connection::executeScript(const QString& script, const QString& source) {
-  if (!isOpen())
-    throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source,
-                  QStringLiteral("La conexión con la base de datos no está abierta."));
+  readyToRun(QString(), source);
+  if (transactionDepth_ > 0) cache_->schemaChangedInTransaction = true;
   // Scripts are written with quoted names: they run as written, without the rewrite.
   const QStringList statements = sqltext::splitScript(script, engine_ == Engine::Sqlite);
   QSqlQuery q(db_);
@@ -552,39 +660,74 @@ void Connection::executeScript(const QString& script, const QString& source) {
 // ---------------------------------------------------------------------------------------
 
 void Connection::beginTransaction() {
-  if (transactionDepth_ == 0)
-    execute(engine_ == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
-                                      : QStringLiteral("BEGIN"));
-  else
-    execute(QStringLiteral("SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+  const QString sql = transactionDepth_ == 0
+                          ? (engine_ == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                       : QStringLiteral("BEGIN"))
+                          : QStringLiteral("SAVEPOINT q7305_sp%1").arg(transactionDepth_);
+  readyToRun(sql, QString());
+  runControl(sql);
   ++transactionDepth_;
 }
 
 void Connection::commit() {
   if (transactionDepth_ == 0) return;
-  --transactionDepth_;
-  if (transactionDepth_ == 0) {
+  if (cache_->transactionEnded) {
+    const DbError why = *cache_->transactionEnded;
+    endScope();
+    throw why;
+  }
+  if (transactionDepth_ > 1) {
+    const QString release =
+        QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_ - 1);
     try {
-      execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-      // The server ends a transaction whose COMMIT fails; SQLite keeps it open (a busy
-      // database) until it is undone.
-      if (engine_ == Engine::Sqlite && cache_->sqliteHandle &&
-          !sqlite3_get_autocommit(cache_->sqliteHandle)) {
-        try {
-          execute(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
+      runControl(release);
+    } catch (const DbError& e) {
+      // Its owner is done with the scope: it ends undone, as a rollback would end it (a
+      // rollback that cannot be sent leaves it to the one around it).
+      const int depth = transactionDepth_;
+      try {
+        rollback();
+      } catch (const DbError&) {
       }
-      undoAbove(0);
-      throw;
+      if (transactionDepth_ == depth) endScope();
+      throw e;
     }
-    undo_.clear();
-  } else {
-    execute(QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+    --transactionDepth_;
     // What the savepoint did now belongs to the transaction around it.
     for (auto& u : undo_) u.first = std::min(u.first, transactionDepth_);
+    return;
   }
+  const auto ended = [this] {
+    // A transaction the engine keeps open after a failed COMMIT (SQLite on a busy database)
+    // is undone now, or else before the next statement.
+    if (engineInTransaction()) {
+      for (auto& [text, q] : cache_->statements) q->finish();
+      try {
+        runControl(QStringLiteral("ROLLBACK"));
+      } catch (const DbError&) {
+        cache_->leftOpen = true;
+      }
+    }
+    endScope();
+    undoAbove(0);
+  };
+  QString tag;
+  try {
+    runControl(QStringLiteral("COMMIT"), &tag);
+  } catch (const DbError&) {
+    ended();
+    throw;
+  }
+  // The server ends a transaction that a failed statement aborted as a rollback, and its COMMIT
+  // succeeds as one: a commit there is the failure it is.
+  if (tag == u"ROLLBACK") {
+    ended();
+    throw DbError(kStatementError, defaultSource(),
+                  QStringLiteral("Una instrucción de la transacción falló; no se guardó nada."),
+                  QStringLiteral("COMMIT"));
+  }
+  undo_.clear();
+  endScope();
 }
 
 void Connection::onRollback(std::function<void()> undo) {
@@ -634,23 +777,51 @@ void Connection::resetBusyWait() {
 
 void Connection::rollback() {
   if (transactionDepth_ == 0) return;
-  --transactionDepth_;
-  // What the program holds of the undone changes is put back last, however the rollback ends.
-  struct Undo {
-    Connection& cn;
-    int depth;
-    ~Undo() { cn.undoAbove(depth); }
-  } undo{*this, transactionDepth_};
   // Statements left half-read would keep SQLite from rolling back.
   for (auto& [text, q] : cache_->statements) q->finish();
-  if (transactionDepth_ == 0) {
-    execute(QStringLiteral("ROLLBACK"));
-  } else {
-    execute(QStringLiteral("ROLLBACK TO SAVEPOINT q7305_sp%1").arg(transactionDepth_));
-    execute(QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(transactionDepth_));
+  const auto undoneAlready = [this] {
+    // The engine has undone the whole transaction (the server connection lost, SQLite after
+    // some failures): the scopes still open around this one hold nothing to store.
+    if (!cache_->transactionEnded) {
+      if (transactionDepth_ > 1)
+        transactionEndedUnder(
+            serverLost() ? lostError(QString(), QString(), {})
+                         : DbError(kStatementError, defaultSource(),
+                                   QStringLiteral("La base de datos deshizo la transacción; no "
+                                                  "se guardó nada.")));
+      else
+        undoAbove(0);
+    }
+    endScope();
+  };
+  if (cache_->transactionEnded || !engineInTransaction()) {
+    undoneAlready();
+    return;
   }
-  // A rolled-back DDL leaves cached metadata stale.
-  invalidateSchemaCache();
+  const int depth = transactionDepth_ - 1;
+  try {
+    if (depth == 0) {
+      runControl(QStringLiteral("ROLLBACK"));
+    } else {
+      runControl(QStringLiteral("ROLLBACK TO SAVEPOINT q7305_sp%1").arg(depth));
+      runControl(QStringLiteral("RELEASE SAVEPOINT q7305_sp%1").arg(depth));
+    }
+  } catch (const DbError&) {
+    if (serverLost() || !engineInTransaction()) {
+      undoneAlready();
+      return;
+    }
+    throw;  // the transaction stays as it was, for the rollback to be sent again
+  }
+  if (depth > 0) {
+    transactionDepth_ = depth;
+    // A rolled-back DDL leaves cached metadata stale.
+    if (cache_->schemaChangedInTransaction) invalidateSchemaCache();
+  } else {
+    endScope();
+  }
+  // What the program holds of the undone changes is put back last.
+  undoAbove(depth);
 }
 
 }  // namespace q7305

@@ -70,6 +70,8 @@ class Connection {
 
   void open(const QString& connectionString);
   void close();
+  // False also once the server connection is lost: its statements fail with the connection
+  // error, and a window opens it again.
   bool isOpen() const;
   const QString& connectionString() const { return connectionString_; }
   Engine engine() const { return engine_; }
@@ -85,6 +87,13 @@ class Connection {
 
   // The transaction's own steps; an owner of a transaction uses a UnitOfWork
   // (data/UnitOfWork.h), which ends it on every path and holds its boxes.
+  // A failed statement never leaves the connection stuck: rollback sends its own statement
+  // first and lowers the depth only once the engine has undone the changes (or had already:
+  // a lost server connection), and a transaction a failed COMMIT left open on the engine is
+  // undone before the next statement. A commit that fails throws and has ended the transaction
+  // (a COMMIT the server turns into a rollback fails too); a rollback that fails throws and
+  // keeps it. Once the engine has undone the transaction under open scopes, their statements
+  // and commits fail until they end.
   void beginTransaction();
   void commit();
   void rollback();
@@ -98,7 +107,8 @@ class Connection {
 
   // Until resetBusyWait, every statement of this connection that finds the database file
   // held by another connection waits only until `deadline`, all of them together; past it
-  // such a statement fails as busy at once. A server connection waits on its locks as ever.
+  // such a statement fails as busy at once. A server connection's statement waits for another
+  // session's lock at most kBusyWaitMs (its lock_timeout), then fails as busy.
   void limitBusyWait(QDeadlineTimer deadline);
   void resetBusyWait();
 
@@ -147,6 +157,18 @@ class Connection {
  private:
   struct Cache;
   void loadSchemaCache();
+  // Transaction control and session statements: sent as written, never through the rewrite
+  // or the schema cache, which may need the catalog (a query an aborted transaction refuses).
+  // `commandTag` gets the server's tag of the statement's result ("COMMIT", "ROLLBACK").
+  void runControl(const QString& sql, QString* commandTag = nullptr);
+  // Before any statement: the connection is open, and its transaction state is the engine's.
+  void readyToRun(const QString& sql, const QString& source);
+  bool engineInTransaction() const;
+  bool serverLost() const;
+  DbError lostError(const QString& source, const QString& sql, const QString& driverText) const;
+  // The engine's transaction has ended (undone) under scopes still open.
+  void transactionEndedUnder(const DbError& why);
+  void endScope();
   void querySqlite(const QString& sql, const QVariantList& params, const QString& source,
                    ResultSet& out, int maxRows);
   std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql,

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "data/Connection.h"
 
@@ -65,6 +66,14 @@ struct Connection::Cache {
   std::shared_ptr<SchemaCache> schema;
   std::map<QString, std::unique_ptr<QSqlQuery>> statements;  // prepared, by final text
   QHash<QString, QString> rewritten;                          // PostgreSQL texts
+  // A table or view was created, changed or dropped in the transaction open now: undone,
+  // the cached metadata no longer holds.
+  bool schemaChangedInTransaction = false;
+  // Why the engine's transaction ended under scopes still open (the server connection lost,
+  // or SQLite undoing it after a failure): until those scopes end, nothing runs in them.
+  std::optional<DbError> transactionEnded;
+  // A failed COMMIT left the engine's transaction open and its ROLLBACK failed too.
+  bool leftOpen = false;
 };
 
 namespace connection_detail {

@@ -180,6 +180,7 @@ void Connection::querySqlite(const QString& sql, const QVariantList& params,
     cache_->sqliteStatements.erase(found);
     sqlite3_finalize(stmt);
     reset.s = nullptr;
+    if (transactionDepth_ > 0) cache_->schemaChangedInTransaction = true;
     invalidateSchemaCache();
   }
 }

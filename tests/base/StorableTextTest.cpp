@@ -42,5 +42,30 @@ TEST(StorableTextTest, TheCodePagesCharactersStayAndTheRestGo) {
   EXPECT_EQ(position, 0);
 }
 
+// Text arriving at once is composed before the rule is applied: a letter and its combining
+// mark become the letter the code page carries; a mark with nothing to compose with, or a
+// composition the code page lacks, goes; what the caller keeps besides (line breaks) stays.
+TEST(StorableTextTest, TextArrivingAtOnceIsComposedThenFiltered) {
+  struct Case {
+    QString in;
+    QString out;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Jose\u0301 N\u0303u\u0303"), QStringLiteral("José Ñ"), true},
+      {QStringLiteral("Jose\u0301 N\u0303"), QStringLiteral("José Ñ"), false},
+      {QStringLiteral("a\u0304x\u0301"), QStringLiteral("x"), true},
+      {QStringLiteral("\u0301A\r\nB\x01"), QStringLiteral("A\r\nB"), true},
+      {QStringLiteral("\uFB01n"), QStringLiteral("n"), true},  // no compatibility folding
+      {QStringLiteral("ÁÉÍÓÚ €"), QStringLiteral("ÁÉÍÓÚ €"), false},
+  };
+  for (const Case& c : cases) {
+    bool dropped = !c.dropped;
+    EXPECT_EQ(storableInput(c.in, &dropped, u"\r\n"), c.out) << c.in.toStdString();
+    EXPECT_EQ(dropped, c.dropped) << c.in.toStdString();
+  }
+  EXPECT_EQ(storableInput(u"A\r\nB"), QStringLiteral("AB"));
+}
+
 }  // namespace
 }  // namespace q7305

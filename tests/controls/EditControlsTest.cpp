@@ -656,6 +656,15 @@ TEST_F(EditControlsTest, ListOnlyComboSendsTypedKeysToTheFilter) {
   QApplication::sendEvent(&c, &commit);
   EXPECT_EQ(seen, 2);
   EXPECT_EQ(c.text(), QStringLiteral("FEBRERO"));  // the keys the filter lets pass search
+  // What the file cannot carry goes first, with one beep, as in every box.
+  c.setRow(0);
+  seen = 0;
+  ui().reset();
+  QInputMethodEvent mixed;
+  mixed.setCommitString(QStringLiteral("f\u200Be\u0304"));
+  QApplication::sendEvent(&c, &mixed);
+  EXPECT_EQ(seen, 1);  // "f" alone reaches the filter
+  EXPECT_EQ(ui().beeps, 1);
 }
 
 TEST_F(EditControlsTest, DisabledContainerDisablesItsFields) {

@@ -485,6 +485,125 @@ TEST_P(DataAccessTest, UndoRunsAfterTheRollbackOfItsChangesOnly) {
   EXPECT_TRUE(ran.isEmpty());
 }
 
+// A statement that fails inside a transaction, nested or not, never leaves the connection
+// stuck, whatever another connection of the program on the same database did meanwhile (a
+// rollback there marks the shared list of tables unread): rolled back, the connection reads
+// and stores.
+TEST_P(DataAccessTest, AFailedStatementInATransactionLeavesTheConnectionUsable) {
+  addRequest41(kId41);
+  Connection other;
+  other.open(cn().connectionString());
+  // On the file no other connection begins while this one holds it: it rolls back first.
+  const bool midway = GetParam() == Engine::Postgres;
+  for (const int depth : {1, 2}) {
+    SCOPED_TRACE(depth);
+    if (!midway) {
+      other.beginTransaction();
+      other.rollback();
+    }
+    for (int i = 0; i < depth; ++i) cn().beginTransaction();
+    addAmount(kId41, 5);
+    EXPECT_THROW(addRequest41(kId41), DbError);
+    if (midway) {
+      other.beginTransaction();
+      other.rollback();
+    }
+    for (int i = 0; i < depth; ++i) {
+      EXPECT_NO_THROW(cn().rollback());
+      EXPECT_EQ(cn().inTransaction(), i + 1 < depth);
+    }
+    EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), 0);
+    cn().beginTransaction();
+    addRequest41(kId32);
+    cn().commit();
+    EXPECT_EQ(other
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41 WHERE "
+                                         "ID_SOLICITUD = ?"),
+                          {kId32})
+                  .toInt(),
+              1);
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"), {kId32});
+  }
+}
+
+// The list of tables forgets what a rolled-back transaction created, in a savepoint or not.
+TEST_P(DataAccessTest, ATableARollbackUndidIsNoLongerListed) {
+  for (const int depth : {1, 2}) {
+    SCOPED_TRACE(depth);
+    for (int i = 0; i < depth; ++i) cn().beginTransaction();
+    cn().execute(QStringLiteral("CREATE TABLE T_PRUEBA_DESHECHA (\"A\" INTEGER)"));
+    EXPECT_TRUE(cn().hasTable(QStringLiteral("T_PRUEBA_DESHECHA")));
+    cn().rollback();
+    EXPECT_FALSE(cn().hasTable(QStringLiteral("T_PRUEBA_DESHECHA")));
+    if (depth > 1) cn().rollback();
+  }
+}
+
+// A commit after a failed statement that its owner passed over never reports a store that did
+// not happen: the server, which undoes such a transaction whole, refuses the commit; the file
+// keeps the statements that did run.
+TEST_P(DataAccessTest, ACommitAfterAFailedStatementStoresWhatItSays) {
+  addRequest41(kId41);
+  cn().beginTransaction();
+  addAmount(kId41, 5);
+  EXPECT_THROW(addRequest41(kId41), DbError);
+  bool committed = true;
+  try {
+    cn().commit();
+  } catch (const DbError&) {
+    committed = false;
+  }
+  EXPECT_FALSE(cn().inTransaction());
+  EXPECT_EQ(committed, GetParam() == Engine::Sqlite);
+  EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), committed ? 1 : 0);
+  addAmount(kId41, 6);  // and the connection goes on
+  EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), committed ? 2 : 1);
+}
+
+// The server connection lost in the middle of a nested transaction: the scopes end undone
+// without a stuck session or a store of half a step, and every later statement gives the
+// connection error until the connection is opened again.
+TEST_P(DataAccessTest, ALostServerConnectionGivesTheConnectionError) {
+  if (GetParam() == Engine::Sqlite) GTEST_SKIP() << "a database file has no server connection";
+  const QVariant pid = cn().scalar(QStringLiteral("SELECT pg_backend_pid()"));
+  bool undone = false;
+  cn().beginTransaction();
+  cn().onRollback([&] { undone = true; });
+  cn().beginTransaction();
+  addRequest41(kId41);
+  {
+    Connection other;
+    other.open(cn().connectionString());
+    other.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+  }
+  const auto isConnectionError = [](const DbError& e) {
+    return e.number() == -2147467259 && e.description().startsWith(QStringLiteral(
+                                            "La conexión con la base de datos no está abierta."));
+  };
+  try {
+    addAmount(kId41, 1);
+    ADD_FAILURE() << "a statement ran on a lost connection";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(isConnectionError(e)) << e.number() << " " << e.description().toStdString();
+  }
+  EXPECT_NO_THROW(cn().rollback());
+  EXPECT_TRUE(undone);
+  EXPECT_THROW(cn().commit(), DbError);  // the outer scope has nothing left to store
+  EXPECT_FALSE(cn().inTransaction());
+  EXPECT_FALSE(cn().isOpen());
+  try {
+    cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41"));
+    ADD_FAILURE() << "a statement ran on a lost connection";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(isConnectionError(e)) << e.number() << " " << e.description().toStdString();
+  }
+  const QString connectionString = cn().connectionString();
+  cn().open(connectionString);
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
+  addRequest41(kId41);
+  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 1);
+}
+
 TEST_P(DataAccessTest, RegisteredVersionAndNamesSurviveOnBothEngines) {
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT  * FROM SQL_VALIDA_VERSION")).toString(),
             QStringLiteral("2.6.1"));

@@ -527,6 +527,66 @@ TEST_P(DataGridDbTest, DuplicateRowReachesTheErrorHookWith16389AndStaysInEdit) {
   EXPECT_EQ(grid->rows(), 2);
 }
 
+// A duplicate refused inside the recordset's own scope, after another connection of the
+// program on the same database rolled back, leaves the grid's connection usable: the next row
+// is stored and read back.
+TEST_P(DataGridDbTest, ARefusedDuplicateAfterAnotherConnectionsRollbackLeavesTheStoreUsable) {
+  cn().execute(QStringLiteral(
+      "CREATE UNIQUE INDEX UX_REMANENTES_CONTROL ON T_REMANENTES (ID_SOLICITUD, NO_CONTROL)"));
+  enterRow(QStringLiteral("CONTROL-0001"), QStringLiteral("10"));
+  ASSERT_TRUE(grid->update());
+  Connection other;
+  other.open(cn().connectionString());
+  other.beginTransaction();
+  other.rollback();
+  enterRow(QStringLiteral("CONTROL-0001"), QStringLiteral("20"));
+  EXPECT_FALSE(grid->update());
+  EXPECT_EQ(errors, std::vector<long>{DbError::kDuplicateKey});
+  EXPECT_FALSE(cn().inTransaction());
+  grid->setCellValue(kControl, QStringLiteral("CONTROL-0002"));
+  EXPECT_TRUE(grid->update());
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")),
+            (QStringList{QStringLiteral("CONTROL-0001"), QStringLiteral("CONTROL-0002")}));
+  EXPECT_EQ(grid->rows(), 2);
+}
+
+// A row another session holds (a store on the file, a row locked for update on the server) is
+// waited for only so long: then the busy box, nothing stored, the row still in edit; once let
+// go, the same store goes through.
+TEST_P(DataGridDbTest, ARowHeldByAnotherSessionGivesTheBusyBoxThenStores) {
+  fill(1);
+  bindOrderedBy(QStringLiteral("NO_CONTROL"));
+  grid->error = nullptr;  // the grid's own box
+  Connection other;
+  other.open(cn().connectionString());
+  other.beginTransaction();
+  if (GetParam() == Engine::Postgres)
+    other.scalar(QStringLiteral("SELECT HISTORICO FROM T_REMANENTES WHERE ID_SOLICITUD = ? "
+                                "FOR UPDATE"),
+                 {gsIdSolicitud});
+  grid->setRow(0);
+  grid->setCellValue(kHistorico, QStringLiteral("777"));
+  ui().reset();
+  EXPECT_FALSE(grid->update());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_TRUE(ui().messages[0].text.startsWith(
+      QStringLiteral("No se pudo guardar el registro.\r\n\r\nLa base de datos está ocupada "
+                     "por otra conexión y no respondió a tiempo.")))
+      << ui().messages[0].text.toStdString();
+  EXPECT_FALSE(cn().inTransaction());
+  EXPECT_TRUE(grid->isEditing());
+  EXPECT_EQ(Currency::fromVariant(other.scalar(
+                QStringLiteral("SELECT HISTORICO FROM T_REMANENTES WHERE ID_SOLICITUD = ?"),
+                {gsIdSolicitud})),
+            Currency::fromUnits(0));
+  other.rollback();
+  EXPECT_TRUE(grid->update());
+  EXPECT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(Currency::fromVariant(stored_value(QStringLiteral("HISTORICO"))),
+            Currency::fromUnits(777));
+}
+
 // Selected rows go together or not at all: one of them deleted by another user first
 // refuses the lot, and the grid shows again what is stored.
 TEST_P(DataGridDbTest, SelectedRowsAreDeletedTogetherOrNotAtAll) {
