@@ -294,7 +294,14 @@ QString AnnexGrid::annexCaption() const {
 }
 
 RuntimeError AnnexGrid::outOfRange(int col, bool below) const {
-  return sumOutOfRange(annexCaption(), caption(col), below);
+  // A column under a heading band (a month's) is named with it, as the cells of a table of
+  // fields are.
+  const QString group =
+      col >= 0 && col < int(def_.columns.size()) ? def_.columns[col].group : QString();
+  return sumOutOfRange(
+      annexCaption(),
+      group.trimmed().isEmpty() ? caption(col) : group + QStringLiteral(", ") + caption(col),
+      below);
 }
 
 bool AnnexGrid::sumsStayInRange(const std::vector<std::optional<__int128>>& before) {
