@@ -334,9 +334,9 @@ bool wAnexoHTRC::rowChecks(AnnexGrid& g) {
   const Currency c = g.derived(C::UTILIDAD_O_PERDIDA, [&] { return a - b; });
   g.set(C::UTILIDAD_O_PERDIDA, c.toVariant());
   // A gain gives G, a loss H: the one that passes money's range is named.
-  const auto [gain, loss] = g.derived(
-      c > Currency() ? C::UTILIDAD_CONSOLIDABLE : C::PERDIDA_CONSOLIDABLE,
-      [&] { return consolidable(c, d, val(g.text(C::PART_CONSOLIDABLE))); });
+  const auto [gain, loss] =
+      g.derived(c > Currency() ? C::UTILIDAD_CONSOLIDABLE : C::PERDIDA_CONSOLIDABLE,
+                [&] { return consolidable(c, d, val(g.text(C::PART_CONSOLIDABLE))); });
   g.set(C::UTILIDAD_CONSOLIDABLE, gain.toVariant());
   g.set(C::PERDIDA_CONSOLIDABLE, loss.toVariant());
   return true;
