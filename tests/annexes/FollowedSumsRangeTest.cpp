@@ -20,6 +20,7 @@
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/carryforward/wAnexoEstimulos.h"
 #include "annexes/carryforward/wAnexoHTISR10A.h"
+#include "annexes/carryforward/wAnexoHTISR10F.h"
 #include "annexes/consolidation10/wAnexoHTAC.h"
 #include "annexes/consolidation10/wAnexoHTIRC.h"
 #include "annexes/consolidation10/wAnexoHTISR10BIS.h"
@@ -132,6 +133,11 @@ Cells estimulo(const char* year, const char* total, const char* applied) {
           {wAnexoEstimulos::A_FUNDAMENTO, "ART. 219 LISR"},
           {wAnexoEstimulos::C_IMPORTET, total},
           {wAnexoEstimulos::D_IMPORTEA, applied}};
+}
+Cells estimulo10F(const char* year, const char* amount) {
+  return {{wAnexoHTISR10F::CVE_ESTIMULO, "IDT"},       {wAnexoHTISR10F::P_EJERCICIO, year},
+          {wAnexoHTISR10F::P_FUNDAMENTO, "ART. 219 LISR"}, {wAnexoHTISR10F::P_IMPORTET, amount},
+          {wAnexoHTISR10F::P_IMPORTEA, amount},         {wAnexoHTISR10F::P_ESTIMULODA, amount}};
 }
 Cells perdida(const char* operation, const char* loss, const char* amortised) {
   return {{wAnexoHTISR10A::CVE_SOCIEDAD, "CONTROLADA"},
@@ -391,6 +397,18 @@ const RangeCase kCases[] = {
      false,
      std::nullopt,
      pago14A("1", kTopText)},
+    // The sums of a group shown in the window's own boxes.
+    {"Anexo10F",
+     window<wAnexoHTISR10F>(),
+     "ANEXO 10F",
+     {},
+     wAnexoHTISR10F::CONTROLADORA,
+     estimulo10F("2007", "1000"),
+     -1,
+     "IMPORTE TOTAL DEL ESTÍMULO",
+     false,
+     QDate(2010, 6, 15),
+     estimulo10F("2008", kTopText)},
     // A header annex whose header follows no sum: the sum of E alone.
     {"Anexo2A",
      window<wAnexoHTIA2>(),
