@@ -960,6 +960,82 @@ TEST_P(ExactRules, APaymentRowWhoseAmountsPassTheTopGetsTheRowsRule) {
 
 Q7305_DB_ENGINES(ExactRules);
 
+// Sums already past money's range (rows of an earlier program or of a loaded file): the window
+// opens with the named box, as ever. A row that pushes the sum further is refused; one that
+// brings it nearer is stored, and so is a delete: a delete is never refused for a sum.
+class StoredPastTheRange : public test::AnnexTest {
+ protected:
+  static QStringList failures() { return texts().filter(QStringLiteral("La suma del campo")); }
+  const QString said = pastTheRange(QStringLiteral("IMPORTE RETENIDO"), "ANEXO 7A", false);
+};
+
+TEST_P(StoredPastTheRange, RowsThatBringTheSumNearerAndDeletesAreStored) {
+  for (const char* rfc : {"AAA010101AAA", "BBB010101BB1", "CCC010101CC1"})
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, NOMBRE_RET, "
+                                "IMPORTE_RET, FECHA_RET) VALUES (?, ?, 'R', ?, ?)"),
+                 {gsIdSolicitud, QString::fromLatin1(rfc), kTop, QDate(2009, 5, 1)});
+  wAnexoHTIVAA w;
+  ui().reset();
+  ASSERT_TRUE(w.load());
+  ASSERT_EQ(failures().size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(failures().front().endsWith(said));
+  DataGrid* g = w.grid()->grid();
+
+  // One more: refused, nothing stored.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(addRow(g, {{1, "DDD010101DD1"}, {2, "R"}, {3, "1"}, {4, "01/05/2009"}}));
+  ASSERT_EQ(failures().size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(texts().filter(QStringLiteral("correctamente")).isEmpty());
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 3);
+  g->cancelUpdate();
+
+  // A row lowered: stored; the sums, still past the range, say so again.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g->setRow(0);
+  g->setCellValue(3, QStringLiteral("1"));
+  EXPECT_TRUE(g->update()) << texts().join(u'|').toStdString();
+  EXPECT_FALSE(texts().filter(QStringLiteral("correctamente")).isEmpty());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAA WHERE IMPORTE_RET = ?"),
+                        {Currency::fromUnits(1).toVariant()})
+                .toInt(),
+            1);
+
+  // A delete that leaves the sum past the range.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g->setRow(0);
+  EXPECT_TRUE(g->deleteSelected()) << texts().join(u'|').toStdString();
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 2);
+  EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
+}
+
+Q7305_DB_ENGINES(StoredPastTheRange);
+
+// ANEXO 11 keeps the IDE of ANEXO 11A as a whole number: a sum past it opens the window with
+// the named box, never the bare overflow.
+class WholeNumberSum : public test::AnnexTest {};
+
+TEST_P(WholeNumberSum, Anexo11OpensWithTheNamedBoxWhenAnexo11AsIdePassesItsWholeNumber) {
+  for (const char* clabe : {"111111111111111111", "222222222222222222"})
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD, RFC4, "
+                                "NOMBRE_INSTITUCION6, CUENTA_CLABE5, IMPORTE_DEPOSITOS7, "
+                                "EXCEDENTE_GRABADO8, IMPORTE_IDE9) VALUES (?, ?, 'B', ?, 0, 0, ?)"),
+                 {gsIdSolicitud, QStringLiteral("AAA010101AAA"), QString::fromLatin1(clabe),
+                  Currency::fromUnits(1500000000).toVariant()});
+  wAnexoHIDE16 w;
+  ui().reset();
+  w.load();
+  const QStringList named = texts().filter(QStringLiteral("La suma del campo"));
+  ASSERT_EQ(named.size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(named.front().endsWith(pastTheRange(QStringLiteral("IDE"), "ANEXO 11A", false)))
+      << named.front().toStdString();
+  EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
+}
+
+Q7305_DB_ENGINES(WholeNumberSum);
+
 // ANEXO 12 and 13 compare the difference of two stored amounts with the request's face:
 // a difference beyond money's range is compared and shown exactly, and the window opens.
 struct OpeningCase {

@@ -92,6 +92,7 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   // In the store's transaction: the request still exists (another user may have deleted it).
   grid_->storing = [this] {
     sumsBefore_.reset();
+    rowStore_ = true;
     if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
     // The sums as stored before the row, to tell whether the row pushes one past the range.
     const std::vector<ShownSums> sums = shownSums ? shownSums() : ownSums();
@@ -391,6 +392,7 @@ bool AnnexGrid::deleteAll() {
       sql += QStringLiteral(" AND ") + gcnConexion.quoted(field) + QStringLiteral(" = ?");
       params << value;
     }
+    rowStore_ = false;
     {
       // The rows and what follows them are one unit; a refusal's box shows once the
       // transaction has ended.
@@ -598,6 +600,7 @@ void AnnexGrid::afterUpdate() {
 
 void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
   sumsBefore_.reset();  // a delete is never refused for a sum
+  rowStore_ = false;
   displayPrompt = false;
   const int n = grid_->selectedRowCount();
   if (!yes(showMessage(def_.texts.deleteQuestion, def_.texts.deleteQuestion.text.arg(n))))

@@ -85,6 +85,8 @@ class AnnexGrid : public QObject {
   // totals, past money's range is refused inside its transaction with the sum's named box,
   // before followUp; a delete never is.
   std::function<std::vector<ShownSums>()> shownSums;
+  // In followUp: true for a row's store, false for a delete.
+  bool followsRowStore() const { return rowStore_; }
   // The grid's own totals as sums to read (none when the grid shows none).
   std::vector<ShownSums> ownSums() const;
 
@@ -172,6 +174,7 @@ class AnnexGrid : public QObject {
   // The sums as read in the row store's transaction before the row was written; kept
   // only between the check of a row store and what follows it.
   std::optional<std::vector<std::optional<__int128>>> sumsBefore_;
+  bool rowStore_ = false;
   // The sums after the row was written: false (the named box shown) when the row pushes one
   // past money's range.
   bool sumsStayInRange(const std::vector<std::optional<__int128>>& before);
