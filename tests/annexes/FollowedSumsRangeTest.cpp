@@ -135,9 +135,12 @@ Cells estimulo(const char* year, const char* total, const char* applied) {
           {wAnexoEstimulos::D_IMPORTEA, applied}};
 }
 Cells estimulo10F(const char* year, const char* amount) {
-  return {{wAnexoHTISR10F::CVE_ESTIMULO, "IDT"},       {wAnexoHTISR10F::P_EJERCICIO, year},
-          {wAnexoHTISR10F::P_FUNDAMENTO, "ART. 219 LISR"}, {wAnexoHTISR10F::P_IMPORTET, amount},
-          {wAnexoHTISR10F::P_IMPORTEA, amount},         {wAnexoHTISR10F::P_ESTIMULODA, amount}};
+  return {{wAnexoHTISR10F::CVE_ESTIMULO, "IDT"},
+          {wAnexoHTISR10F::P_EJERCICIO, year},
+          {wAnexoHTISR10F::P_FUNDAMENTO, "ART. 219 LISR"},
+          {wAnexoHTISR10F::P_IMPORTET, amount},
+          {wAnexoHTISR10F::P_IMPORTEA, amount},
+          {wAnexoHTISR10F::P_ESTIMULODA, amount}};
 }
 Cells perdida(const char* operation, const char* loss, const char* amortised) {
   return {{wAnexoHTISR10A::CVE_SOCIEDAD, "CONTROLADA"},
