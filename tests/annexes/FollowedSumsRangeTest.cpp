@@ -38,6 +38,7 @@
 #include "annexes/ia_ietu/wAnexoHTIA2BIS.h"
 #include "annexes/ide/DiferenciaIDE.h"
 #include "annexes/ide/wAnexoHIDE16.h"
+#include "annexes/ide/wAnexoHIDE16A.h"
 #include "annexes/ide/wAnexoHIDE17.h"
 #include "annexes/ide/wAnexoHIDE18.h"
 #include "annexes/isr8/wAnexoHTISR8ABIS.h"
@@ -480,6 +481,19 @@ const RangeCase kCases[] = {
      {{R::NOMBRE_BANCO, "BANCO"}, {4, kTopText}, {5, "2"}},
      -1,
      "ENERO, TOTAL EN M.N."},
+    // The IDE of an excess typed past what money holds (its rate applied to it).
+    {"Anexo11AIde",
+     window<wAnexoHIDE16A>(),
+     "ANEXO 11A",
+     {},
+     0,
+     {{wAnexoHIDE16A::RFC4, "BNM840515VB1"},
+      {wAnexoHIDE16A::NOMBRE_INSTITUCION6, "BANCO"},
+      {wAnexoHIDE16A::CUENTA_CLABE5, "012345678901234567"},
+      {wAnexoHIDE16A::IMPORTE_DEPOSITOS7, "2000000000000000000000"},
+      {wAnexoHIDE16A::EXCEDENTE_GRABADO8, "1000000000000000000000"}},
+     -1,
+     "IDE"},
     {"Anexo14ATotal",
      window<wAnexoHIETU19A>(),
      "ANEXO 14A",
