@@ -46,6 +46,7 @@
 #include "annexes/isr8/wAnexoHTRADIV.h"
 #include "annexes/isr8/wAnexoHTRDIV.h"
 #include "annexes/iva/wAnexoHTIVA.h"
+#include "annexes/iva/wAnexoHTIVA1.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
 #include "annexes/iva/wAnexoHTIVAB.h"
 #include "annexes/iva/wAnexoHTIVAC.h"
@@ -142,6 +143,12 @@ Cells estimulo10F(const char* year, const char* amount) {
           {wAnexoHTISR10F::P_IMPORTET, amount},
           {wAnexoHTISR10F::P_IMPORTEA, amount},
           {wAnexoHTISR10F::P_ESTIMULODA, amount}};
+}
+Cells proveedor(const char* rfc) {
+  return {{wAnexoHTIVA1::CVE_OPERACION, "1"},      {wAnexoHTIVA1::PRO_RFC, rfc},
+          {wAnexoHTIVA1::PRO_NOMBRE, "PROVEEDOR"}, {wAnexoHTIVA1::MONTO_AL0, "0"},
+          {wAnexoHTIVA1::MONTO_AL10, kTopText},    {wAnexoHTIVA1::MONTO_AL11, kTopText},
+          {wAnexoHTIVA1::MONTO_AL15, kTopText},    {wAnexoHTIVA1::MONTO_AL16, kTopText}};
 }
 Cells perdida(const char* operation, const char* loss, const char* amortised) {
   return {{wAnexoHTISR10A::CVE_SOCIEDAD, "CONTROLADA"},
@@ -413,6 +420,18 @@ const RangeCase kCases[] = {
      false,
      QDate(2010, 6, 15),
      estimulo10F("2008", kTopText)},
+    // The tax of one row stays in the range; that of two passes it.
+    {"Anexo1",
+     window<wAnexoHTIVA1>(),
+     "ANEXO 1",
+     {},
+     0,
+     proveedor("BBB010101BB1"),
+     -1,
+     "IMPORTE TOTAL",
+     false,
+     std::nullopt,
+     proveedor("AAA010101AAA")},
     // A header annex whose header follows no sum: the sum of E alone.
     {"Anexo2A",
      window<wAnexoHTIA2>(),

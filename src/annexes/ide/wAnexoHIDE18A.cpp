@@ -191,10 +191,10 @@ bool wAnexoHIDE18A::rowChecks(AnnexGrid& g) {
   // A controlled company consolidates the smaller of its IDE and its provisional payment.
   const double pago = g.number(MONTO_PP_ISR);
   const double base = g.text(CVE_TIPO_SOCIEDAD) == kControlada && !(ide < pago) ? pago : ide;
-  g.set(MONTO_IDE_CONSOLIDADO, g.derived(MONTO_IDE_CONSOLIDADO, [&] {
-                                   return Currency::fromDouble(g.number(PART_ACCIONARIA) /
-                                                               100.0 * base);
-                                 }).toVariant());
+  g.set(MONTO_IDE_CONSOLIDADO,
+        g.derived(MONTO_IDE_CONSOLIDADO, [&] {
+           return Currency::fromDouble(g.number(PART_ACCIONARIA) / 100.0 * base);
+         }).toVariant());
   return true;
 }
 
