@@ -39,6 +39,8 @@
 #include "annexes/ide/DiferenciaIDE.h"
 #include "annexes/ide/wAnexoHIDE16.h"
 #include "annexes/ide/wAnexoHIDE16A.h"
+#include "annexes/ide/wAnexoHIDE17A.h"
+#include "annexes/ide/wAnexoHIDE18A.h"
 #include "annexes/ide/wAnexoHIDE17.h"
 #include "annexes/ide/wAnexoHIDE18.h"
 #include "annexes/isr8/wAnexoHTISR8ABIS.h"
@@ -149,6 +151,30 @@ Cells proveedor(const char* rfc) {
           {wAnexoHTIVA1::PRO_NOMBRE, "PROVEEDOR"}, {wAnexoHTIVA1::MONTO_AL0, "0"},
           {wAnexoHTIVA1::MONTO_AL10, kTopText},    {wAnexoHTIVA1::MONTO_AL11, kTopText},
           {wAnexoHTIVA1::MONTO_AL15, kTopText},    {wAnexoHTIVA1::MONTO_AL16, kTopText}};
+}
+// A deposit of 11A and an excess of 12A; the excess and the IDE (3 % of it) stay in the range.
+Cells deposito(const char* clabe, const char* deposits) {
+  return {{wAnexoHIDE16A::RFC4, "BNM840515VB1"},
+          {wAnexoHIDE16A::NOMBRE_INSTITUCION6, "BANCO"},
+          {wAnexoHIDE16A::CUENTA_CLABE5, clabe},
+          {wAnexoHIDE16A::IMPORTE_DEPOSITOS7, deposits},
+          {wAnexoHIDE16A::EXCEDENTE_GRABADO8, "10"}};
+}
+Cells gravado(const char* clabe, const char* excess) {
+  return {{wAnexoHIDE17A::RFC_BANCO, "BNM840515VB1"},
+          {wAnexoHIDE17A::NOMBRE_BANCO, "BANCO"},
+          {wAnexoHIDE17A::CUENTA_CLABE, clabe},
+          {wAnexoHIDE17A::IMPORTE_GRAVADO, excess}};
+}
+Cells sociedad(const char* clabe, const char* excess) {
+  return {{wAnexoHIDE18A::CVE_TIPO_SOCIEDAD, "CONTROLADA"},
+          {wAnexoHIDE18A::RFC_SOCIEDAD, "BNM840515VB1"},
+          {wAnexoHIDE18A::NOMBRE_SOCIEDAD, "SOCIEDAD"},
+          {wAnexoHIDE18A::NOMBRE_BANCO, "BANCO"},
+          {wAnexoHIDE18A::CUENTA_CLABE, clabe},
+          {wAnexoHIDE18A::MONTO_GRAVADOS, excess},
+          {wAnexoHIDE18A::MONTO_PP_ISR, "20"},
+          {wAnexoHIDE18A::PART_ACCIONARIA, "50"}};
 }
 Cells perdida(const char* operation, const char* loss, const char* amortised) {
   return {{wAnexoHTISR10A::CVE_SOCIEDAD, "CONTROLADA"},
@@ -432,6 +458,51 @@ const RangeCase kCases[] = {
      false,
      std::nullopt,
      proveedor("AAA010101AAA")},
+    // The sums of a totals row: stored with the row, in its transaction.
+    {"Anexo11A",
+     window<wAnexoHIDE16A>(),
+     "ANEXO 11A",
+     {},
+     0,
+     deposito("222222222222222222", "1000"),
+     -1,
+     "IMPORTE DEPÓSITOS",
+     false,
+     std::nullopt,
+     deposito("111111111111111111", kTopText)},
+    {"Anexo12A",
+     window<wAnexoHIDE17A>(),
+     "ANEXO 12A",
+     {},
+     0,
+     gravado("222222222222222222", "1000"),
+     -1,
+     "EXCEDENTE GRAVADO",
+     false,
+     std::nullopt,
+     gravado("111111111111111111", kTopText)},
+    {"Anexo13A",
+     window<wAnexoHIDE18A>(),
+     "ANEXO 13A",
+     {},
+     0,
+     sociedad("222222222222222222", "1000"),
+     -1,
+     "EXCEDENTE GRAVADO",
+     false,
+     std::nullopt,
+     sociedad("111111111111111111", kTopText)},
+    {"Anexo9C",
+     [] { return std::make_unique<wAnexoEstimulos>(wAnexoEstimulos::Anexo::HTISR9C); },
+     "ANEXO 9C",
+     {},
+     0,
+     estimulo("2009", "1000", "600"),
+     -1,
+     "IMPORTE QUE SE APLICA",
+     false,
+     QDate(2010, 6, 15),
+     estimulo("2008", kTopText, kTopText)},
     // A header annex whose header follows no sum: the sum of E alone.
     {"Anexo2A",
      window<wAnexoHTIA2>(),
