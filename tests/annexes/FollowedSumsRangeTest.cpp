@@ -1,7 +1,9 @@
 // The header fields that follow the grids, one row of a table per annex, on both engines: a
 // stored header amount at the edge of money's range and a grid row whose sum pushes a
 // followed field past it. The row is not stored, no success message shows, and the one
-// failure box names the field whose value overflowed and the annex. The windows whose sums
+// failure box names the field whose value overflowed and the annex. So do the sums under a
+// grid (a row stored at the top of the range, then one more), and every derived cell of a
+// row (the column named instead of the bare overflow). The windows whose sums
 // follow no grid tell the same of their screen's calculation, and so do the products,
 // roundings and absolute values of every window. Every calculated field of the twenty
 // windows has a name for that box: its caption, or its line's row and column headings.
@@ -16,6 +18,9 @@
 #include <tuple>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/carryforward/wAnexoEstimulos.h"
+#include "annexes/carryforward/wAnexoHTISR10A.h"
+#include "annexes/carryforward/wAnexoHTISR10F.h"
 #include "annexes/consolidation10/wAnexoHTAC.h"
 #include "annexes/consolidation10/wAnexoHTIRC.h"
 #include "annexes/consolidation10/wAnexoHTISR10BIS.h"
@@ -28,10 +33,14 @@
 #include "annexes/framework/PaymentsGrid.h"
 #include "annexes/framework/RetentionGrid.h"
 #include "annexes/ia_ietu/wAnexoHIETU19.h"
+#include "annexes/ia_ietu/wAnexoHIETU19A.h"
 #include "annexes/ia_ietu/wAnexoHTIA2.h"
 #include "annexes/ia_ietu/wAnexoHTIA2BIS.h"
 #include "annexes/ide/DiferenciaIDE.h"
 #include "annexes/ide/wAnexoHIDE16.h"
+#include "annexes/ide/wAnexoHIDE16A.h"
+#include "annexes/ide/wAnexoHIDE17A.h"
+#include "annexes/ide/wAnexoHIDE18A.h"
 #include "annexes/ide/wAnexoHIDE17.h"
 #include "annexes/ide/wAnexoHIDE18.h"
 #include "annexes/isr8/wAnexoHTISR8ABIS.h"
@@ -39,7 +48,11 @@
 #include "annexes/isr8/wAnexoHTRADIV.h"
 #include "annexes/isr8/wAnexoHTRDIV.h"
 #include "annexes/iva/wAnexoHTIVA.h"
+#include "annexes/iva/wAnexoHTIVA1.h"
+#include "annexes/iva/wAnexoHTIVAA.h"
 #include "annexes/iva/wAnexoHTIVAB.h"
+#include "annexes/iva/wAnexoHTIVAC.h"
+#include "annexes/iva/wAnexoHTIVAD.h"
 #include "base/Clock.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
@@ -69,6 +82,7 @@ struct RangeCase {
   const char* field;             // its name in the failure
   bool below = false;            // past the bottom of the range instead of the top
   std::optional<QDate> today{};  // where a row check compares with today
+  Cells first{};                 // a row stored first through the grid (its sum at the top)
 };
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -99,6 +113,105 @@ const Cells kCredited = {{ide::kConceptoA, "ISR RETENIDO A TERCEROS"},
                          {ide::kDeclaracionA, "1"},
                          {ide::kInicioA, "01/01/2010"},
                          {ide::kFinA, "31/01/2010"}};
+
+// Money's top as typed into a cell, and with its cents (as a pasted or loaded amount): a
+// share of 100 % of it rounds past the top.
+const char* const kTopText = "922337203685477";
+const char* const kTopCents = "922337203685477.5807";
+
+Cells ivaC(const char* rfc, const char* amount) {
+  return {{wAnexoHTIVAC::CVE_OPERACION, "1"},  {wAnexoHTIVAC::RFC, rfc},
+          {wAnexoHTIVAC::NOMBRE, "PROVEEDOR"}, {wAnexoHTIVAC::MES_UO, "01"},
+          {wAnexoHTIVAC::ANIO_UO, "2009"},     {wAnexoHTIVAC::NUM_OR, "1"},
+          {wAnexoHTIVAC::IMPORTE_BS, amount},  {wAnexoHTIVAC::IMPORTE_IA, "1"}};
+}
+Cells ivaD(const char* document, const char* amount) {
+  return {{wAnexoHTIVAD::CVE_OPERACION, "1"},        {wAnexoHTIVAD::NUM_AGENTE, "1234"},
+          {wAnexoHTIVAD::NUM_PEDIMENTO, document},   {wAnexoHTIVAD::CVE_ADUANA, 16},
+          {wAnexoHTIVAD::F_PEDIMENTO, "01/02/2009"}, {wAnexoHTIVAD::NOMBRE, "CLIENTE"},
+          {wAnexoHTIVAD::IMPORTE_OP, amount},        {wAnexoHTIVAD::IMPORTE_IP, "1"}};
+}
+Cells estimulo(const char* year, const char* total, const char* applied) {
+  return {{wAnexoEstimulos::A_CVEESTIMULO, "IDT"},
+          {wAnexoEstimulos::B_EJERCICIO, year},
+          {wAnexoEstimulos::A_FUNDAMENTO, "ART. 219 LISR"},
+          {wAnexoEstimulos::C_IMPORTET, total},
+          {wAnexoEstimulos::D_IMPORTEA, applied}};
+}
+Cells estimulo10F(const char* year, const char* amount) {
+  return {{wAnexoHTISR10F::CVE_ESTIMULO, "IDT"},
+          {wAnexoHTISR10F::P_EJERCICIO, year},
+          {wAnexoHTISR10F::P_FUNDAMENTO, "ART. 219 LISR"},
+          {wAnexoHTISR10F::P_IMPORTET, amount},
+          {wAnexoHTISR10F::P_IMPORTEA, amount},
+          {wAnexoHTISR10F::P_ESTIMULODA, amount}};
+}
+Cells proveedor(const char* rfc) {
+  return {{wAnexoHTIVA1::CVE_OPERACION, "1"},      {wAnexoHTIVA1::PRO_RFC, rfc},
+          {wAnexoHTIVA1::PRO_NOMBRE, "PROVEEDOR"}, {wAnexoHTIVA1::MONTO_AL0, "0"},
+          {wAnexoHTIVA1::MONTO_AL10, kTopText},    {wAnexoHTIVA1::MONTO_AL11, kTopText},
+          {wAnexoHTIVA1::MONTO_AL15, kTopText},    {wAnexoHTIVA1::MONTO_AL16, kTopText}};
+}
+// A deposit of 11A and an excess of 12A; the excess and the IDE (3 % of it) stay in the range.
+Cells deposito(const char* clabe, const char* deposits) {
+  return {{wAnexoHIDE16A::RFC4, "BNM840515VB1"},
+          {wAnexoHIDE16A::NOMBRE_INSTITUCION6, "BANCO"},
+          {wAnexoHIDE16A::CUENTA_CLABE5, clabe},
+          {wAnexoHIDE16A::IMPORTE_DEPOSITOS7, deposits},
+          {wAnexoHIDE16A::EXCEDENTE_GRABADO8, "10"}};
+}
+Cells gravado(const char* clabe, const char* excess) {
+  return {{wAnexoHIDE17A::RFC_BANCO, "BNM840515VB1"},
+          {wAnexoHIDE17A::NOMBRE_BANCO, "BANCO"},
+          {wAnexoHIDE17A::CUENTA_CLABE, clabe},
+          {wAnexoHIDE17A::IMPORTE_GRAVADO, excess}};
+}
+Cells sociedad(const char* clabe, const char* excess) {
+  return {{wAnexoHIDE18A::CVE_TIPO_SOCIEDAD, "CONTROLADA"},
+          {wAnexoHIDE18A::RFC_SOCIEDAD, "BNM840515VB1"},
+          {wAnexoHIDE18A::NOMBRE_SOCIEDAD, "SOCIEDAD"},
+          {wAnexoHIDE18A::NOMBRE_BANCO, "BANCO"},
+          {wAnexoHIDE18A::CUENTA_CLABE, clabe},
+          {wAnexoHIDE18A::MONTO_GRAVADOS, excess},
+          {wAnexoHIDE18A::MONTO_PP_ISR, "20"},
+          {wAnexoHIDE18A::PART_ACCIONARIA, "50"}};
+}
+Cells perdida(const char* operation, const char* loss, const char* amortised) {
+  return {{wAnexoHTISR10A::CVE_SOCIEDAD, "CONTROLADA"},
+          {wAnexoHTISR10A::RFC_SOCIEDAD, "AAA010101AAA"},
+          {wAnexoHTISR10A::NOMBRE_SOCIEDAD, "EMPRESA CONTROLADA"},
+          {wAnexoHTISR10A::C_EJERCICIO, "2005"},
+          {wAnexoHTISR10A::D_NOPERACION, operation},
+          {wAnexoHTISR10A::E_PERDIDAFD, loss},
+          {wAnexoHTISR10A::F_PERDIDAFAA, loss},
+          {wAnexoHTISR10A::G_PARTCONSOL, "100"},
+          {wAnexoHTISR10A::H_IMPORTEA, amortised}};
+}
+Cells pago14A(const char* operation, const char* cash) {
+  return {{wAnexoHIETU19A::MES, "ENERO"},
+          {wAnexoHIETU19A::NO_OPERACION, operation},
+          {wAnexoHIETU19A::F_ACEPTACION, "17/02/2010"},
+          {wAnexoHIETU19A::MONTO_EFECTIVO, cash}};
+}
+Cells withCompensation(Cells c) {
+  c.emplace_back(wAnexoHIETU19A::MONTO_COMPENSADO, "1000");
+  c.emplace_back(wAnexoHIETU19A::NUM_AVISOCOMP, "1234567890");
+  return c;
+}
+Cells company10C(const char* income, const char* deductions) {
+  return {{wAnexoHTRC::CVE_TIPO_SOCIEDAD, kControlada}, {wAnexoHTRC::RFC_EMPRESA, "AAAA010101AAA"},
+          {wAnexoHTRC::NOMBRE_EMPRESA, "SOCIEDAD"},     {wAnexoHTRC::CVE_COMPUTO, "1"},
+          {wAnexoHTRC::PART_ACCIONES, "100"},           {wAnexoHTRC::ING_ACUMULABLES, income},
+          {wAnexoHTRC::DEDS_AUTORIZADAS, deductions},   {wAnexoHTRC::PERDIDAS_FISCALES_9904, "0"},
+          {wAnexoHTRC::PERDIDAS_FISCALES_2005, "0"},    {wAnexoHTRC::PART_CONSOLIDABLE, "100"}};
+}
+Cells company10E(const char* assets) {
+  return {{wAnexoHTAC::CVE_TIPO_SOCIEDAD, kControlada}, {wAnexoHTAC::RFC_EMPRESA, "AAAA010101AAA"},
+          {wAnexoHTAC::NOMBRE_EMPRESA, "SOCIEDAD"},     {wAnexoHTAC::CVE_COMPUTO, "1"},
+          {wAnexoHTAC::EJERCICIO_BASE, "2008"},         {wAnexoHTAC::VALOR_PROM_ACTIVO, assets},
+          {wAnexoHTAC::VALOR_PROM_DEUDAS, "0"},         {wAnexoHTAC::PART_ACCIONES, "100"},
+          {wAnexoHTAC::PART_CONSOLIDABLE, "100"}};
+}
 
 const RangeCase kCases[] = {
     {"Anexo8A",
@@ -253,6 +366,242 @@ const RangeCase kCases[] = {
      12,
      "k. REMANENTE DE DIFERENCIA DE IDE ( ( c ó i ) - j )",
      true},
+    // The sums under the grids: a first row at the top of the range, then one more (no header
+    // field follows them: -1).
+    {"Anexo7A",
+     window<wAnexoHTIVAA>(),
+     "ANEXO 7A",
+     {},
+     0,
+     {{1, "BBB010101BB1"}, {2, "RETENEDOR"}, {3, "1000"}, {4, "02/01/2010"}},
+     -1,
+     "IMPORTE RETENIDO",
+     false,
+     std::nullopt,
+     {{1, "AAA010101AAA"}, {2, "RETENEDOR"}, {3, kTopText}, {4, "01/01/2010"}}},
+    {"Anexo7C",
+     window<wAnexoHTIVAC>(),
+     "ANEXO 7C",
+     {},
+     0,
+     ivaC("BBB010101BB1", "1000"),
+     -1,
+     "IMPORTE DE LOS BIENES O SERVICIOS",
+     false,
+     std::nullopt,
+     ivaC("AAA010101AAA", kTopText)},
+    {"Anexo7D",
+     window<wAnexoHTIVAD>(),
+     "ANEXO 7D",
+     {},
+     0,
+     ivaD("0000002", "1000"),
+     -1,
+     "IMPORTE DE LA OPERACIÓN",
+     false,
+     std::nullopt,
+     ivaD("0000001", kTopText)},
+    {"Anexo8C",
+     [] { return std::make_unique<wAnexoEstimulos>(wAnexoEstimulos::Anexo::HTISR8C); },
+     "ANEXO 8C",
+     {},
+     0,
+     estimulo("2009", "1000", "600"),
+     -1,
+     "IMPORTE QUE SE APLICA",
+     false,
+     QDate(2010, 6, 15),
+     estimulo("2008", kTopText, kTopText)},
+    {"Anexo10A",
+     window<wAnexoHTISR10A>(),
+     "ANEXO 10A",
+     {},
+     0,
+     perdida("12346", "1000", "800"),
+     -1,
+     "IMPORTE DE LA AMORTIZACIÓN",
+     false,
+     QDate(2010, 6, 15),
+     perdida("12345", kTopText, kTopText)},
+    {"Anexo14A",
+     window<wAnexoHIETU19A>(),
+     "ANEXO 14A",
+     {},
+     wAnexoHIETU19A::IA,
+     pago14A("2", "1000"),
+     -1,
+     "IETU",
+     false,
+     std::nullopt,
+     pago14A("1", kTopText)},
+    // The sums of a group shown in the window's own boxes.
+    {"Anexo10F",
+     window<wAnexoHTISR10F>(),
+     "ANEXO 10F",
+     {},
+     wAnexoHTISR10F::CONTROLADORA,
+     estimulo10F("2007", "1000"),
+     -1,
+     "IMPORTE TOTAL DEL ESTÍMULO",
+     false,
+     QDate(2010, 6, 15),
+     estimulo10F("2008", kTopText)},
+    // The tax of one row stays in the range; that of two passes it.
+    {"Anexo1",
+     window<wAnexoHTIVA1>(),
+     "ANEXO 1",
+     {},
+     0,
+     proveedor("BBB010101BB1"),
+     -1,
+     "IMPORTE TOTAL",
+     false,
+     std::nullopt,
+     proveedor("AAA010101AAA")},
+    // The sums of a totals row: stored with the row, in its transaction.
+    {"Anexo11A",
+     window<wAnexoHIDE16A>(),
+     "ANEXO 11A",
+     {},
+     0,
+     deposito("222222222222222222", "1000"),
+     -1,
+     "IMPORTE DEPÓSITOS",
+     false,
+     std::nullopt,
+     deposito("111111111111111111", kTopText)},
+    {"Anexo12A",
+     window<wAnexoHIDE17A>(),
+     "ANEXO 12A",
+     {},
+     0,
+     gravado("222222222222222222", "1000"),
+     -1,
+     "EXCEDENTE GRAVADO",
+     false,
+     std::nullopt,
+     gravado("111111111111111111", kTopText)},
+    {"Anexo13A",
+     window<wAnexoHIDE18A>(),
+     "ANEXO 13A",
+     {},
+     0,
+     sociedad("222222222222222222", "1000"),
+     -1,
+     "EXCEDENTE GRAVADO",
+     false,
+     std::nullopt,
+     sociedad("111111111111111111", kTopText)},
+    {"Anexo9C",
+     [] { return std::make_unique<wAnexoEstimulos>(wAnexoEstimulos::Anexo::HTISR9C); },
+     "ANEXO 9C",
+     {},
+     0,
+     estimulo("2009", "1000", "600"),
+     -1,
+     "IMPORTE QUE SE APLICA",
+     false,
+     QDate(2010, 6, 15),
+     estimulo("2008", kTopText, kTopText)},
+    // A header annex whose header follows no sum: the sum of E alone.
+    {"Anexo2A",
+     window<wAnexoHTIA2>(),
+     "ANEXO 2A",
+     {},
+     0,
+     {{YearsToRecoverGrid::A_EJERCICIO, "2007"},
+      {YearsToRecoverGrid::B_CVEDEC, "1"},
+      {YearsToRecoverGrid::C_FECHAPRE, "30/03/2008"},
+      {YearsToRecoverGrid::D_MONTOH, "9000"},
+      {YearsToRecoverGrid::E_MONTOA, "922337203685477"}},
+     -1,
+     "E. MONTO ACTUALIZADO",
+     false,
+     std::nullopt,
+     {{YearsToRecoverGrid::A_EJERCICIO, "2006"},
+      {YearsToRecoverGrid::B_CVEDEC, "1"},
+      {YearsToRecoverGrid::C_FECHAPRE, "30/03/2007"},
+      {YearsToRecoverGrid::D_MONTOH, "10000000"},
+      {YearsToRecoverGrid::E_MONTOA, "10000000"}}},
+    // The derived cells of a row: refused in the row's checks, the column named.
+    {"Anexo10CGain",
+     window<wAnexoHTRC>(),
+     "ANEXO 10C",
+     {{1, "OF-1"}, {17, 30}},
+     0,
+     company10C(kTopCents, "0"),
+     -1,
+     "G. UTILIDAD CONSOLIDABLE ( C*F-0.4*D*F cuando C es positivo )"},
+    {"Anexo10CLoss",
+     window<wAnexoHTRC>(),
+     "ANEXO 10C",
+     {{1, "OF-1"}, {17, 30}},
+     0,
+     company10C("0", kTopCents),
+     -1,
+     "H. PERDIDA CONSOLIDABLE ( C*F cuando C es negativo )",
+     true},
+    {"Anexo10EAsset",
+     window<wAnexoHTAC>(),
+     "ANEXO 10E",
+     {{1, "OF-1"}, {2, "2"}, {8, 1}},
+     0,
+     company10E(kTopCents),
+     -1,
+     "F. VALOR DEL ACTIVO CONSOLIDADO (C x E)",
+     false,
+     QDate(2009, 6, 30)},
+    {"Anexo7BBase",
+     window<wAnexoHTIVAB>(),
+     "ANEXO 7B",
+     {},
+     0,
+     {{wAnexoHTIVAB::A_CVECONCEPTO, "BOL"},
+      {wAnexoHTIVAB::B_TASA, "16"},
+      {wAnexoHTIVAB::C_PORSERVICIO, "200"},
+      {wAnexoHTIVAB::D_IMPORTE, kTopText}},
+     -1,
+     "BASE PARA EL IVA"},
+    // A month of the foreign retentions: amount x rate.
+    {"Anexo8AMonth",
+     window<wAnexoHTRDIV>(),
+     "ANEXO 8A",
+     {},
+     1,
+     {{R::NOMBRE_BANCO, "BANCO"}, {4, kTopText}, {5, "2"}},
+     -1,
+     "ENERO, TOTAL EN M.N."},
+    // The IDE of an excess typed past what money holds (its rate applied to it).
+    {"Anexo11AIde",
+     window<wAnexoHIDE16A>(),
+     "ANEXO 11A",
+     {},
+     0,
+     {{wAnexoHIDE16A::RFC4, "BNM840515VB1"},
+      {wAnexoHIDE16A::NOMBRE_INSTITUCION6, "BANCO"},
+      {wAnexoHIDE16A::CUENTA_CLABE5, "012345678901234567"},
+      {wAnexoHIDE16A::IMPORTE_DEPOSITOS7, "2000000000000000000000"},
+      {wAnexoHIDE16A::EXCEDENTE_GRABADO8, "1000000000000000000000"}},
+     -1,
+     "IDE"},
+    {"Anexo14ATotal",
+     window<wAnexoHIETU19A>(),
+     "ANEXO 14A",
+     {},
+     wAnexoHIETU19A::IA,
+     withCompensation(pago14A("1", kTopText)),
+     -1,
+     "IETU"},
+    {"Anexo14AForeign",
+     window<wAnexoHIETU19A>(),
+     "ANEXO 14A",
+     {},
+     wAnexoHIETU19A::IC,
+     {{wAnexoHIETU19A::MES, "ENERO"},
+      {wAnexoHIETU19A::MONTO_ACRED_ME, kTopText},
+      {wAnexoHIETU19A::MONTO_TIPOCAMBIO, "2"}},
+     -1,
+     "ACREDITABLE EN EL EXT. EN M.N."},
 };
 
 // The failure of field `caption`'s sum in `annex`.
@@ -288,30 +637,48 @@ TEST_P(FollowedSumsRange, ARowThatPushesAFollowedFieldPastMoneysRangeIsNotStored
   if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
   std::unique_ptr<AnnexWindow> w = c().open();
   const QString table = w->def().table;
-  cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(table),
-               {gsIdSolicitud});
-  for (const auto& [i, v] : c().header)
-    cn().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, cn().quoted(column(table, i))),
-                 {v});
-  ASSERT_TRUE(w->load());
+  if (!table.isEmpty()) {
+    if (cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
+                    {gsIdSolicitud})
+            .toInt() == 0)
+      cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(table),
+                   {gsIdSolicitud});
+    for (const auto& [i, v] : c().header)
+      cn().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, cn().quoted(column(table, i))),
+                   {v});
+  }
+  ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
   const QString said = pastTheRange(QString::fromUtf8(c().field), c().annex, c().below);
+  const QString rows = w->grid(c().grid)->def().table;
+  DataGrid* g = w->grid(c().grid)->grid();
+  if (auto* pages = w->gridPages()) pages->setCurrentIndex(c().grid);
+  const int before = c().first.empty() ? 0 : 1;
+  if (!c().first.empty()) {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(addRow(g, c().first)) << texts().join(u'|').toStdString();
+    ASSERT_EQ(count(rows), 1);
+  }
 
   ui().reset();
   test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
   ui().answers = {MsgAnswer::Yes};  // the row's question, where the grid asks one
-  DataGrid* g = w->grid(c().grid)->grid();
   g->setRow(g->rows());
   for (const auto& [col, v] : c().row) g->setCellValue(col, v);
   EXPECT_FALSE(g->update());
   EXPECT_EQ(texts().filter(QStringLiteral("importe m")).size(), 1)
       << texts().join(u'|').toStdString();
   EXPECT_TRUE(last().endsWith(said)) << last().toStdString();
+  EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
   EXPECT_TRUE(texts().filter(QStringLiteral("correctamente")).isEmpty());
-  EXPECT_EQ(count(w->grid(c().grid)->def().table), 0);
-  EXPECT_TRUE(cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
-                              .arg(cn().quoted(column(table, c().named)), table),
-                          {gsIdSolicitud})
-                  .isNull());
+  EXPECT_EQ(count(rows), before);
+  if (c().named >= 0)
+    EXPECT_TRUE(cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
+                                .arg(cn().quoted(column(table, c().named)), table),
+                            {gsIdSolicitud})
+                    .isNull());
+  // The row stays in edit as typed; with the sum back in range it is stored.
+  EXPECT_TRUE(g->isEditing());
   g->cancelUpdate();
 }
 
@@ -699,6 +1066,82 @@ TEST_P(ExactRules, APaymentRowWhoseAmountsPassTheTopGetsTheRowsRule) {
 }
 
 Q7305_DB_ENGINES(ExactRules);
+
+// Sums already past money's range (rows of an earlier program or of a loaded file): the window
+// opens with the named box, as ever. A row that pushes the sum further is refused; one that
+// brings it nearer is stored, and so is a delete: a delete is never refused for a sum.
+class StoredPastTheRange : public test::AnnexTest {
+ protected:
+  static QStringList failures() { return texts().filter(QStringLiteral("La suma del campo")); }
+  const QString said = pastTheRange(QStringLiteral("IMPORTE RETENIDO"), "ANEXO 7A", false);
+};
+
+TEST_P(StoredPastTheRange, RowsThatBringTheSumNearerAndDeletesAreStored) {
+  for (const char* rfc : {"AAA010101AAA", "BBB010101BB1", "CCC010101CC1"})
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, NOMBRE_RET, "
+                                "IMPORTE_RET, FECHA_RET) VALUES (?, ?, 'R', ?, ?)"),
+                 {gsIdSolicitud, QString::fromLatin1(rfc), kTop, QDate(2009, 5, 1)});
+  wAnexoHTIVAA w;
+  ui().reset();
+  ASSERT_TRUE(w.load());
+  ASSERT_EQ(failures().size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(failures().front().endsWith(said));
+  DataGrid* g = w.grid()->grid();
+
+  // One more: refused, nothing stored.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(addRow(g, {{1, "DDD010101DD1"}, {2, "R"}, {3, "1"}, {4, "01/05/2009"}}));
+  ASSERT_EQ(failures().size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(texts().filter(QStringLiteral("correctamente")).isEmpty());
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 3);
+  g->cancelUpdate();
+
+  // A row lowered: stored; the sums, still past the range, say so again.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g->setRow(0);
+  g->setCellValue(3, QStringLiteral("1"));
+  EXPECT_TRUE(g->update()) << texts().join(u'|').toStdString();
+  EXPECT_FALSE(texts().filter(QStringLiteral("correctamente")).isEmpty());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAA WHERE IMPORTE_RET = ?"),
+                        {Currency::fromUnits(1).toVariant()})
+                .toInt(),
+            1);
+
+  // A delete that leaves the sum past the range.
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g->setRow(0);
+  EXPECT_TRUE(g->deleteSelected()) << texts().join(u'|').toStdString();
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 2);
+  EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
+}
+
+Q7305_DB_ENGINES(StoredPastTheRange);
+
+// ANEXO 11 keeps the IDE of ANEXO 11A as a whole number: a sum past it opens the window with
+// the named box, never the bare overflow.
+class WholeNumberSum : public test::AnnexTest {};
+
+TEST_P(WholeNumberSum, Anexo11OpensWithTheNamedBoxWhenAnexo11AsIdePassesItsWholeNumber) {
+  for (const char* clabe : {"111111111111111111", "222222222222222222"})
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD, RFC4, "
+                                "NOMBRE_INSTITUCION6, CUENTA_CLABE5, IMPORTE_DEPOSITOS7, "
+                                "EXCEDENTE_GRABADO8, IMPORTE_IDE9) VALUES (?, ?, 'B', ?, 0, 0, ?)"),
+                 {gsIdSolicitud, QStringLiteral("AAA010101AAA"), QString::fromLatin1(clabe),
+                  Currency::fromUnits(1500000000).toVariant()});
+  wAnexoHIDE16 w;
+  ui().reset();
+  w.load();
+  const QStringList named = texts().filter(QStringLiteral("La suma del campo"));
+  ASSERT_EQ(named.size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(named.front().endsWith(pastTheRange(QStringLiteral("IDE"), "ANEXO 11A", false)))
+      << named.front().toStdString();
+  EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
+}
+
+Q7305_DB_ENGINES(WholeNumberSum);
 
 // ANEXO 12 and 13 compare the difference of two stored amounts with the request's face:
 // a difference beyond money's range is compared and shown exactly, and the window opens.

@@ -209,6 +209,8 @@ W::wAnexoHTISR10F(QWidget* parent) : AnnexWindow(definition(), parent) {
       ps_CamposCalculados();
     };
     ag->deleted = [this] { ps_CamposCalculados(); };
+    // A row that would push a sum of its group past money's range is not stored.
+    ag->shownSums = [this, g] { return sumasDe(g); };
   }
   build();
   mskCampos_.assign(kTotales, nullptr);
@@ -291,20 +293,10 @@ void W::calculate() {
       for (const Suma& s : grupo.sumas)
         if (s.total >= 0) mskCampos_[s.total]->setVisible(false);
     }
-    // The partial sums leave out the direct stimulus.
-    std::vector<SumItem> items;
-    for (const Suma& s : grupo.sumas)
-      items.push_back(sumOf(QString::fromUtf8(s.campo), QString::fromUtf8(s.encabezado)));
+    const std::vector<ShownSums> leidas = sumasDe(g);
     for (bool parcial : {true, false}) {
-      SumRows rows = requestRows(
-          def().designCaption, kTabla,
-          {{QStringLiteral("CVE_GRUPO"), g},
-           {QStringLiteral("CVE_SOCIEDAD"), g == CONTROLADAS ? kControlada : kControladora}});
-      if (parcial) {
-        rows.where += QStringLiteral(" AND CVE_ESTIMULO <> ?");
-        rows.params << ListaEstimulos::kDirecto;
-      }
-      const auto sums = readSums(rows, items, def().labels.calculate);
+      const ShownSums& s = leidas[parcial ? 0 : 1];
+      const auto sums = readSums(s.rows, s.items, s.source);
       for (int i = 0; i < int(grupo.sumas.size()); ++i) {
         const int campo = parcial ? grupo.sumas[i].parcial : grupo.sumas[i].total;
         if (campo < 0) continue;
@@ -312,6 +304,27 @@ void W::calculate() {
       }
     }
   }
+}
+
+std::vector<ShownSums> W::sumasDe(int g) const {
+  const Sumas& grupo = kGrupos[g];
+  // The partial sums leave out the direct stimulus.
+  std::vector<SumItem> items;
+  for (const Suma& s : grupo.sumas)
+    items.push_back(sumOf(QString::fromUtf8(s.campo), QString::fromUtf8(s.encabezado)));
+  std::vector<ShownSums> out;
+  for (bool parcial : {true, false}) {
+    SumRows rows = requestRows(
+        def().designCaption, kTabla,
+        {{QStringLiteral("CVE_GRUPO"), g},
+         {QStringLiteral("CVE_SOCIEDAD"), g == CONTROLADAS ? kControlada : kControladora}});
+    if (parcial) {
+      rows.where += QStringLiteral(" AND CVE_ESTIMULO <> ?");
+      rows.params << ListaEstimulos::kDirecto;
+    }
+    out.push_back({rows, items, def().labels.calculate});
+  }
+  return out;
 }
 
 void W::afterDeleteAll() { ps_CamposCalculados(); }

@@ -60,6 +60,8 @@ class wAnexoHTISR10F : public annex::AnnexWindow {
   void prepare() override;
   // ps_CamposCalculados: the partial and total sums of the three groups.
   void calculate() override;
+  // The partial and the total sums of group `g`'s rows, as calculate() reads them.
+  std::vector<annex::ShownSums> sumasDe(int g) const;
   void afterDeleteAll() override;
   bool closeRule() override;
   // Imprimir opens the report also when no grid holds a row.

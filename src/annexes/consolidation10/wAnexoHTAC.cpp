@@ -266,9 +266,14 @@ bool wAnexoHTAC::rowChecks(AnnexGrid& g) {
     return Currency::parse(g.text(c).trimmed()).value_or(Currency());
   };
   // C and F show what the row gives before any check refuses it.
+  // A value past money's range names its column.
   const auto derive = [&](bool clamp) {
-    const auto [c, f] = derived(amountOf(C::VALOR_PROM_ACTIVO), amountOf(C::VALOR_PROM_DEUDAS),
-                                val(g.text(C::PART_CONSOLIDABLE)), clamp);
+    const Currency a = amountOf(C::VALOR_PROM_ACTIVO);
+    const Currency b = amountOf(C::VALOR_PROM_DEUDAS);
+    g.derived(C::VALOR_ACTIVO, [&] { return a - b; });
+    const auto [c, f] = g.derived(C::ACTIVO_CONSOLIDADO, [&] {
+      return derived(a, b, val(g.text(C::PART_CONSOLIDABLE)), clamp);
+    });
     g.set(C::VALOR_ACTIVO, c.toVariant());
     g.set(C::ACTIVO_CONSOLIDADO, f.toVariant());
   };

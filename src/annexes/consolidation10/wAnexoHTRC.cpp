@@ -331,9 +331,12 @@ bool wAnexoHTRC::rowChecks(AnnexGrid& g) {
   const Currency a = Currency::parse(g.text(C::ING_ACUMULABLES)).value_or(Currency());
   const Currency b = Currency::parse(g.text(C::DEDS_AUTORIZADAS)).value_or(Currency());
   const Currency d = Currency::parse(g.text(C::PERDIDAS_FISCALES_9904)).value_or(Currency());
-  const Currency c = a - b;
+  const Currency c = g.derived(C::UTILIDAD_O_PERDIDA, [&] { return a - b; });
   g.set(C::UTILIDAD_O_PERDIDA, c.toVariant());
-  const auto [gain, loss] = consolidable(c, d, val(g.text(C::PART_CONSOLIDABLE)));
+  // A gain gives G, a loss H: the one that passes money's range is named.
+  const auto [gain, loss] =
+      g.derived(c > Currency() ? C::UTILIDAD_CONSOLIDABLE : C::PERDIDA_CONSOLIDABLE,
+                [&] { return consolidable(c, d, val(g.text(C::PART_CONSOLIDABLE))); });
   g.set(C::UTILIDAD_CONSOLIDABLE, gain.toVariant());
   g.set(C::PERDIDA_CONSOLIDABLE, loss.toVariant());
   return true;

@@ -91,8 +91,23 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   grid_->keyPress = [this](int& key) { keyPress(key); };
   grid_->beforeUpdate = [this](bool& cancel) { beforeUpdate(cancel); };
   // In the store's transaction: the request still exists (another user may have deleted it).
-  grid_->storing = [] { return requestStillStored(gcnConexion, gsIdSolicitud); };
-  grid_->followUp = [this] { return !followUp || followUp(); };
+  grid_->storing = [this] {
+    sumsBefore_.reset();
+    rowStore_ = true;
+    if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
+    // The sums as stored before the row, to tell whether the row pushes one past the range.
+    const std::vector<ShownSums> sums = shownSums ? shownSums() : ownSums();
+    if (!sums.empty()) sumsBefore_ = readExactSums(sums);
+    return true;
+  };
+  grid_->followUp = [this] {
+    if (sumsBefore_) {
+      const auto before = std::move(*sumsBefore_);
+      sumsBefore_.reset();
+      if (!sumsStayInRange(before)) return false;
+    }
+    return !followUp || followUp();
+  };
   grid_->afterUpdate = [this] { afterUpdate(); };
   grid_->beforeDelete = [this](bool& cancel, bool& prompt) { beforeDelete(cancel, prompt); };
   grid_->afterDelete = [this] { afterDelete(); };
@@ -258,22 +273,55 @@ QString AnnexGrid::rowsCondition(QVariantList& params) const {
   return where;
 }
 
-void AnnexGrid::computeTotals() {
-  if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) return;
-  std::vector<SumItem> items;
+std::vector<ShownSums> AnnexGrid::ownSums() const {
+  if (def_.totals.isEmpty()) return {};
+  ShownSums own;
   for (const QString& c : def_.totals) {
     QString caption = c;
     for (const GridColumnDef& d : def_.columns)
       if (d.field.compare(c, Qt::CaseInsensitive) == 0 && !d.caption.isEmpty()) caption = d.caption;
-    items.push_back(sumOf(c, caption));
+    own.items.push_back(sumOf(c, caption));
   }
   // Only this grid's rows: grids sharing a table sum their own code's rows.
-  SumRows rows;
+  own.rows.annex = annexCaption();
+  own.rows.table = def_.table;
+  own.rows.where = rowsCondition(own.rows.params);
+  own.source = QStringLiteral("ps_CamposCalculados");
+  return {own};
+}
+
+QString AnnexGrid::annexCaption() const {
   const auto* window = qobject_cast<const AnnexWindow*>(parent());
-  rows.annex = window ? window->def().designCaption : QString();
-  rows.table = def_.table;
-  rows.where = rowsCondition(rows.params);
-  const auto sums = readSums(rows, items, QStringLiteral("ps_CamposCalculados"));
+  return window ? window->def().designCaption : QString();
+}
+
+RuntimeError AnnexGrid::outOfRange(int col, bool below) const {
+  // A column under a heading band (a month's) is named with it, as the cells of a table of
+  // fields are.
+  const QString group =
+      col >= 0 && col < int(def_.columns.size()) ? def_.columns[col].group : QString();
+  return sumOutOfRange(
+      annexCaption(),
+      group.trimmed().isEmpty() ? caption(col) : group + QStringLiteral(", ") + caption(col),
+      below);
+}
+
+bool AnnexGrid::sumsStayInRange(const std::vector<std::optional<__int128>>& before) {
+  try {
+    const std::vector<ShownSums> sums = shownSums ? shownSums() : ownSums();
+    refusePastRange(sums, before, readExactSums(sums));
+    return true;
+  } catch (...) {
+    // The box the sums give at the window's opening; it shows after the rollback.
+    sg_MostrarError(QStringLiteral("ps_CamposCalculados..."));
+    return false;
+  }
+}
+
+void AnnexGrid::computeTotals() {
+  if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) return;
+  const ShownSums own = ownSums().front();
+  const auto sums = readSums(own.rows, own.items, own.source);
   for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i) {
     if (def_.emptyTotalWithoutRows && !sums[i])
       totals_[i]->setAmount(std::nullopt);
@@ -345,6 +393,7 @@ bool AnnexGrid::deleteAll() {
       sql += QStringLiteral(" AND ") + gcnConexion.quoted(field) + QStringLiteral(" = ?");
       params << value;
     }
+    rowStore_ = false;
     {
       // The rows and what follows them are one unit; a refusal's box shows once the
       // transaction has ended.
@@ -550,6 +599,8 @@ void AnnexGrid::afterUpdate() {
 }
 
 void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
+  sumsBefore_.reset();  // a delete is never refused for a sum
+  rowStore_ = false;
   displayPrompt = false;
   const int n = grid_->selectedRowCount();
   if (!yes(showMessage(def_.texts.deleteQuestion, def_.texts.deleteQuestion.text.arg(n))))

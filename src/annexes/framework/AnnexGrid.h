@@ -8,10 +8,13 @@
 #include <QObject>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "annexes/framework/AnnexDefinition.h"
+#include "annexes/framework/AnnexSums.h"
 #include "base/Currency.h"
+#include "base/RuntimeError.h"
 
 class QLabel;
 
@@ -77,6 +80,15 @@ class AnnexGrid : public QObject {
   std::function<void()> insertRefused;
   // After computeTotals() has shown the sums (a total shown otherwise than as its sum).
   std::function<void()> totalsShown;
+  // The sums the window shows of this grid's rows, when they are not the grid's own totals
+  // (sums of the window's boxes). A row store that pushes one of them, or one of the
+  // totals, past money's range is refused inside its transaction with the sum's named box,
+  // before followUp; a delete never is.
+  std::function<std::vector<ShownSums>()> shownSums;
+  // In followUp: true for a row's store, false for a delete.
+  bool followsRowStore() const { return rowStore_; }
+  // The grid's own totals as sums to read (none when the grid shows none).
+  std::vector<ShownSums> ownSums() const;
 
   // ---- Cells of the row being stored ----
   int column(const QString& field) const;
@@ -90,6 +102,21 @@ class AnnexGrid : public QObject {
   double number(int col) const;
   // True when the cell's text is exactly `count` digits 0-9 (no sign, no blanks).
   bool digits(int col, int count) const;
+  // A derived cell's value by its formula (a difference, a product, a rounding): money's
+  // overflow in it fails as a sum does, naming column `col` and the annex, so that the row
+  // check's box says which cell (never the bare overflow).
+  template <class Formula>
+  auto derived(int col, Formula&& formula) const -> decltype(formula()) {
+    try {
+      return formula();
+    } catch (const MoneyOverflow& e) {
+      throw outOfRange(col, e.below());
+    }
+  }
+  // The failure of column `col`'s value beyond money's range.
+  RuntimeError outOfRange(int col, bool below) const;
+  // The annex the grid belongs to, as failures name it ("ANEXO 7A").
+  QString annexCaption() const;
   // The grid's current row (the new-row line is rows()).
   int currentRow() const;
   // Nothing but blanks is left of the cell's text once fg_LimpiarCadena has cleaned it: a
@@ -144,6 +171,13 @@ class AnnexGrid : public QObject {
   int totalWidth(int i, int columnWidth) const;
 
   bool* errorFlag_ = &mbErrorMalla;
+  // The sums as read in the row store's transaction before the row was written; kept
+  // only between the check of a row store and what follows it.
+  std::optional<std::vector<std::optional<__int128>>> sumsBefore_;
+  bool rowStore_ = false;
+  // The sums after the row was written: false (the named box shown) when the row pushes one
+  // past money's range.
+  bool sumsStayInRange(const std::vector<std::optional<__int128>>& before);
   // This grid's rows of the request: the request and the grid's fixed values, bound.
   QString rowsCondition(QVariantList& params) const;
 

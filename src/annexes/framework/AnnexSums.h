@@ -53,6 +53,23 @@ std::vector<std::optional<Currency>> readSums(const SumRows& rows,
 // One sum; 0 without rows.
 Currency readSum(const SumRows& rows, const SumItem& item, const QString& source);
 
+// The sums a window shows of one set of rows, read as readSums reads them.
+struct ShownSums {
+  SumRows rows;
+  std::vector<SumItem> items;
+  QString source;
+};
+// The exact sums (ten-thousandths, also beyond money's range) of every set, one after
+// another; nullopt for a sum without any value.
+std::vector<std::optional<__int128>> readExactSums(const std::vector<ShownSums>& sums);
+// A store that leaves a sum past money's range, or further past it than it was `before`, is
+// refused: throws the named failure (sumOutOfRange) of the first such sum of `after`. Sums
+// already past the range that the store does not push further (rows of an earlier program)
+// let it pass, so that the rows can be mended.
+void refusePastRange(const std::vector<ShownSums>& sums,
+                     const std::vector<std::optional<__int128>>& before,
+                     const std::vector<std::optional<__int128>>& after);
+
 using q7305::sumOutOfRange;
 
 }  // namespace q7305::annex

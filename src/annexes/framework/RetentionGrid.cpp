@@ -374,35 +374,45 @@ bool RetentionGrids::rowChecks(AnnexGrid& g, int kind) {
   }
   Currency total;
   const int totalColumn = RetentionGrids::totalColumn(k);
+  // A month's total or the year's past money's range names its column.
+  const auto addToTotal = [&](Currency amount) {
+    total = g.derived(totalColumn, [&] { return total + amount; });
+  };
   if (k.layout == RetentionLayout::National) {
-    for (int m = 0; m < 12; ++m) total += cellAmount(g, amountColumn(k, m));
+    for (int m = 0; m < 12; ++m) addToTotal(cellAmount(g, amountColumn(k, m)));
   } else {
     for (int m = 0; m < 12; ++m) {
-      const Currency month =
-          cellAmount(g, amountColumn(k, m)).multiply(cellAmount(g, rateColumn(k, m)));
+      const Currency month = g.derived(monthTotalColumn(k, m), [&] {
+        return cellAmount(g, amountColumn(k, m)).multiply(cellAmount(g, rateColumn(k, m)));
+      });
       g.set(monthTotalColumn(k, m), month.toVariant());
-      total += month;
+      addToTotal(month);
     }
   }
-  if (k.roundedYearTotal && !k.zeroTestBeforeRounding) total = total.round(0, Rounding::HalfEven);
+  const auto rounded = [&] {
+    return g.derived(totalColumn, [&] { return total.round(0, Rounding::HalfEven); });
+  };
+  if (k.roundedYearTotal && !k.zeroTestBeforeRounding) total = rounded();
   g.set(totalColumn, total.toVariant());
   if (total <= Currency())
     return g.refuseWith(k.zeroTotalText.isEmpty() ? def_.zeroTotalText : k.zeroTotalText);
   if (k.roundedYearTotal && k.zeroTestBeforeRounding) {
-    total = total.round(0, Rounding::HalfEven);
+    total = rounded();
     g.set(totalColumn, total.toVariant());
   }
   if (!k.participation) return true;
   // The range was tested already, before the cut.
   if (k.participationRangeFirst) {
-    g.set(creditableColumn(k), creditable(total, cut).toVariant());
+    g.set(creditableColumn(k),
+          g.derived(creditableColumn(k), [&] { return creditable(total, cut); }).toVariant());
     return true;
   }
   const int col = participationColumn(k);
   const QString cap = g.caption(col).toUpper();
   if (val(cut) > 100) return g.refuseWith(def_.participationAboveText.arg(cap));
   if (val(cut) <= 0) return g.refuseWith(def_.participationBelowText.arg(cap));
-  g.set(creditableColumn(k), creditable(total, cut).toVariant());
+  g.set(creditableColumn(k),
+        g.derived(creditableColumn(k), [&] { return creditable(total, cut); }).toVariant());
   return true;
 }
 

@@ -51,7 +51,15 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
     btnImprimir->setEnabled(true);
     showMessage(g->def().texts.stored);
   };
-  g->deleted = [this] { showStoredTotals(); };
+  g->deleted = [this] {
+    showStoredTotals();
+    // A sum the delete left past money's range is held as none: its box tells why.
+    try {
+      if (canEdit()) sums();
+    } catch (...) {
+      sg_MostrarError(totals_.totalsLabel);
+    }
+  };
   g->changed = [this] { btnGuardar->setEnabled(true); };
   build();
   if (!totals_.saveCommands)
@@ -91,7 +99,7 @@ void TotalsRowWindow::layoutPage(int, QGridLayout* layout,
 
 // ---- The totals row ----
 
-std::vector<QVariant> TotalsRowWindow::sums() const {
+std::vector<QVariant> TotalsRowWindow::sums(bool pastRangeAsNull) const {
   // One query per filter: the sums of the same rows are read together.
   std::map<std::pair<QString, QString>, std::vector<int>> byFilter;
   for (int i = 0; i < int(totals_.sums.size()); ++i)
@@ -110,13 +118,25 @@ std::vector<QVariant> TotalsRowWindow::sums() const {
     const TotalSumDef& first = totals_.sums[items.front()];
     std::vector<std::pair<QString, QVariant>> equal;
     if (!first.filterColumn.isEmpty()) equal.push_back({first.filterColumn, first.filterValue});
-    const auto values =
-        readSums(requestRows(def().designCaption, detail, equal), summed, totals_.totalsLabel);
+    const SumRows rows = requestRows(def().designCaption, detail, equal);
+    const auto values = readExactSums({{rows, summed, totals_.totalsLabel}});
     for (int k = 0; k < int(items.size()); ++k) {
       // No rows: no sum (stored as Null, shown empty).
       if (!values[k]) continue;
       const int i = items[k];
-      out[i] = values[k]->round(totals_.sums[i].decimals).toVariant();
+      // A sum past money's range, also once rounded, is named; the totals row cannot hold it.
+      try {
+        MoneySum sum;
+        sum.add(*values[k]);
+        const Currency value = *sum.value(rows.annex, summed[k].caption);
+        try {
+          out[i] = value.round(totals_.sums[i].decimals).toVariant();
+        } catch (const MoneyOverflow& e) {
+          throw sumOutOfRange(rows.annex, summed[k].caption, e.below());
+        }
+      } catch (const RuntimeError&) {
+        if (!pastRangeAsNull) throw;
+      }
     }
   }
   return out;
@@ -128,7 +148,7 @@ void TotalsRowWindow::showSums(const std::vector<QVariant>& values) {
       box->setValue(i < int(values.size()) ? values[i] : QVariant());
 }
 
-bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created) {
+bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created, bool pastRangeAsNull) {
   Recordset& rs = header();
   // No totals row outlives its request.
   if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
@@ -136,7 +156,7 @@ bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created) {
   // another clerk's rows stored meanwhile are summed, never written over.
   created = !readHeaderForUpdate();
   std::vector<QVariant> values(totals_.sums.size());
-  if (!emptyRow || !created) values = sums();
+  if (!emptyRow || !created) values = sums(pastRangeAsNull);
   try {
     if (created) {
       rs.addNew();
@@ -157,7 +177,8 @@ bool TotalsRowWindow::followRows() {
   if (!canEdit() || !header().isOpen()) return true;
   try {
     bool created = false;
-    return storeTotals(false, created);
+    // A delete is never refused for a sum: one still past the range is held as none.
+    return storeTotals(false, created, !grid()->followsRowStore());
   } catch (...) {
     sg_MostrarError(totals_.totalsLabel);
     return false;

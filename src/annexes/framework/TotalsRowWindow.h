@@ -98,12 +98,14 @@ class TotalsRowWindow : public AnnexWindow {
                   const std::vector<const FieldDef*>& fields) override;
 
  private:
-  std::vector<QVariant> sums() const;
+  // The sums as the totals row holds them; a sum past money's range fails naming it, or is
+  // Null with `pastRangeAsNull`.
+  std::vector<QVariant> sums(bool pastRangeAsNull = false) const;
   // The sums (none for `emptyRow` without a totals row) written to the totals row as stored now
   // (read again, see readHeaderForUpdate), `created` when there is none, in the transaction the
   // caller holds. False when the request is gone (its box given); throws when a sum or the
   // store fails, or when another user deleted the totals row the window holds (3197).
-  bool storeTotals(bool emptyRow, bool& created);
+  bool storeTotals(bool emptyRow, bool& created, bool pastRangeAsNull = false);
   // The stored totals in the boxes and the buttons as after a stored totals row.
   void showStoredTotals();
   void showSums(const std::vector<QVariant>& values);

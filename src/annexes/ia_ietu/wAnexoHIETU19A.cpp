@@ -265,7 +265,10 @@ W::wAnexoHIETU19A(QWidget* parent) : AnnexWindow(definition(), parent) {
   grid(IC)->totalsShown = [this] {
     CurrencyEdit* e = grid(IC)->totals().at(1);
     const auto sum = e->amount();
-    if (sum && *sum > Currency()) e->setAmount(sum->round(0));
+    // Rounded past money's range, the sum is named as the sums are.
+    if (sum && *sum > Currency())
+      e->setAmount(grid(IC)->derived(grid(IC)->column(QStringLiteral("MONTO_ACRED_MN")),
+                                     [&] { return sum->round(0); }));
   };
   build();
   wireTotals();
@@ -346,8 +349,12 @@ bool W::pagos(AnnexGrid& g, int grid) {
     return g.refuseWith(QStringLiteral("El campo ") + g.caption(F_ACEPTACION) +
                         QStringLiteral(" es incorrecto, por favor corrija el dato.") + kFin +
                         mensaje);
-  Currency total = monto(g, MONTO_EFECTIVO) + monto(g, MONTO_COMPENSADO);
-  if (grid == IB) total = total + monto(g, MONTO_ESTIMULO) + monto(g, MONTO_IETU_ACRED);
+  // A total past money's range names its column.
+  const Currency total = g.derived(MONTO_IETU_ISR, [&] {
+    Currency t = monto(g, MONTO_EFECTIVO) + monto(g, MONTO_COMPENSADO);
+    if (grid == IB) t = t + monto(g, MONTO_ESTIMULO) + monto(g, MONTO_IETU_ACRED);
+    return t;
+  });
   g.set(MONTO_IETU_ISR, total.toVariant());
   return true;
 }
@@ -380,7 +387,8 @@ bool W::retenidos(AnnexGrid& g) {
   if (!vacia(g, MONTO_TIPOCAMBIO) && g.number(MONTO_TIPOCAMBIO) <= 0)
     return mayorCero(MONTO_TIPOCAMBIO);
   if (!vacia(g, MONTO_ACRED_ME) && g.number(MONTO_ACRED_ME) == 0) return mayorCero(MONTO_ACRED_ME);
-  const Currency mn = monto(g, MONTO_ACRED_ME) * monto(g, MONTO_TIPOCAMBIO);
+  const Currency mn = g.derived(
+      MONTO_ACRED_MN, [&] { return monto(g, MONTO_ACRED_ME) * monto(g, MONTO_TIPOCAMBIO); });
   g.set(MONTO_ACRED_MN, mn > Currency() ? mn.toVariant() : QVariant());
   if (!vacia(g, RFC_CONTROLADORA) && !rfcControladora(g)) return false;
   if (vacia(g, MONTO_CONTROLADORA) && !vacia(g, RFC_CONTROLADORA))

@@ -334,7 +334,13 @@ void wAnexoHIDE16::prepare() {
   try {
     const Currency ide = readSum(rows, sumOf(QStringLiteral("IMPORTE_IDE9"), QStringLiteral("IDE")),
                                  def().labels.load);
-    mlSumaIDE = toInt32(ide.toDouble());
+    // The sum is kept as a whole number of 32 bits: past it, the sum is named as past money's.
+    try {
+      mlSumaIDE = toInt32(ide.toDouble());
+    } catch (const RuntimeError& e) {
+      if (e.number() != RuntimeError::kOverflow) throw;
+      throw sumOutOfRange(rows.annex, QStringLiteral("IDE"), ide < Currency());
+    }
     sumaIDE_ = Currency::fromUnits(mlSumaIDE);
   } catch (const RuntimeError& e) {
     sumaIDE_.reset();

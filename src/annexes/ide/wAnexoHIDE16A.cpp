@@ -140,9 +140,10 @@ bool wAnexoHIDE16A::rowChecks(AnnexGrid& g) {
                                           g.caption(IMPORTE_DEPOSITOS7).toUpper() +
                                           QStringLiteral(", por favor corrija el dato."));
   // The IDE at four decimals, as the amount column keeps it.
-  g.set(
-      IMPORTE_IDE9,
-      Currency::fromDouble(g.number(EXCEDENTE_GRABADO8) * mdTasa.value_or(0) / 100.0).toVariant());
+  g.set(IMPORTE_IDE9,
+        g.derived(IMPORTE_IDE9, [&] {
+           return Currency::fromDouble(g.number(EXCEDENTE_GRABADO8) * mdTasa.value_or(0) / 100.0);
+         }).toVariant());
   return true;
 }
 

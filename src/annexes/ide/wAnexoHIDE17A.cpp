@@ -129,7 +129,9 @@ bool wAnexoHIDE17A::rowChecks(AnnexGrid& g) {
                                        QStringLiteral("Debe ser mayor a cero."));
   // The IDE as the amount column keeps it (four decimals), not rounded further.
   g.set(IMPORTE_IDE,
-        Currency::fromDouble(g.number(IMPORTE_GRAVADO) * mdTasa.value_or(0) / 100.0).toVariant());
+        g.derived(IMPORTE_IDE, [&] {
+           return Currency::fromDouble(g.number(IMPORTE_GRAVADO) * mdTasa.value_or(0) / 100.0);
+         }).toVariant());
   return true;
 }
 

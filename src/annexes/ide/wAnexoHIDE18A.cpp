@@ -186,13 +186,15 @@ bool wAnexoHIDE18A::rowChecks(AnnexGrid& g) {
                            QStringLiteral(" es incorrecto.") + kCrLf +
                            QStringLiteral("Debe ser mayor a cero."));
   const double ide = g.number(MONTO_GRAVADOS) * mdTasa.value_or(0) / 100.0;
-  g.set(MONTO_IDE, Currency::fromDouble(ide).toVariant());
+  g.set(MONTO_IDE, g.derived(MONTO_IDE, [&] { return Currency::fromDouble(ide); }).toVariant());
   if (!companies_.percentages(g)) return false;
   // A controlled company consolidates the smaller of its IDE and its provisional payment.
   const double pago = g.number(MONTO_PP_ISR);
   const double base = g.text(CVE_TIPO_SOCIEDAD) == kControlada && !(ide < pago) ? pago : ide;
   g.set(MONTO_IDE_CONSOLIDADO,
-        Currency::fromDouble(g.number(PART_ACCIONARIA) / 100.0 * base).toVariant());
+        g.derived(MONTO_IDE_CONSOLIDADO, [&] {
+           return Currency::fromDouble(g.number(PART_ACCIONARIA) / 100.0 * base);
+         }).toVariant());
   return true;
 }
 

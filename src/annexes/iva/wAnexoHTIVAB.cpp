@@ -264,8 +264,10 @@ bool wAnexoHTIVAB::rowChecks(AnnexGrid& g) {
     if (g.number(c) <= 0)
       return g.refuseWith(QStringLiteral("El campo ") + g.caption(c) +
                           QStringLiteral(" debe ser mayor a cero, por favor corrija el dato."));
-  const Currency base =
-      Currency::fromDouble(roundHalfEven(g.number(D_IMPORTE) * g.number(C_PORSERVICIO) / 100, 0));
+  const Currency base = g.derived(E_BASEIVA, [&] {
+    return Currency::fromDouble(
+        roundHalfEven(g.number(D_IMPORTE) * g.number(C_PORSERVICIO) / 100, 0));
+  });
   g.set(E_BASEIVA, base.toVariant());
   const QString tasa = g.text(B_TASA).trimmed();
   if (tasa == QStringLiteral("NO GRAVADO")) {

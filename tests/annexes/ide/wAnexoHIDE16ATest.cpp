@@ -173,8 +173,10 @@ TEST_P(AnexoHIDE16ATest, IdeOfTheRateAndItsTotalAtHalves) {
 }
 
 // The totals row is stored with the row it follows: deposits the sum of which money cannot
-// hold store no row and delete none, the one box names the column, and no success is told.
-TEST_P(AnexoHIDE16ATest, ATotalPastTheRangeOfMoneyUndoesTheRowAndTheDelete) {
+// hold store no row, the one box names the column, and no success is told. A delete is never
+// refused for a sum: the row goes, the totals row holds no sum of the deposits while they still
+// pass the range, and the same box tells why.
+TEST_P(AnexoHIDE16ATest, ATotalPastTheRangeOfMoneyUndoesTheRowNotTheDelete) {
   const auto detail = [&](const QString& clabe, Currency deposits) {
     cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD, RFC4, "
                                 "NOMBRE_INSTITUCION6, CUENTA_CLABE5, IMPORTE_DEPOSITOS7, "
@@ -227,12 +229,12 @@ TEST_P(AnexoHIDE16ATest, ATotalPastTheRangeOfMoneyUndoesTheRowAndTheDelete) {
                             "WHERE CUENTA_CLABE5 = '333333333333333333'"),
              {}});
   ui().answers = {MsgAnswer::Yes};
-  EXPECT_FALSE(g->deleteSelected());
+  EXPECT_TRUE(g->deleteSelected()) << texts().join(u'|').toStdString();
   EXPECT_EQ(last(), said);
-  EXPECT_EQ(ui().messages.size(), 2u);  // the question and the box
-  EXPECT_EQ(rows(), 3);
-  EXPECT_EQ(g->rows(), 3);
-  EXPECT_EQ(stored("SUMA_DEPOSITOS"), totalBefore);
+  EXPECT_EQ(texts().filter(QStringLiteral("excede el importe")).size(), 1);
+  EXPECT_EQ(rows(), 2);
+  EXPECT_EQ(g->rows(), 2);
+  EXPECT_EQ(stored("SUMA_DEPOSITOS"), QString());
 }
 
 // The totals row follows the rows as stored when a row is stored: another clerk's row is
