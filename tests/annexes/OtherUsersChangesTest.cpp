@@ -541,12 +541,13 @@ TEST_P(OtherUsersCheckedRowTest, AStoredRowIsAlwaysOneItsRowCheckAccepts) {
     EXPECT_TRUE(texts().filter(QStringLiteral("correctamente")).isEmpty());
     EXPECT_FALSE(cn().inTransaction());
     expectStored(c().theirs);  // nothing stored
-    // In edit: what the clerk typed, the other user's input shown.
+    // In edit: what the clerk typed, the other user's input shown where the clerk typed none.
     EXPECT_TRUE(g->isEditing());
     for (const auto& [col, v] : c().mine) EXPECT_EQ(g->cellText(0, col), v.toString());
     const Set& input = c().theirs.front();
-    expectSame(g->cellValue(0, g->columnIndex(QLatin1String(input.column))), input.value,
-               input.column);
+    const int inputColumn = g->columnIndex(QLatin1String(input.column));
+    if (!g->isCellChanged(inputColumn))
+      expectSame(g->cellValue(0, inputColumn), input.value, input.column);
     // The next store checks the row as now shown.
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
