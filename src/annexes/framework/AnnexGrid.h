@@ -72,6 +72,7 @@ class AnnexGrid : public QObject {
     rowCheckReads_ = std::move(groups);
   }
   void addRowCheckReads(std::vector<int> group);
+  bool declaresRowCheckReads() const { return rowCheckReads_.has_value(); }
   // The header-first guard: true while the header row is stored.
   std::function<bool()> headerStored;
   // After a stored row (btnImprimir and btnEliminar of the window), after a delete (also
