@@ -682,7 +682,7 @@ QVariantList Recordset::updateExpecting(const ShownRow& shown) {
   return storeExpecting(fields, shown.row(), &shown);
 }
 
-QVariantList Recordset::updateChanged() {
+QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readTogether) {
   requireEditable();
   if (editMode_ == EditMode::AddNew) {
     QVariantList row = staged_;
@@ -692,10 +692,44 @@ QVariantList Recordset::updateChanged() {
   if (editMode_ == EditMode::None) return currentValues();
   readRows(pos_ + 1);
   requireCurrent();
+  const int nf = fieldCount();
+  std::vector<bool> written(nf, false);
+  for (int i = 0; i < nf; ++i) written[i] = stagedSet_[i] && !sameStored(i, staged_[i], cell(pos_, i));
+  std::vector<bool> expected = written;
+  // What the caller had staged in the fields added below, put back if the store fails.
+  struct Staged {
+    int field;
+    bool set;
+    QVariant value;
+  };
+  std::vector<Staged> callers;
+  for (const std::vector<int>& group : readTogether) {
+    const bool touched = std::any_of(group.cbegin(), group.cend(),
+                                     [&](int f) { return f >= 0 && f < nf && written[f]; });
+    if (!touched) continue;
+    for (int f : group) {
+      if (f < 0 || f >= nf || expected[f]) continue;
+      callers.push_back({f, bool(stagedSet_[f]), staged_[f]});
+      // Written back as read: the store's own comparison then covers it.
+      staged_[f] = cell(pos_, f);
+      stagedSet_[f] = true;
+      expected[f] = true;
+    }
+  }
   std::vector<int> fields;
-  for (int i = 0; i < fieldCount(); ++i)
-    if (stagedSet_[i] && !sameStored(i, staged_[i], cell(pos_, i))) fields.push_back(i);
-  return storeExpecting(fields, currentValues());
+  for (int i = 0; i < nf; ++i)
+    if (expected[i]) fields.push_back(i);
+  try {
+    return storeExpecting(fields, currentValues());
+  } catch (...) {
+    // A refused store keeps what the caller staged, and only that: the next store compares
+    // the fields added here against the row as read again, never writes their old values.
+    for (const Staged& c : callers) {
+      stagedSet_[c.field] = c.set;
+      staged_[c.field] = c.value;
+    }
+    throw;
+  }
 }
 
 QVariantList Recordset::storeExpecting(const std::vector<int>& fields, const QVariantList& expected,

@@ -141,7 +141,12 @@ class Recordset {
   // updateChanged writes only the staged cells whose value differs from the value as read,
   // expecting in each the value as read. Returns the row as read with the values written
   // in place. Neither reads the row back after the store: the recordset does.
-  QVariantList updateChanged();
+  // `readTogether`: groups of fields a check reads together (a formula and its inputs, two
+  // amounts checked against each other). When the store writes a field of a group, it also
+  // expects every other field of the group to hold its value as read, so that a row whose
+  // inputs another user changed meanwhile is refused rather than stored half stale. Those
+  // fields are written back as read, in the one statement that compares them.
+  QVariantList updateChanged(const std::vector<std::vector<int>>& readTogether = {});
   // The current row's values as read (every field).
   QVariantList currentValues() const;
   // Whether two values of field `field` are the same once stored (data/SameStored.h).

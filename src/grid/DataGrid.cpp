@@ -340,6 +340,10 @@ bool DataGrid::gateNewRow() {
   return !cancel;
 }
 
+void DataGrid::setReadTogether(std::vector<QStringList> groups) {
+  model_->setReadTogether(std::move(groups));
+}
+
 bool DataGrid::update() {
   view_->commitOpenEditor();
   return storeRow();

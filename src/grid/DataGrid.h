@@ -209,6 +209,9 @@ class DataGrid : public QFrame {
   KeyFilter keyPress;
   std::function<void(bool& cancel)> beforeInsert;
   std::function<void(bool& cancel)> beforeUpdate;
+  // The data fields beforeUpdate reads together to compute or check what a store writes
+  // (GridModel::setReadTogether): another user's change to any of them refuses the store.
+  void setReadTogether(std::vector<QStringList> groups);
   // Runs inside the store's transaction, after beforeUpdate: false refuses the store (the
   // hook has told the user why), nothing is written and the row stays in edit. For what
   // must still hold when the row is written (the request it belongs to exists).

@@ -220,8 +220,15 @@ void GridModel::storePending() {
     // The row as read, for a store refused because another user changed it meanwhile.
     QVariantList asRead;
     for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(rowIndex, columns_[c]);
+    std::vector<std::vector<int>> together;
+    for (const QStringList& names : readTogether_) {
+      std::vector<int> fields;
+      for (const QString& name : names)
+        if (const int f = source_->fieldIndex(name); f >= 0) fields.push_back(f);
+      together.push_back(std::move(fields));
+    }
     try {
-      source_->updateRow(editRow_, values, set);
+      source_->updateRow(editRow_, values, set, together);
     } catch (const DbError& e) {
       if (isRowChangedByAnotherUser(e)) keepTyped(asRead);
       throw;

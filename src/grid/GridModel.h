@@ -73,6 +73,12 @@ class GridModel : public QAbstractTableModel {
   // (kRowChangedByAnotherUser): its cells the user left as they were read then show the row
   // as the source has read it again, and only what the user changed stays pending.
   void storePending();
+  // The data fields the row check reads together to compute or check the cells a store
+  // writes: one group per formula with its inputs, or per check across cells. A store of a
+  // row that writes a field of a group also expects the group's other fields to hold what
+  // was read (a field the source lacks is passed over); see GridSource::updateRow.
+  void setReadTogether(std::vector<QStringList> groups) { readTogether_ = std::move(groups); }
+  const std::vector<QStringList>& readTogether() const { return readTogether_; }
   // Drops the pending row's changes (a new row disappears).
   void cancelPending();
   // The pending row as it stands, kept before a store that may be undone.
@@ -142,6 +148,7 @@ class GridModel : public QAbstractTableModel {
   bool autoColumns_ = true;          // one column per field, made again on every binding
   // After a store refused for another user's change: see storePending().
   void keepTyped(const QVariantList& asRead);
+  std::vector<QStringList> readTogether_;
   QVariantList pending_;       // one entry per column
   std::vector<bool> touched_;  // per column
 };

@@ -16,7 +16,10 @@ int GridSource::fieldIndex(const QString& name) const {
 }
 
 void GridSource::insertRow(const QVariantList&, const std::vector<bool>&) { throw readOnly(); }
-void GridSource::updateRow(int, const QVariantList&, const std::vector<bool>&) { throw readOnly(); }
+void GridSource::updateRow(int, const QVariantList&, const std::vector<bool>&,
+                           const std::vector<std::vector<int>>&) {
+  throw readOnly();
+}
 void GridSource::deleteRow(int) { throw readOnly(); }
 
 // ---- MemoryGridSource ----
@@ -54,9 +57,10 @@ void MemoryGridSource::insertRow(const QVariantList& values, const std::vector<b
   rows_.push_back(row);
 }
 
-void MemoryGridSource::updateRow(int row, const QVariantList& values,
-                                 const std::vector<bool>& set) {
-  if (!editable_) GridSource::updateRow(row, values, set);
+void MemoryGridSource::updateRow(int row, const QVariantList& values, const std::vector<bool>& set,
+                                 const std::vector<std::vector<int>>& readTogether) {
+  // Rows in memory have no other user.
+  if (!editable_) GridSource::updateRow(row, values, set, readTogether);
   QVariantList next = rows_.at(row);
   for (int f = 0; f < fieldCount(); ++f)
     if (f < static_cast<int>(set.size()) && set[f]) next[f] = values.value(f);

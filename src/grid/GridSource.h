@@ -41,8 +41,11 @@ class GridSource {
   // database fills the others (defaults, numbering). The row is appended and its
   // stored values (with what the database filled) can be read afterwards.
   virtual void insertRow(const QVariantList& values, const std::vector<bool>& set);
-  // Stores the marked fields of an existing row.
-  virtual void updateRow(int row, const QVariantList& values, const std::vector<bool>& set);
+  // Stores the marked fields of an existing row. `readTogether`: groups of fields read
+  // together by the row's check (see GridModel::setReadTogether); a source that other users
+  // share expects, when it writes a field of a group, the group's other fields as read.
+  virtual void updateRow(int row, const QVariantList& values, const std::vector<bool>& set,
+                         const std::vector<std::vector<int>>& readTogether);
   virtual void deleteRow(int row);
   // Reads the rows again from the database (after a delete of many rows...).
   virtual void requery() {}
@@ -64,7 +67,8 @@ class MemoryGridSource : public GridSource {
   void setEditable(bool on) { editable_ = on; }
   void setUniqueKey(std::vector<int> fields) { unique_ = std::move(fields); }
   void insertRow(const QVariantList& values, const std::vector<bool>& set) override;
-  void updateRow(int row, const QVariantList& values, const std::vector<bool>& set) override;
+  void updateRow(int row, const QVariantList& values, const std::vector<bool>& set,
+                 const std::vector<std::vector<int>>& readTogether) override;
   void deleteRow(int row) override;
   const std::vector<QVariantList>& rows() const { return rows_; }
   std::vector<QVariantList>& rows() { return rows_; }

@@ -39,15 +39,17 @@ void RecordsetGridSource::insertRow(const QVariantList& values, const std::vecto
 }
 
 void RecordsetGridSource::updateRow(int row, const QVariantList& values,
-                                    const std::vector<bool>& set) {
-  if (!editable_) GridSource::updateRow(row, values, set);
+                                    const std::vector<bool>& set,
+                                    const std::vector<std::vector<int>>& readTogether) {
+  if (!editable_) GridSource::updateRow(row, values, set, readTogether);
   rs_->move(row);
   try {
     for (int f = 0; f < fieldCount(); ++f)
       if (f < static_cast<int>(set.size()) && set[f]) rs_->setField(f, values.value(f));
     // Only the cells that differ from the row as read, and only while they still hold
-    // what was read: another user's change to the row is never written over.
-    rs_->updateChanged();
+    // what was read, nor while the cells the row's check read with them do: another user's
+    // change to the row is never written over, nor mixed into a row its check never saw.
+    rs_->updateChanged(readTogether);
   } catch (...) {
     rs_->cancelUpdate();
     throw;

@@ -1,11 +1,13 @@
 // Another user's change made while a window shows a row is never written over, on both
 // engines: a table of stores (ANEXO 13A and 11A grid rows, the ANEXO 7 header) by what the
 // other user changed meanwhile. A grid row writes only the cells it changes, found by their
-// values as read; the header writes every column, found by the values the window showed.
-// Either is refused ("Error: 3197", nothing stored, what was typed kept) when the row no
-// longer holds what it expects, and the next store in the same window, over the row as read
-// again, goes through; otherwise it goes through at once, keeping the other user's values,
-// and the sums stored with the rows are the sums of the stored rows.
+// values as read and by the values as read of the cells its row check reads with them; the
+// header writes every column, found by the values the window showed. Either is refused
+// ("Error: 3197", nothing stored, what was typed kept) when the row no longer holds what it
+// expects, and the next store in the same window, over the row as read again, goes through;
+// otherwise it goes through at once, keeping the other user's values, and the sums stored
+// with the rows are the sums of the stored rows. A table of grid rows whose check reads what
+// the other user changed shows that every stored row is one its row check accepts.
 
 #include <QDeadlineTimer>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <ostream>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/carryforward/wAnexoEstimulos.h"
 #include "annexes/consolidation10/wAnexoHTRC.h"
 #include "annexes/framework/CompaniesGrid.h"
 #include "annexes/ide/wAnexoHIDE16A.h"
@@ -68,6 +71,8 @@ struct GridAnnex {
   // The other user's changes: to the column the clerk changes, to one the clerk's store
   // does not write, and to an input of a calculated column together with the column.
   std::vector<Set> written, unwritten, calculationInput;
+  // Whether the row check reads that input together with the cell the clerk changes.
+  bool inputReadWithChange;
   // The totals row, and its columns that hold the sums of the rows' columns.
   QString totalsTable;
   std::vector<std::pair<const char*, const char*>> sums;
@@ -113,6 +118,7 @@ GridAnnex anexo13A() {
           {{"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")},
            {"MONTO_GRAVADOS", money("5000")},
            {"MONTO_IDE", money("150")}},
+          false,  // the company renamed: its name is read alone
           QStringLiteral("T_ANEXO_HIDE18A"),
           {{"GRAVADOS_TOTAL", "MONTO_GRAVADOS"},
            {"IDE_TOTAL", "MONTO_IDE"},
@@ -146,6 +152,7 @@ GridAnnex anexo11A() {
       {{"NOMBRE_INSTITUCION6", QStringLiteral("BANCO AJENO")},
        {"EXCEDENTE_GRABADO8", money("800")},
        {"IMPORTE_IDE9", money("24")}},
+      true,  // the deposits raised: the excess is checked below them
       QStringLiteral("T_ANEXO_HIDE16A"),
       {{"SUMA_DEPOSITOS", "IMPORTE_DEPOSITOS7"}, {"SUMA_EXCEDENTE_GRAVADO", "EXCEDENTE_GRABADO8"}}};
 }
@@ -231,7 +238,8 @@ TEST_P(OtherUsersGridTest, ARowStoreNeverWritesOverAnotherUsersChange) {
                     {kClabe1});
         break;
     }
-    const bool refused = other == Other::WrittenColumn || other == Other::Deleted;
+    const bool refused = other == Other::WrittenColumn || other == Other::Deleted ||
+                         (other == Other::CalculationInput && a.inputReadWithChange);
 
     ui().reset();
     g->setRow(row);
@@ -243,8 +251,9 @@ TEST_P(OtherUsersGridTest, ARowStoreNeverWritesOverAnotherUsersChange) {
           << last().toStdString();
       EXPECT_TRUE(g->isEditing());
       EXPECT_EQ(g->cellText(row, a.changedCell), a.changedTo.toString());
-      if (other == Other::WrittenColumn) {
-        expectValue(cell(a, a.written[0].column, kClabe1), a.written[0].value);
+      if (other != Other::Deleted) {
+        const Set& theirs = other == Other::WrittenColumn ? a.written[0] : a.calculationInput[0];
+        expectValue(cell(a, theirs.column, kClabe1), theirs.value);
         // The second store goes over the row as read again: the clerk's value.
         ui().reset();
         EXPECT_TRUE(g->update()) << last().toStdString();
@@ -276,6 +285,302 @@ TEST_P(OtherUsersGridTest, ARowStoreNeverWritesOverAnotherUsersChange) {
 INSTANTIATE_TEST_SUITE_P(Annexes, OtherUsersGridTest,
                          ::testing::Combine(::testing::Values(Engine::Sqlite, Engine::Postgres),
                                             ::testing::Values(anexo13A(), anexo11A())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == Engine::Sqlite
+                                                  ? "SQLite_"
+                                                  : "PostgreSQL_") +
+                                  std::get<1>(info.param).name;
+                         });
+
+// A grid row whose row check reads cells another user changed meanwhile: the store is refused
+// when the cells it writes were computed or checked from cells that no longer hold what was
+// read, and goes through at once when nothing the check reads changed. Either way every
+// stored row is one its row check accepts, its derived cells equal to their formulas.
+struct CheckedRow {
+  const char* name;
+  std::function<std::unique_ptr<AnnexWindow>()> open;
+  QString table;            // the rows (one per request here)
+  Cells header;             // the header row's fields by index, where the grid follows one
+  Cells row;                // stored first
+  std::vector<Set> theirs;  // the other user's row, as their check leaves it (the input first)
+  Cells mine;               // what the clerk types
+  bool refused;             // the first store meets 3197
+  // After the refusal the row as now shown: refused by the row check with this text, or
+  // (null) stored.
+  const char* checkRefusal;
+  std::vector<Set> stored;  // what the table holds at the end
+};
+void PrintTo(const CheckedRow& c, std::ostream* os) { *os << c.name; }
+
+template <class W, class... Args>
+std::function<std::unique_ptr<AnnexWindow>()> opener(Args... args) {
+  return [=] { return std::make_unique<W>(args...); };
+}
+
+Cells row13A(const char* payment) {
+  using W = wAnexoHIDE18A;
+  return {{W::CVE_TIPO_SOCIEDAD, kControlada}, {W::RFC_SOCIEDAD, "BNM840515VB1"},
+          {W::NOMBRE_SOCIEDAD, "SOCIEDAD"},    {W::NOMBRE_BANCO, "BANCO"},
+          {W::CUENTA_CLABE, kClabe1},          {W::MONTO_GRAVADOS, "1000"},
+          {W::MONTO_PP_ISR, payment},          {W::PART_ACCIONARIA, "50"}};
+}
+
+Cells row11A(const char* excess) {
+  using W = wAnexoHIDE16A;
+  return {{W::RFC4, "BNM840515VB1"},
+          {W::NOMBRE_INSTITUCION6, "BANCO"},
+          {W::CUENTA_CLABE5, kClabe1},
+          {W::IMPORTE_DEPOSITOS7, "1000"},
+          {W::EXCEDENTE_GRABADO8, excess}};
+}
+
+Cells row8C() {
+  using W = wAnexoEstimulos;
+  return {{W::A_CVEESTIMULO, "IDT"},
+          {W::B_EJERCICIO, "2008"},
+          {W::A_FUNDAMENTO, "ART. 219 LISR"},
+          {W::C_IMPORTET, "1000"},
+          {W::D_IMPORTEA, "600"}};
+}
+
+const std::vector<CheckedRow>& checkedRows() {
+  using H18 = wAnexoHIDE18A;
+  using H16 = wAnexoHIDE16A;
+  using RC = wAnexoHTRC;
+  using E = wAnexoEstimulos;
+  static const std::vector<CheckedRow> rows = {
+      // IDE 3 % of the excess; a controlled company consolidates its share of the smaller of
+      // its IDE and its payment: 50 % x min(30, 20) = 10, then min(30, 100) = 15.
+      {"Anexo13A_PaymentRaised",
+       opener<H18>(),
+       QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
+       {},
+       row13A("20"),
+       {{"MONTO_PP_ISR", money("100")}, {"MONTO_IDE_CONSOLIDADO", money("15")}},
+       {{H18::MONTO_GRAVADOS, "2000"}},
+       true,
+       nullptr,
+       {{"MONTO_GRAVADOS", money("2000")},
+        {"MONTO_IDE", money("60")},
+        {"MONTO_PP_ISR", money("100")},
+        {"MONTO_IDE_CONSOLIDADO", money("30")}}},
+      {"Anexo13A_PaymentLowered",
+       opener<H18>(),
+       QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
+       {},
+       row13A("100"),
+       {{"MONTO_PP_ISR", money("40")}, {"MONTO_IDE_CONSOLIDADO", money("15")}},
+       {{H18::MONTO_GRAVADOS, "2000"}},
+       true,
+       nullptr,
+       {{"MONTO_GRAVADOS", money("2000")},
+        {"MONTO_IDE", money("60")},
+        {"MONTO_PP_ISR", money("40")},
+        {"MONTO_IDE_CONSOLIDADO", money("20")}}},
+      // The bank is read by no formula: stored at once, with the other user's bank.
+      {"Anexo13A_BankRenamed",
+       opener<H18>(),
+       QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
+       {},
+       row13A("20"),
+       {{"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")}},
+       {{H18::MONTO_GRAVADOS, "2000"}},
+       false,
+       nullptr,
+       {{"MONTO_GRAVADOS", money("2000")},
+        {"MONTO_IDE", money("60")},
+        {"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")},
+        {"MONTO_IDE_CONSOLIDADO", money("10")}}},
+      // C = A - B; G = (C - 40 % of D) x F: 0 at F = 100 %, then (1,400 - 400) x 50 % = 500.
+      {"Anexo10C",
+       opener<RC>(),
+       QStringLiteral("T_ANEXO_HTRC_SOCIEDADES"),
+       {{1, "OF-1"}},
+       {{RC::CVE_TIPO_SOCIEDAD, kControlada},
+        {RC::RFC_EMPRESA, "AAAA010101AAA"},
+        {RC::NOMBRE_EMPRESA, "SOCIEDAD"},
+        {RC::CVE_COMPUTO, "1"},
+        {RC::PART_ACCIONES, "100"},
+        {RC::ING_ACUMULABLES, "1400"},
+        {RC::DEDS_AUTORIZADAS, "1000"},
+        {RC::PERDIDAS_FISCALES_9904, "1000"},
+        {RC::PERDIDAS_FISCALES_2005, "0"},
+        {RC::PART_CONSOLIDABLE, "100"}},
+       {{"PART_CONSOLIDABLE", 50.0}},
+       {{RC::ING_ACUMULABLES, "2400"}},
+       true,
+       nullptr,
+       {{"ING_ACUMULABLES", money("2400")},
+        {"UTILIDAD_O_PERDIDA", money("1400")},
+        {"PART_CONSOLIDABLE", 50.0},
+        {"UTILIDAD_CONSOLIDABLE", money("500")}}},
+      // The excess below the deposits: the deposits lowered to 600 and the excess raised to
+      // 900 meanwhile make a row the check refuses once it shows them.
+      {"Anexo11A_DepositsBelowTheExcess",
+       opener<H16>(),
+       QStringLiteral("T_ANEXO_HIDE16A_DETALLE"),
+       {},
+       row11A("500"),
+       {{"EXCEDENTE_GRABADO8", money("900")}, {"IMPORTE_IDE9", money("27")}},
+       {{H16::IMPORTE_DEPOSITOS7, "600"}},
+       true,
+       "El campo EXCEDENTE GRAVADO debe ser menor a IMPORTE DEPÓSITOS, por favor corrija el dato.",
+       {{"IMPORTE_DEPOSITOS7", money("1000")},
+        {"EXCEDENTE_GRABADO8", money("900")},
+        {"IMPORTE_IDE9", money("27")}}},
+      // One to one: the IDE from the excess alone.
+      {"Anexo11A_IDE",
+       opener<H16>(),
+       QStringLiteral("T_ANEXO_HIDE16A_DETALLE"),
+       {},
+       row11A("500"),
+       {{"EXCEDENTE_GRABADO8", money("600")}, {"IMPORTE_IDE9", money("18")}},
+       {{H16::EXCEDENTE_GRABADO8, "400"}},
+       true,
+       nullptr,
+       {{"EXCEDENTE_GRABADO8", money("400")}, {"IMPORTE_IDE9", money("12")}}},
+      // The amount applied at most the total: the total lowered to 800 and the amount applied
+      // raised to 900 meanwhile.
+      {"Anexo8C_TotalBelowTheApplied",
+       opener<E>(E::Anexo::HTISR8C),
+       QStringLiteral("T_ANEXO_HTISR8C"),
+       {},
+       row8C(),
+       {{"D_IMPORTEA", money("900")}, {"I_ESTIMULOA", money("900")}},
+       {{E::C_IMPORTET, "800"}},
+       true,
+       "debe ser mayor a cero y menor o igual al Importe Total, por favor corrija el dato.",
+       {{"C_IMPORTET", money("1000")},
+        {"D_IMPORTEA", money("900")},
+        {"I_ESTIMULOA", money("900")}}},
+      // One to one: I = D + H.
+      {"Anexo8C_I",
+       opener<E>(E::Anexo::HTISR8C),
+       QStringLiteral("T_ANEXO_HTISR8C"),
+       {},
+       row8C(),
+       {{"D_IMPORTEA", money("700")}, {"I_ESTIMULOA", money("700")}},
+       {{E::D_IMPORTEA, "650"}},
+       true,
+       nullptr,
+       {{"C_IMPORTET", money("1000")},
+        {"D_IMPORTEA", money("650")},
+        {"I_ESTIMULOA", money("650")}}},
+  };
+  return rows;
+}
+
+class OtherUsersCheckedRowTest
+    : public test::AnnexFixture,
+      public ::testing::WithParamInterface<std::tuple<Engine, CheckedRow>> {
+ protected:
+  Engine engine() const override { return std::get<0>(GetParam()); }
+  const CheckedRow& c() const { return std::get<1>(GetParam()); }
+  void SetUp() override {
+    AnnexFixture::SetUp();
+    gsPeriodo = QStringLiteral("012010 - 122010");  // IDE at 3 %
+  }
+  QVariant cell(const char* column) {
+    return cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
+                           .arg(QLatin1String(column), c().table),
+                       {gsIdSolicitud});
+  }
+  // A text, a percentage or an amount.
+  static void expectSame(const QVariant& value, const QVariant& want, const char* column) {
+    if (want.metaType().id() == QMetaType::QString)
+      EXPECT_EQ(value.toString(), want.toString()) << column;
+    else if (want.metaType().id() == QMetaType::Double)
+      EXPECT_DOUBLE_EQ(value.toDouble(), want.toDouble()) << column;
+    else
+      EXPECT_EQ(Currency::fromVariantOrZero(value), Currency::fromVariant(want)) << column;
+  }
+  void expectStored(const std::vector<Set>& sets) {
+    for (const Set& s : sets) expectSame(cell(s.column), s.value, s.column);
+  }
+  std::unique_ptr<AnnexWindow> openWindow() {
+    auto w = c().open();
+    if (!w->load()) ADD_FAILURE() << "not loaded";
+    return w;
+  }
+  static int conflicts() {
+    return int(texts().filter(QStringLiteral("otro usuario; no se guardó nada.")).size());
+  }
+};
+
+TEST_P(OtherUsersCheckedRowTest, AStoredRowIsAlwaysOneItsRowCheckAccepts) {
+  if (!c().header.empty()) {
+    const QString table = c().open()->def().table;
+    cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(table),
+                 {gsIdSolicitud});
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT * FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
+            {gsIdSolicitud});
+    for (const auto& [i, v] : c().header)
+      cn().execute(
+          QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, cn().quoted(rs.fieldNames()[i])), {v});
+  }
+  auto w = openWindow();
+  DataGrid* g = w->grid()->grid();
+  ui().answers = {MsgAnswer::Yes};
+  ASSERT_TRUE(addRow(g, c().row)) << last().toStdString();
+  g->requery();
+  ASSERT_EQ(g->rows(), 1);
+
+  Connection other;
+  other.open(gsConexion);
+  for (const Set& s : c().theirs)
+    other.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?")
+                      .arg(c().table, QLatin1String(s.column)),
+                  {s.value, gsIdSolicitud});
+
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g->setRow(0);
+  for (const auto& [col, v] : c().mine) g->setCellValue(col, v);
+  EXPECT_EQ(g->update(), !c().refused) << last().toStdString();
+  if (c().refused) {
+    EXPECT_EQ(conflicts(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts().filter(QStringLiteral("correctamente")).isEmpty());
+    EXPECT_FALSE(cn().inTransaction());
+    expectStored(c().theirs);  // nothing stored
+    // In edit: what the clerk typed, the other user's input shown where the clerk typed none.
+    EXPECT_TRUE(g->isEditing());
+    for (const auto& [col, v] : c().mine) EXPECT_EQ(g->cellText(0, col), v.toString());
+    const Set& input = c().theirs.front();
+    const int inputColumn = g->columnIndex(QLatin1String(input.column));
+    if (!g->isCellChanged(inputColumn))
+      expectSame(g->cellValue(0, inputColumn), input.value, input.column);
+    // The next store checks the row as now shown.
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    if (c().checkRefusal) {
+      EXPECT_FALSE(g->update());
+      EXPECT_TRUE(last().contains(QString::fromUtf8(c().checkRefusal))) << last().toStdString();
+      g->cancelUpdate();
+    } else {
+      EXPECT_TRUE(g->update()) << last().toStdString();
+    }
+    EXPECT_EQ(conflicts(), 0) << texts().join(u'|').toStdString();
+  }
+  expectStored(c().stored);
+
+  // The row as stored passes its check again in a window opened afresh, and nothing it
+  // computes differs from what is stored.
+  w.reset();
+  auto again = openWindow();
+  DataGrid* g2 = again->grid()->grid();
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g2->setRow(0);
+  const int touched = c().mine.front().first;
+  g2->setCellValue(touched, g2->cellText(0, touched));
+  EXPECT_TRUE(g2->update()) << last().toStdString();
+  expectStored(c().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Annexes, OtherUsersCheckedRowTest,
+                         ::testing::Combine(::testing::Values(Engine::Sqlite, Engine::Postgres),
+                                            ::testing::ValuesIn(checkedRows())),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param) == Engine::Sqlite
                                                   ? "SQLite_"

@@ -968,6 +968,65 @@ TEST_P(DataAccessTest, OptimisticStoresMatchEveryKindOfColumnAsStored) {
   }
 }
 
+// Cells read together (a check or a formula over them): a store that writes one of them also
+// expects the others as read. Another user's change to one of them refuses it, stores
+// nothing and shows their value; the next store, over the row as read again, writes only
+// what was staged. A change to a cell outside the group is kept beside the store.
+TEST_P(DataAccessTest, AStoreExpectsTheCellsReadWithWhatItWrites) {
+  const QString table = QStringLiteral("T_ANEXO_HTIVA1");
+  struct Case {
+    const char* theirs;  // the column another user changes
+    const char* mine;    // the column the store changes
+    bool refused;
+  };
+  const Case cases[] = {{"SALDO_A_FAVOR", "NOMBRE", true},
+                        {"CURP", "NOMBRE", false},
+                        {"SALDO_A_FAVOR", "CURP", false}};
+  Connection other;
+  other.open(gsConexion);
+  const auto stored = [&](const char* column) {
+    return cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
+                           .arg(QLatin1String(column), table),
+                       {kId41});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mine) + " stored, " + c.theirs + " changed meanwhile");
+    cn().execute(QStringLiteral("DELETE FROM ") + table);
+    cn().execute(
+        QStringLiteral("INSERT INTO %1 (ID_SOLICITUD, NOMBRE, SALDO_A_FAVOR, CURP) VALUES (?, ?, "
+                       "?, ?)")
+            .arg(table),
+        {kId41, QStringLiteral("UNO"), money(10000), QStringLiteral("CURP")});
+    Recordset rs;
+    rs.openTable(cn(), table, {}, QStringLiteral("ID_SOLICITUD = ?"), {kId41});
+    const std::vector<std::vector<int>> together = {
+        {rs.fieldIndex(QStringLiteral("NOMBRE")), rs.fieldIndex(QStringLiteral("SALDO_A_FAVOR"))}};
+    const QVariant theirs = QString::fromLatin1(c.theirs) == QStringLiteral("CURP")
+                                ? QVariant(QStringLiteral("AJENA"))
+                                : money(50000);
+    other.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?")
+                      .arg(table, QLatin1String(c.theirs)),
+                  {theirs, kId41});
+    rs.setField(QString::fromLatin1(c.mine), QStringLiteral("MIO"));
+    if (c.refused) {
+      try {
+        rs.updateChanged(together);
+        ADD_FAILURE() << "stored over a cell read with it";
+      } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), kRowChangedByAnotherUser);
+      }
+      EXPECT_FALSE(cn().inTransaction());
+      EXPECT_EQ(stored(c.mine).toString(), QStringLiteral("UNO"));
+      EXPECT_TRUE(rs.sameStored(rs.fieldIndex(QLatin1String(c.theirs)),
+                              rs.value(0, rs.fieldIndex(QLatin1String(c.theirs))), theirs));
+      EXPECT_TRUE(rs.editing());
+    }
+    rs.updateChanged(together);
+    EXPECT_EQ(stored(c.mine).toString(), QStringLiteral("MIO"));
+    EXPECT_TRUE(rs.sameStored(rs.fieldIndex(QLatin1String(c.theirs)), stored(c.theirs), theirs));
+  }
+}
+
 // The row as a window showed it is compared as the window's save stores each column: a text
 // another program stored with trailing blanks, or empty where the row held Null, is the same
 // text once a trimming save stores it, and no conflict; for a save that keeps texts as they

@@ -1,7 +1,8 @@
 // Every annex window shows the titles its worksheet has: the outer title (the one tab around
 // the worksheet), the captions of its pages, and its section headings (heading labels, frame
 // titles, grid captions). The texts are written here as the worksheets give them, blanks
-// included; they are not read from the windows' declarations.
+// included; they are not read from the windows' declarations. Every grid's row check, too,
+// declares the cells it reads together.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -10,12 +11,14 @@
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 
+#include "annexes/framework/AnnexGrid.h"
 #include "annexes/framework/AnnexRegistry.h"
+#include "annexes/framework/AnnexWindow.h"
 #include "grid/DataGrid.h"
 #include "register/AnnexFolders.h"
+#include "register/EveryAnnexRequest.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
-#include "register/EveryAnnexRequest.h"
 
 namespace q7305 {
 namespace {
@@ -198,6 +201,25 @@ TEST_P(AnnexCaptions, OuterTitlesPagesAndHeadingsAsTheWorksheetsGiveThem) {
       }
       for (const char* h : c.headings)
         EXPECT_TRUE(shown.contains(QString::fromUtf8(h))) << "heading missing: " << h;
+      return 0;
+    });
+    EXPECT_TRUE(abrirAnexo(name, nullptr));
+  }
+}
+
+// A grid's row check declares the cells it reads together, beside it: left out, a store
+// would expect the whole row as read and refuse every change another user made to it.
+TEST_P(AnnexCaptions, EveryRowCheckDeclaresTheCellsItReadsTogether) {
+  test::storeRequestForEveryAnnex(cn());
+  for (const QString& name : anexosRegistrados()) {
+    SCOPED_TRACE(name.toStdString());
+    ui().modalHandlers.push_back([](QDialog* d) {
+      auto* w = qobject_cast<annex::AnnexWindow*>(d);
+      EXPECT_NE(w, nullptr);
+      for (int i = 0; w && i < w->gridCount(); ++i) {
+        const annex::AnnexGrid* g = w->grid(i);
+        if (g->rowChecks) EXPECT_TRUE(g->declaresRowCheckReads()) << "grid " << i;
+      }
       return 0;
     });
     EXPECT_TRUE(abrirAnexo(name, nullptr));

@@ -176,6 +176,12 @@ AnnexDef W::definition(Anexo anexo) {
 
 W::wAnexoEstimulos(Anexo anexo, QWidget* parent) : GridFamilyWindow(definition(anexo), parent) {
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+  // Another stimulus needs its description; the amount applied is at most the total; the
+  // remainder's cells go together; I = D + H.
+  grid()->setRowCheckReads({{A_CVEESTIMULO, A_OTROESTIMULO},
+                            {C_IMPORTET, D_IMPORTEA},
+                            {E_RPERIODOA, F_RNOPERACION, G_RREMANENTE, H_RIMPORTEA},
+                            {D_IMPORTEA, H_RIMPORTEA, I_ESTIMULOA}});
   grid()->setDropDown(A_CVEESTIMULO, &SSDDEstimulos);
 }
 

@@ -189,6 +189,9 @@ AnnexDef W::definition() {
 W::wAnexoHTISR10A(QWidget* parent) : AnnexWindow(definition(), parent) {
   AnnexGrid* g = grid();
   g->rowChecks = [this](AnnexGrid& ag) { return rowChecks(ag); };
+  // The remainder's cells go together (I and L at most K); N = H + L.
+  g->setRowCheckReads({{I_REMANENTEPAR, J_EJERCICIOUAR, K_REMANENTEAR, L_IMPORTEAR, M_REMANENTEPAR},
+                       {H_IMPORTEA, L_IMPORTEAR, N_IMPORTETA}});
   // Imprimir and Eliminar are not switched by the rows.
   g->stored = [] {};
   DataGrid* dg = g->grid();

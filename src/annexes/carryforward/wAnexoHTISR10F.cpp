@@ -202,6 +202,12 @@ W::wAnexoHTISR10F(QWidget* parent) : AnnexWindow(definition(), parent) {
     AnnexGrid* ag = grid(g);
     ag->setDropDown(CVE_ESTIMULO, &SSDDEstimulos);
     ag->rowChecks = [this, g](AnnexGrid& x) { return rowChecks(x, g); };
+    // Another stimulus needs its description; the controlling company's remainder goes whole.
+    if (g == RESUMEN) ag->setRowCheckReads({{CVE_ESTIMULO, R_OTROESTIMULO}});
+    if (g == CONTROLADORA)
+      ag->setRowCheckReads(
+          {{CVE_ESTIMULO, P_OTROESTIMULO}, {P_RIMPORTET, P_RPERIODOA, P_RREMANENTE, P_RIMPORTEA}});
+    if (g == CONTROLADAS) ag->setRowCheckReads({{CVE_ESTIMULO, S_OTROESTIMULO}});
     // Imprimir and Eliminar stay as the load left them.
     ag->stored = [] {};
     ag->afterStore = [this, ag] {

@@ -56,6 +56,7 @@ AnnexDef definition() {
 wAnexoHTSS::wAnexoHTSS(QWidget* parent) : AnnexWindow(definition(), parent) {
   AnnexGrid* g = grid();
   g->rowChecks = [this](AnnexGrid& ag) { return rowChecks(ag); };
+  g->setRowCheckReads({{CVE_SUBORIGEN, REFERENCIA}});  // the sub-origin asks for the reference
   g->setDropDown(CVE_SUBORIGEN, &SSDBDropDown);
   // Only the stored-row buttons change after a store; Restaurar waits for an edit.
   g->stored = [this] {

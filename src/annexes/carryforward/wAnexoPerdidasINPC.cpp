@@ -268,6 +268,11 @@ AnnexDef W::definition(Anexo anexo) {
 
 W::wAnexoPerdidasINPC(Anexo anexo, QWidget* parent) : GridFamilyWindow(definition(anexo), parent) {
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+  // Each factor from its two INPC, each amount from the one before and its factor.
+  std::vector<int> chain;
+  for (int c = A_PERDIDA_FISCAL; c <= L_REMANENTE_PFA; ++c)
+    if (c != B_UTILIDAD_FISCAL) chain.push_back(c);
+  grid()->setRowCheckReads({chain});
 }
 
 QString W::factorActualizacion(double reciente, double antiguo) {

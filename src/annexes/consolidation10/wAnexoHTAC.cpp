@@ -178,6 +178,9 @@ AnnexDef definition() {
 }  // namespace
 
 wAnexoHTAC::wAnexoHTAC(QWidget* parent) : CompaniesWindow(definition(), companiesDef(), parent) {
+  // C = A - B, F = C x E.
+  grid()->setRowCheckReads({{C::VALOR_PROM_ACTIVO, C::VALOR_PROM_DEUDAS, C::VALOR_ACTIVO,
+                             C::PART_CONSOLIDABLE, C::ACTIVO_CONSOLIDADO}});
   build();
   field(1)->setObjectName(QStringLiteral("txtFields1"));
   if (auto* article = qobject_cast<CatalogCombo*>(field(2))) {

@@ -106,6 +106,7 @@ AnnexDef definition() {
 wAnexoHTISR10BIS::wAnexoHTISR10BIS(QWidget* parent)
     : PaymentsWindow(definition(), paymentsDef(), AfterRow::Focused, parent) {
   payments_.extraRules = &wAnexoHTISR10BIS::isrCoversTheRest;
+  grid()->addRowCheckReads({Col::MONTO1, Col::MONTO2, Col::MONTO3, Col::MONTO4, Col::COMPENSADO});
   build();
   // The window's one outer page carries its title over the header strip.
   addOuterTitle(

@@ -243,6 +243,10 @@ AnnexDef definition() {
 }  // namespace
 
 wAnexoHTRC::wAnexoHTRC(QWidget* parent) : CompaniesWindow(definition(), companiesDef(), parent) {
+  // C = A - B; G and H from C, D and F.
+  grid()->setRowCheckReads(
+      {{C::ING_ACUMULABLES, C::DEDS_AUTORIZADAS, C::UTILIDAD_O_PERDIDA, C::PERDIDAS_FISCALES_9904,
+        C::PART_CONSOLIDABLE, C::UTILIDAD_CONSOLIDABLE, C::PERDIDA_CONSOLIDABLE}});
   build();
   for (int i = 0; i < 3; ++i) headerValue(i)->setWordWrap(true);
   resize(1240, 900);

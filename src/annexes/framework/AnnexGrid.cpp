@@ -561,8 +561,34 @@ void AnnexGrid::beforeInsert(bool& cancel) {
   if (insertRefused) insertRefused();
 }
 
+void AnnexGrid::addRowCheckReads(std::vector<int> group) {
+  if (!rowCheckReads_) rowCheckReads_.emplace();
+  rowCheckReads_->push_back(std::move(group));
+}
+
+std::vector<QStringList> AnnexGrid::readTogetherFields() const {
+  if (!rowChecks) return {};
+  const auto field = [this](int col) {
+    return col >= 0 && col < int(def_.columns.size()) ? def_.columns[col].field : QString();
+  };
+  std::vector<QStringList> groups;
+  if (!rowCheckReads_) {
+    QStringList row;
+    for (int c = 0; c < int(def_.columns.size()); ++c) row << field(c);
+    groups.push_back(row);
+    return groups;
+  }
+  for (const std::vector<int>& group : *rowCheckReads_) {
+    QStringList fields;
+    for (int col : group) fields << field(col);
+    groups.push_back(fields);
+  }
+  return groups;
+}
+
 void AnnexGrid::beforeUpdate(bool& cancel) {
   *errorFlag_ = false;
+  grid_->setReadTogether(readTogetherFields());
   try {
     set(0, gsIdSolicitud);
     for (const auto& [field, value] : def_.fixedValues) set(column(field), value);

@@ -62,6 +62,19 @@ class AnnexGrid : public QObject {
   // The annex's checks, in its order, with its derived columns; false cancels the store
   // (the check has shown its message).
   std::function<bool(AnnexGrid&)> rowChecks;
+  // The cells rowChecks reads together to compute or check the cells a store writes, by
+  // column: one group per formula with its inputs (the IDE with the excess it comes from) or
+  // per check across cells (the excess below the deposits). A store that writes a cell of a
+  // group also expects the group's other cells as read, so another user's change to any of
+  // them refuses it (3197) and a stored row is always one its check accepts. A check of one
+  // cell alone needs no group: its cell is compared whenever it is written. Declared beside
+  // the row check; a grid with row checks that declares nothing reads its whole row together
+  // (setRowCheckReads({}) declares that no check reads across cells).
+  void setRowCheckReads(std::vector<std::vector<int>> groups) {
+    rowCheckReads_ = std::move(groups);
+  }
+  void addRowCheckReads(std::vector<int> group);
+  bool declaresRowCheckReads() const { return rowCheckReads_.has_value(); }
   // The header-first guard: true while the header row is stored.
   std::function<bool()> headerStored;
   // After a stored row (btnImprimir and btnEliminar of the window), after a delete (also
@@ -169,6 +182,10 @@ class AnnexGrid : public QObject {
   void placeTotals();
   // A sum box's width: its column's, or more where its heading's words or its value need it.
   int totalWidth(int i, int columnWidth) const;
+
+  // The row check's groups as the data fields the store compares.
+  std::vector<QStringList> readTogetherFields() const;
+  std::optional<std::vector<std::vector<int>>> rowCheckReads_;
 
   bool* errorFlag_ = &mbErrorMalla;
   // The sums as read in the row store's transaction before the row was written; kept

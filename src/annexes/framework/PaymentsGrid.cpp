@@ -89,6 +89,7 @@ void PaymentsGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
   SSDDDeclaraciones.addItem(QStringLiteral("C\tCOMPLEMENTARIA"));
   grid.setDropDown(TIPO_DECLARACION, &SSDDDeclaraciones);
   grid.rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+  grid.setRowCheckReads({{COMPENSADO, AVISO}});  // the notice goes with the compensated amount
   AnnexWindow* w = &window;
   AnnexGrid* g = &grid;
   grid.afterStore = [w, g] {

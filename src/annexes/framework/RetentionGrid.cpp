@@ -234,6 +234,16 @@ void RetentionGrids::attach(AnnexWindow& window, int firstGrid) {
     AnnexGrid* g = gridOf(i);
     const RetentionKind& k = def_.kinds[i];
     g->rowChecks = [this, i](AnnexGrid& grid) { return rowChecks(grid, i); };
+    // The month totals, the year total and the creditable tax from the months.
+    std::vector<int> year;
+    for (int m = 0; m < 12; ++m) {
+      year.push_back(amountColumn(k, m));
+      if (k.layout != RetentionLayout::National)
+        year.insert(year.end(), {rateColumn(k, m), monthTotalColumn(k, m)});
+    }
+    year.push_back(totalColumn(k));
+    if (k.participation) year.insert(year.end(), {participationColumn(k), creditableColumn(k)});
+    g->setRowCheckReads({year});
     g->afterStore = [this, w] {
       w->headerStep();
       showMessage(def_.stored);

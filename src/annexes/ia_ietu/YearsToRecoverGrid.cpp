@@ -78,6 +78,8 @@ YearsToRecoverGrid::YearsToRecoverGrid(AnnexWindow& worksheet, const Params& par
   AnnexGrid* g = grid_;
   g->setDropDown(B_CVEDEC, &SSDDDeclaraciones);
   g->rowChecks = [this](AnnexGrid& ag) { return rowChecks(ag); };
+  // Filed no earlier than the row's year; the updated amount at least the historical one.
+  g->setRowCheckReads({{A_EJERCICIO, C_FECHAPRE}, {D_MONTOH, E_MONTOA}});
   g->afterStore = [this, g] {
     showMessage(g->def().texts.stored);
     worksheet_.headerStep();

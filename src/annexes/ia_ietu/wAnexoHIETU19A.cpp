@@ -253,10 +253,18 @@ AnnexDef W::definition() {
 W::wAnexoHIETU19A(QWidget* parent) : AnnexWindow(definition(), parent) {
   for (int g = IA; g <= IC; ++g) {
     AnnexGrid* ag = grid(g);
-    if (g == IC)
+    if (g == IC) {
       ag->rowChecks = [this](AnnexGrid& x) { return retenidos(x); };
-    else
+      // At least one amount; the national amount from the foreign one and its rate.
+      ag->setRowCheckReads({{MONTO_RETNAC, MONTO_ACRED_ME, MONTO_TIPOCAMBIO, MONTO_ACRED_MN,
+                             RFC_CONTROLADORA, MONTO_CONTROLADORA, MONTO_OTROS, DESC_OTROS}});
+    } else {
       ag->rowChecks = [this, g](AnnexGrid& x) { return pagos(x, g); };
+      // The notice goes with the compensated amount; the total from the amounts.
+      std::vector<int> total = {MONTO_EFECTIVO, MONTO_COMPENSADO, MONTO_IETU_ISR};
+      if (g == IB) total.insert(total.end(), {MONTO_ESTIMULO, MONTO_IETU_ACRED});
+      ag->setRowCheckReads({{MONTO_COMPENSADO, NUM_AVISOCOMP}, total});
+    }
     // Eliminar and Imprimir stay as they are after a stored row; Restaurar is disabled.
     ag->stored = [this] { btnRestaurar->setEnabled(false); };
     ag->deleted = [ag] { ag->grid()->refresh(); };

@@ -161,6 +161,11 @@ void DiferenciaIDE::prepararMallas() {
     g->setDropDown(k == 0 ? int(kDeclaracionA) : int(kDeclaracionB), &SSDDDeclaraciones[k]);
     g->shareErrorFlag(&mbErrorMalla);
     g->rowChecks = [this, k](AnnexGrid& fila) { return revisarFila(fila, k == 1); };
+    // The period's start no later than its end; grid B's other concept needs its name.
+    if (k == 0)
+      g->setRowCheckReads({{kInicioA, kFinA}});
+    else
+      g->setRowCheckReads({{kInicioB, kFinB}, {kConceptoB, kOtroB}});
     g->changed = [this] { gridEdited(false); };
     g->stored = [this] { btnImprimir->setEnabled(true); };
   }

@@ -109,6 +109,8 @@ TotalsRowDef totalsDefinition() {
 wAnexoHIDE16A::wAnexoHIDE16A(QWidget* parent)
     : IntegracionIDE(definition(), totalsDefinition(), {.emptyPeriodYear = kEjercicioSinPeriodo},
                      parent) {
+  // The excess is checked below the deposits, and the IDE comes from the excess.
+  grid()->setRowCheckReads({{IMPORTE_DEPOSITOS7, EXCEDENTE_GRABADO8, IMPORTE_IDE9}});
   // The IDE column wears the colour of the IDE total box.
   setFieldBackground(totalBox(2), infoBackground());
   resize(1080, 680);  // every column of the grid in sight

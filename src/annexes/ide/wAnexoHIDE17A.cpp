@@ -102,6 +102,7 @@ TotalsRowDef totalsDefinition() {
 
 wAnexoHIDE17A::wAnexoHIDE17A(QWidget* parent)
     : IntegracionIDE(definition(), totalsDefinition(), {.periodNeedsYear = true}, parent) {
+  grid()->setRowCheckReads({{IMPORTE_GRAVADO, IMPORTE_IDE}});  // the IDE from the excess
   // The IDE column wears the colour of the IDE sum box.
   setFieldBackground(totalBox(1), infoBackground());
   resize(1000, 660);

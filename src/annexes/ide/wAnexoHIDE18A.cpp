@@ -151,6 +151,11 @@ CompaniesDef companiesDefinition() {
 wAnexoHIDE18A::wAnexoHIDE18A(QWidget* parent)
     : IntegracionIDE(definition(), totalsDefinition(), {}, parent),
       companies_(companiesDefinition()) {
+  // The IDE and the consolidated IDE from the type, the excess, the payment and the share; the
+  // controlling company takes the request's RFC and name.
+  grid()->setRowCheckReads({{CVE_TIPO_SOCIEDAD, MONTO_GRAVADOS, MONTO_IDE, MONTO_PP_ISR,
+                             PART_ACCIONARIA, MONTO_IDE_CONSOLIDADO},
+                            {CVE_TIPO_SOCIEDAD, RFC_SOCIEDAD, NOMBRE_SOCIEDAD}});
   for (int i = 0; i < 9; ++i) setFieldBackground(totalBox(i), infoBackground());
   resize(1260, 720);
 }

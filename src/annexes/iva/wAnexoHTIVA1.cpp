@@ -226,6 +226,9 @@ AnnexDef definition() {
 wAnexoHTIVA1::wAnexoHTIVA1(QWidget* parent) : AnnexWindow(definition(), parent) {
   grid()->setDropDown(CVE_OPERACION, &SSDDTipoOperaciones);
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+  // Each tax from its amount, the total from the taxes.
+  grid()->setRowCheckReads({{MONTO_AL10, MONTO_AL11, MONTO_AL15, MONTO_AL16, MONTO_IVA10,
+                             MONTO_IVA11, MONTO_IVA15, MONTO_IVA16, MONTO_TOTAL}});
   grid()->afterStore = [this] {
     showMessage(grid()->def().texts.stored);
     headerStep();

@@ -71,6 +71,8 @@ AnnexDef definition() {
 
 wAnexoHTIVAA::wAnexoHTIVAA(QWidget* parent) : AnnexWindow(definition(), parent) {
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+  // The wildcard RFC fixes the other cells.
+  grid()->setRowCheckReads({{RFC_RET, NOMBRE_RET, IMPORTE_RET, FECHA_RET}});
 }
 
 bool wAnexoHTIVAA::fp_VerificaRFCComodin() {

@@ -122,6 +122,9 @@ wAnexoHTIVAB::wAnexoHTIVAB(QWidget* parent) : AnnexWindow(definition(), parent) 
     AnnexGrid* g = grid(i);
     g->setDropDown(A_CVECONCEPTO, &conceptos_[i]);
     g->rowChecks = [this](AnnexGrid& grid) { return rowChecks(grid); };
+    // The base from the amount and the share, and by the rate the one column it fills.
+    g->setRowCheckReads({{B_TASA, C_PORSERVICIO, D_IMPORTE, E_BASEIVA, F_NOGRAVADO, G_IVA0, H_IVA10,
+                          I_IVA11, J_IVA15, K_IVA16}});
     g->afterStore = [this, g] {
       btnGuardar->setEnabled(true);
       showMessage(g->def().texts.stored);

@@ -83,6 +83,8 @@ AnnexDef definition() {
 
 wAnexoHTIVAC::wAnexoHTIVAC(QWidget* parent) : AnnexWindow(definition(), parent) {
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+  // The month no later than this one in this year; the tax at most the amount.
+  grid()->setRowCheckReads({{MES_UO, ANIO_UO}, {IMPORTE_BS, IMPORTE_IA}});
   grid()->setDropDown(CVE_OPERACION, &SSDDCatalogos);
 }
 

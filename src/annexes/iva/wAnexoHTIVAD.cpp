@@ -85,6 +85,7 @@ AnnexDef definition() {
 
 wAnexoHTIVAD::wAnexoHTIVAD(QWidget* parent) : AnnexWindow(definition(), parent) {
   grid()->rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
+  grid()->setRowCheckReads({{IMPORTE_OP, IMPORTE_IP}});  // the tax at most the amount
   grid()->setDropDown(CVE_OPERACION, &operaciones_);
   grid()->setDropDown(CVE_ADUANA, &aduanas_);
 }

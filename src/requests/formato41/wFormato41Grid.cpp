@@ -118,6 +118,17 @@ void wFormato41::setupGrid() {
   g->keyPress = [this](int& key) { gridKey(key); };
   g->beforeInsert = [this](bool& cancel) { gridBeforeInsert(cancel); };
   g->beforeUpdate = [this](bool& cancel) { rowChecks(cancel); };
+  // What the row check reads together: the control number with the remainder mark, the
+  // period's dates with each other and the filing date, the amounts with each other and
+  // I = G - H.
+  const auto fields = [g](std::initializer_list<int> columns) {
+    QStringList names;
+    for (int c : columns) names << g->column(c).dataField;
+    return names;
+  };
+  g->setReadTogether({fields({kRemanente, kNoControl}),
+                      fields({kEjercicioDel, kEjercicioAl, kFPresenta}),
+                      fields({kHistorico, kActualizado, kCantidadCompensa, kRemanenteCompensa})});
   // In the store's transaction: the notice still exists (another user may have deleted it).
   g->storing = [] { return requestStillStored(gcnConexion, gsIdSolicitud); };
   g->afterUpdate = [this] { gridAfterUpdate(); };

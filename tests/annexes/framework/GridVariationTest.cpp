@@ -1,7 +1,7 @@
 // What a pure grid annex may declare beyond the standard: the colours and alignment of a
 // column, the band of headings over neighbouring columns, the wording of a failed store's
 // other-error box, one tab around its grid, and the not-in-the-future check on the program's
-// clock, and a sum over no row shown empty.
+// clock, a sum over no row shown empty, and the cells its row check reads together.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +161,57 @@ TEST_P(GridVariationTest, OtherStoreFailuresUseTheGridsWording) {
     EXPECT_TRUE(m.title.isEmpty());
     EXPECT_TRUE(g->isEditing());  // the row stays for correction
     EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_VARIADO")).toInt(), 0);
+  }
+}
+
+// The cells a row check reads together: a store that writes one of a group's cells is
+// refused when another user changed another cell of the group meanwhile. A grid with row
+// checks that declares no group reads its whole row together; one without row checks, or
+// that declares none, compares only what it writes.
+TEST_P(GridVariationTest, AStoreExpectsAsReadTheCellsItsRowCheckReadsTogether) {
+  enum class Reads { Undeclared, Declared, DeclaredNone, NoRowCheck };
+  struct Case {
+    const char* name;
+    Reads reads;
+    bool refused;
+  };
+  const Case cases[] = {{"whole row", Reads::Undeclared, true},
+                        {"FECHA with DOBLE", Reads::Declared, true},
+                        {"no group", Reads::DeclaredNone, false},
+                        {"no row check", Reads::NoRowCheck, false}};
+  Connection other;
+  other.open(gsConexion);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_VARIADO"));
+    AnnexWindow w(variedDef(QString()));
+    AnnexGrid* ag = w.grid();
+    if (c.reads != Reads::NoRowCheck)
+      ag->rowChecks = [](AnnexGrid& g) { return g.notFuture(FECHA); };
+    if (c.reads == Reads::Declared) ag->setRowCheckReads({{FECHA, DOBLE}});
+    if (c.reads == Reads::DeclaredNone) ag->setRowCheckReads({});
+    ASSERT_TRUE(w.load());
+    ASSERT_TRUE(add(w, QStringLiteral("A"), QStringLiteral("01/01/2005")));
+    other.execute(QStringLiteral("UPDATE T_ANEXO_VARIADO SET DOBLE = ?"),
+                  {Currency::fromUnits(7).toVariant()});
+    DataGrid* g = ag->grid();
+    ui().reset();
+    g->setRow(0);
+    g->setCellValue(FECHA, QStringLiteral("02/02/2005"));
+    EXPECT_EQ(g->update(), !c.refused) << last().toStdString();
+    EXPECT_EQ(texts().filter(QStringLiteral("otro usuario; no se guardó nada.")).size(),
+              c.refused ? 1 : 0);
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT FECHA FROM T_ANEXO_VARIADO")).toDate(),
+              c.refused ? QDate(2005, 1, 1) : QDate(2005, 2, 2));
+    EXPECT_EQ(Currency::fromVariantOrZero(
+                  cn().scalar(QStringLiteral("SELECT DOBLE FROM T_ANEXO_VARIADO"))),
+              Currency::fromUnits(7));
+    if (c.refused) {
+      // The next store, over the row as read again, goes through.
+      EXPECT_TRUE(g->update()) << last().toStdString();
+      EXPECT_EQ(cn().scalar(QStringLiteral("SELECT FECHA FROM T_ANEXO_VARIADO")).toDate(),
+                QDate(2005, 2, 2));
+    }
   }
 }
 

@@ -530,6 +530,49 @@ TEST_P(f41s, NoAmountIsStoredForANoticeDeletedMeanwhile) {
   EXPECT_FALSE(cn().inTransaction());
 }
 
+// I = G - H with G at least H: a row whose G another user changed meanwhile is refused (one
+// box, nothing stored, H as typed and G as now stored shown); the next store checks and
+// stores the row as shown.
+TEST_P(f41s, ARowStoredOverAnotherUsersAmountsKeepsIAsGMinusH) {
+  using namespace f41::grid;
+  auto& f = open();
+  fillValid();
+  save();
+  ASSERT_TRUE(addRow("01/01/2020", "31/12/2020", "15/02/2021"));  // G 1,200, H 700, I 500
+  const auto amount = [&](const char* column) {
+    return Currency::fromVariantOrZero(
+        cn().scalar(QStringLiteral("SELECT %1 FROM T_REMANENTES WHERE ID_SOLICITUD = ?")
+                        .arg(QLatin1String(column)),
+                    {gsIdSolicitud}));
+  };
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral("UPDATE T_REMANENTES SET ACTUALIZADO = ?, REMANENTE_COMPENSA = ? "
+                               "WHERE ID_SOLICITUD = ?"),
+                {Currency::fromText(u"1500").toVariant(), Currency::fromText(u"800").toVariant(),
+                 gsIdSolicitud});
+  DataGrid* g = f.SSOleDBGrid;
+  ui().messages.clear();
+  g->setRow(0);
+  g->setCellValue(0, kCantidadCompensa, QStringLiteral("600"));
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(g->update());
+  EXPECT_EQ(messageTexts().filter(QStringLiteral("otro usuario; no se guardó nada.")).size(), 1)
+      << messageTexts().join(u'|').toStdString();
+  EXPECT_FALSE(cn().inTransaction());
+  EXPECT_EQ(amount("CANTIDAD_COMPENSA"), Currency::fromText(u"700"));
+  EXPECT_EQ(amount("REMANENTE_COMPENSA"), Currency::fromText(u"800"));
+  EXPECT_TRUE(g->isEditing());
+  EXPECT_EQ(g->cellText(0, kCantidadCompensa), QStringLiteral("600"));
+  EXPECT_EQ(Currency::fromVariantOrZero(g->cellValue(0, kActualizado)),
+            Currency::fromText(u"1500"));
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(g->update()) << messageTexts().join(u'|').toStdString();
+  EXPECT_EQ(amount("ACTUALIZADO"), Currency::fromText(u"1500"));
+  EXPECT_EQ(amount("CANTIDAD_COMPENSA"), Currency::fromText(u"600"));
+  EXPECT_EQ(amount("REMANENTE_COMPENSA"), Currency::fromText(u"900"));
+}
+
 TEST_P(f41s, AmountsKeepTheirCents) {
   using namespace f41::grid;
   auto& f = open();
