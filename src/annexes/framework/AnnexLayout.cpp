@@ -233,8 +233,9 @@ QWidget* AnnexWindow::buildPage(int p) {
   for (auto& g : grids_)
     if (g->def().page == p && !g->def().aboveFields) pageLayout->addWidget(g->widget(), 1);
   pageLayout->addStretch(0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
+  // The page scrolls with the focus, and is no Tab stop of its own.
+  QScrollArea* scroll = newFocusScroll();
+  scroll->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   scroll->setWidget(panel);
   panels_.push_back(panel);
   forms_.push_back(form);
