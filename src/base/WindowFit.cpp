@@ -303,8 +303,18 @@ class Placer : public QObject {
     if (event->type() == QEvent::Show) {
       // The first show after fitting only: shown again, the window stays where the user put it.
       if (std::exchange(fitted_, false)) placeNow();
-    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-               window_->isVisible() && !framed_) {
+    } else if (event->type() == QEvent::Resize && !fittedContent(window_) && !pending_ &&
+               passesArea()) {
+      // Widened past the area by what it shows (its layout grows as its controls are polished
+      // and filled): fitted once the layout is done.
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        if (!fittedContent(window_) && passesArea()) placeNow();
+      });
+    }
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        window_->isVisible() && !framed_) {
       // Once only: later the user moves the window, or the manager frames it otherwise
       // while it is maximized.
       const QMargins frame = marginsOf(window_);
@@ -315,12 +325,22 @@ class Placer : public QObject {
     return false;
   }
 
+  bool passesArea() const {
+    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+      return false;
+    const QRect area = screenArea(window_);
+    const QSize room = area.size() - frameSize(allowed_);
+    return !area.isEmpty() &&
+           (window_->width() > room.width() || window_->height() > room.height());
+  }
+
  private:
   QWidget* window_;
   QPointer<const QWidget> over_;
   QMargins allowed_;
   bool framed_ = false;
   bool fitted_ = false;
+  bool pending_ = false;  // a fit waits for the layout
 
   void placeNow() {
     // Known before the window moves: moving it sends events here again.

@@ -758,6 +758,8 @@ TEST_F(DataGridTest, CtrlTabLeavesTheGridWhereTabWalksItsCells) {
   layout->addWidget(before);
   layout->addWidget(grid.get());
   layout->addWidget(after);
+  QWidget::setTabOrder(before, grid->view());
+  QWidget::setTabOrder(grid->view(), after);
   window.show();
   QApplication::setActiveWindow(&window);
   struct Case {

@@ -17,6 +17,7 @@
 
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/framework/AnnexWindow.h"
+#include "base/ScreenArea.h"
 #include "register/AnnexFolders.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
@@ -83,8 +84,8 @@ TEST_P(AnnexTabOrder, CerrarComesFirstWhereTheWindowPutsIt) {
 QWidget* controlOf(QWidget* w, const QWidget* window) {
   QWidget* control = w;
   for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
-    const QWidget* proxy = p->focusProxy();
-    if ((proxy && (proxy == control || proxy->isAncestorOf(control))) ||
+    const QWidget* proxy = p->focusProxy();  // a part of it that takes its focus
+    if ((proxy && p->isAncestorOf(proxy) && (proxy == control || proxy->isAncestorOf(control))) ||
         qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) ||
         qobject_cast<QAbstractSpinBox*>(p))
       control = p;
@@ -112,13 +113,15 @@ std::string nameOf(const QWidget* w) {
 // control once, then Cerrar again.
 void checkTabCycle(annex::AnnexWindow* w, const std::string& where) {
   w->btnCerrar->setFocus(Qt::TabFocusReason);
-  const std::set<QWidget*> expected = reachable(w);
+  const std::set<QWidget*> before = reachable(w);
   std::vector<QWidget*> visited{w->btnCerrar};
   bool round = false;
   for (int step = 0; step < 300 && !round; ++step) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr) << where << ": the focus left the window";
-    const bool inGrid = qobject_cast<QAbstractItemView*>(controlOf(focus, w)) != nullptr;
+    bool inGrid = false;
+    for (QWidget* p = focus; p && p != w; p = p->parentWidget())
+      inGrid = inGrid || qobject_cast<QAbstractItemView*>(p);
     QTest::keyClick(focus, Qt::Key_Tab, inGrid ? Qt::ControlModifier : Qt::NoModifier);
     QWidget* now = QApplication::focusWidget();
     ASSERT_TRUE(now && now->window() == w) << where << ": the focus left the window";
@@ -127,10 +130,15 @@ void checkTabCycle(annex::AnnexWindow* w, const std::string& where) {
     if (!round) visited.push_back(control);
   }
   EXPECT_TRUE(round) << where << ": Tab never comes back to Cerrar";
+  // The controls open all along (leaving a field may close another one, by the window's rules).
+  const std::set<QWidget*> after = reachable(w);
+  std::set<QWidget*> expected;
+  for (QWidget* c : after)
+    if (before.count(c)) expected.insert(c);
   std::set<QWidget*> seen;
   for (QWidget* c : visited) {
     EXPECT_TRUE(seen.insert(c).second) << where << ": " << nameOf(c) << " reached twice";
-    EXPECT_TRUE(expected.count(c)) << where << ": " << nameOf(c) << " is a stop";
+    EXPECT_TRUE(before.count(c) || after.count(c)) << where << ": " << nameOf(c) << " is a stop";
   }
   for (QWidget* c : expected)
     EXPECT_TRUE(seen.count(c)) << where << ": " << nameOf(c) << " never reached";
@@ -140,6 +148,7 @@ void checkTabCycle(annex::AnnexWindow* w, const std::string& where) {
 // Tab cycle in every annex window, on each of its pages, reaches every control once and comes
 // back to Cerrar; Ctrl+Tab leaves a grid.
 TEST_P(AnnexTabOrder, OneTabCycleReachesEveryControlOnceAndComesRound) {
+  const ScopedScreenArea screen(QRect(0, 0, 1280, 1024 - 40));
   test::storeRequestForEveryAnnex(cn(), QStringLiteral("012009 - 122009"));
   std::set<QString> stored;
   for (const QString& name : anexosRegistrados()) {
@@ -150,7 +159,12 @@ TEST_P(AnnexTabOrder, OneTabCycleReachesEveryControlOnceAndComesRound) {
       return 0;
     });
     ASSERT_TRUE(abrirAnexo(name, nullptr)) << name.toStdString();
-    if (!table.isEmpty() && stored.insert(table).second)
+    // (A window may store its header as it opens.)
+    if (!table.isEmpty() && stored.insert(table).second &&
+        cn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn().quoted(table) +
+                        QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+                    {gsIdSolicitud})
+                .toInt() == 0)
       cn().execute(
           QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(cn().quoted(table)),
           {gsIdSolicitud});

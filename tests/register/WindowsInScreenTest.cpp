@@ -132,6 +132,8 @@ class WindowsInScreen : public RegisterTest {
   // Checks the window as it shows on `screen`; `sizes` holds each window's size on kUnlimited.
   void check(QWidget* window, const QString& name, const Screen& screen,
              std::map<QString, QSize>& sizes) {
+    // Shown, then fitted once more where what it shows widened it.
+    QApplication::processEvents();
     QApplication::processEvents();
     const std::string where = name.toStdString() + " on " + screen.name;
     if (screen.area == kUnlimited.area) {
