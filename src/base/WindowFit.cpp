@@ -171,9 +171,15 @@ class FocusFollower : public QObject {
     if (scrolls.empty()) return false;
     QTimer::singleShot(0, scrolls.front(), [scrolls, control = QPointer<QWidget>(w)] {
       if (!control || !control->hasFocus()) return;
+      // The whole control whose part took the focus (a date box with its calendar button); a
+      // grid shows its current cell.
+      QWidget* shown = control;
+      while (!qobject_cast<QAbstractItemView*>(control) && shown->parentWidget() &&
+             shown->parentWidget()->focusProxy() == shown)
+        shown = shown->parentWidget();
       for (QScrollArea* scroll : scrolls) {
         if (!scroll) continue;
-        bringIntoSight(scroll, control);
+        bringIntoSight(scroll, shown);
       }
     });
     return false;

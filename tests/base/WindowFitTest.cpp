@@ -189,12 +189,28 @@ TEST_F(WindowFitTest, TheFocusScrollShowsTheCaptionAndScrollsBackSideways) {
   auto* form = new QGridLayout(page);
   QLineEdit* fields[3];
   QLabel* captions[3];
+  QWidget* compound = nullptr;
+  QPushButton* button = nullptr;
   for (int i = 0; i < 3; ++i) {
     captions[i] = new QLabel(QStringLiteral("Renglón %1:").arg(i), page);
-    fields[i] = new QLineEdit(page);
     form->addWidget(captions[i], i * 6, 0);
-    form->addWidget(fields[i], i * 6, i == 1 ? 3 : 1);  // the second one far to the right
     form->setRowMinimumHeight(i * 6 + 1, 200);
+    if (i != 1) {
+      fields[i] = new QLineEdit(page);
+      form->addWidget(fields[i], i * 6, 1);
+      continue;
+    }
+    // The second one far to the right, a box whose text takes its focus, a button beside it.
+    compound = new QWidget(page);
+    auto* row = new QHBoxLayout(compound);
+    row->setContentsMargins(0, 0, 0, 0);
+    fields[i] = new QLineEdit(compound);
+    button = new QPushButton(QStringLiteral("..."), compound);
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(fields[i]);
+    row->addWidget(button);
+    compound->setFocusProxy(fields[i]);
+    form->addWidget(compound, i * 6, 3);
   }
   form->setColumnMinimumWidth(1, 200);
   form->setColumnMinimumWidth(2, 700);
@@ -224,6 +240,7 @@ TEST_F(WindowFitTest, TheFocusScrollShowsTheCaptionAndScrollsBackSideways) {
     EXPECT_TRUE(inSight(fields[i])) << k;
     if (i == 1) {
       EXPECT_GT(sideways->value(), 0) << k;
+      EXPECT_TRUE(inSight(button)) << k;
     } else {
       EXPECT_TRUE(inSight(captions[i])) << k;
       EXPECT_EQ(sideways->value(), 0) << k;
