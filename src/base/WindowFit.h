@@ -34,7 +34,8 @@ QRect placeInside(QSize size, const QMargins& frame, const QRect& area, QSize mi
 // row of its layout (or the rows of each page, where a page control makes up everything above
 // it) moves into a scroll area (once); then it is sized and centred. It is fitted again as it
 // shows after that, with what it loaded meanwhile (not when shown again later: it stays where
-// the user put it), and once more when its frame turns out other than allowed for.
+// the user put it), whenever what it shows widens it past the area while its content does not
+// scroll yet, and once more when its frame turns out other than allowed for.
 void fitToScreen(QWidget* window);
 
 // Fits the dialog `dialog` as fitToScreen does, centred over the window of `over` (over the
