@@ -17,6 +17,8 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "base/WindowFit.h"
+
 namespace q7305 {
 
 namespace {
@@ -318,6 +320,8 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& title, const QString&
     files->header()->resizeSection(3, dateWidth);
   }
   dialog->resize(std::max(900, nameWidth + typeWidth + dateWidth + 260), 540);
+  // No wider than the screen takes (the file list then scrolls sideways), over its window.
+  fitOver(dialog, parent);
   return dialog;
 }
 

@@ -159,7 +159,8 @@ class HeldMessages {
 
 // The open (`save` false) or save dialog as the program shows it: Qt's own dialog in the
 // detail view, its types and dates in Spanish whatever the system's language, wide enough
-// for a request file's name. The caller owns it.
+// for a request file's name where the screen allows, inside the screen's available area and
+// centred over the window of `parent` (fitOver). The caller owns it.
 QFileDialog* newFileDialog(QWidget* parent, const QString& title, const QString& path,
                            const QString& filter, bool save);
 

@@ -4,8 +4,10 @@
 // one that does not takes what the area allows, and its content then scrolls inside it while
 // the last row of its layout (the command buttons) stays in sight; where that content is a
 // page control, each page scrolls under its tabs, which stay in sight too. A control that
-// gets the focus there by the keyboard or by a check comes into sight, scrolled no further
-// than needed; one the user clicks stays where it is. The window stands centred in the area.
+// gets the focus there by the keyboard or by a check comes into sight with its caption,
+// scrolled no further than needed (sideways back to the start where they fit from there);
+// one the user clicks stays where it is. The window stands centred in the area; a file
+// dialog, centred over the window it serves, inside the area.
 
 #include <QMargins>
 #include <QRect>
@@ -21,19 +23,29 @@ namespace q7305 {
 // when no window is framed (as without a window manager).
 QMargins frameAllowance(const QWidget* window);
 
-// Where a window that wants `size`, with `frame` around it, stands in `area`: its geometry
-// without the frame, the size shrunk (not below `minimum`) so that the framed window fits, the
-// frame centred. A window that cannot shrink enough has its frame's top left corner at the
-// area's, so that its title bar can be reached.
-QRect placeInside(QSize size, const QMargins& frame, const QRect& area, QSize minimum = {});
+// Where a window that wants `size` (at least `minimum`), with `frame` around it, stands in
+// `area`: its geometry without the frame, the size never more than lets the framed window fit,
+// the frame centred in the area, or over `over` where given and moved back inside the area.
+QRect placeInside(QSize size, const QMargins& frame, const QRect& area, QSize minimum = {},
+                  const QRect& over = {});
 
 // Fits the top-level window `window` into its screen's available area as it opens (see
-// above): when its designed size does not fit, everything above the last row of its layout
-// (or the rows of each page, where a page control makes up everything above it) moves into a
-// scroll area (once); then it is sized and centred. It is placed again as it
-// shows after that (not when shown again later: it stays where the user put it), and once
-// more when its frame turns out other than allowed for.
+// above): when the size it wants passes the area in width or height, everything above the last
+// row of its layout (or the rows of each page, where a page control makes up everything above
+// it) moves into a scroll area (once); then it is sized and centred. It is fitted again as it
+// shows after that, with what it loaded meanwhile (not when shown again later: it stays where
+// the user put it), whenever what it shows widens it past the area while its content does not
+// scroll yet, and once more when its frame turns out other than allowed for.
 void fitToScreen(QWidget* window);
+
+// Fits the dialog `dialog` as fitToScreen does, centred over the window of `over` (over the
+// area when null) and moved inside the area where that passes its sides.
+void fitOver(QWidget* dialog, const QWidget* over);
+
+// A scroll area for a page of controls (the caller sets its widget): no Tab stop of its own,
+// and a control that gets the focus in it comes into sight with its caption as in fitted
+// content (above).
+QScrollArea* newFocusScroll(QWidget* parent = nullptr);
 
 // The scroll area that holds the content of a window fitToScreen had to shrink (where its pages
 // scroll, that of the page shown); null when the window keeps its layout as built.

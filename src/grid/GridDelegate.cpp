@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTableView>
 
 #include "base/Currency.h"
@@ -10,6 +11,7 @@
 #include "grid/DataGrid.h"
 #include "grid/GridDropDown.h"
 #include "grid/GridModel.h"
+#include "grid/GridView.h"
 
 namespace q7305 {
 
@@ -108,6 +110,15 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 }
 
 bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+Tab in an open cell leaves the grid, where a plain Tab goes to the next cell.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (GridView::leavesGrid(key))
+      if (auto* view = qobject_cast<GridView*>(grid_->view())) {
+        view->leaveGrid(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        return true;
+      }
+  }
   // A message box the editor's own filter shows (a refused key) takes the focus for a
   // moment: the cell stays in edit, its text and cursor as they were, for the user to go on.
   if (event->type() == QEvent::FocusOut &&

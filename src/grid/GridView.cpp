@@ -33,6 +33,21 @@ void GridView::discardOpenEditor() {
     if (w->isVisible()) closeEditor(w, QAbstractItemDelegate::NoHint);
 }
 
+bool GridView::leavesGrid(const QKeyEvent* event) {
+  return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+         (event->modifiers() & Qt::ControlModifier) &&
+         !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+}
+
+void GridView::leaveGrid(bool next) {
+  if (state() == QAbstractItemView::EditingState) {
+    commitOpenEditor();
+    discardOpenEditor();  // its text is in the row now; the focus comes back to the table
+  }
+  // The window's Tab order from here, past the cells (the table's own Tab walks them).
+  QWidget::focusNextPrevChild(next);
+}
+
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);  // commits the open editor's text
   if (reverting_) return;
@@ -114,6 +129,11 @@ bool GridView::openList() {
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
+  if (leavesGrid(event)) {
+    leaveGrid(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+    event->accept();
+    return;
+  }
   if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
     if (openList()) {
       event->accept();

@@ -1,9 +1,12 @@
 #pragma once
 // The table view inside a DataGrid: turns the user's moves into the grid's row
 // protocol (store on leaving a row, refuse the move when the store is refused,
-// before-insert when a new row starts, delete and escape keys).
+// before-insert when a new row starts, delete and escape keys). Tab moves between its
+// cells; Ctrl+Tab and Ctrl+Shift+Tab leave it for the window's next or previous control.
 
 #include <QTableView>
+
+class QKeyEvent;
 
 namespace q7305 {
 
@@ -18,6 +21,11 @@ class GridView : public QTableView {
   void commitOpenEditor();
   // Closes the open cell editor without keeping its text.
   void discardOpenEditor();
+  // True for Ctrl+Tab and Ctrl+Shift+Tab, the keys that leave the grid.
+  static bool leavesGrid(const QKeyEvent* event);
+  // Gives the focus to the window's next control (`next`) or its previous one, the open
+  // cell's text kept in the row as a move to another cell keeps it.
+  void leaveGrid(bool next);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 
+#include "base/ScreenArea.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -181,6 +182,7 @@ TEST_F(UiServicesTest, ModalWindowsRunTheQueuedHandler) {
 // (the system's language is not), and a request file's name shows whole.
 TEST_F(UiServicesTest, FileDialogsSpeakSpanishAndShowRequestFileNamesWhole) {
   ASSERT_TRUE(installSpanishTranslations());
+  const ScopedScreenArea screen(QRect(0, 0, 1920, 1080 - 40));  // wide enough for the name
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString name = kLongestName;

@@ -4,12 +4,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "base/ScreenArea.h"
@@ -31,21 +33,43 @@ TEST_F(WindowFitTest, AFramedWindowStandsCentredInsideTheArea) {
     QRect area;
     QSize minimum;
     QRect placed;
+    QRect over = {};
   };
   const Case cases[] = {
       {"fits: centred with its frame", {800, 600}, frame, small, {}, {112, 74, 800, 600}},
       {"too wide and too high", {1240, 900}, frame, small, {}, {4, 24, 1016, 700}},
       {"too high only, area below a top bar", {1060, 805}, frame, wide, {}, {153, 64, 1060, 700}},
       {"no frame", {1060, 740}, {}, small, {}, {0, 0, 1024, 728}},
-      {"cannot shrink: title bar in reach",
+      {"a minimum past the area: no larger than the area, title bar in reach",
        {900, 800},
        frame,
        small,
        {900, 800},
-       {62, 24, 900, 800}},
+       {62, 24, 900, 700}},
+      {"centred over its window",
+       {400, 300},
+       frame,
+       small,
+       {},
+       {350, 310, 400, 300},
+       {100, 100, 900, 700}},
+      {"over a window near the corner: moved back inside",
+       {800, 600},
+       frame,
+       small,
+       {},
+       {220, 124, 800, 600},
+       {600, 300, 400, 300}},
+      {"wider than the area, over a window",
+       {1197, 540},
+       frame,
+       small,
+       {},
+       {4, 90, 1016, 540},
+       {300, 200, 400, 300}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(placeInside(c.size, c.frame, c.area, c.minimum), c.placed) << c.what;
+    EXPECT_EQ(placeInside(c.size, c.frame, c.area, c.minimum, c.over), c.placed) << c.what;
 }
 
 // A window designed 1060x760 whose content needs 1100x900, a field at its top and one at its
@@ -127,6 +151,102 @@ TEST_F(WindowFitTest, ContentScrollsAboveTheCommandsWhereTheWindowDoesNotFit) {
   EXPECT_NE(t.window.pos(), QPoint(10, 20));
   EXPECT_LE(
       (t.window.frameGeometry().center() - QRect(0, 0, 1280, 1024).center()).manhattanLength(), 2);
+}
+
+// A window that fits as it is fitted and is widened by what it loads afterwards (a long text
+// in its header) is fitted again as it shows: inside the area, its commands in sight.
+TEST_F(WindowFitTest, AWindowWidenedByWhatItLoadsIsFittedAsItShows) {
+  const QRect area(0, 0, 1280, 1024 - 40);
+  const ScopedScreenArea screen(area);
+  QDialog window;
+  auto* header = new QLabel(&window);
+  auto* field = new QLineEdit(&window);
+  auto* close = new QPushButton(QStringLiteral("&Cerrar"), &window);
+  auto* outer = new QVBoxLayout(&window);
+  outer->addWidget(header);
+  outer->addWidget(field);
+  outer->addWidget(close);
+  window.resize(960, 680);
+  fitToScreen(&window);
+  EXPECT_EQ(fittedContent(&window), nullptr);
+  header->setText(QString(200, u'W'));
+  ASSERT_GT(window.minimumSizeHint().width(), area.width());
+  window.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(window.frameGeometry()))
+      << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+  ASSERT_NE(fittedContent(&window), nullptr);
+  EXPECT_TRUE(fittedContent(&window)->isAncestorOf(header));
+  EXPECT_EQ(close->visibleRegion(), QRegion(close->rect()));
+}
+
+// A page that scrolls with the focus: no Tab stop of its own; Tab brings each field into
+// sight with its caption, and back to a field at the left the page scrolls back sideways.
+TEST_F(WindowFitTest, TheFocusScrollShowsTheCaptionAndScrollsBackSideways) {
+  QDialog window;
+  QScrollArea* scroll = newFocusScroll(&window);
+  auto* page = new QWidget;
+  auto* form = new QGridLayout(page);
+  QLineEdit* fields[3];
+  QLabel* captions[3];
+  QWidget* compound = nullptr;
+  QPushButton* button = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    captions[i] = new QLabel(QStringLiteral("Renglón %1:").arg(i), page);
+    form->addWidget(captions[i], i * 6, 0);
+    form->setRowMinimumHeight(i * 6 + 1, 200);
+    if (i != 1) {
+      fields[i] = new QLineEdit(page);
+      form->addWidget(fields[i], i * 6, 1);
+      continue;
+    }
+    // The second one far to the right, a box whose text takes its focus, a button beside it.
+    compound = new QWidget(page);
+    auto* row = new QHBoxLayout(compound);
+    row->setContentsMargins(0, 0, 0, 0);
+    fields[i] = new QLineEdit(compound);
+    button = new QPushButton(QStringLiteral("..."), compound);
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(fields[i]);
+    row->addWidget(button);
+    compound->setFocusProxy(fields[i]);
+    form->addWidget(compound, i * 6, 3);
+  }
+  form->setColumnMinimumWidth(1, 200);
+  form->setColumnMinimumWidth(2, 700);
+  scroll->setWidget(page);
+  auto* outer = new QVBoxLayout(&window);
+  outer->addWidget(scroll);
+  window.resize(600, 400);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QApplication::processEvents();
+  EXPECT_FALSE(scroll->focusPolicy() & Qt::TabFocus);
+  const auto inSight = [&](QWidget* w) {
+    const QRect shown(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+    return shown.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+  };
+  QScrollBar* sideways = scroll->horizontalScrollBar();
+  fields[0]->setFocus(Qt::TabFocusReason);
+  // Tab, then Shift+Tab back: each field in sight; a field with its caption where both fit,
+  // the page then back at its left edge; far right, scrolled sideways.
+  const int order[] = {1, 2, 1, 0};
+  for (int k = 0; k < 4; ++k) {
+    const int i = order[k];
+    QTest::keyClick(QApplication::focusWidget(), k < 2 ? Qt::Key_Tab : Qt::Key_Backtab,
+                    k < 2 ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), fields[i]) << k;
+    EXPECT_TRUE(inSight(fields[i])) << k;
+    if (i == 1) {
+      EXPECT_GT(sideways->value(), 0) << k;
+      EXPECT_TRUE(inSight(button)) << k;
+    } else {
+      EXPECT_TRUE(inSight(captions[i])) << k;
+      EXPECT_EQ(sideways->value(), 0) << k;
+    }
+    if (i == 2) EXPECT_GT(scroll->verticalScrollBar()->value(), 0);  // low on the page
+  }
 }
 
 }  // namespace

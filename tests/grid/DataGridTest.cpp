@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "base/Currency.h"
 #include "base/RuntimeError.h"
@@ -745,6 +746,57 @@ TEST_F(DataGridTest, TabSkipsLockedCellsF4OpensTheListAndAmountsEditAsDigits) {
   const int stored = addRow();
   ASSERT_TRUE(grid->update());
   EXPECT_EQ(at(stored, kImporte).data().toString(), QStringLiteral("$2,600.00"));
+}
+
+// Tab walks the cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid for the window's control
+// after it and before it, from a cell and from an open cell, whose text stays in the row.
+TEST_F(DataGridTest, CtrlTabLeavesTheGridWhereTabWalksItsCells) {
+  QDialog window;
+  auto* before = new QLineEdit(&window);
+  auto* after = new QLineEdit(&window);
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(before);
+  layout->addWidget(grid.get());
+  layout->addWidget(after);
+  QWidget::setTabOrder(before, grid->view());
+  QWidget::setTabOrder(grid->view(), after);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  struct Case {
+    const char* what;
+    bool typing;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QLineEdit* lands;
+  };
+  const Case cases[] = {
+      {"Ctrl+Tab", false, Qt::Key_Tab, Qt::ControlModifier, after},
+      {"Ctrl+Shift+Tab", false, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before},
+      {"Ctrl+Tab, typing", true, Qt::Key_Tab, Qt::ControlModifier, after},
+      {"Ctrl+Shift+Tab, typing", true, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+       before},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid->cancelUpdate();
+    grid->view()->setFocus(Qt::TabFocusReason);
+    moveTo(0, kRfc);
+    QTest::keyClick(grid->view(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid->view());
+    EXPECT_EQ(grid->col(), int(kFecha));
+    QWidget* from = grid->view();
+    if (c.typing) {
+      moveTo(0, kRfc);
+      type(QStringLiteral("otro"));
+      from = openEditor();
+      ASSERT_NE(from, nullptr);
+    }
+    QTest::keyClick(from, c.key, c.modifiers);
+    EXPECT_EQ(QApplication::focusWidget(), c.lands);
+    EXPECT_EQ(openEditor(), nullptr);
+    if (c.typing) EXPECT_EQ(at(0, kRfc).data().toString(), QStringLiteral("OTRO"));
+  }
+  grid->setParent(nullptr);  // the fixture owns it
 }
 
 // Supr on a cell of the row being added clears that cell and keeps the row; on a stored row

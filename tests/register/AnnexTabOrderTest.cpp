@@ -1,14 +1,23 @@
 // Where the Tab key starts in every annex window once its data are shown: on Cerrar in the
 // windows that put it first, then on through the fields in column order; elsewhere not on
-// Cerrar.
+// Cerrar. And where it goes: one cycle reaches every control and comes round.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
 #include <set>
 
 #include "annexes/framework/AnnexRegistry.h"
 #include "annexes/framework/AnnexWindow.h"
+#include "base/ScreenArea.h"
 #include "register/AnnexFolders.h"
 #include "session/Session.h"
 #include "support/DbFixture.h"
@@ -69,6 +78,117 @@ TEST_P(AnnexTabOrder, CerrarComesFirstWhereTheWindowPutsIt) {
     EXPECT_TRUE(abrirAnexo(name, nullptr)) << name.toStdString();
   }
   EXPECT_EQ(seen, int(closeFirst.size()));
+}
+
+// The control a widget with the focus is part of: the grid, list or date box around it.
+QWidget* controlOf(QWidget* w, const QWidget* window) {
+  QWidget* control = w;
+  for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+    const QWidget* proxy = p->focusProxy();  // a part of it that takes its focus
+    if ((proxy && p->isAncestorOf(proxy) && (proxy == control || proxy->isAncestorOf(control))) ||
+        qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) ||
+        qobject_cast<QAbstractSpinBox*>(p))
+      control = p;
+  }
+  return control;
+}
+
+// The controls of the window the user can reach by the keyboard now (those shown, enabled and
+// taking the focus by Tab); a scroll area is none.
+std::set<QWidget*> reachable(QWidget* window) {
+  std::set<QWidget*> out;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (w->window() == window && w->isVisible() && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !qobject_cast<QScrollBar*>(w) &&
+        !qobject_cast<QScrollArea*>(w))
+      out.insert(controlOf(w, window));
+  return out;
+}
+
+std::string nameOf(const QWidget* w) {
+  return w->objectName().toStdString() + " (" + w->metaObject()->className() + ")";
+}
+
+// One Tab cycle from Cerrar (Ctrl+Tab out of a grid, whose cells Tab walks): every reachable
+// control once, then Cerrar again.
+void checkTabCycle(annex::AnnexWindow* w, const std::string& where) {
+  w->btnCerrar->setFocus(Qt::TabFocusReason);
+  const std::set<QWidget*> before = reachable(w);
+  std::vector<QWidget*> visited{w->btnCerrar};
+  bool round = false;
+  for (int step = 0; step < 300 && !round; ++step) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << where << ": the focus left the window";
+    bool inGrid = false;
+    for (QWidget* p = focus; p && p != w; p = p->parentWidget())
+      inGrid = inGrid || qobject_cast<QAbstractItemView*>(p);
+    QTest::keyClick(focus, Qt::Key_Tab, inGrid ? Qt::ControlModifier : Qt::NoModifier);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_TRUE(now && now->window() == w) << where << ": the focus left the window";
+    QWidget* control = controlOf(now, w);
+    round = control == w->btnCerrar;
+    if (!round) visited.push_back(control);
+  }
+  EXPECT_TRUE(round) << where << ": Tab never comes back to Cerrar";
+  // The controls open all along (leaving a field may close another one, by the window's rules).
+  const std::set<QWidget*> after = reachable(w);
+  std::set<QWidget*> expected;
+  for (QWidget* c : after)
+    if (before.count(c)) expected.insert(c);
+  std::set<QWidget*> seen;
+  for (QWidget* c : visited) {
+    EXPECT_TRUE(seen.insert(c).second) << where << ": " << nameOf(c) << " reached twice";
+    EXPECT_TRUE(before.count(c) || after.count(c)) << where << ": " << nameOf(c) << " is a stop";
+  }
+  for (QWidget* c : expected)
+    EXPECT_TRUE(seen.count(c)) << where << ": " << nameOf(c) << " never reached";
+}
+
+// With its header stored and the request's data as long as the register passes them, one
+// Tab cycle in every annex window, on each of its pages, reaches every control once and comes
+// back to Cerrar; Ctrl+Tab leaves a grid.
+TEST_P(AnnexTabOrder, OneTabCycleReachesEveryControlOnceAndComesRound) {
+  const ScopedScreenArea screen(QRect(0, 0, 1280, 1024 - 40));
+  test::storeRequestForEveryAnnex(cn(), QStringLiteral("012009 - 122009"));
+  std::set<QString> stored;
+  for (const QString& name : anexosRegistrados()) {
+    test::showLongHeader();
+    QString table;
+    ui().modalHandlers.push_back([&](QDialog* d) {
+      if (auto* w = qobject_cast<annex::AnnexWindow*>(d)) table = w->def().table;
+      return 0;
+    });
+    ASSERT_TRUE(abrirAnexo(name, nullptr)) << name.toStdString();
+    // (A window may store its header as it opens.)
+    if (!table.isEmpty() && stored.insert(table).second &&
+        cn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn().quoted(table) +
+                        QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+                    {gsIdSolicitud})
+                .toInt() == 0)
+      cn().execute(
+          QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(cn().quoted(table)),
+          {gsIdSolicitud});
+    ui().modalHandlers.push_back([&](QDialog* d) {
+      auto* w = qobject_cast<annex::AnnexWindow*>(d);
+      if (!w) return 0;
+      d->show();
+      QApplication::setActiveWindow(d);
+      const std::string where = name.toStdString();
+      checkTabCycle(w, where);
+      for (QTabWidget* tabs : d->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible()) continue;
+        for (int p = 1; p < tabs->count(); ++p) {
+          if (!tabs->isTabEnabled(p)) continue;
+          tabs->setCurrentIndex(p);
+          QApplication::processEvents();
+          checkTabCycle(w, where + ", page " + std::to_string(p));
+        }
+        tabs->setCurrentIndex(0);
+      }
+      return 0;
+    });
+    ASSERT_TRUE(abrirAnexo(name, nullptr)) << name.toStdString();
+  }
 }
 
 Q7305_DB_ENGINES(AnnexTabOrder);

@@ -20,4 +20,17 @@ inline void storeRequestForEveryAnnex(Connection& cn, const QString& periodo = Q
   registrarTodosLosAnexos();
 }
 
+// The header data of the request as the register passes them to its annex windows, as long
+// as a refund of "ISR SALDO A FAVOR DEL EJERCICIO" shows them.
+inline void showLongHeader() {
+  gsRFC = QStringLiteral("GODE561231GR8");
+  gsDenominacion = QStringLiteral("COMERCIALIZADORA DEL GOLFO SA DE CV");
+  gsPeriodo = QStringLiteral("012009 - 122009");
+  gsEjercicioCompensado = gsPeriodo;
+  gsImpuestoSolicitado = QStringLiteral("ISR SALDO A FAVOR DEL EJERCICIO");
+  gdImporteSaldo = 1234567.0;
+  gsTipoDeclaracion = QStringLiteral("NORMAL");
+  gsFechaPresentacion = QStringLiteral("30/04/2010");
+}
+
 }  // namespace q7305::test

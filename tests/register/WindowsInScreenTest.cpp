@@ -1,8 +1,10 @@
 // Every window of the requests as it opens, on the small screens of laptops and old monitors
-// (1024x768 and 1366x768, less a task bar) and on a large one: the window, frame included,
-// stands inside the screen's available area; every enabled command button is in sight without
-// scrolling, and every other control is in sight or can be scrolled into sight. On the large
-// screen each window opens as large as where nothing limits it, its content unscrolled.
+// (1024x768 and 1366x768) and on a large one (1280x1024), each less a task bar, the annex
+// windows over a request with header data as long as the register passes them: the window,
+// frame included, stands inside the screen's available area; every enabled command button is
+// in sight without scrolling, and every other control is in sight or can be scrolled into
+// sight. On the large screen each window opens as large as where nothing limits it, its content
+// unscrolled where its layout fits there. The save dialogs stand inside a small screen too.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -10,6 +12,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,9 +22,12 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 
 #include "annexes/framework/AnnexRegistry.h"
 #include "base/ScreenArea.h"
+#include "base/UiServices.h"
 #include "base/WindowFit.h"
 #include "grid/DataGrid.h"
 #include "loader/wValidarArchivo.h"
@@ -41,7 +48,7 @@ struct Screen {
 };
 // One without limit tells the size each window opens at where it fits.
 const Screen kUnlimited{"4000x3000", QRect(0, 0, 4000, 3000), true};
-const Screen kScreens[] = {{"1280x1024", QRect(0, 0, 1280, 1024), true},
+const Screen kScreens[] = {{"1280x1024", QRect(0, 0, 1280, 1024 - 40), true},
                            {"1024x768", QRect(0, 0, 1024, 768 - 40), false},
                            {"1366x768", QRect(0, 0, 1366, 768 - 40), false}};
 
@@ -125,10 +132,13 @@ class WindowsInScreen : public RegisterTest {
   // Checks the window as it shows on `screen`; `sizes` holds each window's size on kUnlimited.
   void check(QWidget* window, const QString& name, const Screen& screen,
              std::map<QString, QSize>& sizes) {
+    // Shown, then fitted once more where what it shows widened it.
+    QApplication::processEvents();
     QApplication::processEvents();
     const std::string where = name.toStdString() + " on " + screen.name;
     if (screen.area == kUnlimited.area) {
       sizes[name] = window->size();
+      leastSizes[name] = window->minimumSizeHint();
       return;
     }
     // (A maximized window, the report preview, is as large as the manager makes it.)
@@ -141,7 +151,15 @@ class WindowsInScreen : public RegisterTest {
       // under its grids stops at the screen's sides.
       const QSize room = screen.area.size() - (frame.size() - window->size());
       EXPECT_EQ(window->size(), sizes[name].boundedTo(room)) << where;
-      EXPECT_EQ(fittedContent(window), nullptr) << where << ": its content scrolls";
+      // Its content scrolls only where its layout does not fit.
+      const QSize least = leastSizes[name];
+      const bool fits = least.width() <= room.width() && least.height() <= room.height();
+      if (fits) {
+        EXPECT_EQ(fittedContent(window), nullptr) << where << ": its content scrolls";
+      } else {
+        EXPECT_NE(fittedContent(window), nullptr) << where << ": not fitted";
+        if (fittedContent(window)) fittedOnLarge.insert(name);
+      }
     }
     // The command buttons never scroll.
     for (const QString& command : kCommands)
@@ -179,6 +197,11 @@ class WindowsInScreen : public RegisterTest {
     }
     if (grsAnexos.isOpen()) grsAnexos.close();
   }
+  // Each window's least size on kUnlimited, its layout's minimum.
+  std::map<QString, QSize> leastSizes;
+  // The windows whose content scrolls on a large screen.
+  std::set<QString> fittedOnLarge;
+
   void openModal(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
     ui().modalHandlers.push_back([&look](QDialog* d) {
       d->show();
@@ -225,6 +248,7 @@ TEST_P(WindowsInScreen, OpenInsideTheScreenWithTheirCommandsInSight) {
     windows.push_back({name, [this, name, request](const Look& l) {
                          gsIdSolicitud = request;
                          gsPerfil = QStringLiteral("REGISTRO");
+                         showLongHeader();
                          openModal([&name] { EXPECT_TRUE(abrirAnexo(name, nullptr)); }, l);
                        }});
 
@@ -237,6 +261,50 @@ TEST_P(WindowsInScreen, OpenInsideTheScreenWithTheirCommandsInSight) {
       open([&, name = name](QWidget* w) { check(w, name, screen, sizes); });
   }
   EXPECT_EQ(sizes.size(), windows.size());
+  // The header that widens them most: ANEXO 8, 9 and 14 pass 1280 pixels with it.
+  for (const QString name : {QStringLiteral("wAnexoHTRADIV"), QStringLiteral("wAnexoHTRRC1"),
+                             QStringLiteral("wAnexoHIETU19")})
+    EXPECT_TRUE(fittedOnLarge.count(name)) << name.toStdString() << " not fitted";
+}
+
+// The save dialogs of Crear archivo ("Guardar archivo como...") and of a report preview's
+// "Exportar a PDF...", wide enough for a request file's name where the screen allows, stand
+// on a small screen inside its area, centred over their window, Guardar and Cancelar in
+// sight.
+TEST_P(WindowsInScreen, SaveDialogsStandInsideTheScreenOverTheirWindow) {
+  const QRect area(0, 0, 1024, 768 - 40);
+  const ScopedScreenArea screen(area);
+  const QString name = QStringLiteral("GODE561231GR8") + QString(40, u'9') + QStringLiteral(".ZPK");
+  const auto look = [&](QWidget* over, const QString& title, const QString& filter) {
+    const std::string where = title.toStdString();
+    std::unique_ptr<QFileDialog> d(
+        newFileDialog(over, title, QDir::tempPath() + u'/' + name, filter, true));
+    d->show();
+    QApplication::processEvents();
+    const QRect frame = d->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << where << ": " << frame.x() << "," << frame.y() << " "
+                                      << frame.width() << "x" << frame.height();
+    // Centred over its window, but where that would pass a side of the area.
+    const QPoint off = frame.center() - over->frameGeometry().center();
+    EXPECT_TRUE(qAbs(off.x()) <= 1 || frame.left() == area.left() || frame.right() == area.right())
+        << where << ": " << off.x() << " pixels sideways";
+    EXPECT_TRUE(qAbs(off.y()) <= 1 || frame.top() == area.top() || frame.bottom() == area.bottom())
+        << where << ": " << off.y() << " pixels up or down";
+    QStringList shown;
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->isVisible() && shownPart(b, d.get()) == wholeRect(b, d.get())) shown << b->text();
+    for (const QString& button : {QStringLiteral("Guardar"), QStringLiteral("Cancelar")})
+      EXPECT_TRUE(shown.contains(button))
+          << where << ": " << button.toStdString() << " out of sight";
+  };
+  openForm<wFormato32>([&](QWidget* w) {
+    look(w, QStringLiteral("Guardar archivo como..."),
+         QStringLiteral("Archivos de solicitud (*.ZPK)"));
+  });
+  openModal([] { previewDocument(ReportDocument{}); },
+            [&](QWidget* w) {
+              look(w, QStringLiteral("Exportar a PDF"), QStringLiteral("Archivos PDF (*.pdf)"));
+            });
 }
 
 // On a screen low enough that Formato 41's back page scrolls under its tabs (its grid
@@ -304,6 +372,18 @@ TEST_P(WindowsInScreen, AClickOnAGridCellLeavesTheScrolledPageWhereItWas) {
     const QRect shownCell(view->viewport()->mapTo(&form, cell.topLeft()), cell.size());
     if (bar->value() > 0)
       EXPECT_GE(shownCell.bottom(), viewport.bottom() - 20) << where << ": scrolled too far";
+    // Tab walks the cells; Ctrl+Tab leaves the grid for the control after it, and
+    // Ctrl+Shift+Tab for the one before it.
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view) << where;
+    QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
+    QWidget* after = QApplication::focusWidget();
+    EXPECT_TRUE(after && after->window() == &form && !form.SSOleDBGrid->isAncestorOf(after))
+        << where << ": Ctrl+Tab stays in the grid";
+    EXPECT_EQ(form.SSTab->currentIndex(), 1) << where;
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form.txtCampos.at(37)) << where;
     form.hide();
   }
   if (grsAnexos.isOpen()) grsAnexos.close();

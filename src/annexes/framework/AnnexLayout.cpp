@@ -233,8 +233,9 @@ QWidget* AnnexWindow::buildPage(int p) {
   for (auto& g : grids_)
     if (g->def().page == p && !g->def().aboveFields) pageLayout->addWidget(g->widget(), 1);
   pageLayout->addStretch(0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
+  // The page scrolls with the focus, and is no Tab stop of its own.
+  QScrollArea* scroll = newFocusScroll();
+  scroll->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   scroll->setWidget(panel);
   panels_.push_back(panel);
   forms_.push_back(form);
@@ -312,6 +313,40 @@ void AnnexWindow::putCloseFirstInTabOrder() {
   for (size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
   // The window opens with the focus on Cerrar; once it shows, the focus stays where it is.
   if (!isVisible()) btnCerrar->setFocus();
+}
+
+std::vector<QWidget*> AnnexWindow::tabStops() const {
+  // The widgets that take the focus by Tab, in the order of the focus chain from the window,
+  // each as the part that takes its focus (a page control's tabs, a date box's text). A
+  // control that hands its focus on to a part of it counts where that part stands: it may
+  // stand ahead of Cerrar where the window put Cerrar first.
+  std::vector<QWidget*> stops;
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    QWidget* target = w;
+    while (target->focusProxy()) target = target->focusProxy();
+    if (target->window() != this || !(target->focusPolicy() & Qt::TabFocus) ||
+        !target->isVisibleTo(this) || !target->isEnabled())
+      continue;
+    if (const auto at = std::find(stops.begin(), stops.end(), target); at != stops.end())
+      stops.erase(at);
+    stops.push_back(target);
+  }
+  return stops;
+}
+
+bool AnnexWindow::focusNextPrevChild(bool next) {
+  const std::vector<QWidget*> stops = tabStops();
+  QWidget* focus = focusWidget();
+  // The stop that holds the focus (a grid's open cell is part of the grid).
+  auto at = stops.end();
+  for (QWidget* w = focus; w && w != this && at == stops.end(); w = w->parentWidget())
+    at = std::find(stops.begin(), stops.end(), w);
+  if (at == stops.end()) return QDialog::focusNextPrevChild(next);
+  const auto count = std::ptrdiff_t(stops.size());
+  const std::ptrdiff_t from = at - stops.begin();
+  QWidget* to = stops[size_t((from + (next ? 1 : count - 1)) % count)];
+  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 QWidget* AnnexWindow::makeControl(const FieldDef& f) {

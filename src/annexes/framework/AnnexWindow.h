@@ -208,6 +208,8 @@ class AnnexWindow : public QDialog {
   void reject() override;
   // The first show widens the window for the sums under its grids (widenForTotals).
   void showEvent(QShowEvent* event) override;
+  // Tab and Shift+Tab walk tabStops() and come round (AnnexLayout.cpp).
+  bool focusNextPrevChild(bool next) override;
 
  protected:
   // Lays the window out (controls, pages, buttons). load() does it when the window's
@@ -240,6 +242,8 @@ class AnnexWindow : public QDialog {
   QWidget* makeControl(const FieldDef& f);
   // Cerrar first in the tab order, every other stop after it as it was (AnnexLayout.cpp).
   void putCloseFirstInTabOrder();
+  // The controls Tab visits, in order, each once (AnnexLayout.cpp).
+  std::vector<QWidget*> tabStops() const;
   void markChanged();
   // The page change of a page control holding grids (requeryOnPageChange).
   void pageSelected(QTabWidget* control, int page);
