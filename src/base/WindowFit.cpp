@@ -67,21 +67,6 @@ class ContentScroll : public QScrollArea {
   bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
-// The grid layout that holds `w`, searched from `layout` down, with the cell of `w`.
-QGridLayout* gridHolding(QLayout* layout, const QWidget* w, int& row, int& column) {
-  if (!layout) return nullptr;
-  if (auto* g = qobject_cast<QGridLayout*>(layout)) {
-    if (const int i = g->indexOf(w); i >= 0) {
-      int rowSpan = 0, columnSpan = 0;
-      g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
-      return g;
-    }
-  }
-  for (int i = 0; i < layout->count(); ++i)
-    if (QGridLayout* g = gridHolding(layout->itemAt(i)->layout(), w, row, column)) return g;
-  return nullptr;
-}
-
 // The caption that names `w`: the label whose buddy it is, else the nearest label to its
 // left on its line of a grid layout; null when there is none.
 QLabel* captionOf(QWidget* w) {
@@ -363,6 +348,20 @@ void fitWindow(QWidget* window, const QWidget* over) {
 }
 
 }  // namespace
+
+QGridLayout* gridHolding(QLayout* layout, const QWidget* w, int& row, int& column) {
+  if (!layout) return nullptr;
+  if (auto* g = qobject_cast<QGridLayout*>(layout)) {
+    if (const int i = g->indexOf(w); i >= 0) {
+      int rowSpan = 0, columnSpan = 0;
+      g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+      return g;
+    }
+  }
+  for (int i = 0; i < layout->count(); ++i)
+    if (QGridLayout* g = gridHolding(layout->itemAt(i)->layout(), w, row, column)) return g;
+  return nullptr;
+}
 
 QMargins frameAllowance(const QWidget* window) {
   if (window && (window->windowFlags() & Qt::FramelessWindowHint)) return {};

@@ -13,6 +13,8 @@
 #include <QRect>
 #include <QSize>
 
+class QGridLayout;
+class QLayout;
 class QScrollArea;
 class QWidget;
 
@@ -22,6 +24,9 @@ namespace q7305 {
 // the frame of another framed window of the program (one manager frames them alike); none
 // when no window is framed (as without a window manager).
 QMargins frameAllowance(const QWidget* window);
+
+// The grid layout that holds `w`, searched from `layout` down, with the cell of `w`.
+QGridLayout* gridHolding(QLayout* layout, const QWidget* w, int& row, int& column);
 
 // Where a window that wants `size` (at least `minimum`), with `frame` around it, stands in
 // `area`: its geometry without the frame, the size never more than lets the framed window fit,

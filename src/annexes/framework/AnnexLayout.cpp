@@ -49,20 +49,6 @@ QString captionText(const QLayoutItem* item) {
   return t.trimmed();
 }
 
-// The grid layout that holds `w`, searched from `layout` down, with the cell of `w`.
-QGridLayout* gridHolding(QLayout* layout, QWidget* w, int& row, int& column) {
-  if (!layout) return nullptr;
-  if (auto* g = qobject_cast<QGridLayout*>(layout)) {
-    if (const int i = g->indexOf(w); i >= 0) {
-      int rowSpan = 0, columnSpan = 0;
-      g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
-      return g;
-    }
-  }
-  for (int i = 0; i < layout->count(); ++i)
-    if (QGridLayout* g = gridHolding(layout->itemAt(i)->layout(), w, row, column)) return g;
-  return nullptr;
-}
 }  // namespace
 
 QString AnnexWindow::fieldName(int index) const {
