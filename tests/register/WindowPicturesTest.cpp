@@ -14,6 +14,7 @@
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 #include "register/AnnexFolders.h"
+#include "register/EveryAnnexRequest.h"
 #include "register/RegisterFixture.h"
 
 namespace q7305::test {
@@ -69,6 +70,17 @@ TEST_P(WindowPictures, RegisterAndGridAnnexes) {
           picture(combo->listView(), name + QStringLiteral("_lista"));
           combo->hidePopup();
         }
+      return 0;
+    });
+    EXPECT_TRUE(abrirAnexo(name, nullptr));
+  }
+  // The windows the longest header widens most, fitted into the screen.
+  showLongHeader();
+  for (const QString& name : {QStringLiteral("wAnexoHTRADIV"), QStringLiteral("wAnexoHTRRC1"),
+                              QStringLiteral("wAnexoHIETU19")}) {
+    ui().modalHandlers.push_back([&name](QDialog* d) {
+      d->show();
+      picture(d, name + QStringLiteral("_encabezado_largo"));
       return 0;
     });
     EXPECT_TRUE(abrirAnexo(name, nullptr));
