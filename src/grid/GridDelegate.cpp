@@ -111,14 +111,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
   // Ctrl+Tab in an open cell leaves the grid, where a plain Tab goes to the next cell.
-  if (event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (GridView::leavesGrid(key))
-      if (auto* view = qobject_cast<GridView*>(grid_->view())) {
-        view->leaveGrid(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-        return true;
-      }
-  }
+  if (event->type() == QEvent::KeyPress)
+    if (auto* view = qobject_cast<GridView*>(grid_->view());
+        view && view->leaveGridOn(static_cast<QKeyEvent*>(event)))
+      return true;
   // A message box the editor's own filter shows (a refused key) takes the focus for a
   // moment: the cell stays in edit, its text and cursor as they were, for the user to go on.
   if (event->type() == QEvent::FocusOut &&

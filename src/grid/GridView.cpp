@@ -33,19 +33,19 @@ void GridView::discardOpenEditor() {
     if (w->isVisible()) closeEditor(w, QAbstractItemDelegate::NoHint);
 }
 
-bool GridView::leavesGrid(const QKeyEvent* event) {
-  return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
-         (event->modifiers() & Qt::ControlModifier) &&
-         !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
-}
-
-void GridView::leaveGrid(bool next) {
+bool GridView::leaveGridOn(const QKeyEvent* event) {
+  if ((event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) ||
+      !(event->modifiers() & Qt::ControlModifier) ||
+      (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+    return false;
   if (state() == QAbstractItemView::EditingState) {
     commitOpenEditor();
     discardOpenEditor();  // its text is in the row now; the focus comes back to the table
   }
   // The window's Tab order from here, past the cells (the table's own Tab walks them).
-  QWidget::focusNextPrevChild(next);
+  QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                              !(event->modifiers() & Qt::ShiftModifier));
+  return true;
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -129,8 +129,7 @@ bool GridView::openList() {
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
-  if (leavesGrid(event)) {
-    leaveGrid(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+  if (leaveGridOn(event)) {
     event->accept();
     return;
   }

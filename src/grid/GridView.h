@@ -21,11 +21,10 @@ class GridView : public QTableView {
   void commitOpenEditor();
   // Closes the open cell editor without keeping its text.
   void discardOpenEditor();
-  // True for Ctrl+Tab and Ctrl+Shift+Tab, the keys that leave the grid.
-  static bool leavesGrid(const QKeyEvent* event);
-  // Gives the focus to the window's next control (`next`) or its previous one, the open
-  // cell's text kept in the row as a move to another cell keeps it.
-  void leaveGrid(bool next);
+  // Ctrl+Tab and Ctrl+Shift+Tab, the keys that leave the grid: give the focus to the window's
+  // next or previous control, the open cell's text kept in the row as a move to another cell
+  // keeps it. False (nothing done) for any other key.
+  bool leaveGridOn(const QKeyEvent* event);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

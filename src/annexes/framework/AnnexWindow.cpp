@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include "base/Runtime.h"
@@ -305,11 +306,7 @@ void AnnexWindow::showPureGridButtons() {
 
 void AnnexWindow::ps_MostrarDatos() {
   forgetCalculationFailure();
-  showing_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{showing_};
+  const QScopedValueRollback<bool> showing(showing_, true);
   Recordset& rs = header();
   const bool stored = hasHeaderRow();
   if (stored) rs.moveFirst();
@@ -404,13 +401,8 @@ void AnnexWindow::markChanged() {
 
 bool AnnexWindow::ps_CamposCalculados() {
   if (!canEdit() && !def_.calculateForAllProfiles) return true;
-  const bool wasShowing = showing_;
-  showing_ = true;  // computed values are no user change
-  struct Reset {
-    bool& flag;
-    bool value;
-    ~Reset() { flag = value; }
-  } reset{showing_, wasShowing};
+  // Computed values are no user change.
+  const QScopedValueRollback<bool> showing(showing_, true);
   try {
     calculate();
   } catch (const RuntimeError& e) {
@@ -621,13 +613,7 @@ void AnnexWindow::readHeaderAgain(const std::exception_ptr& failure) {
     if (stored) rs.moveFirst();
     const std::vector<int> unchanged = shownRow_.readAgain(rs, stored, boxesAsStored());
     {
-      const bool wasShowing = showing_;
-      showing_ = true;
-      struct Reset {
-        bool& flag;
-        bool value;
-        ~Reset() { flag = value; }
-      } reset{showing_, wasShowing};
+      const QScopedValueRollback<bool> showing(showing_, true);
       for (int index : unchanged)
         if (const FieldDef* f = fieldDef(index)) {
           if (stored)

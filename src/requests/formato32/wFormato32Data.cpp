@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "base/UiServices.h"
 #include "controls/Validators.h"
@@ -216,9 +217,8 @@ QVariant wFormato32::columnValue(int i) const {
 }
 
 void wFormato32::showStoredValue(int i, const QVariant& value) {
-  mbMostrandoDatos = true;
+  const QScopedValueRollback<bool> showing(mbMostrandoDatos, true);
   fillColumn(i, value, false);
-  mbMostrandoDatos = false;
 }
 
 void wFormato32::ps_GuardarDatos() {
