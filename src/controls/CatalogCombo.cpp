@@ -18,6 +18,22 @@ namespace q7305 {
 
 namespace {
 constexpr int kNoMaxLength = 32767;  // QLineEdit's own default
+
+// A list-only combo sends typed keys to the window's filter too (which may refuse them with its
+// own message); the combo's keyboard search follows when it takes them. What the filter makes
+// of a key that the file cannot carry ("µ" upper-cased is a Greek letter) is refused as such a
+// typed key is, with a beep unless `quiet` (the text it came in has beeped already).
+bool filterTakes(const KeyFilter& filter, int key, bool quiet) {
+  if (!filter) return true;
+  const int typed = key;
+  filter(key);
+  if (key <= 0) return false;
+  if (key != typed && key >= 32 && !isStorableCharacter(char32_t(key))) {
+    if (!quiet) ui().beep();
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 CatalogCombo::CatalogCombo(QWidget* parent) : QComboBox(parent) {
@@ -284,6 +300,13 @@ void CatalogCombo::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
+    // A character the request file cannot carry reaches neither the window's filter nor the
+    // list's search: a key that carries it as text beeps, as in every box.
+    if (key >= 32 && !isStorableCharacter(char32_t(key))) {
+      if (keyInsertsText(*event)) ui().beep();
+      event->accept();
+      return;
+    }
     if (key != 0 && !passesKeyFilter(key)) {
       event->accept();
       return;
@@ -292,13 +315,7 @@ void CatalogCombo::keyPressEvent(QKeyEvent* event) {
   QComboBox::keyPressEvent(event);
 }
 
-bool CatalogCombo::passesKeyFilter(int key) {
-  // A list-only combo sends typed keys to the window's filter too (which may refuse them with
-  // its own message); the combo's keyboard search follows.
-  if (!keyPress) return true;
-  keyPress(key);
-  return key > 0;
-}
+bool CatalogCombo::passesKeyFilter(int key) { return filterTakes(keyPress, key, false); }
 
 void CatalogCombo::typeKeys(const QString& text) {
   // Made storable as all text arriving at once is (a drop beeps, as in every box), then typed
@@ -312,7 +329,7 @@ void CatalogCombo::typeKeys(const QString& text) {
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, plain.sliced(i, n));
     i += n;
     const int key = keyCodeOf(typed);
-    if (key != 0 && !passesKeyFilter(key)) return;
+    if (key != 0 && !filterTakes(keyPress, key, dropped)) return;
     QComboBox::keyPressEvent(&typed);
   }
 }

@@ -74,7 +74,7 @@ TEST_P(WindowPictures, RegisterAndGridAnnexes) {
     });
     EXPECT_TRUE(abrirAnexo(name, nullptr));
   }
-  // The windows the longest header widens most, fitted into the screen.
+  // The windows the longest header would widen most, its values wrapped.
   showLongHeader();
   for (const QString& name : {QStringLiteral("wAnexoHTRADIV"), QStringLiteral("wAnexoHTRRC1"),
                               QStringLiteral("wAnexoHIETU19")}) {

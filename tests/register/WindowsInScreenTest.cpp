@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -261,10 +262,64 @@ TEST_P(WindowsInScreen, OpenInsideTheScreenWithTheirCommandsInSight) {
       open([&, name = name](QWidget* w) { check(w, name, screen, sizes); });
   }
   EXPECT_EQ(sizes.size(), windows.size());
-  // The header that widens them most: ANEXO 8, 9 and 14 pass 1280 pixels with it.
+  // The header that would widen them most wraps instead: ANEXO 8, 9 and 14, which it took
+  // past 1280 pixels on one line, keep their layout there.
   for (const QString name : {QStringLiteral("wAnexoHTRADIV"), QStringLiteral("wAnexoHTRRC1"),
                              QStringLiteral("wAnexoHIETU19")})
-    EXPECT_TRUE(fittedOnLarge.count(name)) << name.toStdString() << " not fitted";
+    EXPECT_FALSE(fittedOnLarge.count(name)) << name.toStdString() << " widened by its header";
+}
+
+// The width of the window's widest page: of the window, and of what each of its scroll areas
+// holds, every page of its page controls shown in turn (the first one again at the end).
+int widestPage(QWidget* window) {
+  const auto widest = [window] {
+    QApplication::processEvents();
+    int w = window->width();
+    for (QScrollArea* area : window->findChildren<QScrollArea*>())
+      if (area->isVisible() && area->widget()) w = qMax(w, area->widget()->width());
+    return w;
+  };
+  int w = widest();
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    if (!tabs->isVisible()) continue;
+    for (int p = 1; p < tabs->count(); ++p) {
+      tabs->setCurrentIndex(p);
+      w = qMax(w, widest());
+    }
+    tabs->setCurrentIndex(0);
+  }
+  return w;
+}
+
+// A taxpayer's name as long as its column (150 characters) widens no annex window on a small
+// screen: each page is no wider than over the ordinary name, the header's name wrapping within
+// the room it has, whole.
+TEST_P(WindowsInScreen, ALongNameWidensNoAnnexPage) {
+  const ScopedScreenArea area(QRect(0, 0, 1024, 768 - 40));
+  storeRequestForEveryAnnex(cn());
+  const QString request = gsIdSolicitud;
+  const QString ordinary = QStringLiteral("COMERCIALIZADORA DEL GOLFO SA DE CV");
+  const QString longName = QStringLiteral(
+      "COMERCIALIZADORA E IMPORTADORA DE PRODUCTOS AGRÍCOLAS Y GANADEROS DEL GOLFO DE MÉXICO Y "
+      "DEL SURESTE, PARA LA EXPORTACIÓN A CENTROAMÉRICA, S.A. DE C.V.");
+  ASSERT_EQ(longName.size(), 150);
+  for (const QString& name : anexosRegistrados()) {
+    std::map<QString, int> widths;
+    for (const QString& denominacion : {ordinary, longName}) {
+      gsIdSolicitud = request;
+      gsPerfil = QStringLiteral("REGISTRO");
+      showLongHeader();
+      gsDenominacion = denominacion;
+      openModal([&name] { EXPECT_TRUE(abrirAnexo(name, nullptr)); },
+                [&](QWidget* w) {
+                  widths[denominacion] = widestPage(w);
+                  if (auto* shown = w->findChild<QLabel*>(QStringLiteral("lblDatosPrincipales1")))
+                    EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()))
+                        << name.toStdString() << ": the name is cut";
+                });
+    }
+    EXPECT_LE(widths[longName], widths[ordinary]) << name.toStdString();
+  }
 }
 
 // The save dialogs of Crear archivo ("Guardar archivo como...") and of a report preview's

@@ -22,6 +22,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
 #include "controls/FilteredLineEdit.h"
+#include "controls/FittingLabel.h"
 #include "controls/MaskedEdit.h"
 #include "controls/NumericEdit.h"
 #include "controls/ReadOnlyLook.h"
@@ -115,7 +116,9 @@ void AnnexWindow::buildHeaderStrip(QVBoxLayout* outer) {
     for (int i = 0; i < def_.headerLabels; ++i) {
       auto* caption = new QLabel(def_.headerCaptions.value(i), strip);
       caption->setObjectName(QStringLiteral("lblPrincipales%1").arg(i));
-      auto* value = new QLabel(strip);
+      // A long value (a taxpayer's name takes 150 characters) wraps rather than widening the
+      // window; one that has the room keeps its one line.
+      auto* value = new FittingLabel(strip);
       value->setObjectName(QStringLiteral("lblDatosPrincipales%1").arg(i));
       QFont f = value->font();
       f.setBold(true);
