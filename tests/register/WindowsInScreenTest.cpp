@@ -293,7 +293,8 @@ int widestPage(QWidget* window) {
 
 // A taxpayer's name as long as its column (150 characters) widens no annex window on a small
 // screen: each page is no wider than over the ordinary name, the header's name wrapping within
-// the room it has, whole.
+// the room it has, whole. With Q7305_SHOT_DIR set, each window is also written there as a
+// picture under both names.
 TEST_P(WindowsInScreen, ALongNameWidensNoAnnexPage) {
   const ScopedScreenArea area(QRect(0, 0, 1024, 768 - 40));
   storeRequestForEveryAnnex(cn());
@@ -312,6 +313,12 @@ TEST_P(WindowsInScreen, ALongNameWidensNoAnnexPage) {
       gsDenominacion = denominacion;
       openModal([&name] { EXPECT_TRUE(abrirAnexo(name, nullptr)); },
                 [&](QWidget* w) {
+                  if (const QString dir = qEnvironmentVariable("Q7305_SHOT_DIR"); !dir.isEmpty()) {
+                    QTest::qWait(200);
+                    w->grab().save(dir + u'/' + name +
+                                   (denominacion == longName ? QStringLiteral("_nombre_largo.png")
+                                                             : QStringLiteral("_nombre.png")));
+                  }
                   widths[denominacion] = widestPage(w);
                   if (auto* shown = w->findChild<QLabel*>(QStringLiteral("lblDatosPrincipales1")))
                     EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()))
