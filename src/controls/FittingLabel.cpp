@@ -30,10 +30,10 @@ bool FittingLabel::fits() const {
 QSize FittingLabel::minimumSizeHint() const {
   const QSize own = QLabel::minimumSizeHint();
   if (wordWrap() || textFormat() != Qt::PlainText || indent() > 0) return own;
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
   const QFontMetrics fm(font());
   int longest = 0;
-  for (const QString& word :
-       text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+  for (const QString& word : text().split(blanks, Qt::SkipEmptyParts))
     longest = qMax(longest, fm.horizontalAdvance(word));
   const int least = qMin(longest, fm.averageCharWidth() * kLeastCharacters) + extra().width();
   return {qMin(own.width(), least), own.height()};
