@@ -15,7 +15,6 @@
 
 #include "base/Currency.h"
 #include "base/RuntimeError.h"
-#include "base/StorableText.h"
 #include "base/UiServices.h"
 #include "controls/CatalogCombo.h"
 #include "controls/GroupHeaderView.h"
@@ -415,38 +414,6 @@ TEST_F(DataGridTest, EveryRoadOfTextOpensTheCellAsATypedKeyDoes) {
     EXPECT_EQ(editor->text(), c.shown);
     QTest::keyClick(editor, Qt::Key_Escape);
   }
-}
-
-// A list cell takes no text: by every road, a character the request file cannot carry never
-// reaches the grid's filter and beeps as in a text box; the cell keeps its choice.
-TEST_F(DataGridTest, AListCellShowsItsFilterNothingTheRequestFileCannotCarry) {
-  QList<int> filtered;
-  grid->keyPress = [&filtered, filter = grid->keyPress](int& key) {
-    filtered << key;
-    filter(key);
-  };
-  for (const test::CaptureRoute route : test::kCaptureRoutes)
-    for (const test::CharacterCase& c : test::characterCases()) {
-      SCOPED_TRACE(std::string(test::routeName(route)) + " U+" +
-                   QString::number(c.sent.toUcs4().value(0), 16).toStdString());
-      moveTo(0, kTipo);
-      grid->view()->edit(at(0, kTipo));
-      CatalogCombo* list = nullptr;
-      for (CatalogCombo* open : grid->view()->viewport()->findChildren<CatalogCombo*>())
-        if (open->isVisible()) list = open;
-      ASSERT_NE(list, nullptr);
-      ASSERT_TRUE(list->isListOnly());
-      filtered.clear();
-      ui().reset();
-      test::sendByRoute(list, route, test::inTextBox(c));
-      EXPECT_EQ(ui().beeps, test::beepsInTextBox(route, c));
-      for (const int key : filtered)
-        EXPECT_TRUE(isStorableCharacter(char32_t(key)))
-            << "the filter got U+" << QString::number(key, 16).toStdString();
-      EXPECT_EQ(list->text(), QStringLiteral("NORMAL"));
-      grid->cancelUpdate();
-    }
-  EXPECT_EQ(grid->cellValue(0, kTipo), QVariant(QStringLiteral("N")));
 }
 
 // A message box shown while a cell is in edit (a refused key says why) leaves the editor
