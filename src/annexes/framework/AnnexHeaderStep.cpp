@@ -17,7 +17,7 @@
 
 namespace q7305::annex {
 
-bool AnnexWindow::readHeaderForUpdate() {
+bool AnnexWindow::readHeaderForUpdate(bool refuseDeleted) {
   Recordset& rs = header();
   Connection& cn = rs.connection() ? *rs.connection() : gcnConexion;
   const bool held = hasHeaderRow();
@@ -36,14 +36,41 @@ bool AnnexWindow::readHeaderForUpdate() {
             {gsIdSolicitud}, def_.labels.save);
   rs.requery();
   // A row another user deleted meanwhile: refused as the store of a row that is gone is.
-  if (held && !hasHeaderRow())
+  if (refuseDeleted && held && !hasHeaderRow())
     throw DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
                   rowChangedByAnotherUserText(RowStore::Save));
   return hasHeaderRow();
 }
 
-bool AnnexWindow::headerStore() {
-  if (!hasHeaderRow()) return true;
+bool AnnexWindow::headerForRow() {
+  const bool held = hasHeaderRow();
+  try {
+    if (readHeaderForUpdate()) return true;
+    // No header stored at all: another user deleted it before this window's row came.
+    throw DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
+                  rowChangedByAnotherUserText(RowStore::Save));
+  } catch (const DbError& e) {
+    // Once the store is undone the window shows the header as deleted, as a save refused
+    // for the same reason does: the next save creates it.
+    if (held && isRowChangedByAnotherUser(e)) {
+      Connection& cn = header().connection() ? *header().connection() : gcnConexion;
+      cn.onRollback([this, failure = std::current_exception()] { readHeaderAgain(failure); });
+    }
+    sg_MostrarError(def_.labels.save);
+  } catch (...) {
+    sg_MostrarError(def_.labels.save);
+  }
+  return false;
+}
+
+bool AnnexWindow::headerStore(bool rowStore) {
+  // A row stands only under its header, whether or not a field follows the grids; a delete
+  // leaves no row alone and is never refused for a header another user deleted.
+  if (rowStore) {
+    if (!headerForRow()) return false;
+  } else if (!hasHeaderRow()) {
+    return true;
+  }
   std::vector<int> follow;
   for (const FieldDef& f : def_.fields)
     if (f.followsGrids && f.index >= 1 && f.index < miUltimoCampo) follow.push_back(f.index);
@@ -51,8 +78,9 @@ bool AnnexWindow::headerStore() {
   Recordset& rs = header();
   try {
     // Computed from the row as stored now: another user's change of a field the formulas read
-    // counts, and only the followed fields are written.
-    readHeaderForUpdate();
+    // counts, and only the followed fields are written. A row's store has read it already; a
+    // delete under a header another user deleted has nothing to follow.
+    if (!rowStore && !readHeaderForUpdate(false)) return true;
     rs.moveFirst();
     storedRow_.clear();
     for (const FieldDef& f : def_.fields)

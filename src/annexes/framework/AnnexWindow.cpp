@@ -248,11 +248,11 @@ bool AnnexWindow::loadWindow() {
       if (g->def().followsHeader) {
         if (!g->headerStored) g->headerStored = [this] { return hasHeaderRow(); };
         if (!g->changed) g->changed = [this] { gridEdited(); };
-        if (!g->followUp) g->followUp = [this] { return headerStore(); };
+        if (!g->followUp)
+          g->followUp = [this, grid] { return headerStore(grid->followsRowStore()); };
         if (!g->afterStore) g->afterStore = [this] { headerStep(); };
         if (!g->deleted) g->deleted = [this] { headerStep(); };
       }
-      (void)grid;
     }
     if (!isPureGrid()) {
       ps_MostrarDatos();
@@ -700,15 +700,22 @@ void AnnexWindow::btnEliminar_Click() {
   try {
     Recordset& rs = header();
     {
-      // The header row goes together with the rows of its grids.
+      // The header row goes together with the rows of its grids, also with a row another
+      // clerk's store adds meanwhile: on the server that store holds the header row until it
+      // commits, so the rows are deleted again once the header is.
       UnitOfWork tx(gcnConexion);
-      for (auto& g : grids_)
-        if (g->def().table != def_.table)
-          gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(g->def().table) +
-                                  QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-                              {gsIdSolicitud}, def_.labels.remove);
+      const auto deleteRows = [this] {
+        for (auto& g : grids_)
+          if (g->def().table != def_.table)
+            gcnConexion.execute(QStringLiteral("DELETE FROM ") +
+                                    gcnConexion.quoted(g->def().table) +
+                                    QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+                                {gsIdSolicitud}, def_.labels.remove);
+      };
+      deleteRows();
       rs.moveFirst();
       rs.deleteCurrent();
+      deleteRows();
       tx.commit();
     }
     rs.requery();

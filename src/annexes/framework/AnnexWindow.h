@@ -122,16 +122,24 @@ class AnnexWindow : public QDialog {
   // The header store that follows a grid row, inside the row's transaction (the grids'
   // default followUp): calculate() runs on the header row as stored now (read again, see
   // readHeaderForUpdate) and the stored rows, and only the fields that follow the grids are
-  // stored, the row found by its key. False when it failed (the calculation's or the save
-  // error box was given, to show once the transaction has ended; a header row another user
-  // deleted refuses with 3197): the row's store is undone.
-  bool headerStore();
+  // stored, the row found by its key. A row's store (`rowStore`) first finds the header
+  // stored (headerForRow), also where no field follows the grids; a delete under a header
+  // another user deleted stores nothing and goes through. False when it failed (the
+  // calculation's or the save error box was given, to show once the transaction has ended):
+  // the row's store is undone.
+  bool headerStore(bool rowStore = true);
+  // Inside a row store's transaction: the header row read again under the store's lock
+  // (readHeaderForUpdate). False, with the save error box of 3197 given, when none is stored
+  // (another user deleted it): the row would stand without its header. Once that store is
+  // rolled back the window shows the header as deleted, as a save refused for it does.
+  bool headerForRow();
   // Inside a follow-up's transaction: the header row read again as stored, kept from other
   // writers until the transaction ends, so that what follows the rows is computed from another
   // user's latest values and never written over them. When the transaction is rolled back, the
   // header recordset is read again (it holds what is stored). False when the request has no
-  // header row.
-  bool readHeaderForUpdate();
+  // header row; a header this window held that another user deleted throws 3197 unless
+  // `refuseDeleted` is false.
+  bool readHeaderForUpdate(bool refuseDeleted = true);
   // The header step once the row and the header store are committed: the screen is
   // recalculated; pending edits stay on screen, unsaved, and the buttons as they are.
   void headerStep();

@@ -75,7 +75,7 @@ wAnexoHTIVAA::wAnexoHTIVAA(QWidget* parent) : AnnexWindow(definition(), parent) 
   grid()->setRowCheckReads({{RFC_RET, NOMBRE_RET, IMPORTE_RET, FECHA_RET}});
 }
 
-bool wAnexoHTIVAA::fp_VerificaRFCComodin() {
+std::optional<bool> wAnexoHTIVAA::fp_VerificaRFCComodin() {
   try {
     Recordset rs;
     rs.open(gcnConexion,
@@ -85,7 +85,7 @@ bool wAnexoHTIVAA::fp_VerificaRFCComodin() {
     return rs.bof() && rs.eof();
   } catch (...) {
     sg_MostrarError(QStringLiteral("fp_VerificaRFCComodin..."));
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -97,7 +97,10 @@ bool wAnexoHTIVAA::rowChecks(AnnexGrid& g) {
     if (!comodin && !g.required(c)) return false;
   }
   if (!comodin) {
-    if (!fp_VerificaRFCComodin())
+    // A failed read has given its own box: it says nothing of a wildcard row.
+    const std::optional<bool> withoutComodin = fp_VerificaRFCComodin();
+    if (!withoutComodin) return false;
+    if (!*withoutComodin)
       return g.refuseWith(
           QStringLiteral("No se permite la captura de datos después de haber indicado que no "
                          "realizó retenciones.") +

@@ -2,6 +2,8 @@
 // ANEXO 7A: the tax other parties withheld from the taxpayer, one grid row per withholding
 // agent and payment date; the wildcard row (thirteen "X") when nothing was withheld.
 
+#include <optional>
+
 #include "annexes/framework/AnnexWindow.h"
 
 namespace q7305 {
@@ -14,8 +16,8 @@ class wAnexoHTIVAA : public annex::AnnexWindow {
 
   explicit wAnexoHTIVAA(QWidget* parent = nullptr);
 
-  // True when the request holds no wildcard row (false also when the query failed).
-  bool fp_VerificaRFCComodin();
+  // True when the request holds no wildcard row; none when the query failed (its box shown).
+  std::optional<bool> fp_VerificaRFCComodin();
 
  protected:
   bool closeRule() override;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -188,6 +189,46 @@ TEST_P(AnexoHTIVAATest, ARowAnotherUserDeletedIsNeitherChangedNorDeleted) {
       << last().toStdString();
   // The grid shows what is stored: the other user's delete.
   EXPECT_EQ(g->rows(), 0);
+}
+
+// The read that looks for the wildcard row fails (the database file held by another program
+// past the wait; on the server the program's session ended): its own box is the one message,
+// never the wildcard's refusal over a row that is not there; the row stays in edit as typed,
+// nothing stored.
+TEST_P(AnexoHTIVAATest, AFailedWildcardReadGivesItsOwnBoxOnly) {
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  Connection other;
+  other.open(gsConexion);
+  if (GetParam() == Engine::Sqlite) {
+    other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    cn().limitBusyWait(QDeadlineTimer(500));
+  } else {
+    other.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"),
+                 {cn().scalar(QStringLiteral("SELECT pg_backend_pid()"))});
+  }
+  ui().reset();
+  g->setRow(g->rows());
+  const std::vector<std::pair<int, QString>> typed = {{RFC, QStringLiteral("BBB010101BB1")},
+                                                      {NOMBRE, QStringLiteral("RETENEDOR")},
+                                                      {IMPORTE, QStringLiteral("150")},
+                                                      {FECHA, today}};
+  for (const auto& [c, v] : typed) g->setCellValue(c, v);
+  EXPECT_FALSE(g->update());
+  if (GetParam() == Engine::Sqlite) {
+    cn().resetBusyWait();
+    other.execute(QStringLiteral("ROLLBACK"));
+  } else {
+    cn().open(gsConexion);
+  }
+  ASSERT_EQ(ui().messages.size(), 1u) << texts().join(u'|').toStdString();
+  EXPECT_EQ(ui().messages[0].title, QStringLiteral("fp_VerificaRFCComodin......"));
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: "))) << last().toStdString();
+  EXPECT_FALSE(last().contains(QStringLiteral("RFC comodin"))) << last().toStdString();
+  EXPECT_TRUE(g->isEditing());
+  for (const auto& [c, v] : typed) EXPECT_EQ(g->cellText(c), v);
+  EXPECT_EQ(rowsStored(), 0);
 }
 
 // A delete of several rows, one of which another user deleted meanwhile, deletes nothing; the
