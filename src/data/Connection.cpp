@@ -85,6 +85,15 @@ bool sqlLayerGone() {
 
 }  // namespace
 
+std::vector<const Connection*> Connection::openConnections() {
+  std::vector<const Connection*> open;
+  std::lock_guard lock(gLiveMutex);
+  if (gLive)
+    for (const Connection* c : *gLive)
+      if (!c->anotherUsers_) open.push_back(c);
+  return open;
+}
+
 namespace connection_detail {
 
 bool isDdl(const QString& sql) {

@@ -76,6 +76,12 @@ class Connection {
   const QString& connectionString() const { return connectionString_; }
   Engine engine() const { return engine_; }
 
+  // The connections of this program open now, in no particular order, so that a check can see
+  // that none of them holds a transaction while the program waits on the user. A connection
+  // marked as another user's (a test playing a second clerk) is left out.
+  static std::vector<const Connection*> openConnections();
+  void markAsAnotherUsers() { anotherUsers_ = true; }
+
   // Runs one statement with bound values; returns the rows it affected.
   int execute(const QString& sql, const QVariantList& params = {},
               const QString& source = QString());
@@ -181,6 +187,7 @@ class Connection {
   QString name_;
   QSqlDatabase db_;
   Engine engine_ = Engine::Sqlite;
+  bool anotherUsers_ = false;
   int transactionDepth_ = 0;
   // Runs and forgets the undo registered at a depth above `depth`.
   void undoAbove(int depth);

@@ -137,9 +137,16 @@ InstanceGuard::Outcome InstanceGuard::tryAcquire() {
   }
   // Then the program folder's, which the programs of other machines and older programs see;
   // passed over when it cannot serve.
-  if (folderLock_.tryLock(lockPath(folder_)) == SharedFileLock::Result::Held) {
+  const QString folderPath = lockPath(folder_);
+  if (folderLock_.tryLock(folderPath) == SharedFileLock::Result::Held) {
+    // The folder's file made one with the machine's (a hard link, by another user or a member
+    // of the folder's group) meets this start's own lock, not another program: read as in use,
+    // it would refuse every start while nobody runs. The machine's file cannot serve.
+    const bool ownLock = machineLock_.isLockedFile(folderPath);
     machineLock_.unlock();
-    return Outcome::InUse;
+    if (!ownLock) return Outcome::InUse;
+    blockingFile_ = machinePath;
+    return Outcome::Blocked;
   }
   if (!machineLock_.isLocked() && !folderLock_.isLocked()) return Outcome::NoPlace;
   const QString socket = socketPath(folder_);

@@ -7,9 +7,10 @@
 // programs started from other machines on a network folder see as well. Either lock held by
 // another program refuses the start. The machine's lock file is open to every user from the
 // moment it carries its name, so any start can take it; one that is there but cannot serve
-// (closed, not a regular file, its lock failing) refuses the start, since passing it over
-// would let two programs run. Only where the shared folder cannot hold a file at all does a
-// start decide on the folder's file alone. The folder's file is passed over when it cannot
+// (closed, not a regular file, its lock failing, or one file with the folder's Q7305.lock
+// through a hard link, where a start meets its own lock) refuses the start, since passing it
+// over would let two programs run. Only where the shared folder cannot hold a file at all does
+// a start decide on the folder's file alone. The folder's file is passed over when it cannot
 // serve (a file of an older program, a network folder without locks), and a start that took
 // neither lock is refused. Both are taken before any file of the program folder is read, so
 // that the refusal holds whatever the user's environment; never in a database folder, which

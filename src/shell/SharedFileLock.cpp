@@ -130,6 +130,14 @@ SharedFileLock::Result SharedFileLock::tryLock(const QString& path) {
   return Result::Blocked;
 }
 
+bool SharedFileLock::isLockedFile(const QString& path) const {
+  struct stat held {};
+  struct stat named {};
+  return isLocked() && ::fstat(fd_, &held) == 0 &&
+         ::lstat(QFile::encodeName(path).constData(), &named) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino;
+}
+
 void SharedFileLock::unlock() {
   if (fd_ < 0) return;
   ::close(fd_);  // closing the only descriptor releases the lock

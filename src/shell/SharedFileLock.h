@@ -29,6 +29,8 @@ class SharedFileLock {
   // carries its name, so that no other start ever finds it closed.
   Result tryLock(const QString& path);
   bool isLocked() const { return fd_ >= 0; }
+  // True when the name `path` itself (not a link's target) is the locked file: a hard link of it.
+  bool isLockedFile(const QString& path) const;
   void unlock();
 
  private:

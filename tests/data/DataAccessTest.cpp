@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <functional>
 #include <optional>
 
 #include "base/Currency.h"
@@ -316,8 +318,11 @@ TEST_P(DataAccessTest, AUnitOfWorkShowsItsBoxesOnceTheTransactionHasEnded) {
         ::q7305::ui().message(QStringLiteral("uno"), QStringLiteral("Aviso!!!"), MsgIcon::Critical);
         inner.rollback();
       }
-      ::q7305::ui().message(QStringLiteral("¿dos?"), QStringLiteral("Aviso!!!"), MsgIcon::Question,
-                            MsgButtons::YesNo);
+      // Never held, so the tests' guard reports it.
+      EXPECT_NONFATAL_FAILURE(
+          ::q7305::ui().message(QStringLiteral("¿dos?"), QStringLiteral("Aviso!!!"),
+                                MsgIcon::Question, MsgButtons::YesNo),
+          "a question inside a transaction: ¿dos?");
       ::q7305::ui().message(QStringLiteral("tres"), QStringLiteral("Aviso!!!"),
                             MsgIcon::Information);
       EXPECT_EQ(ui().messages.size(), 1u);
@@ -332,17 +337,66 @@ TEST_P(DataAccessTest, AUnitOfWorkShowsItsBoxesOnceTheTransactionHasEnded) {
   ui().onMessage = nullptr;
 }
 
-// The tests' own guard: a box with OK alone shown while the session's connection is in a
-// transaction fails the test; a question, or a box after the transaction, does not.
+// The tests' own guard: a box, a question, a file dialog or a modal window shown while a
+// connection of the program is in a transaction fails the test, the session's connection or one
+// the program opened itself; a connection marked as another user's is not watched, and nothing
+// shown once the transaction has ended fails.
 TEST_P(DataAccessTest, ABoxInsideATransactionFailsTheTest) {
-  cn().beginTransaction();
-  EXPECT_NONFATAL_FAILURE(::q7305::ui().message(QStringLiteral("uno"), QStringLiteral("Aviso!!!")),
-                          "a box inside a transaction: uno");
-  ::q7305::ui().message(QStringLiteral("¿dos?"), QStringLiteral("Aviso!!!"), MsgIcon::Question,
-                        MsgButtons::YesNo);
-  cn().rollback();
-  ::q7305::ui().message(QStringLiteral("tres"), QStringLiteral("Aviso!!!"));
-  EXPECT_EQ(ui().messages.size(), 3u);
+  QDialog dialog;
+  dialog.setObjectName(QStringLiteral("dlgPrueba"));
+  struct Shown {
+    const char* failure;
+    std::function<void()> show;
+  };
+  const std::vector<Shown> shown = {
+      {"a box inside a transaction: uno",
+       [] { ::q7305::ui().message(QStringLiteral("uno"), QStringLiteral("Aviso!!!")); }},
+      {"a question inside a transaction: ¿dos?",
+       [] {
+         ::q7305::ui().message(QStringLiteral("¿dos?"), QStringLiteral("Aviso!!!"),
+                               MsgIcon::Question, MsgButtons::YesNo);
+       }},
+      {"a file dialog inside a transaction: Abrir",
+       [] {
+         ::q7305::ui().openFileName(nullptr, QStringLiteral("Abrir"), QString(),
+                                    QStringLiteral("Archivos (*.ZPK)"));
+       }},
+      {"a file dialog inside a transaction: Guardar",
+       [] {
+         ::q7305::ui().saveFileName(nullptr, QStringLiteral("Guardar"), QString(),
+                                    QStringLiteral("Archivos (*.ZPK)"));
+       }},
+      {"a modal window inside a transaction: dlgPrueba", [&] { ::q7305::ui().showModal(&dialog); }},
+  };
+  Connection propia;
+  propia.open(cn().connectionString());
+  Connection otroUsuario;
+  otroUsuario.markAsAnotherUsers();
+  otroUsuario.open(cn().connectionString());
+  struct Holder {
+    const char* name;
+    Connection* cn;
+    bool watched;
+  };
+  const Holder holders[] = {{"the session's connection", &cn(), true},
+                            {"another connection of the program", &propia, true},
+                            {"another user's connection", &otroUsuario, false}};
+  for (const Holder& h : holders) {
+    for (const Shown& s : shown) {
+      SCOPED_TRACE(std::string(h.name) + ", " + s.failure);
+      h.cn->beginTransaction();
+      if (h.watched)
+        EXPECT_NONFATAL_FAILURE(s.show(), std::string(s.failure) + " (on " + h.name + ")");
+      else
+        s.show();
+      h.cn->rollback();
+      s.show();
+    }
+  }
+  // Whatever the guard reports, the scripted services answer as always.
+  EXPECT_EQ(ui().messages.size(), 12u);
+  EXPECT_EQ(ui().fileDialogCalls.size(), 12);
+  EXPECT_EQ(ui().modalShown.size(), 6);
 }
 
 // What a recordset holds of the rows it stores follows its unit of work: when the work is undone

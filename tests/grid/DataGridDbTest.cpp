@@ -559,6 +559,7 @@ TEST_P(DataGridDbTest, ARowHeldByAnotherSessionGivesTheBusyBoxThenStores) {
   bindOrderedBy(QStringLiteral("NO_CONTROL"));
   grid->error = nullptr;  // the grid's own box
   Connection other;
+  other.markAsAnotherUsers();
   other.open(cn().connectionString());
   other.beginTransaction();
   if (GetParam() == Engine::Postgres)

@@ -144,6 +144,7 @@ TEST_P(CargaArchivoTest, TheLoserOfARacingLoadGetsTheReuseMessage) {
                                         requestSection() + withholdersSection(3));
   // The other clerk's store commits between this clerk's validation and store.
   Connection other;
+  other.markAsAnotherUsers();
   other.open(gsConexion);
   ui().onMessage = [&](const MessageCall& m) {
     if (!m.text.endsWith(QStringLiteral("¿Desea que el contenido del archivo se guarde en la "
@@ -181,6 +182,7 @@ TEST_P(CargaArchivoTest, ABusyDatabaseFileIsToldAsBusy) {
   const QString path = writeRequestFile(QStringLiteral("Ocupada.ZPK"),
                                         requestSection() + withholdersSection(3));
   Connection other;
+  other.markAsAnotherUsers();
   other.open(gsConexion);
   ui().onMessage = [&](const MessageCall& m) {
     if (m.text.endsWith(QStringLiteral("¿Desea que el contenido del archivo se guarde en la Base "

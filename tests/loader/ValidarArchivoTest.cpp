@@ -719,6 +719,7 @@ TEST_P(ValidarArchivoTest, FirstVersionFileOnABusyDatabaseFileIsToldAsBusy) {
   const QString path = writeFirstVersionFile();
   gsPerfil = QStringLiteral("ESPECIAL");
   Connection other;
+  other.markAsAnotherUsers();
   other.open(gsConexion);
   other.beginTransaction();
   ui().answers = {MsgAnswer::Yes};

@@ -419,6 +419,7 @@ class ControlNumberServerTest : public ControlNumberTest {};
 TEST_P(ControlNumberServerTest, TwoOfficesCannotStoreOneNumberForTwoTaxpayers) {
   const QString n = QStringLiteral("0526000077");
   Connection other;
+  other.markAsAnotherUsers();
   other.open(gsConexion);
   other.beginTransaction();
   other.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"));

@@ -628,7 +628,8 @@ TEST_F(ProgramTest, EachLockFileIsOpenToEveryUserWhenItsNameAppears) {
 }
 
 // A machine's lock file that cannot serve refuses the start before the program folder is
-// touched, naming the file and its owner, who may remove it.
+// touched, naming the file and its owner, who may remove it. A hard link between it and the
+// folder's Q7305.lock, either way, cannot serve either: a start would meet its own lock there.
 TEST_F(ProgramTest, AMachinesLockFileThatCannotServeRefusesTheStartNamingItsOwner) {
   QTemporaryDir shared;
   const SharedLockFolder place(shared.path());
@@ -640,11 +641,22 @@ TEST_F(ProgramTest, AMachinesLockFileThatCannotServeRefusesTheStartNamingItsOwne
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                             QFileDevice::WriteGroup | QFileDevice::ReadOther |
                             QFileDevice::WriteOther);
+  const QByteArray folderFile = QFile::encodeName(InstanceGuard::lockPath(programDir()));
+  // The file `made` made open to everyone, then linked at `at`.
+  const auto linked = [](const QByteArray& made, const QByteArray& at) {
+    const int fd = ::open(made.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    return fd < 0 || ::close(fd) != 0 ? -1 : ::link(made.constData(), at.constData());
+  };
   struct Case {
     const char* name;
     std::function<int()> make;
+    bool linked = false;  // the folder's file is the machine's
   };
   const std::vector<Case> cases = {
+      {"the folder's Q7305.lock linked at the machine's lock name",
+       [&] { return linked(folderFile, name); }, true},
+      {"the folder's Q7305.lock replaced by a link of the machine's lock file",
+       [&] { return linked(name, folderFile); }, true},
       {"a FIFO", [&] { return ::mkfifo(name.constData(), 0666); }},
       {"a symbolic link to a file open to everyone",
        [&] { return ::symlink(target.constData(), name.constData()); }},
@@ -670,9 +682,10 @@ TEST_F(ProgramTest, AMachinesLockFileThatCannotServeRefusesTheStartNamingItsOwne
     EXPECT_EQ(ui().messages[0].title, QStringLiteral("Error!!!"));
     EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
     EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(QFile::exists(InstanceGuard::lockPath(programDir())));
+    EXPECT_EQ(QFile::exists(InstanceGuard::lockPath(programDir())), k.linked);
     delete splash;
     EXPECT_EQ(::remove(name.constData()), 0);
+    if (k.linked) EXPECT_EQ(::remove(folderFile.constData()), 0);
   }
 }
 

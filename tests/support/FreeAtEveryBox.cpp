@@ -17,6 +17,7 @@ ProbeWrite requestRowDelete(const QString& id) {
 void freeAtEveryBox(Connection& cn, ProbeWrite write,
                     std::function<void(const MessageCall&)> alsoAtEachBox) {
   auto other = std::make_shared<Connection>();
+  other->markAsAnotherUsers();
   other->open(cn.connectionString());
   Connection* session = &cn;
   scriptedUi()->onMessage = [session, other, write, alsoAtEachBox](const MessageCall& box) {

@@ -10,8 +10,10 @@
 
 namespace q7305::test {
 
-// Installs the scripted UI services once for the whole test program. A box with OK alone shown
-// while the session's connection (gcnConexion) is in a transaction fails the test.
+// Installs the scripted UI services once for the whole test program. A box, a question, a file
+// dialog or a modal window shown while a connection of the program (the session's gcnConexion or
+// one the program opened itself) is in a transaction fails the test. A connection a test opens
+// to stand for another user is marked so (Connection::markAsAnotherUsers) and not watched.
 class TestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override;
