@@ -273,7 +273,6 @@ void wValidarArchivo::ps_ValidarArchivo() {
     if (readFile(path, reading, failure, false) != Gate::Go) {
       failed = true;
     } else {
-      if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
       ValidationOptions options;
       options.olderVersion = reading.olderVersion;
       validateSections(gcnConexion, reading.file, options, file);
@@ -333,7 +332,6 @@ void wValidarArchivo::ps_CargarArchivo() {
     if (gate == Gate::Refused) {
       failed = true;
     } else {
-      if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
       ValidationOptions options;
       options.olderVersion = reading.olderVersion;
       options.requestChecks = false;
@@ -373,7 +371,6 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
   }
   int16_t code = primeraversion::kCorrecto;
   try {
-    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
     BusyDeadline wait(gcnConexion);
     // The load's boxes (the request registered already, a failure) show once the transaction
     // has ended.
@@ -443,7 +440,6 @@ void wValidarArchivo::ps_ErrorTail(const LoaderFailure& failure, const QString& 
   const QString message = loaderErrorMessage(failure, fp_NombreAnexo(table));
   const QString fileName = fg_ObtenerNombreArchivo(txtArchivo->text());
   try {
-    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
     const int rows = gcnConexion.execute(
         QStringLiteral("INSERT INTO T_ERRORES (ID_ARCHIVO, ERROR) VALUES (?, ?)"),
         {fileName, cutLoggedMessage(message, sessionUsesDatabaseFile())},

@@ -261,6 +261,65 @@ TEST_P(CargaArchivoTest, AReaderHoldingTheFileEndsTheLoadAsBusyAndNothingIsStore
   EXPECT_EQ(count(QStringLiteral("T_ARCHIVOS")), 1);
 }
 
+// The server ends the session of a load, before its store begins or in the middle of it (while
+// it stores a section's rows): the clerk is told the connection's own text where "Error: 9999"
+// stood, the same text is logged against the file once the next statement has opened the
+// connection again, nothing of the file stays, and the same file loads at the next try.
+TEST_P(CargaArchivoTest, ALoadWhoseSessionEndsIsToldByTheConnectionsText) {
+  if (engine() != Engine::Postgres) GTEST_SKIP() << "a database file has no session to end";
+  const QString path = writeRequestFile(
+      QStringLiteral("Reinicio.ZPK"),
+      requestSection() + amountsSection({amountsRow(), amountsRow(QStringLiteral("$20.00")),
+                                         amountsRow(QStringLiteral("$30.00"))}));
+  const QString store =
+      QStringLiteral("¿Desea que el contenido del archivo se guarde en la Base de Datos?");
+  const auto endSession = [this] {
+    const QVariant pid = cn().scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    Connection other;
+    other.open(gsConexion);
+    other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+  };
+  for (const bool duringTheStore : {false, true}) {
+    SCOPED_TRACE(duringTheStore ? "during the store" : "before the store");
+    for (const char* table :
+         {"T_ERRORES", "T_DATOS_KOR", "T_ARCHIVOS", "T_REMANENTES", "T_SOLICITUD_32"})
+      cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    if (duringTheStore)
+      cn().executeScript(QStringLiteral(
+          "CREATE FUNCTION fin_de_sesion() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM "
+          "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(10); RETURN NEW; END $$;\n"
+          "CREATE TRIGGER fin_de_sesion BEFORE INSERT ON \"T_REMANENTES\" FOR EACH ROW EXECUTE "
+          "FUNCTION fin_de_sesion();\n"));
+    ui().reset();
+    ui().onMessage = [&](const MessageCall& m) {
+      if (!duringTheStore && m.text.endsWith(store)) endSession();
+    };
+    validate(path, {MsgAnswer::Yes, MsgAnswer::No});
+    ui().onMessage = nullptr;
+
+    const QStringList logged = loggedErrors();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral(
+        "La conexión con la base de datos no está abierta. (FATAL:  terminating connection due "
+        "to administrator command")))
+        << logged[0].toStdString();
+    ASSERT_EQ(ui().messages.size(), 2u);
+    EXPECT_TRUE(ui().messages[1].text.startsWith(logged[0]));
+    EXPECT_TRUE(ui().messages[1].text.endsWith(
+        QStringLiteral("¿Desea generar el reporte con el problema detectado?")));
+    expectNothingStored();
+
+    if (duringTheStore)
+      cn().executeScript(QStringLiteral(
+          "DROP TRIGGER fin_de_sesion ON \"T_REMANENTES\";\nDROP FUNCTION fin_de_sesion();\n"));
+    ui().reset();
+    validate(path, {MsgAnswer::Yes});
+    EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_REMANENTES")), 3);
+    EXPECT_EQ(count(QStringLiteral("T_ARCHIVOS")), 1);
+  }
+}
+
 Q7305_DB_ENGINES(CargaArchivoTest);
 
 }  // namespace
