@@ -181,7 +181,7 @@ QString Connection::defaultSource() const {
 }
 
 void Connection::open(const QString& connectionString) {
-  if (db_.isValid()) close();  // also a connection whose server went away
+  close();  // also a connection whose server went away, or whose reopening failed
   connectionString_ = connectionString;
   const ConnectionSpec parts = parseConnectionString(connectionString);
   engine_ = parts.engine;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "data/BulkInsert.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DatabaseBusy.h"
 #include "data/Recordset.h"
 #include "data/UnitOfWork.h"
@@ -73,6 +74,7 @@ TEST_P(ServerSessionTest, TheFirstStatementTellsTheLossAndTheNextOpensTheConnect
   struct Case {
     const char* what;
     std::function<void()> first;
+    QString words = kEnded;  // the driver's
   };
   const Case cases[] = {
       {"a read", [&] { cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")); }},
@@ -96,12 +98,13 @@ TEST_P(ServerSessionTest, TheFirstStatementTellsTheLossAndTheNextOpensTheConnect
          rows.add({kId41, QStringLiteral("AAA010101AAA")});
          rows.add({kOther41.left(27) + QStringLiteral("9"), QStringLiteral("AAA010101AAA")});
          rows.finish();
-       }},
+       },
+       QStringLiteral("server closed the connection unexpectedly")},
   };
   for (const Case& c : cases) {
     const qlonglong pid = backendPid();
     endSession(pid);
-    expectLost(c.first, c.what, kEnded);
+    expectLost(c.first, c.what, c.words);
     EXPECT_FALSE(cn().isOpen()) << c.what;
     EXPECT_FALSE(cn().inTransaction()) << c.what;
 
@@ -152,8 +155,11 @@ TEST_P(ServerSessionTest, ASessionEndedInsideAUnitOfWorkStoresNothingOfIt) {
 // error and the server's words, and the statement after it tries again.
 TEST_P(ServerSessionTest, AFailedReopeningIsToldAndTheNextStatementTriesAgain) {
   const QString database = cn().scalar(QStringLiteral("SELECT current_database()")).toString();
+  // Another database of the server: a session cannot close its own database to connections.
+  const ConnectionSpec here = parseConnectionString(cn().connectionString());
   Connection admin;
-  admin.open(cn().connectionString());
+  admin.open(DatabaseBuilder::serverConnectionString(
+      here.host, here.port, QStringLiteral("postgres"), here.user, here.password));
   const auto allow = [&](bool on) {
     // A database name cannot be bound: this one is the fixture's own.
     admin.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")

@@ -12,6 +12,7 @@
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
+#include "controls/FilteredLineEdit.h"
 #include "register/wRegistroFolioKOR.h"
 #include "session/ProgramEnd.h"
 #include "shell/wAcceso.h"
@@ -79,6 +80,7 @@ TEST_F(ServerRestartTest, EachWindowTellsTheLostSessionOnceAndThenGoesOn) {
        }},
       {"a grid row",
        [this] {
+         gsPerfil = QStringLiteral("REGISTRO");  // the login left its own
          auto w = std::make_shared<wAnexoHTIVAA>();
          EXPECT_TRUE(w->load());
          return [this, w] {
@@ -91,6 +93,7 @@ TEST_F(ServerRestartTest, EachWindowTellsTheLostSessionOnceAndThenGoesOn) {
        }},
       {"a header save",
        [this] {
+         gsPerfil = QStringLiteral("REGISTRO");
          auto w = std::make_shared<wAnexoHTIVA>();
          EXPECT_TRUE(w->load());
          for (int i = 1; i <= 89; ++i)
