@@ -14,6 +14,7 @@
 #include "annexes/iva/wAnexoHTIVAA.h"
 #include "controls/FilteredLineEdit.h"
 #include "register/wRegistroFolioKOR.h"
+#include "register/wSolicitudBase.h"
 #include "session/ProgramEnd.h"
 #include "shell/wAcceso.h"
 
@@ -104,6 +105,18 @@ TEST_F(ServerRestartTest, EachWindowTellsTheLostSessionOnceAndThenGoesOn) {
            w->btnGuardar_Click();
            return last().startsWith(QStringLiteral("Datos registrados.")) &&
                   count(QStringLiteral("T_ANEXO_HTIVA")) == 1;
+         };
+       }},
+      {"the register's list",
+       [] {
+         gsPerfil = QStringLiteral("ANALISIS");
+         auto w = std::make_shared<wSolicitud>();
+         w->tmrInicio_Timer();
+         return [w] {
+           w->ps_MostrarSolicitudes(
+               QStringLiteral("SELECT * FROM GENERALES_F32 WHERE ID_SOLICITUD = ?"),
+               {gsIdSolicitud});
+           return texts().isEmpty();  // a list that cannot be read says so
          };
        }},
       {"the control number",
