@@ -386,11 +386,15 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
       transaction.commit();
     }
   } catch (const std::exception& e) {
-    // Nothing of the file stays; no log row for a failure after the rows were read.
+    // Nothing of the file stays; no log row for a failure after the rows were read, but for a
+    // lost connection, which is told and logged as any load's.
     if (const auto* db = dynamic_cast<const DbError*>(&e); db && isDatabaseBusy(*db)) {
       LoaderFailure busy;
       busy.busy = true;
       ps_ErrorTail(busy, QString());
+      return;
+    } else if (db && db->number() == DbError::kConnectionFailure) {
+      ps_ErrorTail(failureOf(e, QString()), QString());
       return;
     }
     const LoaderFailure f = failureOf(e, QString());
@@ -403,6 +407,11 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
   if (code != primeraversion::kCorrecto) {
     failure = LoaderFailure();
     if (code != primeraversion::kErrorEjecucion) failure.code = code;
+    // The codec told its failure in its own box; a connection it lost is logged as such.
+    if (code == primeraversion::kErrorEjecucion && !gcnConexion.isOpen()) {
+      failure.number = DbError::kConnectionFailure;
+      failure.description = QStringLiteral("La conexión con la base de datos no está abierta.");
+    }
     ps_ErrorTail(failure, QString());
     return;
   }
