@@ -96,7 +96,7 @@ TEST_P(ServerSessionTest, TheFirstStatementTellsTheLossAndTheNextOpensTheConnect
                          {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC")},
                          QStringLiteral("prueba"));
          rows.add({kId41, QStringLiteral("AAA010101AAA")});
-         rows.add({kOther41.left(27) + QStringLiteral("9"), QStringLiteral("AAA010101AAA")});
+         rows.add({QStringLiteral("CCC010101CCC1401202612000041"), QStringLiteral("CCC010101CCC")});
          rows.finish();
        },
        QStringLiteral("server closed the connection unexpectedly")},
