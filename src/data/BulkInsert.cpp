@@ -527,6 +527,9 @@ struct BulkInsert::PostgresBackend : BulkInsert::Backend {
 
 BulkInsert::BulkInsert(Connection& cn, const QString& table, const QStringList& columns,
                        const QString& source) {
+  // Stores through the driver's own handle: the connection is first made ready as for any
+  // statement (inside the caller's unit, a lost session fails here at once).
+  cn.readyToRun(QString(), source);
   if (cn.engine() == q7305::Engine::Sqlite)
     backend_ = std::make_unique<SqliteBackend>(cn, table, columns, source);
   else

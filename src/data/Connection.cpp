@@ -190,7 +190,7 @@ QString Connection::defaultSource() const {
 }
 
 void Connection::open(const QString& connectionString) {
-  if (db_.isValid()) close();  // also a connection whose server went away
+  close();  // also a connection whose server went away, or whose reopening failed
   connectionString_ = connectionString;
   const ConnectionSpec parts = parseConnectionString(connectionString);
   engine_ = parts.engine;
@@ -227,8 +227,7 @@ void Connection::open(const QString& connectionString) {
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
     // The driver's text names host and database at most, never the password.
-    throw DbError(kConnectError, source,
-                  QStringLiteral("No se pudo abrir la base de datos. %1").arg(text));
+    throw DbError(kConnectError, source, kOpenFailed + text);
   }
   db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
   if (engine_ == Engine::Postgres) {
@@ -238,8 +237,7 @@ void Connection::open(const QString& connectionString) {
       runControl(QStringLiteral("SET lock_timeout = %1").arg(kBusyWaitMs));
     } catch (const DbError& e) {
       close();
-      throw DbError(kConnectError, source,
-                    QStringLiteral("No se pudo abrir la base de datos. %1").arg(e.description()));
+      throw DbError(kConnectError, source, kOpenFailed + e.description());
     }
   }
 
@@ -284,6 +282,7 @@ void Connection::close() {
     cache_->schemaChangedInTransaction = false;
     cache_->transactionEnded.reset();
     cache_->leftOpen = false;
+    cache_->lost = false;
     cache_->statements.clear();
     cache_->rewritten.clear();
     cache_->schema.reset();
@@ -296,97 +295,6 @@ void Connection::close() {
     QSqlDatabase::removeDatabase(name_);
   }
   untrack(this);
-}
-
-bool Connection::isOpen() const { return db_.isValid() && db_.isOpen() && !serverLost(); }
-
-namespace {
-// The server connection's own handle, asked of the driver each time: the driver may end it.
-PGconn* pgHandle(const QSqlDatabase& db) {
-  if (!db.isValid() || !db.driver()) return nullptr;
-  const QVariant h = db.driver()->handle();
-  if (!h.isValid() ||
-      (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(h.constData());
-}
-}  // namespace
-
-bool Connection::serverLost() const {
-  // Opened (close() forgets the database), and gone: the driver closed it or the socket died.
-  if (engine_ != Engine::Postgres || !db_.isValid()) return false;
-  PGconn* pg = db_.isOpen() ? pgHandle(db_) : nullptr;
-  return !pg || PQstatus(pg) == CONNECTION_BAD;
-}
-
-bool Connection::engineInTransaction() const {
-  if (engine_ == Engine::Sqlite) {
-    if (!cache_->sqliteHandle) return transactionDepth_ > 0;
-    return !sqlite3_get_autocommit(cache_->sqliteHandle);
-  }
-  PGconn* pg = pgHandle(db_);
-  if (!pg) return false;  // no server connection: no transaction either
-  switch (PQtransactionStatus(pg)) {
-    case PQTRANS_INTRANS:
-    case PQTRANS_INERROR:
-      return true;
-    case PQTRANS_ACTIVE:  // a command under way tells nothing of the transaction
-      return transactionDepth_ > 0;
-    default:  // idle, or no connection at all
-      return false;
-  }
-}
-
-DbError Connection::lostError(const QString& source, const QString& sql,
-                              const QString& driverText) const {
-  QString text = QStringLiteral("La conexión con la base de datos no está abierta.");
-  if (!driverText.trimmed().isEmpty()) text += QStringLiteral(" (%1)").arg(driverText.trimmed());
-  return DbError(kConnectError, source.isEmpty() ? defaultSource() : source, text, sql);
-}
-
-DbError Connection::errorFrom(const QSqlError& e, const QString& source, const QString& sql) const {
-  const QString src = source.isEmpty() ? defaultSource() : source;
-  const QString code = e.nativeErrorCode();
-  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-  if (serverLost()) return lostError(src, sql, text);
-  long number = kStatementError;
-  // Busy (5 SQLITE_BUSY and its extended codes; the server's lock
-  // timeout) and read-only (8 SQLITE_READONLY...; the server's read-only transaction) are
-  // told in Spanish, the engine's words kept in brackets.
-  const int primary = engine_ == Engine::Sqlite ? (code.toInt() & 0xff) : -1;
-  if (primary == 5 || code == u"55P03") {
-    return DbError(kDatabaseBusy, src,
-                   QStringLiteral("La base de datos está ocupada por otra conexión y no "
-                                  "respondió a tiempo. (%1)")
-                       .arg(text),
-                   sql);
-  }
-  if (primary == 8 || code == u"25006")
-    return DbError(number, src,
-                   QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en "
-                                  "ella. (%1)")
-                       .arg(text),
-                   sql);
-  if (engine_ == Engine::Sqlite) {
-    // 2067/1555: unique/primary key; 19: a constraint (the text tells which).
-    if (code == u"2067" || code == u"1555" ||
-        (code == u"19" &&
-         (text.contains(u"UNIQUE constraint failed") || text.contains(u"PRIMARY KEY"))))
-      number = DbError::kDuplicateKey;
-    else if (code == u"19" || code == u"787" || code == u"275" || code == u"1299")
-      number = kConstraintError;
-  } else {
-    if (code == u"23505")
-      number = DbError::kDuplicateKey;
-    else if (code.startsWith(u"23"))
-      number = kConstraintError;
-  }
-  if (number == DbError::kDuplicateKey)
-    text = QStringLiteral(
-               "Los cambios solicitados en la tabla no se realizaron correctamente porque "
-               "crearían valores duplicados en el índice, clave principal o relación. (%1)")
-               .arg(text);
-  return DbError(number, src, text, sql);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -516,11 +424,19 @@ QVariant Connection::fromStored(Engine engine, const QVariant& raw, ColumnKind k
 // ---------------------------------------------------------------------------------------
 
 void Connection::readyToRun(const QString& sql, const QString& source) {
-  if (!isOpen()) {
-    if (db_.isValid() && serverLost()) throw lostError(source, sql, {});
+  if (serverLost()) {
+    // Inside a unit of work the session that held its statements is gone, and a new one
+    // would store the rest without them: every statement fails until the outermost unit ends.
+    if (transactionDepth_ > 0) {
+      const DbError lost = lostError(source, sql, {});
+      if (!cache_->transactionEnded) transactionEndedUnder(lost);
+      throw lost;
+    }
+    openAgain(sql, source);
+  }
+  if (!isOpen())
     throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source,
                   QStringLiteral("La conexión con la base de datos no está abierta."), sql);
-  }
   if (transactionDepth_ > 0) {
     if (!cache_->transactionEnded && !engineInTransaction())
       transactionEndedUnder(DbError(
@@ -680,6 +596,8 @@ void Connection::beginTransaction() {
 
 void Connection::commit() {
   if (transactionDepth_ == 0) return;
+  // The session is gone and its transaction with it: nothing is sent.
+  if (!cache_->transactionEnded && serverLost()) transactionEndedUnder(lostError({}, {}, {}));
   if (cache_->transactionEnded) {
     const DbError why = *cache_->transactionEnded;
     endScope();

@@ -70,8 +70,13 @@ class Connection {
 
   void open(const QString& connectionString);
   void close();
-  // False also once the server connection is lost: its statements fail with the connection
-  // error, and a window opens it again.
+  // False also once the server connection is lost: from the statement that meets the loss
+  // (the server ended the session, or the driver closed it), every statement fails with the
+  // connection error ("La conexión con la base de datos no está abierta.", the driver's words
+  // in brackets). The next statement outside a unit of work (inTransaction() false) opens the
+  // connection again with the same connection string, through open(), before it runs; inside
+  // one, statements fail at once until the outermost unit has ended. A reopening that fails
+  // is told the same way, and the next statement tries again. close() ends that.
   bool isOpen() const;
   const QString& connectionString() const { return connectionString_; }
   Engine engine() const { return engine_; }
@@ -157,8 +162,13 @@ class Connection {
   };
   void query(const QString& sql, const QVariantList& params, const QString& source,
              ResultSet& out, int maxRows = -1);
-  // Internal: a DbError built from a failed query or driver.
+  // Internal: a DbError built from a failed query or driver; a failure that ends the server
+  // session marks the connection lost.
   DbError errorFrom(const class QSqlError& e, const QString& source, const QString& sql) const;
+  // Internal: before any statement, also one run on database() outside the layer (a grid
+  // reading in batches): the connection is open (a lost one opened again when no unit of work
+  // is open), and its transaction state is the engine's. Throws DbError.
+  void readyToRun(const QString& sql, const QString& source);
 
  private:
   struct Cache;
@@ -167,11 +177,11 @@ class Connection {
   // or the schema cache, which may need the catalog (a query an aborted transaction refuses).
   // `commandTag` gets the server's tag of the statement's result ("COMMIT", "ROLLBACK").
   void runControl(const QString& sql, QString* commandTag = nullptr);
-  // Before any statement: the connection is open, and its transaction state is the engine's.
-  void readyToRun(const QString& sql, const QString& source);
   bool engineInTransaction() const;
   bool serverLost() const;
   DbError lostError(const QString& source, const QString& sql, const QString& driverText) const;
+  // The one reopening of a lost server connection; throws the connection error when it fails.
+  void openAgain(const QString& sql, const QString& source);
   // The engine's transaction has ended (undone) under scopes still open.
   void transactionEndedUnder(const DbError& why);
   void endScope();

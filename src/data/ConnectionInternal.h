@@ -3,6 +3,7 @@
 // shared by the connections of one database, and the connection's own caches. Not for
 // use outside the layer.
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QHash>
@@ -21,10 +22,16 @@ namespace connection_detail {
 
 // Numbers of the failures the layer raises itself (the windows show them as given).
 constexpr long kStatementError = -2147217900;  // the statement could not run
-constexpr long kConnectError = -2147467259;    // the database could not be opened
+constexpr long kConnectError = DbError::kConnectionFailure;  // could not be opened, or not open
 constexpr long kConstraintError = -2147217873; // a rule of the database refused the change
 
 bool isDdl(const QString& sql);
+
+// How a failed opening begins its description; the driver's words follow.
+inline const QString kOpenFailed = QStringLiteral("No se pudo abrir la base de datos. ");
+
+// The server connection's own handle, asked of the driver each time: the driver may end it.
+PGconn* pgHandle(const QSqlDatabase& db);
 
 // PostgreSQL type OIDs the layer reads.
 enum PgOid : int {
@@ -74,6 +81,10 @@ struct Connection::Cache {
   std::optional<DbError> transactionEnded;
   // A failed COMMIT left the engine's transaction open and its ROLLBACK failed too.
   bool leftOpen = false;
+  // The server ended the session (told by a statement's failure, or a reopening that
+  // failed): nothing runs on it, and the next statement outside a unit of work opens the
+  // connection again. close() forgets it.
+  bool lost = false;
 };
 
 namespace connection_detail {

@@ -61,6 +61,8 @@ void Connection::loadSchemaCache() {
         "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m','p') "
         "ORDER BY c.relname, a.attnum");
   }
+  // A lost server connection is opened again (outside a unit of work) as for any statement.
+  if (serverLost()) readyToRun(sql, defaultSource());
   QSqlQuery q(db_);
   q.setForwardOnly(true);
   if (!q.exec(sql)) throw errorFrom(q.lastError(), defaultSource(), sql);

@@ -11,6 +11,9 @@ class DbError : public std::runtime_error {
  public:
   // The number the windows expect for a duplicate key, on every engine.
   static constexpr long kDuplicateKey = 16389;
+  // The connection itself failed: it could not be opened, or it is not open (closed, or the
+  // server connection lost). Its description is the layer's own text.
+  static constexpr long kConnectionFailure = -2147467259;
 
   DbError(long number, QString source, QString description, QString statement = {})
       : std::runtime_error(description.toStdString()),

@@ -19,6 +19,9 @@ void QueryGridSource::start(int firstBatch) {
   finish();
   cells_.clear();
   rows_ = 0;
+  // Run on the driver's connection directly: the layer first makes sure it can run (a lost
+  // server connection is opened again).
+  cn_.readyToRun(sql_, QStringLiteral("DataGrid"));
   auto q = std::make_unique<QSqlQuery>(cn_.database());
   q->setForwardOnly(true);
   q->setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -299,7 +299,6 @@ int16_t fg_CargarArchivoVersionUNO(const QString& path) {
 
     const FirstVersionText parsed = splitFirstVersionText(text);
     if (!parsed.sections.empty()) {
-      if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
       const int16_t stored = storeSections(gcnConexion, parsed);
       if (stored != kCorrecto) return stored;
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/ControlCharacters.h"
+#include "data/DbError.h"
 #include "session/Session.h"
 
 namespace q7305 {
@@ -128,8 +129,11 @@ QString loaderErrorMessage(const LoaderFailure& f, const QString& annexLabel) {
     default:
       break;
   }
+  // A failed connection is told by its own text: "Error: 9999" would not say that the file
+  // is not at fault, nor that the next try reconnects.
   const QString head = f.number > 0 ? QStringLiteral("Error: %1 - ").arg(f.number) + f.description
-                                    : QStringLiteral("Error: 9999");
+                       : f.number == DbError::kConnectionFailure ? f.description
+                                                                 : QStringLiteral("Error: 9999");
   return head + kCrLf + annexLabel + kCrLf + f.detail;
 }
 

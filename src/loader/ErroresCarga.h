@@ -23,7 +23,7 @@ inline constexpr int kCaracteresInvalidos = 109;
 
 // Why a run ended. `code` 100..109 is a refusal with its detail; any other code is a
 // run-time failure, told by `number` and `description` (a number of 0 or below shows
-// as "Error: 9999").
+// as "Error: 9999", but a failed connection, which shows its description).
 struct LoaderFailure {
   int code = 0;
   QString detail;

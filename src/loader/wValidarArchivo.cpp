@@ -273,7 +273,6 @@ void wValidarArchivo::ps_ValidarArchivo() {
     if (readFile(path, reading, failure, false) != Gate::Go) {
       failed = true;
     } else {
-      if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
       ValidationOptions options;
       options.olderVersion = reading.olderVersion;
       validateSections(gcnConexion, reading.file, options, file);
@@ -333,7 +332,6 @@ void wValidarArchivo::ps_CargarArchivo() {
     if (gate == Gate::Refused) {
       failed = true;
     } else {
-      if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
       ValidationOptions options;
       options.olderVersion = reading.olderVersion;
       options.requestChecks = false;
@@ -373,7 +371,6 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
   }
   int16_t code = primeraversion::kCorrecto;
   try {
-    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
     BusyDeadline wait(gcnConexion);
     // The load's boxes (the request registered already, a failure) show once the transaction
     // has ended.
@@ -389,11 +386,15 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
       transaction.commit();
     }
   } catch (const std::exception& e) {
-    // Nothing of the file stays; no log row for a failure after the rows were read.
+    // Nothing of the file stays; no log row for a failure after the rows were read, but for a
+    // lost connection, which is told and logged as any load's.
     if (const auto* db = dynamic_cast<const DbError*>(&e); db && isDatabaseBusy(*db)) {
       LoaderFailure busy;
       busy.busy = true;
       ps_ErrorTail(busy, QString());
+      return;
+    } else if (db && db->number() == DbError::kConnectionFailure) {
+      ps_ErrorTail(failureOf(e, QString()), QString());
       return;
     }
     const LoaderFailure f = failureOf(e, QString());
@@ -406,6 +407,11 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
   if (code != primeraversion::kCorrecto) {
     failure = LoaderFailure();
     if (code != primeraversion::kErrorEjecucion) failure.code = code;
+    // The codec told its failure in its own box; a connection it lost is logged as such.
+    if (code == primeraversion::kErrorEjecucion && !gcnConexion.isOpen()) {
+      failure.number = DbError::kConnectionFailure;
+      failure.description = QStringLiteral("La conexión con la base de datos no está abierta.");
+    }
     ps_ErrorTail(failure, QString());
     return;
   }
@@ -443,7 +449,6 @@ void wValidarArchivo::ps_ErrorTail(const LoaderFailure& failure, const QString& 
   const QString message = loaderErrorMessage(failure, fp_NombreAnexo(table));
   const QString fileName = fg_ObtenerNombreArchivo(txtArchivo->text());
   try {
-    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
     const int rows = gcnConexion.execute(
         QStringLiteral("INSERT INTO T_ERRORES (ID_ARCHIVO, ERROR) VALUES (?, ?)"),
         {fileName, cutLoggedMessage(message, sessionUsesDatabaseFile())},

@@ -160,7 +160,6 @@ CrearArchivoOutcome ps_VerificarDatosSolicitud(const CrearArchivoRequest& reques
   hourglass.emplace();
   QString path;
   try {
-    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
     if (!verificarAnexosCompletos(gcnConexion, request.idSolicitud))
       return CrearArchivoOutcome::Stopped;
 

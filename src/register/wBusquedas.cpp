@@ -129,7 +129,7 @@ wBusquedas::wBusquedas(QWidget* parent) : QDialog(parent) {
 wBusquedas::~wBusquedas() = default;
 
 Connection& wBusquedas::propia() {
-  if (!propia_ || !propia_->isOpen()) {
+  if (!propia_) {
     auto cn = std::make_unique<Connection>();
     cn->open(gsConexion);
     propia_ = std::move(cn);

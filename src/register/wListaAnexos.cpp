@@ -111,10 +111,7 @@ wListaAnexos::wListaAnexos(QWidget* parent) : QDialog(parent) {
   sg_CentrarForma(this);
 
   // Form_Load.
-  if (gbReconectar || !gcnConexion.isOpen()) {
-    if (gcnConexion.isOpen()) gcnConexion.close();
-    gcnConexion.open(gsConexion);
-  }
+  if (gbReconectar) gcnConexion.open(gsConexion);
   grsAnexos.close();
   const QString fmt = gsIdSolicitud.right(2);
   if (fmt == u"32" || fmt == u"41") {

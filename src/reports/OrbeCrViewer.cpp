@@ -53,7 +53,6 @@ bool OrbeCrViewer::ConfigurarReporte(const QString& sReporte, const ReportSelect
     std::unique_ptr<ReportDataSource> own;
     ReportDataSource* source = source_;
     if (!source) {
-      if (!gcnConexion.isOpen() && !gsConexion.isEmpty()) gcnConexion.open(gsConexion);
       own = std::make_unique<ConnectionDataSource>(gcnConexion);
       source = own.get();
     }

@@ -129,7 +129,6 @@ bool fg_ObtenerEjercicioMontoCompensado(const QString& /*sId*/, QString& sEjerci
                                         double& dMonto) {
   try {
     // Summed here rather than in SQL so that the amounts stay exact on both engines.
-    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
     Recordset rs;
     rs.open(gcnConexion,
             QStringLiteral("SELECT CANTIDAD_COMPENSA, EJERCICIO_AL FROM T_REMANENTES "

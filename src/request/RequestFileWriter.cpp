@@ -157,13 +157,6 @@ RequestFileOutcome ps_GenerarArchivoEncriptado(const QString& path, const QStrin
                                                const QString& idSolicitud) {
   HourglassGuard hourglass;
   try {
-    if (!gcnConexion.isOpen()) {
-      try {
-        gcnConexion.open(gsConexion);
-      } catch (const DbError&) {
-      }
-      if (!gcnConexion.isOpen()) return RequestFileOutcome::NoConnection;
-    }
     gsIdSolicitud = idSolicitud;
     const std::vector<RequestFileSection> sections =
         exportRequestSections(gcnConexion, requestTable, idSolicitud);

@@ -30,15 +30,14 @@ std::vector<RequestFileSection> exportRequestSections(Connection& cn, const QStr
                                                       const QString& idSolicitud);
 
 enum class RequestFileOutcome {
-  Written,       // the file is at the path; the success message was shown
-  NoConnection,  // the session connection could not be opened; nothing shown
-  NoRequest,     // the request has no row; nothing shown
-  Failed         // the standard error box was shown; no file left at the path
+  Written,    // the file is at the path; the success message was shown
+  NoRequest,  // the request has no row; nothing shown
+  Failed      // the standard error box was shown; no file left at the path
 };
 
 // The register's writer: sets gsIdSolicitud and gsLlaveArchivo (the pass phrase of the
-// current version, from Q7305.INI), reopens gcnConexion from gsConexion when it is
-// closed, writes the file and tells the user where it is. Hourglass while it works.
+// current version, from Q7305.INI), reads the request through gcnConexion, writes the file
+// and tells the user where it is. Hourglass while it works.
 RequestFileOutcome ps_GenerarArchivoEncriptado(const QString& path, const QString& requestTable,
                                                const QString& idSolicitud);
 

@@ -23,10 +23,7 @@ const char* const kDetailSuffixes[] = {"_DETALLE", "_PP", "_RETENCIONES", "_SOCI
 
 bool knownFormat(const QString& sFormato) { return sFormato == u"32" || sFormato == u"41"; }
 
-Connection& sessionConnection() {
-  if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
-  return gcnConexion;
-}
+Connection& sessionConnection() { return gcnConexion; }
 
 int moveRows(Connection& cn, const QString& table, const QString& from, const QString& to) {
   return cn.execute(

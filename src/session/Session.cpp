@@ -19,7 +19,7 @@ QString programFolder() {
 void setProgramFolder(const QString& folder) { folderOverride() = folder; }
 
 void resetSession() {
-  if (gcnConexion.isOpen()) gcnConexion.close();
+  gcnConexion.close();  // also a lost one, which would otherwise open again
   grsAnexos.close();
   grsFecha.close();
   gsConexion.clear();

@@ -113,7 +113,6 @@ void wAdministrador::SSTab_Click(int tab) {
   DataGrid* g = SSOleDBGrid[tab];
   try {
     HourglassGuard busy;
-    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
     const QString table = QString::fromLatin1(tables()[tab]);
     g->bindTable(gcnConexion, table, gcnConexion.primaryKey(table));
     g->setAllowEdits(true);

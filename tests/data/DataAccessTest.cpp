@@ -614,50 +614,6 @@ TEST_P(DataAccessTest, ACommitAfterAFailedStatementStoresWhatItSays) {
   EXPECT_EQ(count(QStringLiteral("T_REMANENTES"), kId41), committed ? 2 : 1);
 }
 
-// The server connection lost in the middle of a nested transaction: the scopes end undone
-// without a stuck session or a store of half a step, and every later statement gives the
-// connection error until the connection is opened again.
-TEST_P(DataAccessTest, ALostServerConnectionGivesTheConnectionError) {
-  if (GetParam() == Engine::Sqlite) GTEST_SKIP() << "a database file has no server connection";
-  const QVariant pid = cn().scalar(QStringLiteral("SELECT pg_backend_pid()"));
-  bool undone = false;
-  cn().beginTransaction();
-  cn().onRollback([&] { undone = true; });
-  cn().beginTransaction();
-  addRequest41(kId41);
-  {
-    Connection other;
-    other.open(cn().connectionString());
-    other.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-  }
-  const auto isConnectionError = [](const DbError& e) {
-    return e.number() == -2147467259 && e.description().startsWith(QStringLiteral(
-                                            "La conexión con la base de datos no está abierta."));
-  };
-  try {
-    addAmount(kId41, 1);
-    ADD_FAILURE() << "a statement ran on a lost connection";
-  } catch (const DbError& e) {
-    EXPECT_TRUE(isConnectionError(e)) << e.number() << " " << e.description().toStdString();
-  }
-  EXPECT_NO_THROW(cn().rollback());
-  EXPECT_TRUE(undone);
-  EXPECT_THROW(cn().commit(), DbError);  // the outer scope has nothing left to store
-  EXPECT_FALSE(cn().inTransaction());
-  EXPECT_FALSE(cn().isOpen());
-  try {
-    cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41"));
-    ADD_FAILURE() << "a statement ran on a lost connection";
-  } catch (const DbError& e) {
-    EXPECT_TRUE(isConnectionError(e)) << e.number() << " " << e.description().toStdString();
-  }
-  const QString connectionString = cn().connectionString();
-  cn().open(connectionString);
-  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
-  addRequest41(kId41);
-  EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 1);
-}
-
 TEST_P(DataAccessTest, RegisteredVersionAndNamesSurviveOnBothEngines) {
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT  * FROM SQL_VALIDA_VERSION")).toString(),
             QStringLiteral("2.6.1"));

@@ -1,4 +1,5 @@
 #include <QDate>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -261,6 +262,96 @@ TEST_P(CargaArchivoTest, AReaderHoldingTheFileEndsTheLoadAsBusyAndNothingIsStore
   EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 1);
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 400);
   EXPECT_EQ(count(QStringLiteral("T_ARCHIVOS")), 1);
+}
+
+// The server ends the session of a load, before its store begins or in the middle of it (while
+// it stores a section's rows), of a file of this version or of the first: the clerk is told the
+// connection's own text where "Error: 9999" stood, the same text is logged against the file once
+// the next statement has opened the connection again, nothing of the file stays, and the same
+// file loads at the next try.
+TEST_P(CargaArchivoTest, ALoadWhoseSessionEndsIsToldByTheConnectionsText) {
+  if (engine() != Engine::Postgres) GTEST_SKIP() << "a database file has no session to end";
+  const QString current = writeRequestFile(
+      QStringLiteral("Reinicio.ZPK"),
+      requestSection() + amountsSection({amountsRow(), amountsRow(QStringLiteral("$20.00")),
+                                         amountsRow(QStringLiteral("$30.00"))}));
+  const QString first = writeFirstVersionFile();
+  gsPerfil = QStringLiteral("ESPECIAL");  // reads first-version files
+  const auto endSession = [this] {
+    const QVariant pid = cn().scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    Connection other;
+    other.open(gsConexion);
+    other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+  };
+  // A file of this version is validated, then stored; a first version goes to the load at once.
+  const auto load = [&](bool firstVersion) {
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::No};
+    wValidarArchivo w;
+    w.txtArchivo->setText(firstVersion ? first : current);
+    if (firstVersion)
+      w.ps_CargarArchivo();
+    else
+      w.ps_ValidarArchivo();
+  };
+  struct Case {
+    const char* what;
+    bool firstVersion;
+    const char* storing;  // the table whose row ends the session; null: before the store
+  };
+  const Case cases[] = {
+      {"before the store", false, nullptr},
+      {"in the middle of the store", false, "T_REMANENTES"},
+      {"first version, before the store", true, nullptr},
+      {"first version, in the middle of the store", true, "T_SOLICITUD_32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* table :
+         {"T_ERRORES", "T_DATOS_KOR", "T_ARCHIVOS", "T_REMANENTES", "T_SOLICITUD_32"})
+      cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    if (c.storing)
+      cn().executeScript(
+          QStringLiteral(
+              "CREATE FUNCTION fin_de_sesion() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+              "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(10); RETURN NEW; "
+              "END $$;\nCREATE TRIGGER fin_de_sesion BEFORE INSERT ON \"%1\" FOR EACH ROW EXECUTE "
+              "FUNCTION fin_de_sesion();\n")
+              .arg(QLatin1String(c.storing)));
+    ui().reset();
+    // The last question before the store: whether to store, or to go on with a first version.
+    ui().onMessage = [&](const MessageCall& m) {
+      if (!c.storing && m.buttons == MsgButtons::YesNo && ui().messages.size() == 1) endSession();
+    };
+    load(c.firstVersion);
+    ui().onMessage = nullptr;
+
+    const QStringList logged = loggedErrors();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(
+        logged[0].startsWith(QStringLiteral("La conexión con la base de datos no está abierta.")))
+        << logged[0].toStdString();
+    // Where the driver's words reach the load, they are told.
+    if (!(c.firstVersion && c.storing))
+      EXPECT_TRUE(logged[0].contains(
+          QStringLiteral("(FATAL:  terminating connection due to administrator command")))
+          << logged[0].toStdString();
+    const QString report = QStringLiteral("¿Desea generar el reporte con el problema detectado?");
+    const auto told = std::find_if(ui().messages.begin(), ui().messages.end(),
+                                   [&](const MessageCall& m) { return m.text.endsWith(report); });
+    ASSERT_NE(told, ui().messages.end());
+    EXPECT_TRUE(told->text.startsWith(logged[0])) << told->text.toStdString();
+    expectNothingStored();
+
+    if (c.storing)
+      cn().executeScript(QStringLiteral("DROP TRIGGER fin_de_sesion ON \"%1\";\nDROP FUNCTION "
+                                        "fin_de_sesion();\n")
+                             .arg(QLatin1String(c.storing)));
+    ui().reset();
+    load(c.firstVersion);
+    EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 1);
+    EXPECT_EQ(count(QStringLiteral("T_REMANENTES")), c.firstVersion ? 0 : 3);
+    EXPECT_EQ(count(QStringLiteral("T_ARCHIVOS")), 1);
+  }
 }
 
 Q7305_DB_ENGINES(CargaArchivoTest);

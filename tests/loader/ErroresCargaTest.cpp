@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "session/Session.h"
+#include "data/DbError.h"
 #include "loader/ErroresCarga.h"
+#include "session/Session.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -78,6 +79,11 @@ TEST(ErroresCargaTest, MessageOfEveryCode) {
             "Error: 13 - No coinciden los tipos\r\nAnexo 7A\r\nD");
   runtime.number = -2147217865;
   EXPECT_EQ(loaderErrorMessage(runtime, QString()).toStdString(), "Error: 9999\r\n\r\nD");
+  // A failed connection is told by its own text, not by a number.
+  runtime.number = DbError::kConnectionFailure;
+  runtime.description = QStringLiteral("La conexión con la base de datos no está abierta. (x)");
+  EXPECT_EQ(loaderErrorMessage(runtime, QStringLiteral("Anexo 7A")).toStdString(),
+            "La conexión con la base de datos no está abierta. (x)\r\nAnexo 7A\r\nD");
 }
 
 TEST(ErroresCargaTest, LoggedMessagesAreCutByDatabaseKind) {

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include "base/ORBECriptoAPI.h"
+#include "base/Windows1252.h"
+#include "loader/OrbeCodificaArchivos.h"
 #include "loader/abrirValidarArchivo.h"
 #include "loader/wValidarArchivo.h"
 #include "request/RequestFile.h"
@@ -86,6 +88,17 @@ class LoaderTest : public DbTest {
   }
   QString writeRequestFile(const QString& name, const QStringList& plain) {
     return writeFile(name, fileBytes(plain));
+  }
+  // A first-version request file of one request, and the folder its decoded copy goes to.
+  QString writeFirstVersionFile() {
+    QDir(programDir()).mkdir("ArchivosDBA");
+    const QString text = QStringList{">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV",
+                                     "V1-0001-32;AAA010101AAA;PRIMERA ÑU;$1,234.00", ""}
+                             .join("\r\n");
+    OrbeCodificaArchivos codec;
+    QString second;
+    return writeFile("Primera.ZPK", toWindows1252(codec.CodificaTexto(
+                                        text, QStringLiteral("WQPZ_K8812"), second, true)));
   }
 
   // The report templates in the program folder's "Reportes".

@@ -57,20 +57,7 @@ QString msg9999(const QString& label, const QString& detail) {
   return QStringLiteral("Error: 9999\r\n") + label + kCrLf + detail;
 }
 
-class ValidarArchivoTest : public LoaderTest {
- protected:
-  // A first-version request file of one request, and the folder its decoded copy goes to.
-  QString writeFirstVersionFile() {
-    QDir(programDir()).mkdir("ArchivosDBA");
-    const QString text = QStringList{">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV",
-                                     "V1-0001-32;AAA010101AAA;PRIMERA ÑU;$1,234.00", ""}
-                             .join("\r\n");
-    OrbeCodificaArchivos codec;
-    QString second;
-    return writeFile("Primera.ZPK", toWindows1252(codec.CodificaTexto(
-                                        text, QStringLiteral("WQPZ_K8812"), second, true)));
-  }
-};
+class ValidarArchivoTest : public LoaderTest {};
 
 const QFileDevice::Permissions kOthersAndGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |

@@ -202,9 +202,7 @@ bool AnnexWindow::loadWindow() {
     // The first page; the grids are not bound yet, so nothing is re-read.
     if (pages_) pages_->setCurrentIndex(0);
     if (gridPages_) gridPages_->setCurrentIndex(0);
-    // The session's connection is shared with the windows below: opened when closed, never
-    // closed under them.
-    if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
+    // The session's connection is shared with the windows below: never closed under them.
     prepareDeclarations();
     prepare();
     if (!isPureGrid()) {

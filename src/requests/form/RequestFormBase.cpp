@@ -382,7 +382,6 @@ void RequestFormBase::setRequestCaption() {
 }
 
 void RequestFormBase::prepareSessionRecordset() {
-  if (!gcnConexion.isOpen()) gcnConexion.open(gsConexion);
   if (grsAnexos.isOpen()) grsAnexos.close();
 }
 

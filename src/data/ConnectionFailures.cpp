@@ -1,0 +1,152 @@
+// How the engines' failures are told, and the one place a lost server connection is opened
+// again.
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include "data/Connection.h"
+#include "data/ConnectionInternal.h"
+#include "data/DatabaseBusy.h"
+
+namespace q7305 {
+
+using namespace connection_detail;
+
+namespace connection_detail {
+
+PGconn* pgHandle(const QSqlDatabase& db) {
+  if (!db.isValid() || !db.driver()) return nullptr;
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() ||
+      (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(h.constData());
+}
+
+}  // namespace connection_detail
+
+namespace {
+
+// The server has ended the session or cannot serve it: a connection exception (class 08),
+// the administrator's or a crash's shutdown, a server starting up or shutting down. The
+// driver learns that the socket is closed only later, if at all.
+bool endsSession(const QString& state) {
+  return state.startsWith(u"08") || state == u"57P01" || state == u"57P02" || state == u"57P03";
+}
+
+}  // namespace
+
+bool Connection::isOpen() const { return db_.isValid() && db_.isOpen() && !serverLost(); }
+
+bool Connection::serverLost() const {
+  if (engine_ != Engine::Postgres) return false;
+  if (cache_ && cache_->lost) return true;
+  // Opened (close() forgets the database), and gone: the driver closed it or the socket died.
+  if (!db_.isValid()) return false;
+  PGconn* pg = db_.isOpen() ? pgHandle(db_) : nullptr;
+  return !pg || PQstatus(pg) == CONNECTION_BAD;
+}
+
+bool Connection::engineInTransaction() const {
+  if (engine_ == Engine::Sqlite) {
+    if (!cache_->sqliteHandle) return transactionDepth_ > 0;
+    return !sqlite3_get_autocommit(cache_->sqliteHandle);
+  }
+  // A lost session holds no transaction, whatever the driver has not noticed yet.
+  if (serverLost()) return false;
+  PGconn* pg = pgHandle(db_);
+  if (!pg) return false;  // no server connection: no transaction either
+  switch (PQtransactionStatus(pg)) {
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR:
+      return true;
+    case PQTRANS_ACTIVE:  // a command under way tells nothing of the transaction
+      return transactionDepth_ > 0;
+    default:  // idle, or no connection at all
+      return false;
+  }
+}
+
+DbError Connection::lostError(const QString& source, const QString& sql,
+                              const QString& driverText) const {
+  QString text = QStringLiteral("La conexión con la base de datos no está abierta.");
+  const QString said = driverText.trimmed();
+  if (said.startsWith(text))
+    text = said;  // told so already (a reopening whose first statement lost the session)
+  else if (!said.isEmpty())
+    text += QStringLiteral(" (%1)").arg(said);
+  return DbError(kConnectError, source.isEmpty() ? defaultSource() : source, text, sql);
+}
+
+void Connection::openAgain(const QString& sql, const QString& source) {
+  const QString connectionString = connectionString_;
+  try {
+    // The whole opening, so that the new session has every setting the first one had.
+    open(connectionString);
+  } catch (const DbError& e) {
+    // Still lost (open() has kept the string and the engine): the next statement outside a
+    // unit of work tries again.
+    cache_->lost = true;
+    QString said = e.description();
+    if (said.startsWith(kOpenFailed)) said = said.mid(kOpenFailed.size());
+    throw lostError(source, sql, said);
+  }
+}
+
+DbError Connection::errorFrom(const QSqlError& e, const QString& source, const QString& sql) const {
+  const QString src = source.isEmpty() ? defaultSource() : source;
+  const QString code = e.nativeErrorCode();
+  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  if (engine_ == Engine::Postgres && (endsSession(code) || serverLost())) {
+    // Lost from this statement on: nothing more runs on the session, even where the driver
+    // would still send it.
+    if (cache_) cache_->lost = true;
+    return lostError(src, sql, text);
+  }
+  long number = kStatementError;
+  // Busy (5 SQLITE_BUSY and its extended codes; the server's lock timeout, and a deadlock the
+  // server broke by undoing this statement) and read-only (8 SQLITE_READONLY...; the server's
+  // read-only transaction) are told in Spanish, the engine's words kept in brackets.
+  const int primary = engine_ == Engine::Sqlite ? (code.toInt() & 0xff) : -1;
+  if (primary == 5 || code == u"55P03" || code == u"40P01") {
+    // A deadlock's details name server processes and point to the server's log: of no use to
+    // a clerk, who stores again a moment later.
+    if (code == u"40P01") text = text.section(u'\n', 0, 0).trimmed();
+    return DbError(kDatabaseBusy, src,
+                   QStringLiteral("La base de datos está ocupada por otra conexión y no "
+                                  "respondió a tiempo. (%1)")
+                       .arg(text),
+                   sql);
+  }
+  if (primary == 8 || code == u"25006")
+    return DbError(number, src,
+                   QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en "
+                                  "ella. (%1)")
+                       .arg(text),
+                   sql);
+  if (engine_ == Engine::Sqlite) {
+    // 2067/1555: unique/primary key; 19: a constraint (the text tells which).
+    if (code == u"2067" || code == u"1555" ||
+        (code == u"19" &&
+         (text.contains(u"UNIQUE constraint failed") || text.contains(u"PRIMARY KEY"))))
+      number = DbError::kDuplicateKey;
+    else if (code == u"19" || code == u"787" || code == u"275" || code == u"1299")
+      number = kConstraintError;
+  } else {
+    if (code == u"23505")
+      number = DbError::kDuplicateKey;
+    else if (code.startsWith(u"23"))
+      number = kConstraintError;
+  }
+  if (number == DbError::kDuplicateKey)
+    text = QStringLiteral(
+               "Los cambios solicitados en la tabla no se realizaron correctamente porque "
+               "crearían valores duplicados en el índice, clave principal o relación. (%1)")
+               .arg(text);
+  return DbError(number, src, text, sql);
+}
+
+}  // namespace q7305

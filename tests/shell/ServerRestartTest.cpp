@@ -1,0 +1,155 @@
+// The database server ends the program's session while windows are open (a restart): the
+// clerk's next action in each window is told with the connection's text, and the one after it
+// goes through in the same window, none opened again.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "annexes/AnnexTestSupport.h"
+#include "annexes/iva/wAnexoHTIVA.h"
+#include "annexes/iva/wAnexoHTIVAA.h"
+#include "controls/FilteredLineEdit.h"
+#include "register/wRegistroFolioKOR.h"
+#include "register/wSolicitudBase.h"
+#include "session/ProgramEnd.h"
+#include "shell/wAcceso.h"
+
+namespace q7305 {
+namespace {
+
+class ServerRestartTest : public test::AnnexFixture {
+ protected:
+  DatabaseKind kind() const override { return DatabaseKind::Oficina; }
+  Engine engine() const override { return Engine::Postgres; }
+  void SetUp() override {
+    AnnexFixture::SetUp();
+    setEndProgramHandler([](int) {});
+    QFile ini(QDir(programDir()).filePath(QStringLiteral("Q7305.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Q7305]\nClaveUsuarios=KLOT593E\n");
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName().startsWith(u'w')) {
+        w->hide();
+        w->deleteLater();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setEndProgramHandler({});
+    AnnexFixture::TearDown();
+  }
+  // Ends the session of the program's connection from another one, and waits until it is gone.
+  void endSession() {
+    const QVariant pid = cn().scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    Connection other;
+    other.open(cn().connectionString());
+    ASSERT_TRUE(
+        other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
+  }
+  static bool toldLost() {
+    for (const QString& t : texts())
+      if (t.contains(QStringLiteral("La conexión con la base de datos no está abierta. (")) &&
+          t.contains(QStringLiteral("terminating connection due to administrator command")))
+        return true;
+    return false;
+  }
+};
+
+TEST_F(ServerRestartTest, EachWindowTellsTheLostSessionOnceAndThenGoesOn) {
+  using Action = std::function<bool()>;
+  struct Case {
+    const char* what;
+    // Opens the window on the session and returns what the clerk does in it: true when it
+    // went through.
+    std::function<Action()> open;
+  };
+  const Case cases[] = {
+      {"the login",
+       [] {
+         QPointer<wAcceso> w = new wAcceso;  // deletes itself once closed
+         w->show();
+         return [w] {
+           w->txtLogin->setText(QStringLiteral("ANALISTA"));
+           w->txtPassword->setText(test::kTestPassword);
+           w->btnOps_Click(0);
+           return !w || !w->isVisible();
+         };
+       }},
+      {"a grid row",
+       [this] {
+         gsPerfil = QStringLiteral("REGISTRO");  // the login left its own
+         auto w = std::make_shared<wAnexoHTIVAA>();
+         EXPECT_TRUE(w->load());
+         return [this, w] {
+           return addRow(w->grid()->grid(), {{1, QStringLiteral("BBB010101BB1")},
+                                             {2, QStringLiteral("RETENEDOR")},
+                                             {3, QStringLiteral("150")},
+                                             {4, QStringLiteral("15/03/2009")}}) &&
+                  count(QStringLiteral("T_ANEXO_HTIVAA")) == 1;
+         };
+       }},
+      {"a header save",
+       [this] {
+         gsPerfil = QStringLiteral("REGISTRO");
+         auto w = std::make_shared<wAnexoHTIVA>();
+         EXPECT_TRUE(w->load());
+         for (int i = 1; i <= 89; ++i)
+           if (i != 32) w->setAmount(i, Currency::fromUnits(1));
+         w->setFieldText(32, QStringLiteral("25"));
+         return [this, w] {
+           ui().answers = {MsgAnswer::Yes};
+           w->btnGuardar_Click();
+           return last().startsWith(QStringLiteral("Datos registrados.")) &&
+                  count(QStringLiteral("T_ANEXO_HTIVA")) == 1;
+         };
+       }},
+      {"the register's list",
+       [] {
+         gsPerfil = QStringLiteral("ANALISIS");
+         auto w = std::make_shared<wSolicitud>();
+         w->tmrInicio_Timer();
+         return [w] {
+           w->ps_MostrarSolicitudes(
+               QStringLiteral("SELECT * FROM GENERALES_F32 WHERE ID_SOLICITUD = ?"),
+               {gsIdSolicitud});
+           return texts().isEmpty();  // a list that cannot be read says so
+         };
+       }},
+      {"the control number",
+       [this] {
+         gsPerfil = QStringLiteral("RECEPCION");
+         auto w = std::make_shared<wRegistroFolioKOR>();
+         return [this, w] {
+           for (auto* box : w->txtNumero) box->setText(QStringLiteral("0509000001"));
+           ui().answers = {MsgAnswer::Yes};
+           w->OKButton_Click();
+           return w->result() == QDialog::Accepted &&
+                  cn().scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE "
+                                             "ID_SOLICITUD = ?"),
+                              {gsIdSolicitud})
+                          .toString() == QStringLiteral("0509000001");
+         };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Action action = c.open();
+    endSession();
+    ui().reset();
+    EXPECT_FALSE(action());
+    EXPECT_TRUE(toldLost()) << texts().join(u'|').toStdString();
+    EXPECT_FALSE(cn().inTransaction());
+
+    ui().reset();
+    EXPECT_TRUE(action()) << texts().join(u'|').toStdString();
+    EXPECT_FALSE(texts().join(u'|').contains(QStringLiteral("La conexión con la base de datos")));
+    EXPECT_TRUE(cn().isOpen());
+  }
+}
+
+}  // namespace
+}  // namespace q7305
