@@ -971,6 +971,8 @@ TEST_P(MendedPastTheRange, ALoweredRowAndEveryDeleteAreStored) {
                           {gsIdSolicitud})
                   .isNull(),
               past);
+    // The screen shows what was stored.
+    EXPECT_EQ(w->fieldText(m.followed).isEmpty(), past) << w->fieldText(m.followed).toStdString();
   };
   step(
       "one more row",
