@@ -39,10 +39,10 @@
 #include "annexes/ide/DiferenciaIDE.h"
 #include "annexes/ide/wAnexoHIDE16.h"
 #include "annexes/ide/wAnexoHIDE16A.h"
-#include "annexes/ide/wAnexoHIDE17A.h"
-#include "annexes/ide/wAnexoHIDE18A.h"
 #include "annexes/ide/wAnexoHIDE17.h"
+#include "annexes/ide/wAnexoHIDE17A.h"
 #include "annexes/ide/wAnexoHIDE18.h"
+#include "annexes/ide/wAnexoHIDE18A.h"
 #include "annexes/isr8/wAnexoHTISR8ABIS.h"
 #include "annexes/isr8/wAnexoHTISR8BIS.h"
 #include "annexes/isr8/wAnexoHTRADIV.h"
@@ -71,6 +71,22 @@ using P = PaymentsGrid::Col;
 const QVariant kTop = Currency::max().toVariant();
 const QVariant kMinusTop = Currency::fromRaw(-Currency::max().raw()).toVariant();
 
+// Rows an earlier program stored past money's range, and their mending: three rows typed
+// through the grid (the case's row, `keyColumn` holding each of the first three `keys`), then
+// `summed` lifted to money's top in each; a fourth row (the last key) pushes the sum further;
+// `lowered` set to `lowTo` in the first; `followed` is the field (of the header or totals row)
+// that follows their sum, named `sum` in the box.
+struct Mend {
+  Cells header;  // the stored header fields (none pushes a field past the range)
+  int keyColumn;
+  std::vector<const char*> keys;
+  const char* summed;
+  int lowered;
+  const char* lowTo;
+  int followed;
+  const char* sum;
+};
+
 struct RangeCase {
   const char* name;
   std::function<std::unique_ptr<AnnexWindow>()> open;
@@ -83,6 +99,7 @@ struct RangeCase {
   bool below = false;            // past the bottom of the range instead of the top
   std::optional<QDate> today{};  // where a row check compares with today
   Cells first{};                 // a row stored first through the grid (its sum at the top)
+  std::optional<Mend> mend{};    // the windows with a header step or a totals row
 };
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -213,6 +230,48 @@ Cells company10E(const char* assets) {
           {wAnexoHTAC::PART_CONSOLIDABLE, "100"}};
 }
 
+// The mending data of the windows alike: the retention grids (the first kind's year totals,
+// its sum in field 1), the payments (the ISR paid, in field `paid`), the rows told apart by a
+// CLABE (the totals rows, their first sum), the companies and ANEXO 12 and 13's credited IDE.
+Mend retentionMend(const char* sum) {
+  return {{}, R::NOMBRE_BANCO, {"A", "B", "C", "D"}, "TOTAL_AÑO", 4, "1", 1, sum};
+}
+Mend paymentsMend(int paid, const char* lowTo) {
+  return {{},   P::NUMERO, {"4711", "4712", "4713", "4714"}, "MONTO_ISR", P::MONTO1, lowTo,
+          paid, "ISR"};
+}
+Mend clabeMend(int clabe, const char* summed, int lowered, const char* lowTo, const char* sum) {
+  return {{},
+          clabe,
+          {"111111111111111111", "222222222222222222", "333333333333333333", "444444444444444444"},
+          summed,
+          lowered,
+          lowTo,
+          1,
+          sum};
+}
+Mend companyMend(Cells header, int rfc, const char* summed, int lowered, int followed,
+                 const char* sum) {
+  return {std::move(header),
+          rfc,
+          {"AAAA010101AAA", "BBBB010101BBB", "CCCC010101CCC", "DDDD010101DDD"},
+          summed,
+          lowered,
+          "1",
+          followed,
+          sum};
+}
+Mend creditedMend(int followed, const char* sum) {
+  return {{{1, "8"}},
+          ide::kInicioA,
+          {"01/01/2010", "02/01/2010", "03/01/2010", "04/01/2010"},
+          "IMPORTE",
+          ide::kImporteA,
+          "1",
+          followed,
+          sum};
+}
+
 const RangeCase kCases[] = {
     {"Anexo8A",
      window<wAnexoHTRDIV>(),
@@ -221,7 +280,11 @@ const RangeCase kCases[] = {
      0,
      retentionRow("A"),
      3,
-     "DIFERENCIA"},
+     "DIFERENCIA",
+     false,
+     std::nullopt,
+     {},
+     retentionMend("TOTAL (IMPUESTOS RETENIDOS POR BANCOS EN MONEDA NACIONAL)")},
     // The difference of a summary line without a caption of its own.
     {"Anexo8ABis",
      window<wAnexoHTISR8ABIS>(),
@@ -230,7 +293,11 @@ const RangeCase kCases[] = {
      0,
      retentionRow("BANCO"),
      3,
-     "A. IMPUESTO RETENIDO EN MONEDA NACIONAL, DIFERENCIA"},
+     "A. IMPUESTO RETENIDO EN MONEDA NACIONAL, DIFERENCIA",
+     false,
+     std::nullopt,
+     {},
+     retentionMend("TOTAL (IMPUESTOS RETENIDOS EN MONEDA NACIONAL)")},
     {"Anexo9A",
      window<wAnexoHTIRC1>(),
      "ANEXO 9A",
@@ -238,7 +305,11 @@ const RangeCase kCases[] = {
      0,
      {{2, "A"}, {3, "1"}, {4, "1000"}},
      3,
-     "DIFERENCIA"},
+     "DIFERENCIA",
+     false,
+     std::nullopt,
+     {},
+     retentionMend("TOTAL (IMPUESTO RETENIDO EN MONEDA NACIONAL)")},
     {"Anexo10D",
      window<wAnexoHTIRC>(),
      "ANEXO 10D",
@@ -246,7 +317,11 @@ const RangeCase kCases[] = {
      0,
      {{2, "C"}, {3, "1"}, {4, "1000"}},
      3,
-     "a.1  ISR, RETENIDO EN MONEDA NACIONAL, CONTROLADORA, DIFERENCIA"},
+     "a.1  ISR, RETENIDO EN MONEDA NACIONAL, CONTROLADORA, DIFERENCIA",
+     false,
+     std::nullopt,
+     {},
+     retentionMend("TOTAL DE LA CUENTA (RETENCIONES NACIONALES A LA CONTROLADORA)")},
     // ISR paid: d = a + b + c (ANEXO 10: g = a + b + ... + f), b at the top; ANEXO 9's IMPAC
     // column, whose fields have no caption of their own.
     {"Anexo8",
@@ -256,7 +331,11 @@ const RangeCase kCases[] = {
      0,
      kPayment,
      17,
-     "d. SUMAS ( a + b + c )"},
+     "d. SUMAS ( a + b + c )",
+     false,
+     std::nullopt,
+     {},
+     paymentsMend(wAnexoHTRADIV::kPaidIsr.a, "1")},
     {"Anexo9",
      window<wAnexoHTRRC1>(),
      "ANEXO 9",
@@ -264,7 +343,11 @@ const RangeCase kCases[] = {
      0,
      kPayment,
      66,
-     "d. SUMAS (a + b + c), IMPAC"},
+     "d. SUMAS (a + b + c), IMPAC",
+     false,
+     std::nullopt,
+     {},
+     paymentsMend(wAnexoHTRRC1::kPaidIsr.a, "1")},
     {"Anexo10",
      window<wAnexoHTRAC>(),
      "ANEXO 10",
@@ -272,7 +355,11 @@ const RangeCase kCases[] = {
      0,
      kPayment,
      18,
-     "g. SUMAS ( a + b + c + d + e + f )"},
+     "g. SUMAS ( a + b + c + d + e + f )",
+     false,
+     std::nullopt,
+     {},
+     paymentsMend(wAnexoHTRAC::kPaidIsr.a, "1")},
     {"Anexo8Bis",
      window<wAnexoHTISR8BIS>(),
      "ANEXO 8 bis",
@@ -280,7 +367,11 @@ const RangeCase kCases[] = {
      0,
      bisPayment("300", "20", "10"),
      36,
-     "e. TOTAL DE IMPUESTO PAGADO ( a + b + c )"},
+     "e. TOTAL DE IMPUESTO PAGADO ( a + b + c )",
+     false,
+     std::nullopt,
+     {},
+     paymentsMend(wAnexoHTISR8BIS::kPaid.a, "400")},
     {"Anexo9Bis",
      window<wAnexoHTISR9BIS>(),
      "ANEXO 9 bis",
@@ -288,7 +379,11 @@ const RangeCase kCases[] = {
      0,
      bisPayment("300", "20", "10"),
      35,
-     "c. SUMAS (a + b )"},
+     "c. SUMAS (a + b )",
+     false,
+     std::nullopt,
+     {},
+     paymentsMend(wAnexoHTISR9BIS::kPaid.a, "400")},
     {"Anexo10Bis",
      window<wAnexoHTISR10BIS>(),
      "ANEXO 10 bis",
@@ -296,7 +391,11 @@ const RangeCase kCases[] = {
      0,
      bisPayment("500", "300", "100"),
      29,
-     "d. SUMAS ( a + b + c )"},
+     "d. SUMAS ( a + b + c )",
+     false,
+     std::nullopt,
+     {},
+     paymentsMend(wAnexoHTISR10BIS::kPaid.a, "900")},
     // X = M - N - O + P - ..., P at the top and a company's gain in M.
     {"Anexo10C",
      window<wAnexoHTRC>(),
@@ -314,7 +413,13 @@ const RangeCase kCases[] = {
       {wAnexoHTRC::PERDIDAS_FISCALES_2005, "0"},
       {wAnexoHTRC::PART_CONSOLIDABLE, "100"}},
      18,
-     "X. RESULTADO FISCAL CONSOLIDADO ( M - N - O + P - Q + R - S + T - U  + V - W )"},
+     "X. RESULTADO FISCAL CONSOLIDADO ( M - N - O + P - Q + R - S + T - U  + V - W )",
+     false,
+     std::nullopt,
+     {},
+     companyMend({{1, "OF-1"}, {17, 30}}, wAnexoHTRC::RFC_EMPRESA, "UTILIDAD_CONSOLIDABLE",
+                 wAnexoHTRC::ING_ACUMULABLES, 2,
+                 "G. UTILIDAD CONSOLIDABLE ( C*F-0.4*D*F cuando C es positivo )")},
     // e = c + d + b - a, b at the top.
     {"Anexo10E",
      window<wAnexoHTAC>(),
@@ -333,7 +438,10 @@ const RangeCase kCases[] = {
      7,
      "e. VALOR DEL ACTIVO CONSOLIDADO (a - b + c - d)",
      false,
-     QDate(2009, 6, 30)},
+     QDate(2009, 6, 30),
+     {},
+     companyMend({{1, "OF-1"}, {2, "2"}, {8, 1}}, wAnexoHTAC::RFC_EMPRESA, "ACTIVO_CONSOLIDADO",
+                 wAnexoHTAC::VALOR_PROM_ACTIVO, 3, "F. VALOR DEL ACTIVO CONSOLIDADO (C x E)")},
     // N = K - L - M: the row's 10% becomes K under an I at the top, L at minus the top.
     {"Anexo2ABis",
      window<wAnexoHTIA2BIS>(),
@@ -346,7 +454,18 @@ const RangeCase kCases[] = {
       {YearsToRecoverGrid::D_MONTOH, "9000"},
       {YearsToRecoverGrid::E_MONTOA, "9500"}},
      wAnexoHTIA2BIS::N_PROCEDENTE,
-     "N. IMPORTE O REMANENTE POR EL QUE PROCEDE LA DEVOLUCIÓN O COMPENSACIÓN ( K - L - M )"},
+     "N. IMPORTE O REMANENTE POR EL QUE PROCEDE LA DEVOLUCIÓN O COMPENSACIÓN ( K - L - M )",
+     false,
+     std::nullopt,
+     {},
+     Mend{{},
+          YearsToRecoverGrid::A_EJERCICIO,
+          {"2006", "2007", "2008", "2005"},
+          "E_MONTOA",
+          YearsToRecoverGrid::E_MONTOA,
+          "9000",
+          wAnexoHTIA2BIS::J_DIEZ_PORCIENTO,
+          "E. MONTO ACTUALIZADO"}},
     // Under article 8 the credited IDE is subtracted: g = f - m and l = d - i pass the bottom.
     {"Anexo12",
      window<wAnexoHIDE17>(),
@@ -356,7 +475,13 @@ const RangeCase kCases[] = {
      kCredited,
      14,
      "g. REMANENTE DE DIFERENCIA DE IDE ( ( e ó x1 ) - f )",
-     true},
+     true,
+     std::nullopt,
+     {},
+     creditedMend(
+         13,
+         "IMPORTE ACREDITADO (ACREDITAMIENTO DE LA DIFERENCIA DEL IDE CONSOLIDABLE CONTRA ISR "
+         "RETENIDO A TERCEROS)")},
     {"Anexo13",
      window<wAnexoHIDE18>(),
      "ANEXO 13",
@@ -365,7 +490,13 @@ const RangeCase kCases[] = {
      kCredited,
      12,
      "k. REMANENTE DE DIFERENCIA DE IDE ( ( c ó i ) - j )",
-     true},
+     true,
+     std::nullopt,
+     {},
+     creditedMend(
+         11,
+         "IMPORTE ACREDITADO (ACREDITAMIENTO DE LA DIFERENCIA DEL IDE NO CONSOLIDABLE CONTRA ISR "
+         "RETENIDO A TERCEROS)")},
     // The sums under the grids: a first row at the top of the range, then one more (no header
     // field follows them: -1).
     {"Anexo7A",
@@ -469,7 +600,9 @@ const RangeCase kCases[] = {
      "IMPORTE DEPÓSITOS",
      false,
      std::nullopt,
-     deposito("111111111111111111", kTopText)},
+     deposito("111111111111111111", kTopText),
+     clabeMend(wAnexoHIDE16A::CUENTA_CLABE5, "IMPORTE_DEPOSITOS7",
+               wAnexoHIDE16A::IMPORTE_DEPOSITOS7, "100", "IMPORTE DEPÓSITOS")},
     {"Anexo12A",
      window<wAnexoHIDE17A>(),
      "ANEXO 12A",
@@ -480,7 +613,9 @@ const RangeCase kCases[] = {
      "EXCEDENTE GRAVADO",
      false,
      std::nullopt,
-     gravado("111111111111111111", kTopText)},
+     gravado("111111111111111111", kTopText),
+     clabeMend(wAnexoHIDE17A::CUENTA_CLABE, "IMPORTE_GRAVADO", wAnexoHIDE17A::IMPORTE_GRAVADO, "1",
+               "EXCEDENTE GRAVADO")},
     {"Anexo13A",
      window<wAnexoHIDE18A>(),
      "ANEXO 13A",
@@ -491,7 +626,9 @@ const RangeCase kCases[] = {
      "EXCEDENTE GRAVADO",
      false,
      std::nullopt,
-     sociedad("111111111111111111", kTopText)},
+     sociedad("111111111111111111", kTopText),
+     clabeMend(wAnexoHIDE18A::CUENTA_CLABE, "MONTO_GRAVADOS", wAnexoHIDE18A::MONTO_GRAVADOS, "1",
+               "EXCEDENTE GRAVADO")},
     {"Anexo9C",
      [] { return std::make_unique<wAnexoEstimulos>(wAnexoEstimulos::Anexo::HTISR9C); },
      "ANEXO 9C",
@@ -571,6 +708,19 @@ const RangeCase kCases[] = {
      {{R::NOMBRE_BANCO, "BANCO"}, {4, kTopText}, {5, "2"}},
      -1,
      "ENERO, TOTAL EN M.N."},
+    // The foreign year total has no caption of its own: its band names it.
+    {"Anexo8AYearTotal",
+     window<wAnexoHTRDIV>(),
+     "ANEXO 8A",
+     {},
+     1,
+     {{R::NOMBRE_BANCO, "BANCO"},
+      {4, "500000000000000"},
+      {5, "1"},
+      {7, "500000000000000"},
+      {8, "1"}},
+     -1,
+     "TOTAL"},
     // The IDE of an excess typed past what money holds (its rate applied to it).
     {"Anexo11AIde",
      window<wAnexoHIDE16A>(),
@@ -630,6 +780,18 @@ class FollowedSumsRange : public test::AnnexFixture,
             {gsIdSolicitud});
     return rs.fieldNames().value(index);
   }
+  // The request's header row in `table` (none for a pure grid annex), holding `fields`.
+  void storeHeader(const QString& table, const Cells& fields) {
+    if (table.isEmpty()) return;
+    if (cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
+                    {gsIdSolicitud})
+            .toInt() == 0)
+      cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(table),
+                   {gsIdSolicitud});
+    for (const auto& [i, v] : fields)
+      cn().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, cn().quoted(column(table, i))),
+                   {v});
+  }
 };
 
 TEST_P(FollowedSumsRange, ARowThatPushesAFollowedFieldPastMoneysRangeIsNotStored) {
@@ -637,16 +799,7 @@ TEST_P(FollowedSumsRange, ARowThatPushesAFollowedFieldPastMoneysRangeIsNotStored
   if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
   std::unique_ptr<AnnexWindow> w = c().open();
   const QString table = w->def().table;
-  if (!table.isEmpty()) {
-    if (cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
-                    {gsIdSolicitud})
-            .toInt() == 0)
-      cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(table),
-                   {gsIdSolicitud});
-    for (const auto& [i, v] : c().header)
-      cn().execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, cn().quoted(column(table, i))),
-                   {v});
-  }
+  storeHeader(table, c().header);
   ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
   const QString said = pastTheRange(QString::fromUtf8(c().field), c().annex, c().below);
   const QString rows = w->grid(c().grid)->def().table;
@@ -686,6 +839,114 @@ INSTANTIATE_TEST_SUITE_P(Annexes, FollowedSumsRange,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
                          FollowedSumsRange::name);
+
+// Rows stored past money's range (by an earlier program or another writer) in a window whose
+// rows a header or totals row follows: every step that brings the sum nearer is stored, the
+// field that follows the sum is stored empty while the sum stays past the range, and the named
+// box tells so once after each step; back inside the range the field follows the sum again.
+class MendedPastTheRange : public FollowedSumsRange {};
+
+TEST_P(MendedPastTheRange, ALoweredRowAndEveryDeleteAreStored) {
+  const Mend& m = *c().mend;
+  std::optional<ScopedClock> clock;
+  if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
+  std::unique_ptr<AnnexWindow> w = c().open();
+  const QString table = w->def().table;
+  const QString rows = w->grid(c().grid)->def().table;
+  storeHeader(table, m.header);
+  const auto grid = [&w, this] {
+    if (auto* pages = w->gridPages()) pages->setCurrentIndex(c().grid);
+    return w->grid(c().grid)->grid();
+  };
+  ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
+  const auto keyed = [&](const char* key) {
+    Cells row = c().row;
+    for (auto& [col, v] : row)
+      if (col == m.keyColumn) v = QString::fromLatin1(key);
+    return row;
+  };
+  for (int k = 0; k < 3; ++k) {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    ASSERT_TRUE(addRow(grid(), keyed(m.keys.at(k))))
+        << k << ": " << texts().join(u'|').toStdString();
+  }
+  w.reset();
+  cn().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?")
+                   .arg(rows, cn().quoted(QString::fromUtf8(m.summed))),
+               {kTop, gsIdSolicitud});
+  w = c().open();
+  ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
+  DataGrid* g = grid();
+  ASSERT_EQ(g->rows(), 3);
+
+  const QString said = pastTheRange(QString::fromUtf8(m.sum), c().annex, false);
+  const QString followed = column(table, m.followed);
+  const auto step = [&](const char* what, const std::function<bool()>& act, bool stored, int left,
+                        bool past) {
+    SCOPED_TRACE(what);
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    g->setRow(0);
+    EXPECT_EQ(act(), stored) << texts().join(u'|').toStdString();
+    EXPECT_EQ(count(rows), left);
+    const QStringList failures = texts().filter(QStringLiteral("La suma del campo"));
+    if (past) {
+      ASSERT_EQ(failures.size(), 1) << texts().join(u'|').toStdString();
+      EXPECT_TRUE(failures.front().endsWith(said)) << failures.front().toStdString();
+    } else {
+      EXPECT_TRUE(failures.isEmpty()) << failures.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
+    if (!stored) return;
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
+                              .arg(cn().quoted(followed), table),
+                          {gsIdSolicitud})
+                  .isNull(),
+              past);
+    // The screen shows what was stored.
+    EXPECT_EQ(w->fieldText(m.followed).isEmpty(), past) << w->fieldText(m.followed).toStdString();
+  };
+  step(
+      "one more row",
+      [&] {
+        g->setRow(g->rows());
+        for (const auto& [col, v] : keyed(m.keys.at(3))) g->setCellValue(col, v);
+        const bool ok = g->update();
+        EXPECT_TRUE(g->isEditing());
+        g->cancelUpdate();
+        return ok;
+      },
+      false, 3, true);
+  step(
+      "a lowered row",
+      [&] {
+        g->setCellValue(m.lowered, QString::fromLatin1(m.lowTo));
+        return g->update();
+      },
+      true, 3, true);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ? AND %2 = ?")
+                            .arg(rows, cn().quoted(QString::fromUtf8(m.summed))),
+                        {gsIdSolicitud, kTop})
+                .toInt(),
+            2);
+  step(
+      "a delete still past", [&] { return g->deleteSelected(); }, true, 2, true);
+  step(
+      "a delete back inside", [&] { return g->deleteSelected(); }, true, 1, false);
+}
+
+std::vector<RangeCase> mendedCases() {
+  std::vector<RangeCase> out;
+  for (const RangeCase& c : kCases)
+    if (c.mend) out.push_back(c);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Annexes, MendedPastTheRange,
+                         ::testing::Combine(::testing::ValuesIn(mendedCases()),
+                                            ::testing::Values(Engine::Sqlite, Engine::Postgres)),
+                         MendedPastTheRange::name);
 
 // A window's own formula on screen: typed amounts (and rates or percentages, and rows
 // stored before the window opens) whose sum, product, rounding or absolute value passes the

@@ -295,15 +295,23 @@ QString AnnexGrid::annexCaption() const {
   return window ? window->def().designCaption : QString();
 }
 
+QString AnnexGrid::band(int col) const {
+  return col >= 0 && col < int(def_.columns.size()) ? def_.columns[col].group : QString();
+}
+
+QString AnnexGrid::ownCaption(int col) const {
+  return caption(col).trimmed().isEmpty() ? band(col) : caption(col);
+}
+
 RuntimeError AnnexGrid::outOfRange(int col, bool below) const {
   // A column under a heading band (a month's) is named with it, as the cells of a table of
-  // fields are.
-  const QString group =
-      col >= 0 && col < int(def_.columns.size()) ? def_.columns[col].group : QString();
-  return sumOutOfRange(
-      annexCaption(),
-      group.trimmed().isEmpty() ? caption(col) : group + QStringLiteral(", ") + caption(col),
-      below);
+  // fields are; one without a caption of its own (a foreign year total) by the band alone.
+  const QString group = band(col);
+  return sumOutOfRange(annexCaption(),
+                       group.trimmed().isEmpty() || caption(col).trimmed().isEmpty()
+                           ? ownCaption(col)
+                           : group + QStringLiteral(", ") + caption(col),
+                       below);
 }
 
 bool AnnexGrid::sumsStayInRange(const std::vector<std::optional<__int128>>& before) {
@@ -331,12 +339,19 @@ void AnnexGrid::computeTotals() {
   if (totalsShown) totalsShown();
 }
 
+AnnexWindow* AnnexGrid::headerWindow() const {
+  return def_.followsHeader ? qobject_cast<AnnexWindow*>(parent()) : nullptr;
+}
+
 bool AnnexGrid::showTotals() {
   try {
     computeTotals();
     return true;
   } catch (...) {
-    sg_MostrarError(QStringLiteral("ps_CamposCalculados..."));
+    if (AnnexWindow* w = headerWindow())
+      w->tellSumsFailure(std::current_exception());
+    else
+      sg_MostrarError(QStringLiteral("ps_CamposCalculados..."));
     return false;
   }
 }
@@ -412,6 +427,7 @@ bool AnnexGrid::deleteAll() {
     throw;
   }
   grid_->setRedraw(true);
+  if (AnnexWindow* w = headerWindow()) w->startRowStep();
   showMessage(def_.texts.deletedAll);
   computeTotals();
   if (deleted) deleted();
@@ -613,6 +629,7 @@ void AnnexGrid::beforeUpdate(bool& cancel) {
 
 void AnnexGrid::afterUpdate() {
   if (!*errorFlag_) {
+    if (AnnexWindow* w = headerWindow()) w->startRowStep();
     if (stored) stored();
     if (afterStore) {
       afterStore();
@@ -634,6 +651,7 @@ void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
 }
 
 void AnnexGrid::afterDelete() {
+  if (AnnexWindow* w = headerWindow()) w->startRowStep();
   showMessage(def_.texts.deletedRow);
   showTotals();
   if (deleted) deleted();

@@ -25,6 +25,8 @@ class CurrencyEdit;
 
 namespace q7305::annex {
 
+class AnnexWindow;
+
 class AnnexGrid : public QObject {
   Q_OBJECT
  public:
@@ -128,6 +130,10 @@ class AnnexGrid : public QObject {
   }
   // The failure of column `col`'s value beyond money's range.
   RuntimeError outOfRange(int col, bool below) const;
+  // The caption of the heading band over column `col` (empty without one).
+  QString band(int col) const;
+  // Column `col`'s caption, or its band's where it has none of its own.
+  QString ownCaption(int col) const;
   // The annex the grid belongs to, as failures name it ("ANEXO 7A").
   QString annexCaption() const;
   // The grid's current row (the new-row line is rows()).
@@ -195,6 +201,9 @@ class AnnexGrid : public QObject {
   // The sums after the row was written: false (the named box shown) when the row pushes one
   // past money's range.
   bool sumsStayInRange(const std::vector<std::optional<__int128>>& before);
+  // The window whose header this grid follows (null for a grid that follows none): the sums
+  // under the grid and the header's calculation tell their failures as one.
+  AnnexWindow* headerWindow() const;
   // This grid's rows of the request: the request and the grid's fixed values, bound.
   QString rowsCondition(QVariantList& params) const;
 

@@ -6,7 +6,10 @@
 
 #include <QDate>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <utility>
 
+#include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
 #include "base/MoneySum.h"
 #include "base/Runtime.h"
@@ -76,6 +79,7 @@ bool AnnexWindow::headerStore(bool rowStore) {
     if (f.followsGrids && f.index >= 1 && f.index < miUltimoCampo) follow.push_back(f.index);
   if (follow.empty()) return true;
   Recordset& rs = header();
+  bool pastRange = false;
   try {
     // Computed from the row as stored now: another user's change of a field the formulas read
     // counts, and only the followed fields are written. A row's store has read it already; a
@@ -92,10 +96,18 @@ bool AnnexWindow::headerStore(bool rowStore) {
         ~Reset() { flag = false; }
       } reset{fromStored_};
       fromStored_ = true;
+      givenFields_.clear();
       // A failed calculation stores nothing: the calculation's box is the one message, shown
       // once the transaction has ended.
       try {
         calculate();
+      } catch (const StoredSumPastRange&) {
+        // Stored rows whose sum is past money's range (the grids let them be mended, never
+        // pushed further): what the calculation had not given when it met that sum is stored
+        // empty, and the screen's recalculation after the commit tells the sum.
+        for (int i : follow)
+          if (!givenFields_.count(i)) storedRow_[i] = QVariant();
+        pastRange = true;
       } catch (const RuntimeError& e) {
         storedRow_.clear();
         forgetCalculationFailure();
@@ -107,6 +119,7 @@ bool AnnexWindow::headerStore(bool rowStore) {
     storedRow_.clear();
     for (size_t k = 0; k < follow.size(); ++k) rs.setField(follow[k], values[k]);
     rs.updateByKey();
+    if (pastRange) showStoredFollowers_ = true;
   } catch (...) {
     storedRow_.clear();
     if (rs.editing()) rs.cancelUpdate();
@@ -118,10 +131,30 @@ bool AnnexWindow::headerStore(bool rowStore) {
 
 void AnnexWindow::headerStep() {
   keepFollowingFields();
+  // What a sum past money's range kept the store from giving shows empty, as stored, unless
+  // the screen's calculation gives it.
+  if (std::exchange(showStoredFollowers_, false) && hasHeaderRow()) {
+    const QScopedValueRollback<bool> showing(showing_, true);
+    for (const FieldDef& f : def_.fields)
+      if (f.followsGrids && f.index >= 1 && f.index < miUltimoCampo)
+        showField(f, header().value(0, f.index));
+  }
   // The screen follows the rows too, its pending edits included.
   ps_CamposCalculados();
   afterHeaderStep();
   followHeaderEdits();
+}
+
+void AnnexWindow::tellSumsFailure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const RuntimeError& e) {
+    calculationFailed(e.number(), e.source(), e.description());
+  } catch (const DbError& e) {
+    calculationFailed(e.number(), e.source(), e.description());
+  } catch (const std::exception& e) {
+    calculationFailed(RuntimeError::kInternal, kProgramSource, QString::fromUtf8(e.what()));
+  }
 }
 
 __int128 AnnexWindow::fieldsTotal(const std::vector<int>& terms) const {
@@ -193,6 +226,7 @@ QString AnnexWindow::storedText(int index) const {
 }
 
 void AnnexWindow::setStoredText(int index, const QString& text) {
+  givenFields_.insert(index);
   const FieldDef* f = fieldDef(index);
   QVariant v;
   switch (f ? f->kind : FieldKind::Text) {

@@ -81,7 +81,11 @@ std::vector<std::optional<Currency>> readSums(const SumRows& rows,
   for (size_t k = 0; k < items.size(); ++k) {
     MoneySum sum;
     if (exact[k]) sum.add(*exact[k]);
-    out.push_back(sum.value(rows.annex, items[k].caption));
+    try {
+      out.push_back(sum.value(rows.annex, items[k].caption));
+    } catch (const RuntimeError& e) {
+      throw StoredSumPastRange(e);
+    }
   }
   return out;
 }

@@ -13,6 +13,7 @@
 
 #include "base/Currency.h"
 #include "base/MoneySum.h"
+#include "base/RuntimeError.h"
 
 namespace q7305::annex {
 
@@ -43,9 +44,17 @@ struct SumRows {
 SumRows requestRows(const QString& annex, const QString& table,
                     const std::vector<std::pair<QString, QVariant>>& equal = {});
 
+// A sum of stored rows beyond money's range, as readSums fails with it (the named overflow of
+// sumOutOfRange): rows of an earlier program or of another writer, which the grids let be
+// mended. A calculation that reads it cannot give what follows from that sum.
+class StoredSumPastRange : public RuntimeError {
+ public:
+  explicit StoredSumPastRange(const RuntimeError& named) : RuntimeError(named) {}
+};
+
 // The sums, in order; nullopt for a sum without any value (no row). Throws RuntimeError
-// (overflow, Spanish description) for a sum beyond money's range, DbError for a failed read
-// (`source` is the procedure's label).
+// (StoredSumPastRange: overflow, Spanish description) for a sum beyond money's range, DbError
+// for a failed read (`source` is the procedure's label).
 // `rowCount`, when given, receives the number of rows read.
 std::vector<std::optional<Currency>> readSums(const SumRows& rows,
                                               const std::vector<SumItem>& items,

@@ -121,6 +121,7 @@ Currency AnnexWindow::amount(int index) const {
 void AnnexWindow::setAmount(int index, Currency value) {
   if (fromStored_) {
     storedRow_[index] = value.toVariant();
+    givenFields_.insert(index);
     return;
   }
   if (auto* e = qobject_cast<CurrencyEdit*>(field(index)))

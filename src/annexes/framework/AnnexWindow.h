@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "annexes/framework/AnnexDefinition.h"
@@ -143,6 +144,12 @@ class AnnexWindow : public QDialog {
   // The header step once the row and the header store are committed: the screen is
   // recalculated; pending edits stay on screen, unsaved, and the buttons as they are.
   void headerStep();
+  // A row of a grid that follows the header was stored or deleted: the step tells a failure
+  // of the window's calculation, or of the sums under its grids, once again.
+  void startRowStep() { forgetCalculationFailure(); }
+  // The failure of the sums under a grid that follows the header, told as the calculation's
+  // (once while it repeats): the header's calculation may read the same sums (ANEXO 2A).
+  void tellSumsFailure(const std::exception_ptr& failure);
   virtual void btnGuardar_Click();
   virtual void btnRestaurar_Click();
   virtual void btnEliminar_Click();
@@ -296,6 +303,11 @@ class AnnexWindow : public QDialog {
   // header row instead of the controls.
   bool fromStored_ = false;
   std::map<int, QVariant> storedRow_;
+  // The fields the header step's calculation has given so far.
+  std::set<int> givenFields_;
+  // The header step stored followed fields empty for a sum past money's range: the screen
+  // shows them as stored before it calculates.
+  bool showStoredFollowers_ = false;
   // The calculation failure last shown (number and description).
   QString shownCalculationFailure_;
   // The header row as this window last showed or stored it (none while none is stored):

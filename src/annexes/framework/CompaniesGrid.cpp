@@ -51,6 +51,12 @@ void CompaniesGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
     w->headerStep();
   };
   grid.insertRefused = [g] { g->grid()->setEnabled(false); };
+  // The header reads the sums of both types (a row may change its type): a row may not push
+  // one past money's range.
+  if (!def_.sums.isEmpty())
+    grid.shownSums = [this] {
+      return std::vector<ShownSums>{typeSums(kControlada), typeSums(kControladora)};
+    };
 }
 
 void CompaniesGrid::followType(AnnexGrid& g) const {
@@ -99,16 +105,21 @@ bool CompaniesGrid::baseYear(AnnexGrid& g) const {
   return true;
 }
 
-std::vector<Currency> CompaniesGrid::sumsByType(const QString& type) const {
-  std::vector<Currency> out;
-  if (def_.sums.isEmpty()) return out;
+ShownSums CompaniesGrid::typeSums(const QString& type) const {
   std::vector<SumItem> items;
   for (const QString& c : def_.sums) {
     const int col = grid_ ? grid_->column(c) : -1;
     items.push_back(sumOf(c, col >= 0 ? grid_->caption(col) : c));
   }
-  for (const auto& sum : readSums(requestRows(annex_, def_.table, {{def_.typeField, type}}), items,
-                                  QStringLiteral("ps_CamposCalculados")))
+  return {requestRows(annex_, def_.table, {{def_.typeField, type}}), items,
+          QStringLiteral("ps_CamposCalculados")};
+}
+
+std::vector<Currency> CompaniesGrid::sumsByType(const QString& type) const {
+  std::vector<Currency> out;
+  if (def_.sums.isEmpty()) return out;
+  const ShownSums s = typeSums(type);
+  for (const auto& sum : readSums(s.rows, s.items, s.source))
     out.push_back(sum.value_or(Currency()));
   return out;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "annexes/framework/AnnexDefinition.h"
+#include "annexes/framework/AnnexSums.h"
 #include "base/Currency.h"
 
 namespace q7305::annex {
@@ -83,6 +84,9 @@ class CompaniesGrid {
   // The sums of def().sums over the request's stored rows of `type`, in that order, on the
   // session connection; 0 for a type without rows.
   std::vector<Currency> sumsByType(const QString& type) const;
+  // Those sums of `type` as sumsByType() reads them (both types are the grid's shownSums: a
+  // row store may not push one past money's range).
+  ShownSums typeSums(const QString& type) const;
 
  private:
   CompaniesDef def_;

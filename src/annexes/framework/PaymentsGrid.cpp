@@ -90,6 +90,8 @@ void PaymentsGrid::attach(AnnexWindow& window, AnnexGrid& grid) {
   grid.setDropDown(TIPO_DECLARACION, &SSDDDeclaraciones);
   grid.rowChecks = [this](AnnexGrid& g) { return rowChecks(g); };
   grid.setRowCheckReads({{COMPENSADO, AVISO}});  // the notice goes with the compensated amount
+  // The header reads the sums: a row may not push one past money's range.
+  grid.shownSums = [this] { return shownSums(); };
   AnnexWindow* w = &window;
   AnnexGrid* g = &grid;
   grid.afterStore = [w, g] {
@@ -115,15 +117,20 @@ void PaymentsGrid::storedMessage(AnnexWindow& window) const {
   window.pages()->setCurrentIndex(grid_->def().page);
 }
 
-std::vector<std::optional<Currency>> PaymentsGrid::sums() const {
-  std::vector<std::optional<Currency>> out;
-  if (def_.sums.isEmpty()) return out;
+std::vector<ShownSums> PaymentsGrid::shownSums() const {
+  if (def_.sums.isEmpty()) return {};
   std::vector<SumItem> items;
   for (const QString& c : def_.sums) {
     const int col = grid_ ? grid_->column(c) : -1;
     items.push_back(sumOf(c, col >= 0 ? grid_->caption(col) : c));
   }
-  return readSums(requestRows(annex_, def_.table), items, QStringLiteral("ps_CamposCalculados"));
+  return {{requestRows(annex_, def_.table), items, QStringLiteral("ps_CamposCalculados")}};
+}
+
+std::vector<std::optional<Currency>> PaymentsGrid::sums() const {
+  const std::vector<ShownSums> shown = shownSums();
+  if (shown.empty()) return {};
+  return readSums(shown.front().rows, shown.front().items, shown.front().source);
 }
 
 bool PaymentsGrid::rowChecks(AnnexGrid& g) {

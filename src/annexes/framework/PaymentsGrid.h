@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "annexes/framework/AnnexDefinition.h"
+#include "annexes/framework/AnnexSums.h"
 #include "base/Currency.h"
 #include "grid/GridDropDown.h"
 
@@ -85,6 +86,9 @@ class PaymentsGrid {
   void storedMessage(AnnexWindow& window) const;
   // The sums of `def().sums` over the request's rows, in that order; none without rows.
   std::vector<std::optional<Currency>> sums() const;
+  // Those sums as sums() reads them (the grid's shownSums: a row store may not push one past
+  // money's range); none without def().sums.
+  std::vector<ShownSums> shownSums() const;
   // The row check: required columns (cleaned as they pass), the date, the compensation and
   // its notice, then extraRules. False when refused (one message shown).
   bool rowChecks(AnnexGrid& g);

@@ -244,6 +244,8 @@ void RetentionGrids::attach(AnnexWindow& window, int firstGrid) {
     year.push_back(totalColumn(k));
     if (k.participation) year.insert(year.end(), {participationColumn(k), creditableColumn(k)});
     g->setRowCheckReads({year});
+    // The header reads the kind's sum: a row may not push it past money's range.
+    g->shownSums = [this, i] { return std::vector<ShownSums>{kindSum(i)}; };
     g->afterStore = [this, w] {
       w->headerStep();
       showMessage(def_.stored);
@@ -267,15 +269,21 @@ Currency RetentionGrids::creditable(Currency total, const QString& participation
   return decimalProduct(total, std::llround(val(participation) * 1e6), 8, 0);
 }
 
-Currency RetentionGrids::sum(int kind) const {
+ShownSums RetentionGrids::kindSum(int kind) const {
   const QString summed = def_.kinds.at(kind).participation ? kAcreditable : kTotalAno;
   AnnexGrid* g = gridOf(kind);
   const int col = g->column(summed);
-  const QString caption = (col >= 0 ? g->caption(col) : summed) + QStringLiteral(" (") +
+  const QString caption = (col >= 0 ? g->ownCaption(col) : summed) + QStringLiteral(" (") +
                           g->grid()->caption() + QStringLiteral(")");
-  return readSum(requestRows(window_->def().designCaption, def_.table,
-                             {{QStringLiteral("CVE_TIPO_RETENCION"), def_.kinds.at(kind).code}}),
-                 sumOf(summed, caption), QStringLiteral("ps_CamposCalculados"));
+  return {requestRows(window_->def().designCaption, def_.table,
+                      {{QStringLiteral("CVE_TIPO_RETENCION"), def_.kinds.at(kind).code}}),
+          {sumOf(summed, caption)},
+          QStringLiteral("ps_CamposCalculados")};
+}
+
+Currency RetentionGrids::sum(int kind) const {
+  const ShownSums s = kindSum(kind);
+  return readSum(s.rows, s.items.front(), s.source);
 }
 
 std::vector<int> RetentionGrids::emptyKinds() const {

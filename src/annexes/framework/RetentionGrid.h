@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "annexes/framework/AnnexDefinition.h"
+#include "annexes/framework/AnnexSums.h"
 #include "base/Currency.h"
 
 namespace q7305::annex {
@@ -185,6 +186,9 @@ class RetentionGrids {
   // The sum of the kind's summed column (TOTAL_AÑO, IMPUESTO_ACREDITABLE for a participation
   // kind) over the request's stored rows of kind `kind`; 0 without rows.
   Currency sum(int kind) const;
+  // That sum as sum() reads it (the grid's shownSums: a row store may not push it past
+  // money's range).
+  ShownSums kindSum(int kind) const;
   // The kinds whose grids hold no row, in order.
   std::vector<int> emptyKinds() const;
   // Their grids' captions as they stand.

@@ -50,16 +50,14 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
     showStoredTotals();
     btnImprimir->setEnabled(true);
     showMessage(g->def().texts.stored);
+    tellSumsPastRange();
   };
   g->deleted = [this] {
     showStoredTotals();
-    // A sum the delete left past money's range is held as none: its box tells why.
-    try {
-      if (canEdit()) sums();
-    } catch (...) {
-      sg_MostrarError(totals_.totalsLabel);
-    }
+    tellSumsPastRange();
   };
+  // A row store may not push a sum past money's range, nor further past it.
+  g->shownSums = [this] { return shownSums(); };
   g->changed = [this] { btnGuardar->setEnabled(true); };
   build();
   if (!totals_.saveCommands)
@@ -99,14 +97,19 @@ void TotalsRowWindow::layoutPage(int, QGridLayout* layout,
 
 // ---- The totals row ----
 
-std::vector<QVariant> TotalsRowWindow::sums(bool pastRangeAsNull) const {
+std::vector<std::vector<int>> TotalsRowWindow::sumGroups() const {
   // One query per filter: the sums of the same rows are read together.
   std::map<std::pair<QString, QString>, std::vector<int>> byFilter;
   for (int i = 0; i < int(totals_.sums.size()); ++i)
     byFilter[{totals_.sums[i].filterColumn, totals_.sums[i].filterValue.toString()}].push_back(i);
-  const QString detail = grid()->def().table;
-  std::vector<QVariant> out(totals_.sums.size());
-  for (const auto& [filter, items] : byFilter) {
+  std::vector<std::vector<int>> groups;
+  for (const auto& [filter, items] : byFilter) groups.push_back(items);
+  return groups;
+}
+
+std::vector<ShownSums> TotalsRowWindow::shownSums() const {
+  std::vector<ShownSums> shown;
+  for (const std::vector<int>& items : sumGroups()) {
     std::vector<SumItem> summed;
     for (int i : items) {
       const TotalSumDef& d = totals_.sums[i];
@@ -118,28 +121,53 @@ std::vector<QVariant> TotalsRowWindow::sums(bool pastRangeAsNull) const {
     const TotalSumDef& first = totals_.sums[items.front()];
     std::vector<std::pair<QString, QVariant>> equal;
     if (!first.filterColumn.isEmpty()) equal.push_back({first.filterColumn, first.filterValue});
-    const SumRows rows = requestRows(def().designCaption, detail, equal);
-    const auto values = readExactSums({{rows, summed, totals_.totalsLabel}});
-    for (int k = 0; k < int(items.size()); ++k) {
+    shown.push_back({requestRows(def().designCaption, grid()->def().table, equal), summed,
+                     totals_.totalsLabel});
+  }
+  return shown;
+}
+
+std::vector<QVariant> TotalsRowWindow::sums(Held held) const {
+  const std::vector<std::vector<int>> groups = sumGroups();
+  const std::vector<ShownSums> shown = shownSums();
+  std::vector<QVariant> out(totals_.sums.size());
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const ShownSums& s = shown[g];
+    const auto values = readExactSums({s});
+    for (int k = 0; k < int(groups[g].size()); ++k) {
       // No rows: no sum (stored as Null, shown empty).
       if (!values[k]) continue;
-      const int i = items[k];
+      const int i = groups[g][k];
+      const QString& caption = s.items[k].caption;
       // A sum past money's range, also once rounded, is named; the totals row cannot hold it.
+      MoneySum sum;
+      sum.add(*values[k]);
+      std::optional<Currency> value;
       try {
-        MoneySum sum;
-        sum.add(*values[k]);
-        const Currency value = *sum.value(rows.annex, summed[k].caption);
-        try {
-          out[i] = value.round(totals_.sums[i].decimals).toVariant();
-        } catch (const MoneyOverflow& e) {
-          throw sumOutOfRange(rows.annex, summed[k].caption, e.below());
-        }
+        value = sum.value(s.rows.annex, caption);
       } catch (const RuntimeError&) {
-        if (!pastRangeAsNull) throw;
+        if (held == Held::None) throw;
+        continue;
+      }
+      try {
+        out[i] = value->round(totals_.sums[i].decimals).toVariant();
+      } catch (const MoneyOverflow& e) {
+        // Only the rounding puts it past: no stored rows to mend, refused as ever but after a
+        // delete.
+        if (held != Held::All) throw sumOutOfRange(s.rows.annex, caption, e.below());
       }
     }
   }
   return out;
+}
+
+void TotalsRowWindow::tellSumsPastRange() {
+  // A sum the rows leave past money's range is held as none: its box tells why.
+  try {
+    if (canEdit()) sums();
+  } catch (...) {
+    sg_MostrarError(totals_.totalsLabel);
+  }
 }
 
 void TotalsRowWindow::showSums(const std::vector<QVariant>& values) {
@@ -148,7 +176,7 @@ void TotalsRowWindow::showSums(const std::vector<QVariant>& values) {
       box->setValue(i < int(values.size()) ? values[i] : QVariant());
 }
 
-bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created, bool pastRangeAsNull) {
+bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created, Held held) {
   Recordset& rs = header();
   // No totals row outlives its request.
   if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
@@ -156,7 +184,7 @@ bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created, bool pastRangeAs
   // another clerk's rows stored meanwhile are summed, never written over.
   created = !readHeaderForUpdate();
   std::vector<QVariant> values(totals_.sums.size());
-  if (!emptyRow || !created) values = sums(pastRangeAsNull);
+  if (!emptyRow || !created) values = sums(held);
   try {
     if (created) {
       rs.addNew();
@@ -177,8 +205,9 @@ bool TotalsRowWindow::followRows() {
   if (!canEdit() || !header().isOpen()) return true;
   try {
     bool created = false;
-    // A delete is never refused for a sum: one still past the range is held as none.
-    return storeTotals(false, created, !grid()->followsRowStore());
+    // Stored rows whose sum is past money's range can be mended: a row store that does not
+    // push the sum further (the grid's check, shownSums) and every delete hold it as none.
+    return storeTotals(false, created, grid()->followsRowStore() ? Held::PastSums : Held::All);
   } catch (...) {
     sg_MostrarError(totals_.totalsLabel);
     return false;

@@ -7,6 +7,7 @@
 
 #include <QVariant>
 
+#include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
 
 namespace q7305::annex {
@@ -98,14 +99,22 @@ class TotalsRowWindow : public AnnexWindow {
                   const std::vector<const FieldDef*>& fields) override;
 
  private:
+  // Which sums money cannot hold sums() gives as Null instead of failing: none, the sums of
+  // stored rows past the range (one that only its rounding puts past still fails), or all.
+  enum class Held { None, PastSums, All };
+  // The totals' indexes grouped by their rows (one read per filter), and each group's sums.
+  std::vector<std::vector<int>> sumGroups() const;
+  std::vector<ShownSums> shownSums() const;
   // The sums as the totals row holds them; a sum past money's range fails naming it, or is
-  // Null with `pastRangeAsNull`.
-  std::vector<QVariant> sums(bool pastRangeAsNull = false) const;
+  // Null as `held` says.
+  std::vector<QVariant> sums(Held held = Held::None) const;
+  // After a stored or deleted row: the box of a sum held as none.
+  void tellSumsPastRange();
   // The sums (none for `emptyRow` without a totals row) written to the totals row as stored now
   // (read again, see readHeaderForUpdate), `created` when there is none, in the transaction the
   // caller holds. False when the request is gone (its box given); throws when a sum or the
   // store fails, or when another user deleted the totals row the window holds (3197).
-  bool storeTotals(bool emptyRow, bool& created, bool pastRangeAsNull = false);
+  bool storeTotals(bool emptyRow, bool& created, Held held = Held::None);
   // The stored totals in the boxes and the buttons as after a stored totals row.
   void showStoredTotals();
   void showSums(const std::vector<QVariant>& values);

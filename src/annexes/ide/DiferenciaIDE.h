@@ -131,6 +131,9 @@ class DiferenciaIDE : public annex::AnnexWindow {
   // The row check of grid A (false) or grid B (true), in column order.
   bool revisarFila(annex::AnnexGrid& g, bool esB);
   void prepararMallas();
+  // The sum of grid k's amounts that feeds its field (the grid's shownSums: a row store may
+  // not push it past money's range).
+  annex::ShownSums sumaDeMalla(int k) const;
   void leerSumasAnexoA();
   void leerCatalogos();
   void llenarCriterios();

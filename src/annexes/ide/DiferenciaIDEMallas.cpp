@@ -168,6 +168,7 @@ void DiferenciaIDE::prepararMallas() {
       g->setRowCheckReads({{kInicioB, kFinB}, {kConceptoB, kOtroB}});
     g->changed = [this] { gridEdited(false); };
     g->stored = [this] { btnImprimir->setEnabled(true); };
+    g->shownSums = [this, k] { return std::vector<ShownSums>{sumaDeMalla(k)}; };
   }
   // Grid A reports before the header follows it, grid B after.
   grid(0)->afterStore = [this] {

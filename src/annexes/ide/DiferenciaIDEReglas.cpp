@@ -72,21 +72,24 @@ void DiferenciaIDE::ps_HabilitarCriterio() {
 // ---------------------------------------------------------------------------------------
 // Calculation
 
-void DiferenciaIDE::calculate() {
-  const QString tabla = grid(0)->def().table;
-  const int destinos[] = {d_.sumaA, d_.sumaB};
+ShownSums DiferenciaIDE::sumaDeMalla(int k) const {
   const QString codigos[] = {QStringLiteral("AD"), QStringLiteral("CD")};
+  AnnexGrid* g = grid(k);
+  const int col = g->column(QStringLiteral("IMPORTE"));
+  return {requestRows(def().designCaption, grid(0)->def().table,
+                      {{QStringLiteral("CVE_TIPO_RETENCION"), codigos[k]}}),
+          {sumOf(QStringLiteral("IMPORTE"),
+                 (col >= 0 ? g->caption(col) : QStringLiteral("IMPORTE")) + QStringLiteral(" (") +
+                     g->grid()->caption() + QStringLiteral(")"))},
+          def().labels.calculate};
+}
+
+void DiferenciaIDE::calculate() {
+  const int destinos[] = {d_.sumaA, d_.sumaB};
   for (int k = 0; k < 2; ++k) {
     // A grid without rows adds up to 0.
-    AnnexGrid* g = grid(k);
-    const int col = g->column(QStringLiteral("IMPORTE"));
-    setAmount(destinos[k],
-              readSum(requestRows(def().designCaption, tabla,
-                                  {{QStringLiteral("CVE_TIPO_RETENCION"), codigos[k]}}),
-                      sumOf(QStringLiteral("IMPORTE"),
-                            (col >= 0 ? g->caption(col) : QStringLiteral("IMPORTE")) +
-                                QStringLiteral(" (") + g->grid()->caption() + QStringLiteral(")")),
-                      def().labels.calculate));
+    const ShownSums s = sumaDeMalla(k);
+    setAmount(destinos[k], readSum(s.rows, s.items.front(), s.source));
   }
   formulas(criterio());
   if (comparaAlCalcular()) ps_CompararCaratula32();
