@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "annexes/framework/AnnexSums.h"
 #include "base/Runtime.h"
@@ -53,9 +54,15 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
   };
   g->deleted = [this] {
     showStoredTotals();
-    // A sum the delete left past money's range is held as none: its box tells why.
+    // A sum the delete left past money's range is held as none: its box tells why. The
+    // delete's own totals step read the sums; a delete undone reads them as stored.
+    const std::optional<std::exception_ptr> held = std::exchange(deleteSums_, std::nullopt);
     try {
-      if (canEdit()) sums();
+      if (held) {
+        if (*held) std::rethrow_exception(*held);
+      } else if (canEdit()) {
+        sums();
+      }
     } catch (...) {
       sg_MostrarError(totals_.totalsLabel);
     }
@@ -136,6 +143,7 @@ std::vector<QVariant> TotalsRowWindow::sums(bool pastRangeAsNull) const {
         }
       } catch (const RuntimeError&) {
         if (!pastRangeAsNull) throw;
+        if (!heldPastRange_) heldPastRange_ = std::current_exception();
       }
     }
   }
@@ -174,11 +182,19 @@ bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created, bool pastRangeAs
 }
 
 bool TotalsRowWindow::followRows() {
+  deleteSums_.reset();
   if (!canEdit() || !header().isOpen()) return true;
   try {
     bool created = false;
     // A delete is never refused for a sum: one still past the range is held as none.
-    return storeTotals(false, created, !grid()->followsRowStore());
+    const bool deleting = !grid()->followsRowStore();
+    heldPastRange_ = nullptr;
+    if (!storeTotals(false, created, deleting)) return false;
+    if (deleting) {
+      deleteSums_ = std::exchange(heldPastRange_, nullptr);
+      gcnConexion.onRollback([this] { deleteSums_.reset(); });
+    }
+    return true;
   } catch (...) {
     sg_MostrarError(totals_.totalsLabel);
     return false;

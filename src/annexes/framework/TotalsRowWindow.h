@@ -6,6 +6,8 @@
 // load (a rate, for instance) as hooks of AnnexWindow and AnnexGrid.
 
 #include <QVariant>
+#include <exception>
+#include <optional>
 
 #include "annexes/framework/AnnexWindow.h"
 
@@ -99,8 +101,12 @@ class TotalsRowWindow : public AnnexWindow {
 
  private:
   // The sums as the totals row holds them; a sum past money's range fails naming it, or is
-  // Null with `pastRangeAsNull`.
+  // Null with `pastRangeAsNull` (the first such failure kept in heldPastRange_).
   std::vector<QVariant> sums(bool pastRangeAsNull = false) const;
+  mutable std::exception_ptr heldPastRange_;
+  // After a delete's totals step, until its `deleted`: the failure of a sum it held as none
+  // (null for none). Unset when the delete was undone, or stored no totals.
+  std::optional<std::exception_ptr> deleteSums_;
   // The sums (none for `emptyRow` without a totals row) written to the totals row as stored now
   // (read again, see readHeaderForUpdate), `created` when there is none, in the transaction the
   // caller holds. False when the request is gone (its box given); throws when a sum or the
