@@ -25,7 +25,10 @@
 #include "data/BulkInsert.h"
 #include "data/Connection.h"
 #include "data/DatabaseBuilder.h"
+#if __has_include("data/UnitOfWork.h")
 #include "data/UnitOfWork.h"
+#define Q7305_BENCH_UNIT_OF_WORK 1
+#endif
 #include "grid/DataGrid.h"
 #include "session/Session.h"
 
@@ -33,9 +36,24 @@ namespace {
 
 using q7305::Engine;
 
-constexpr int kStores = 100;   // stores timed in one run
-constexpr int kCounted = 5;    // stores counted after them
-constexpr int kImporte = 3;    // IMPORTE_RET
+// The rows a run lays out, stored in one transaction (trees older than the unit of work begin
+// and commit it themselves).
+template <class Fill>
+void inOneTransaction(q7305::Connection& cn, Fill fill) {
+#ifdef Q7305_BENCH_UNIT_OF_WORK
+  q7305::UnitOfWork tx(cn);
+  fill();
+  tx.commit();
+#else
+  cn.beginTransaction();
+  fill();
+  cn.commit();
+#endif
+}
+
+constexpr int kStores = 100;  // stores timed in one run
+constexpr int kCounted = 5;   // stores counted after them
+constexpr int kImporte = 3;   // IMPORTE_RET
 const QString kTable = QStringLiteral("T_ANEXO_HTIVAA");
 
 // One request per size, each with its rows, in one database per engine. The rows a run adds
@@ -48,8 +66,7 @@ QString requestOf(int rows) {
 // `prefix`, a date, and the check character that passes.
 QString rfcOf(int i, const QString& prefix) {
   QString base = prefix;
-  for (int k : {i / 676, i / 26, i})
-    base += QChar(u'A' + k % 26);
+  for (int k : {i / 676, i / 26, i}) base += QChar(u'A' + k % 26);
   base += QStringLiteral("010101AA");
   QString message;
   for (QChar c : QStringLiteral("0123456789A")) {
@@ -60,14 +77,14 @@ QString rfcOf(int i, const QString& prefix) {
 }
 
 void addRows(q7305::Connection& cn, const QString& id, int first, int count, const char* prefix) {
-  q7305::BulkInsert insert(cn, kTable,
-                           {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC_RET"),
-                            QStringLiteral("NOMBRE_RET"), QStringLiteral("IMPORTE_RET"),
-                            QStringLiteral("FECHA_RET")},
-                           QStringLiteral("annex_grid_store_bench"));
+  q7305::BulkInsert insert(
+      cn, kTable,
+      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC_RET"), QStringLiteral("NOMBRE_RET"),
+       QStringLiteral("IMPORTE_RET"), QStringLiteral("FECHA_RET")},
+      QStringLiteral("annex_grid_store_bench"));
   for (int i = first; i < first + count; ++i)
-    insert.add({id, rfcOf(i, QString::fromLatin1(prefix)),
-                QStringLiteral("RETENEDOR %1").arg(i), q7305::Currency::fromUnits(1000 + i).toVariant(),
+    insert.add({id, rfcOf(i, QString::fromLatin1(prefix)), QStringLiteral("RETENEDOR %1").arg(i),
+                q7305::Currency::fromUnits(1000 + i).toVariant(),
                 QDate(2009, 1, 1).addDays(i % 365)});
   insert.finish();
 }
@@ -91,17 +108,15 @@ QString database(Engine engine) {
     const QString name =
         QStringLiteral("q7305_gridstore_%1").arg(QCoreApplication::applicationPid());
     q7305::DatabaseBuilder::createPostgres(server, name, q7305::DatabaseKind::Contribuyente);
-    cs = q7305::DatabaseBuilder::serverConnectionString(server.host, server.port, name,
-                                                         server.user, server.password);
+    cs = q7305::DatabaseBuilder::serverConnectionString(server.host, server.port, name, server.user,
+                                                        server.password);
   }
   q7305::Connection cn;
   cn.open(cs);
   for (int rows : {10, 1000, 10000}) {
     cn.execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
                {requestOf(rows)});
-    q7305::UnitOfWork tx(cn);
-    addRows(cn, requestOf(rows), 0, rows, "");
-    tx.commit();
+    inOneTransaction(cn, [&] { addRows(cn, requestOf(rows), 0, rows, ""); });
   }
   if (engine == Engine::Postgres) cn.execute(QStringLiteral("ANALYZE \"T_ANEXO_HTIVAA\""));
   return built[engine] = cs;
@@ -224,9 +239,7 @@ void BM_GridStore(benchmark::State& state, Engine engine, Store kind) {
   if (!open(state, engine, rows, w)) return;
   const int extra = kStores + kCounted;
   if (kind == Store::Delete) {
-    q7305::UnitOfWork tx(gcnConexion);
-    addRows(gcnConexion, id, 0, extra, "Z");
-    tx.commit();
+    inOneTransaction(gcnConexion, [&] { addRows(gcnConexion, id, 0, extra, "Z"); });
     if (!open(state, engine, rows, w)) return;
   }
   w.grid->setRow(w.grid->rows());  // every page read before the stores
@@ -257,8 +270,7 @@ BENCHMARK_CAPTURE(BM_GridStore, Add_SQLite, Engine::Sqlite, Store::Add)->Apply(s
 BENCHMARK_CAPTURE(BM_GridStore, Delete_SQLite, Engine::Sqlite, Store::Delete)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_GridStore, Edit_PostgreSQL, Engine::Postgres, Store::Edit)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_GridStore, Add_PostgreSQL, Engine::Postgres, Store::Add)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_GridStore, Delete_PostgreSQL, Engine::Postgres, Store::Delete)
-    ->Apply(sizes);
+BENCHMARK_CAPTURE(BM_GridStore, Delete_PostgreSQL, Engine::Postgres, Store::Delete)->Apply(sizes);
 
 }  // namespace
 

@@ -102,9 +102,13 @@ struct ExactSumState {
 // An amount of a row; false for one that reads as Null.
 bool storedUnits(sqlite3_value* v, __int128& units) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return false;
-    case SQLITE_INTEGER: units = sqlite3_value_int64(v); return true;
-    default: break;
+    case SQLITE_NULL:
+      return false;
+    case SQLITE_INTEGER:
+      units = sqlite3_value_int64(v);
+      return true;
+    default:
+      break;
   }
   // Another program's form of an amount (a decimal, a text): read as a stored amount is.
   QVariant raw;

@@ -38,7 +38,8 @@ bool testsDescribe(const SumRows& rows) {
   for (size_t i = 0; i < rows.tests.size(); ++i) {
     const SumRows::Test& t = rows.tests[i];
     if (rows.params[qsizetype(i)] != t.value) return false;
-    parts << gcnConexion.quoted(t.column) + (t.equal ? QStringLiteral(" = ?") : QStringLiteral(" <> ?"));
+    parts << gcnConexion.quoted(t.column) +
+                 (t.equal ? QStringLiteral(" = ?") : QStringLiteral(" <> ?"));
   }
   return rows.where == parts.join(QStringLiteral(" AND "));
 }
@@ -65,6 +66,11 @@ std::vector<std::optional<__int128>> addedHere(const SumRows& rows,
           QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
               gcnConexion.quoted(rows.table) + QStringLiteral(" WHERE ") + rows.where,
           rows.params, source);
+  const auto at = [&columns](const QString& c) {
+    for (int i = 0; i < columns.size(); ++i)
+      if (columns[i].compare(c, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+  };
   std::vector<std::optional<__int128>> totals(items.size());
   if (rowCount) *rowCount = rs.recordCount();
   for (; !rs.eof(); rs.moveNext()) {
@@ -73,7 +79,7 @@ std::vector<std::optional<__int128>> addedHere(const SumRows& rows,
       bool null = false;
       for (int sign : {1, -1}) {
         for (const QString& c : sign > 0 ? items[k].add : items[k].subtract) {
-          const QVariant v = rs.field(int(columns.indexOf(c, 0, Qt::CaseInsensitive)));
+          const QVariant v = rs.field(at(c));
           if (v.isNull() || !v.isValid()) {
             null = true;
             break;
