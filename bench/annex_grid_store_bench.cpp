@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "annexes/iva/wAnexoHTIVAA.h"
 #include "base/Currency.h"
@@ -89,6 +90,9 @@ void addRows(q7305::Connection& cn, const QString& id, int first, int count, con
   insert.finish();
 }
 
+q7305::ConnectionSpec gServer;
+QString gServerDatabase;  // dropped at the end
+
 // The connection string of each engine's database, built once; empty without a server.
 QString database(Engine engine) {
   static std::map<Engine, QString> built;
@@ -108,18 +112,24 @@ QString database(Engine engine) {
     const QString name =
         QStringLiteral("q7305_gridstore_%1").arg(QCoreApplication::applicationPid());
     q7305::DatabaseBuilder::createPostgres(server, name, q7305::DatabaseKind::Contribuyente);
+    gServer = server;
+    gServerDatabase = name;
     cs = q7305::DatabaseBuilder::serverConnectionString(server.host, server.port, name, server.user,
                                                         server.password);
   }
-  q7305::Connection cn;
-  cn.open(cs);
-  for (int rows : {10, 1000, 10000}) {
-    cn.execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
-               {requestOf(rows)});
-    inOneTransaction(cn, [&] { addRows(cn, requestOf(rows), 0, rows, ""); });
-  }
-  if (engine == Engine::Postgres) cn.execute(QStringLiteral("ANALYZE \"T_ANEXO_HTIVAA\""));
   return built[engine] = cs;
+}
+
+// The request of `rows` rows on the session's connection, laid out the first time it is
+// asked for (a run of one size lays out that size only).
+void layOut(Engine engine, int rows) {
+  static std::set<std::pair<Engine, int>> done;
+  if (!done.insert({engine, rows}).second) return;
+  q7305::Connection& cn = gcnConexion;
+  cn.execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD) VALUES (?)"),
+             {requestOf(rows)});
+  inOneTransaction(cn, [&] { addRows(cn, requestOf(rows), 0, rows, ""); });
+  if (engine == Engine::Postgres) cn.execute(QStringLiteral("ANALYZE \"T_ANEXO_HTIVAA\""));
 }
 
 // The statements the session's connection sends while it is on.
@@ -194,6 +204,7 @@ bool open(benchmark::State& state, Engine engine, int rows, Opened& out) {
     gsConexion = cs;
     gcnConexion.open(cs);
   }
+  layOut(engine, rows);
   gsPerfil = QStringLiteral("REGISTRO");
   gsIdSolicitud = requestOf(rows);
   gsPeriodo = QStringLiteral("012009 - 122009");
@@ -281,5 +292,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (gcnConexion.isOpen()) gcnConexion.close();
+  if (!gServerDatabase.isEmpty()) {
+    q7305::Connection admin;
+    admin.open(q7305::DatabaseBuilder::serverConnectionString(
+        gServer.host, gServer.port, QStringLiteral("postgres"), gServer.user, gServer.password));
+    admin.execute(
+        QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(gServerDatabase));
+  }
   return 0;
 }
