@@ -5,9 +5,12 @@
 
 #include "base/Currency.h"
 #include "base/MoneySum.h"
+#include "data/DbCurrency.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
 #include "support/DbFixture.h"
+
+#include <limits>
 
 namespace q7305 {
 namespace {
@@ -89,6 +92,26 @@ TEST_P(ExactSumTest, AmountsStoredInAnotherFormAreReadAsStoredAmounts) {
   const Read r = read();
   ASSERT_TRUE(r.compensa);
   EXPECT_EQ(*r.compensa, 25000);
+}
+
+// An amount past money's top by less than a peso: read as its exact text, typed refused as no
+// amount, never turned round into a negative one.
+TEST_P(ExactSumTest, AnAmountJustPastTheTopNeverTurnsNegative) {
+  const QString past = QStringLiteral("922337203685477.5810");
+  EXPECT_FALSE(dbcurrency::fromDecimalText(past));
+  EXPECT_EQ(dbcurrency::fromDecimalText(QStringLiteral("-922337203685477.5808")),
+            std::numeric_limits<qint64>::min());
+  EXPECT_FALSE(dbcurrency::fromDecimalText(QStringLiteral("-922337203685477.5809")));
+  const auto info = cn().column(QStringLiteral("T_REMANENTES"), QStringLiteral("CANTIDAD_COMPENSA"));
+  ASSERT_TRUE(info);
+  EXPECT_THROW(Recordset::coerce(*info, past, QString()), DbError);
+  if (cn().engine() == Engine::Postgres) {
+    // The server's column holds it (another program stored it): read as its text.
+    addRow(past, QVariant());
+    const QVariant read = cn().scalar(
+        QStringLiteral("SELECT CANTIDAD_COMPENSA FROM T_REMANENTES WHERE ID_SOLICITUD = ?"), {kId});
+    EXPECT_EQ(exactText(storedTenThousandths(read)), exactText(__int128(Currency::max().raw()) + 3));
+  }
 }
 
 Q7305_DB_ENGINES(ExactSumTest);

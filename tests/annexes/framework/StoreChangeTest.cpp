@@ -16,17 +16,17 @@ using Cells = std::map<QString, QVariant>;
 
 QVariant money(qint64 pesos) { return Currency::fromUnits(pesos).toVariant(); }
 
-// A row of ANEXO 10F's table; `shown` false leaves the stimulus out of the row's columns.
+// A row of ANEXO 10F's table (of the request in hand: see cellsOf).
 Cells row(const char* stimulus, QVariant total, QVariant applied) {
-  return {{QStringLiteral("ID_SOLICITUD"), gsIdSolicitud},
-          {QStringLiteral("CVE_GRUPO"), qlonglong(1)},
+  return {{QStringLiteral("CVE_GRUPO"), qlonglong(1)},
           {QStringLiteral("CVE_ESTIMULO"),
            stimulus ? QVariant(QString::fromLatin1(stimulus)) : QVariant()},
           {QStringLiteral("B_IMPORTET"), total},
           {QStringLiteral("C_IMPORTEA"), applied}};
 }
-RowCells cellsOf(const std::optional<Cells>& cells) {
+RowCells cellsOf(std::optional<Cells> cells) {
   if (!cells) return {};
+  cells->emplace(QStringLiteral("ID_SOLICITUD"), gsIdSolicitud);
   return [cells](const QString& column) -> std::optional<QVariant> {
     const auto it = cells->find(column);
     return it == cells->end() ? std::nullopt : std::optional<QVariant>(it->second);
