@@ -45,6 +45,8 @@ bool testsDescribe(const SumRows& rows) {
 }
 
 bool isMoney(const QString& table, const QString& column) {
+  // A connection that is not open fails the read itself, in the data layer's words.
+  if (!gcnConexion.isOpen()) return true;
   const auto info = gcnConexion.column(table, column);
   return info && info->kind == ColumnKind::Currency;
 }
