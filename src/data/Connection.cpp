@@ -257,6 +257,7 @@ void Connection::open(const QString& connectionString) {
         for (int args : {2, 3})
           sqlite3_create_function(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                   &sqliteLike, nullptr, nullptr);
+        registerExactSum(handle);
       }
       execute(QStringLiteral("PRAGMA foreign_keys = ON"));
       // Also proves the file is an SQLite database ("file is not a database" otherwise).

@@ -91,6 +91,9 @@ namespace connection_detail {
 // Guards the shared schema caches and their map.
 extern QMutex gSchemaMutex;
 std::map<QString, std::shared_ptr<SchemaCache>>& schemaCaches();
+// Registers the program's own exact sum of amounts with a database file's handle
+// (dialect::exactSum writes its calls).
+void registerExactSum(sqlite3* handle);
 }  // namespace connection_detail
 
 }  // namespace q7305

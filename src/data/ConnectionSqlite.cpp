@@ -11,6 +11,7 @@
 #include "data/ConnectionInternal.h"
 #include "base/Clock.h"
 #include "base/Currency.h"
+#include "base/MoneySum.h"
 #include "data/DbCurrency.h"
 
 namespace q7305 {
@@ -88,7 +89,81 @@ QVariant sqliteValue(sqlite3_stmt* stmt, int i, ColumnKind kind) {
   return Connection::fromStored(Engine::Sqlite, raw, kind);
 }
 
+// The exact sum of amounts on the database file. SQLite's own SUM stops with an integer
+// overflow past 64 bits; this one adds the stored ten-thousandths in 128 bits, as the program
+// adds money, and gives the sum as its exact decimal text, Null without any value.
+// exact_sum(n, a1 .. an, s1 .. sm) adds a1 + .. + an - s1 - .. - sm per row, nothing for a
+// row where one of them is Null (as SUM of that expression would).
+struct ExactSumState {
+  __int128 total;
+  bool any;
+};
+
+// An amount of a row; false for one that reads as Null.
+bool storedUnits(sqlite3_value* v, __int128& units) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      return false;
+    case SQLITE_INTEGER:
+      units = sqlite3_value_int64(v);
+      return true;
+    default:
+      break;
+  }
+  // Another program's form of an amount (a decimal, a text): read as a stored amount is.
+  QVariant raw;
+  if (sqlite3_value_type(v) == SQLITE_FLOAT)
+    raw = sqlite3_value_double(v);
+  else
+    raw = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                            sqlite3_value_bytes(v));
+  const QVariant amount = Connection::fromStored(Engine::Sqlite, raw, ColumnKind::Currency);
+  if (amount.isNull() || !amount.isValid()) return false;
+  units = storedTenThousandths(amount);
+  return true;
+}
+
+void exactSumStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* state = static_cast<ExactSumState*>(sqlite3_aggregate_context(ctx, sizeof(ExactSumState)));
+  if (!state) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  try {
+    const int added = argc > 0 ? sqlite3_value_int(argv[0]) : 0;
+    __int128 part = 0;
+    for (int i = 1; i < argc; ++i) {
+      __int128 units = 0;
+      if (!storedUnits(argv[i], units)) return;
+      part += i <= added ? units : -units;
+    }
+    // No number of rows of 64-bit amounts overflows 128 bits.
+    state->total += part;
+    state->any = true;
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (...) {
+    sqlite3_result_error(ctx, "No se pudo sumar un importe.", -1);
+  }
+}
+
+void exactSumFinal(sqlite3_context* ctx) {
+  // Zeroed by SQLite when the aggregate saw no row.
+  auto* state = static_cast<ExactSumState*>(sqlite3_aggregate_context(ctx, 0));
+  if (!state || !state->any) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const QByteArray text = exactText(state->total).toLatin1();
+  sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
+
+void connection_detail::registerExactSum(sqlite3* handle) {
+  sqlite3_create_function(handle, "exact_sum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          nullptr, &exactSumStep, &exactSumFinal);
+}
 
 DbError Connection::sqliteError(const QString& source, const QString& sql) const {
   sqlite3* h = cache_->sqliteHandle;

@@ -65,8 +65,12 @@ std::optional<qint64> fromDecimalText(QStringView text) {
   quint64 mag = whole * 10000 + frac;
   // Half to even beyond the fourth decimal, as the currency type rounds.
   if (roundDigit > 5 || (roundDigit == 5 && (stickyNonZero || (mag & 1)))) ++mag;
-  const qint64 v = qint64(mag);
-  return neg ? -v : v;
+  // The whole part alone fits; with its decimals it may still pass the range by less than a
+  // unit, and must not wrap round to the other sign.
+  const quint64 top = quint64(std::numeric_limits<qint64>::max());
+  if (mag > top + (neg ? 1 : 0)) return std::nullopt;
+  if (neg) return mag > top ? std::numeric_limits<qint64>::min() : -qint64(mag);
+  return qint64(mag);
 }
 
 std::optional<qint64> unitsFromAny(const QVariant& v) {

@@ -18,7 +18,7 @@ std::optional<qint64> unitsOf(const QVariant& v);
 std::optional<qint64> unitsFromAny(const QVariant& v);
 // Decimal text with four decimals ("-12.3400"), as PostgreSQL reads it.
 QString toDecimalText(qint64 units);
-// Ten-thousandths of a decimal text; nullopt when it is not one.
+// Ten-thousandths of a decimal text; nullopt when it is not one, or money cannot hold it.
 std::optional<qint64> fromDecimalText(QStringView text);
 
 }  // namespace q7305::dbcurrency

@@ -30,6 +30,16 @@ QString monthOf(Engine engine, const QString& expression) {
              : QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(expression);
 }
 
+QString exactSum(Engine engine, const QStringList& add, const QStringList& subtract) {
+  if (engine == Engine::Sqlite)
+    return QStringLiteral("exact_sum(%1, %2)")
+        .arg(add.size())
+        .arg((add + subtract).join(QStringLiteral(", ")));
+  QString terms = add.join(QStringLiteral(" + "));
+  for (const QString& s : subtract) terms += QStringLiteral(" - ") + s;
+  return QStringLiteral("SUM(%1)").arg(terms);
+}
+
 QString deleteWhere(Connection& cn, const QString& table, const QString& column) {
   const QString name = cn.tableName(table);
   if (name.isEmpty())

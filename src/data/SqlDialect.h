@@ -5,6 +5,7 @@
 // bound values.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <vector>
 
@@ -18,6 +19,13 @@ QString currentDate(Engine engine);
 // The year / month of a date column or expression, as a whole number.
 QString yearOf(Engine engine, const QString& expression);
 QString monthOf(Engine engine, const QString& expression);
+
+// The exact sum over the rows of the amounts of `add` less those of `subtract` (columns as
+// the statement writes them), as a select-list expression: the server's decimal SUM, the
+// database file's own exact aggregate (its SUM stops past 64 bits). It reads as money, or as
+// the exact decimal text of a sum money cannot hold (storedTenThousandths reads both); Null
+// without any value. A row where one of the amounts is Null adds nothing.
+QString exactSum(Engine engine, const QStringList& add, const QStringList& subtract = {});
 
 // "DELETE FROM <table> WHERE <column> = ?": what "DELETE * FROM" (file) and "DELETE FROM"
 // (server) both mean. The table and column are checked against the database's own lists;

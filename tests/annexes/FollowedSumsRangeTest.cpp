@@ -54,6 +54,7 @@
 #include "annexes/iva/wAnexoHTIVAC.h"
 #include "annexes/iva/wAnexoHTIVAD.h"
 #include "base/Clock.h"
+#include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "support/FreeAtEveryBox.h"
@@ -833,6 +834,15 @@ TEST_P(FollowedSumsRange, ARowThatPushesAFollowedFieldPastMoneysRangeIsNotStored
   // The row stays in edit as typed; with the sum back in range it is stored.
   EXPECT_TRUE(g->isEditing());
   g->cancelUpdate();
+  // The sums under the grid are those of the rows stored, never with the row refused.
+  AnnexGrid* ag = w->grid(c().grid);
+  if (!ag->totals().empty() && !ag->totalsShown && ag->showTotals()) {
+    const ShownSums own = ag->ownSums().front();
+    const auto stored = readSums(own.rows, own.items, own.source);
+    for (size_t i = 0; i < ag->totals().size(); ++i)
+      EXPECT_EQ(ag->totals()[i]->amount().value_or(Currency()).raw(),
+                stored[i].value_or(Currency()).raw());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Annexes, FollowedSumsRange,

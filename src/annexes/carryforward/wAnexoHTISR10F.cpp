@@ -324,10 +324,7 @@ std::vector<ShownSums> W::sumasDe(int g) const {
         def().designCaption, kTabla,
         {{QStringLiteral("CVE_GRUPO"), g},
          {QStringLiteral("CVE_SOCIEDAD"), g == CONTROLADAS ? kControlada : kControladora}});
-    if (parcial) {
-      rows.where += QStringLiteral(" AND CVE_ESTIMULO <> ?");
-      rows.params << ListaEstimulos::kDirecto;
-    }
+    if (parcial) excluding(rows, QStringLiteral("CVE_ESTIMULO"), ListaEstimulos::kDirecto);
     out.push_back({rows, items, def().labels.calculate});
   }
   return out;

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 #include "annexes/framework/AnnexSums.h"
@@ -92,21 +93,24 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   grid_->beforeUpdate = [this](bool& cancel) { beforeUpdate(cancel); };
   // In the store's transaction: the request still exists (another user may have deleted it).
   grid_->storing = [this] {
-    sumsBefore_.reset();
+    rangeCheck_.reset();
+    storedSums_.reset();
     rowStore_ = true;
     if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
-    // The sums as stored before the row, to tell whether the row pushes one past the range.
-    const std::vector<ShownSums> sums = shownSums ? shownSums() : ownSums();
-    if (!sums.empty()) sumsBefore_ = readExactSums(sums);
+    prepareRangeCheck();
     return true;
   };
   grid_->followUp = [this] {
-    if (sumsBefore_) {
-      const auto before = std::move(*sumsBefore_);
-      sumsBefore_.reset();
-      if (!sumsStayInRange(before)) return false;
+    if (rangeCheck_) {
+      const RangeCheck check = std::move(*rangeCheck_);
+      rangeCheck_.reset();
+      if (!sumsStayInRange(check)) return false;
     }
-    return !followUp || followUp();
+    if (followUp && !followUp()) {
+      storedSums_.reset();
+      return false;
+    }
+    return true;
   };
   grid_->afterUpdate = [this] { afterUpdate(); };
   grid_->beforeDelete = [this](bool& cancel, bool& prompt) { beforeDelete(cancel, prompt); };
@@ -283,9 +287,9 @@ std::vector<ShownSums> AnnexGrid::ownSums() const {
     own.items.push_back(sumOf(c, caption));
   }
   // Only this grid's rows: grids sharing a table sum their own code's rows.
-  own.rows.annex = annexCaption();
-  own.rows.table = def_.table;
-  own.rows.where = rowsCondition(own.rows.params);
+  std::vector<std::pair<QString, QVariant>> fixed;
+  for (const auto& [field, value] : def_.fixedValues) fixed.emplace_back(field, value);
+  own.rows = requestRows(annexCaption(), def_.table, fixed);
   own.source = QStringLiteral("ps_CamposCalculados");
   return {own};
 }
@@ -314,10 +318,51 @@ RuntimeError AnnexGrid::outOfRange(int col, bool below) const {
                        below);
 }
 
-bool AnnexGrid::sumsStayInRange(const std::vector<std::optional<__int128>>& before) {
+void AnnexGrid::prepareRangeCheck() {
+  RangeCheck check;
+  check.sums = shownSums ? shownSums() : ownSums();
+  if (check.sums.empty()) return;
+  // The row as read and as the store writes it: the sums before the store follow from the sums
+  // after it, and a store that changes no sum reads none.
+  GridModel* model = grid_->model();
+  const int row = model->editRow();
+  const auto cell = [&](const QString& field, bool asRead) -> std::optional<QVariant> {
+    const int col = column(field);
+    if (col < 0) return std::nullopt;
+    if (!asRead) return grid_->cellValue(col);
+    const int f = model->columns()[size_t(col)].field;
+    if (f < 0 || !model->source()) return std::nullopt;
+    return model->source()->value(row, f);
+  };
+  const RowCells after = [&](const QString& field) { return cell(field, false); };
+  RowCells before;
+  if (!grid_->isAddingNew()) before = [&](const QString& field) { return cell(field, true); };
+  check.change = storeChange(check.sums, before, after);
+  if (!check.change) {
+    // Cells that cannot tell: the sums as stored before the row.
+    check.before = readExactSums(check.sums);
+  } else if (std::all_of(check.change->begin(), check.change->end(),
+                         [](__int128 d) { return d == 0; })) {
+    return;
+  }
+  rangeCheck_ = std::move(check);
+}
+
+bool AnnexGrid::sumsStayInRange(const RangeCheck& check) {
   try {
-    const std::vector<ShownSums> sums = shownSums ? shownSums() : ownSums();
-    refusePastRange(sums, before, readExactSums(sums));
+    const auto after = readExactSums(check.sums);
+    std::vector<std::optional<__int128>> before = check.before;
+    if (check.change) {
+      before.clear();
+      for (size_t k = 0; k < after.size(); ++k)
+        before.push_back(after[k].value_or(0) - (*check.change)[k]);
+    }
+    refusePastRange(check.sums, before, after);
+    // The grid's own totals as this store leaves them, shown once it is committed.
+    if (!shownSums) {
+      storedSums_ = after;
+      gcnConexion.onRollback([this] { storedSums_.reset(); });
+    }
     return true;
   } catch (...) {
     // The box the sums give at the window's opening; it shows after the rollback.
@@ -327,14 +372,29 @@ bool AnnexGrid::sumsStayInRange(const std::vector<std::optional<__int128>>& befo
 }
 
 void AnnexGrid::computeTotals() {
-  if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) return;
+  if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) {
+    storedSums_.reset();
+    return;
+  }
   const ShownSums own = ownSums().front();
-  const auto sums = readSums(own.rows, own.items, own.source);
+  std::vector<std::optional<__int128>> exact;
+  if (storedSums_) {
+    exact = std::move(*storedSums_);
+    storedSums_.reset();
+  } else {
+    exact = readExactSums({own});
+  }
+  std::vector<std::optional<Currency>> sums;
+  for (size_t k = 0; k < own.items.size(); ++k) {
+    MoneySum sum;
+    if (k < exact.size() && exact[k]) sum.add(*exact[k]);
+    sums.push_back(sum.value(own.rows.annex, own.items[k].caption));
+  }
   for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i) {
-    if (def_.emptyTotalWithoutRows && !sums[i])
+    if (def_.emptyTotalWithoutRows && !sums[size_t(i)])
       totals_[i]->setAmount(std::nullopt);
     else
-      totals_[i]->setAmount(sums[i].value_or(Currency()));
+      totals_[i]->setAmount(sums[size_t(i)].value_or(Currency()));
   }
   if (totalsShown) totalsShown();
 }
@@ -638,11 +698,13 @@ void AnnexGrid::afterUpdate() {
     }
     showTotals();
   }
+  storedSums_.reset();  // only for the totals of the store just committed
   *errorFlag_ = false;
 }
 
 void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
-  sumsBefore_.reset();  // a delete is never refused for a sum
+  rangeCheck_.reset();  // a delete is never refused for a sum
+  storedSums_.reset();
   rowStore_ = false;
   displayPrompt = false;
   const int n = grid_->selectedRowCount();

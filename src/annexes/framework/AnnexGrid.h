@@ -194,13 +194,25 @@ class AnnexGrid : public QObject {
   std::optional<std::vector<std::vector<int>>> rowCheckReads_;
 
   bool* errorFlag_ = &mbErrorMalla;
-  // The sums as read in the row store's transaction before the row was written; kept
-  // only between the check of a row store and what follows it.
-  std::optional<std::vector<std::optional<__int128>>> sumsBefore_;
+  // What a row store's range check of the sums needs, from before the row is written until
+  // what follows it: the sums, and how the row changes them (or, where its cells cannot
+  // tell, the sums as read before it).
+  struct RangeCheck {
+    std::vector<ShownSums> sums;
+    std::optional<std::vector<__int128>> change;
+    std::vector<std::optional<__int128>> before;
+  };
+  std::optional<RangeCheck> rangeCheck_;
+  // The grid's own totals as read by the range check of the store in hand, for the totals
+  // shown once it is committed (forgotten when it is undone).
+  std::optional<std::vector<std::optional<__int128>>> storedSums_;
   bool rowStore_ = false;
-  // The sums after the row was written: false (the named box shown) when the row pushes one
-  // past money's range.
-  bool sumsStayInRange(const std::vector<std::optional<__int128>>& before);
+  // In the store's transaction, before the row is written: nothing when the store changes no
+  // sum.
+  void prepareRangeCheck();
+  // The sums after the row was written, read once: false (the named box shown) when the row
+  // pushes one past money's range.
+  bool sumsStayInRange(const RangeCheck& check);
   // The window whose header this grid follows (null for a grid that follows none): the sums
   // under the grid and the header's calculation tell their failures as one.
   AnnexWindow* headerWindow() const;

@@ -3,26 +3,59 @@
 #include <cstdint>
 
 #include "data/Recordset.h"
+#include "data/SameStored.h"
+#include "data/SqlDialect.h"
 #include "session/Session.h"
 
 namespace q7305::annex {
 
 SumRows requestRows(const QString& annex, const QString& table,
                     const std::vector<std::pair<QString, QVariant>>& equal) {
-  SumRows rows{annex, table, QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud}};
-  for (const auto& [column, value] : equal) {
-    rows.where += QStringLiteral(" AND ") + gcnConexion.quoted(column) + QStringLiteral(" = ?");
-    rows.params << value;
+  SumRows rows{annex, table, QString(), {}, {}};
+  rows.tests.push_back({QStringLiteral("ID_SOLICITUD"), gsIdSolicitud});
+  for (const auto& [column, value] : equal) rows.tests.push_back({column, value});
+  QStringList parts;
+  for (const SumRows::Test& t : rows.tests) {
+    parts << gcnConexion.quoted(t.column) + QStringLiteral(" = ?");
+    rows.params << t.value;
   }
+  rows.where = parts.join(QStringLiteral(" AND "));
   return rows;
+}
+
+void excluding(SumRows& rows, const QString& column, const QVariant& value) {
+  rows.where += QStringLiteral(" AND ") + gcnConexion.quoted(column) + QStringLiteral(" <> ?");
+  rows.params << value;
+  rows.tests.push_back({column, value, false});
 }
 
 namespace {
 
-std::vector<std::optional<__int128>> readExact(const SumRows& rows,
+// The condition is still the tests that built it.
+bool testsDescribe(const SumRows& rows) {
+  if (rows.tests.empty() || rows.params.size() != qsizetype(rows.tests.size())) return false;
+  QStringList parts;
+  for (size_t i = 0; i < rows.tests.size(); ++i) {
+    const SumRows::Test& t = rows.tests[i];
+    if (rows.params[qsizetype(i)] != t.value) return false;
+    parts << gcnConexion.quoted(t.column) +
+                 (t.equal ? QStringLiteral(" = ?") : QStringLiteral(" <> ?"));
+  }
+  return rows.where == parts.join(QStringLiteral(" AND "));
+}
+
+bool isMoney(const QString& table, const QString& column) {
+  // A connection that is not open fails the read itself, in the data layer's words.
+  if (!gcnConexion.isOpen()) return true;
+  const auto info = gcnConexion.column(table, column);
+  return info && info->kind == ColumnKind::Currency;
+}
+
+// Sums of columns that hold no money, added here from every row as read (whole numbers and
+// decimals are read as amounts).
+std::vector<std::optional<__int128>> addedHere(const SumRows& rows,
                                                const std::vector<SumItem>& items,
                                                const QString& source, int* rowCount) {
-  // Each column is read once, as stored (exact ten-thousandths on both engines).
   QStringList columns;
   for (const SumItem& item : items)
     for (const QStringList* list : {&item.add, &item.subtract})
@@ -56,10 +89,42 @@ std::vector<std::optional<__int128>> readExact(const SumRows& rows,
           row += sign * storedTenThousandths(v);
         }
       }
-      // No number of rows of 64-bit amounts overflows 128 bits.
       if (!null) totals[k] = totals[k].value_or(0) + row;
     }
   }
+  return totals;
+}
+
+std::vector<std::optional<__int128>> readExact(const SumRows& rows,
+                                               const std::vector<SumItem>& items,
+                                               const QString& source, int* rowCount) {
+  // The database adds the amounts (never every row brought here); a column that holds no
+  // money is read as it is stored, and added here.
+  QStringList select;
+  for (const SumItem& item : items) {
+    QStringList add, subtract;
+    for (const QString& c : item.add) {
+      if (!isMoney(rows.table, c)) return addedHere(rows, items, source, rowCount);
+      add << gcnConexion.quoted(c);
+    }
+    for (const QString& c : item.subtract) {
+      if (!isMoney(rows.table, c)) return addedHere(rows, items, source, rowCount);
+      subtract << gcnConexion.quoted(c);
+    }
+    select << dialect::exactSum(gcnConexion.engine(), add, subtract);
+  }
+  select << QStringLiteral("COUNT(*)");
+  Recordset rs;
+  rs.open(gcnConexion,
+          QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+              gcnConexion.quoted(rows.table) + QStringLiteral(" WHERE ") + rows.where,
+          rows.params, source);
+  std::vector<std::optional<__int128>> totals(items.size());
+  for (size_t k = 0; k < items.size(); ++k) {
+    const QVariant v = rs.field(int(k));
+    if (v.isValid() && !v.isNull()) totals[k] = storedTenThousandths(v);
+  }
+  if (rowCount) *rowCount = rs.field(int(items.size())).toInt();
   return totals;
 }
 
@@ -110,6 +175,56 @@ void refusePastRange(const std::vector<ShownSums>& sums,
       ++k;
     }
   }
+}
+
+namespace {
+
+// What a row adds to one sum: nothing (nullopt) when it is not among the rows summed or one
+// of the item's amounts is Null. Throws Unknown when its cells cannot tell.
+struct Unknown {};
+std::optional<__int128> rowPart(const SumRows& rows, const SumItem& item, const RowCells& row) {
+  if (!row) return std::nullopt;  // no row (the store adds it)
+  const auto cell = [&row](const QString& column) {
+    const std::optional<QVariant> v = row(column);
+    if (!v) throw Unknown{};
+    return *v;
+  };
+  for (const SumRows::Test& t : rows.tests) {
+    const QVariant v = cell(t.column);
+    if (v.isNull() || !v.isValid()) return std::nullopt;  // Null passes no comparison
+    const auto info = gcnConexion.column(rows.table, t.column);
+    if (!info) throw Unknown{};
+    if (sameStored(*info, v, t.value, {}, &gcnConexion) != t.equal) return std::nullopt;
+  }
+  __int128 part = 0;
+  for (int sign : {1, -1}) {
+    for (const QString& c : sign > 0 ? item.add : item.subtract) {
+      const QVariant v = cell(c);
+      if (v.isNull() || !v.isValid()) return std::nullopt;
+      part += sign * storedTenThousandths(v);
+    }
+  }
+  return part;
+}
+
+}  // namespace
+
+std::optional<std::vector<__int128>> storeChange(const std::vector<ShownSums>& sums,
+                                                 const RowCells& before, const RowCells& after) {
+  std::vector<__int128> change;
+  try {
+    for (const ShownSums& s : sums) {
+      if (!testsDescribe(s.rows)) return std::nullopt;
+      for (const SumItem& item : s.items)
+        change.push_back(rowPart(s.rows, item, after).value_or(0) -
+                         rowPart(s.rows, item, before).value_or(0));
+    }
+  } catch (...) {
+    // An amount the store would not take, a column the row does not show: the cells do not
+    // tell, the sums before the store are read instead.
+    return std::nullopt;
+  }
+  return change;
 }
 
 Currency readSum(const SumRows& rows, const SumItem& item, const QString& source) {

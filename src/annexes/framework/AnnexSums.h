@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,6 +37,15 @@ struct SumRows {
   QString table;
   QString where = QStringLiteral("ID_SOLICITUD = ?");
   QVariantList params;
+  // The condition as tests of one column each, while it is no more than them (requestRows
+  // and excluding keep both): a row store tells from the row's own cells whether it is
+  // summed. A caller that adds to `where` by hand leaves them behind, and they are not used.
+  struct Test {
+    QString column;
+    QVariant value;
+    bool equal = true;  // the column holds the value (false: it holds another, not Null)
+  };
+  std::vector<Test> tests;
 };
 
 // The rows of `table` that belong to the request in hand (its ID_SOLICITUD), narrowed to
@@ -43,6 +53,8 @@ struct SumRows {
 // caller may add to the condition, binding what it adds.
 SumRows requestRows(const QString& annex, const QString& table,
                     const std::vector<std::pair<QString, QVariant>>& equal = {});
+// Narrows the rows to those whose `column` holds a value other than `value` (bound).
+void excluding(SumRows& rows, const QString& column, const QVariant& value);
 
 // A sum of stored rows beyond money's range, as readSums fails with it (the named overflow of
 // sumOutOfRange): rows of an earlier program or of another writer, which the grids let be
@@ -69,8 +81,18 @@ struct ShownSums {
   QString source;
 };
 // The exact sums (ten-thousandths, also beyond money's range) of every set, one after
-// another; nullopt for a sum without any value.
+// another; nullopt for a sum without any value. One statement per set, added up by the
+// database (dialect::exactSum).
 std::vector<std::optional<__int128>> readExactSums(const std::vector<ShownSums>& sums);
+
+// A cell of a row by its column's name: nullopt when the row does not show that column.
+using RowCells = std::function<std::optional<QVariant>(const QString& column)>;
+// How much a store that turns row `before` into `after` changes each sum of `sums`, in the
+// order of readExactSums (`before` empty for a new row): the sums after the store less this
+// change are the sums before it. nullopt when the cells cannot tell (a condition written by
+// hand, a column the row does not show, an amount that is no amount).
+std::optional<std::vector<__int128>> storeChange(const std::vector<ShownSums>& sums,
+                                                 const RowCells& before, const RowCells& after);
 // A store that leaves a sum past money's range, or further past it than it was `before`, is
 // refused: throws the named failure (sumOutOfRange) of the first such sum of `after`. Sums
 // already past the range that the store does not push further (rows of an earlier program)

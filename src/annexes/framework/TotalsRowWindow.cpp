@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "annexes/framework/AnnexSums.h"
 #include "base/Runtime.h"
@@ -147,6 +148,7 @@ std::vector<QVariant> TotalsRowWindow::sums(Held held) const {
         value = sum.value(s.rows.annex, caption);
       } catch (const RuntimeError&) {
         if (held == Held::None) throw;
+        if (!heldPastRange_) heldPastRange_ = std::current_exception();
         continue;
       }
       try {
@@ -155,6 +157,8 @@ std::vector<QVariant> TotalsRowWindow::sums(Held held) const {
         // Only the rounding puts it past: no stored rows to mend, refused as ever but after a
         // delete.
         if (held != Held::All) throw sumOutOfRange(s.rows.annex, caption, e.below());
+        if (!heldPastRange_)
+          heldPastRange_ = std::make_exception_ptr(sumOutOfRange(s.rows.annex, caption, e.below()));
       }
     }
   }
@@ -162,9 +166,15 @@ std::vector<QVariant> TotalsRowWindow::sums(Held held) const {
 }
 
 void TotalsRowWindow::tellSumsPastRange() {
-  // A sum the rows leave past money's range is held as none: its box tells why.
+  // A sum the rows leave past money's range is held as none: its box tells why. The row's own
+  // totals step read the sums; where it was undone (or ran none) they are read as stored.
+  const std::optional<std::exception_ptr> held = std::exchange(stepSums_, std::nullopt);
   try {
-    if (canEdit()) sums();
+    if (held) {
+      if (*held) std::rethrow_exception(*held);
+    } else if (canEdit()) {
+      sums();
+    }
   } catch (...) {
     sg_MostrarError(totals_.totalsLabel);
   }
@@ -202,12 +212,19 @@ bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created, Held held) {
 }
 
 bool TotalsRowWindow::followRows() {
+  stepSums_.reset();
   if (!canEdit() || !header().isOpen()) return true;
   try {
     bool created = false;
     // Stored rows whose sum is past money's range can be mended: a row store that does not
     // push the sum further (the grid's check, shownSums) and every delete hold it as none.
-    return storeTotals(false, created, grid()->followsRowStore() ? Held::PastSums : Held::All);
+    heldPastRange_ = nullptr;
+    if (!storeTotals(false, created,
+                     grid()->followsRowStore() ? Held::PastSums : Held::All))
+      return false;
+    stepSums_ = std::exchange(heldPastRange_, nullptr);
+    gcnConexion.onRollback([this] { stepSums_.reset(); });
+    return true;
   } catch (...) {
     sg_MostrarError(totals_.totalsLabel);
     return false;

@@ -6,6 +6,8 @@
 // load (a rate, for instance) as hooks of AnnexWindow and AnnexGrid.
 
 #include <QVariant>
+#include <exception>
+#include <optional>
 
 #include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
@@ -106,8 +108,12 @@ class TotalsRowWindow : public AnnexWindow {
   std::vector<std::vector<int>> sumGroups() const;
   std::vector<ShownSums> shownSums() const;
   // The sums as the totals row holds them; a sum past money's range fails naming it, or is
-  // Null as `held` says.
+  // Null as `held` says (the first such failure kept in heldPastRange_).
   std::vector<QVariant> sums(Held held = Held::None) const;
+  mutable std::exception_ptr heldPastRange_;
+  // After a row's totals step, until its `afterStore` or `deleted`: the failure of a sum it
+  // held as none (null for none). Unset when the step was undone, or stored no totals.
+  std::optional<std::exception_ptr> stepSums_;
   // After a stored or deleted row: the box of a sum held as none.
   void tellSumsPastRange();
   // The sums (none for `emptyRow` without a totals row) written to the totals row as stored now
