@@ -188,6 +188,7 @@ class DeletedHeaderRows : public test::AnnexFixture,
   }
   void deleteHeaderAsAnotherUser() {
     Connection other;
+    other.markAsAnotherUsers();
     other.open(gsConexion);
     other.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(headerTable),
                   {gsIdSolicitud});
@@ -278,6 +279,7 @@ TEST_P(HeaderDeleteServerTest, EliminarTakesTheRowStoredWhileItWaited) {
     bool held = false;
     try {
       Connection own;
+      own.markAsAnotherUsers();
       own.open(connection);
       own.beginTransaction();
       own.execute(QStringLiteral("INSERT INTO T_ANEXO_HTIA2_DETALLE (ID_SOLICITUD, A_EJERCICIO) "
