@@ -384,12 +384,7 @@ void AnnexGrid::computeTotals() {
   } else {
     exact = readExactSums({own});
   }
-  std::vector<std::optional<Currency>> sums;
-  for (size_t k = 0; k < own.items.size(); ++k) {
-    MoneySum sum;
-    if (k < exact.size() && exact[k]) sum.add(*exact[k]);
-    sums.push_back(sum.value(own.rows.annex, own.items[k].caption));
-  }
+  const std::vector<std::optional<Currency>> sums = asMoney(own.rows, own.items, exact);
   for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i) {
     if (def_.emptyTotalWithoutRows && !sums[size_t(i)])
       totals_[i]->setAmount(std::nullopt);

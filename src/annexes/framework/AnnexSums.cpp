@@ -141,11 +141,16 @@ __int128 excess(const std::optional<__int128>& sum) {
 std::vector<std::optional<Currency>> readSums(const SumRows& rows,
                                               const std::vector<SumItem>& items,
                                               const QString& source, int* rowCount) {
-  const auto exact = readExact(rows, items, source, rowCount);
+  return asMoney(rows, items, readExact(rows, items, source, rowCount));
+}
+
+std::vector<std::optional<Currency>> asMoney(const SumRows& rows,
+                                             const std::vector<SumItem>& items,
+                                             const std::vector<std::optional<__int128>>& exact) {
   std::vector<std::optional<Currency>> out;
   for (size_t k = 0; k < items.size(); ++k) {
     MoneySum sum;
-    if (exact[k]) sum.add(*exact[k]);
+    if (k < exact.size() && exact[k]) sum.add(*exact[k]);
     try {
       out.push_back(sum.value(rows.annex, items[k].caption));
     } catch (const RuntimeError& e) {

@@ -71,6 +71,10 @@ class StoredSumPastRange : public RuntimeError {
 std::vector<std::optional<Currency>> readSums(const SumRows& rows,
                                               const std::vector<SumItem>& items,
                                               const QString& source, int* rowCount = nullptr);
+// Exact sums of `items` as money, as readSums gives them (StoredSumPastRange past the range).
+std::vector<std::optional<Currency>> asMoney(const SumRows& rows,
+                                             const std::vector<SumItem>& items,
+                                             const std::vector<std::optional<__int128>>& exact);
 // One sum; 0 without rows.
 Currency readSum(const SumRows& rows, const SumItem& item, const QString& source);
 
