@@ -11,6 +11,9 @@
 // row whose difference with the request passes money's range.
 
 #include <QLabel>
+#include <QSet>
+#include <QSqlDriver>
+#include <sqlite3.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -854,40 +857,52 @@ INSTANTIATE_TEST_SUITE_P(Annexes, FollowedSumsRange,
 // rows a header or totals row follows: every step that brings the sum nearer is stored, the
 // field that follows the sum is stored empty while the sum stays past the range, and the named
 // box tells so once after each step; back inside the range the field follows the sum again.
-class MendedPastTheRange : public FollowedSumsRange {};
+class MendedPastTheRange : public FollowedSumsRange {
+ protected:
+  // The window over three rows typed through its grid, their summed column then lifted to
+  // money's top where `lift` says.
+  std::unique_ptr<AnnexWindow> openOverThreeRows(bool lift) {
+    const Mend& m = *c().mend;
+    std::unique_ptr<AnnexWindow> w = c().open();
+    storeHeader(w->def().table, m.header);
+    if (!w->load()) ADD_FAILURE() << texts().join(u'|').toStdString();
+    for (int k = 0; k < 3; ++k) {
+      ui().reset();
+      ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+      if (!addRow(grid(*w), keyed(m.keys.at(k))))
+        ADD_FAILURE() << k << ": " << texts().join(u'|').toStdString();
+    }
+    if (!lift) return w;
+    const QString rows = w->grid(c().grid)->def().table;
+    w.reset();
+    cn().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?")
+                     .arg(rows, cn().quoted(QString::fromUtf8(m.summed))),
+                 {kTop, gsIdSolicitud});
+    w = c().open();
+    if (!w->load()) ADD_FAILURE() << texts().join(u'|').toStdString();
+    return w;
+  }
+  DataGrid* grid(AnnexWindow& w) const {
+    if (auto* pages = w.gridPages()) pages->setCurrentIndex(c().grid);
+    return w.grid(c().grid)->grid();
+  }
+  Cells keyed(const char* key) const {
+    Cells row = c().row;
+    for (auto& [col, v] : row)
+      if (col == c().mend->keyColumn) v = QString::fromLatin1(key);
+    return row;
+  }
+};
 
 TEST_P(MendedPastTheRange, ALoweredRowAndEveryDeleteAreStored) {
   const Mend& m = *c().mend;
   std::optional<ScopedClock> clock;
   if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
-  std::unique_ptr<AnnexWindow> w = c().open();
+  std::unique_ptr<AnnexWindow> w = openOverThreeRows(true);
+  ASSERT_FALSE(HasFailure());
   const QString table = w->def().table;
   const QString rows = w->grid(c().grid)->def().table;
-  storeHeader(table, m.header);
-  const auto grid = [&w, this] {
-    if (auto* pages = w->gridPages()) pages->setCurrentIndex(c().grid);
-    return w->grid(c().grid)->grid();
-  };
-  ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
-  const auto keyed = [&](const char* key) {
-    Cells row = c().row;
-    for (auto& [col, v] : row)
-      if (col == m.keyColumn) v = QString::fromLatin1(key);
-    return row;
-  };
-  for (int k = 0; k < 3; ++k) {
-    ui().reset();
-    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
-    ASSERT_TRUE(addRow(grid(), keyed(m.keys.at(k))))
-        << k << ": " << texts().join(u'|').toStdString();
-  }
-  w.reset();
-  cn().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?")
-                   .arg(rows, cn().quoted(QString::fromUtf8(m.summed))),
-               {kTop, gsIdSolicitud});
-  w = c().open();
-  ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
-  DataGrid* g = grid();
+  DataGrid* g = grid(*w);
   ASSERT_EQ(g->rows(), 3);
 
   const QString said = pastTheRange(QString::fromUtf8(m.sum), c().annex, false);
@@ -944,6 +959,62 @@ TEST_P(MendedPastTheRange, ALoweredRowAndEveryDeleteAreStored) {
       "a delete still past", [&] { return g->deleteSelected(); }, true, 2, true);
   step(
       "a delete back inside", [&] { return g->deleteSelected(); }, true, 1, false);
+}
+
+// The statements the session's connection sends to the file, with their bound values.
+class FileStatements {
+ public:
+  FileStatements() : db_(*static_cast<sqlite3* const*>(
+                         gcnConexion.database().driver()->handle().constData())) {
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &FileStatements::traced, this);
+  }
+  ~FileStatements() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  FileStatements(const FileStatements&) = delete;
+  FileStatements& operator=(const FileStatements&) = delete;
+  QStringList sent;
+
+ private:
+  static int traced(unsigned, void* self, void* stmt, void* sql) {
+    const char* text = static_cast<const char*>(sql);
+    if (text && text[0] == '-' && text[1] == '-') return 0;  // a trigger's own
+    char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+    static_cast<FileStatements*>(self)->sent << QString::fromUtf8(expanded ? expanded : text);
+    sqlite3_free(expanded);
+    return 0;
+  }
+  sqlite3* db_;
+};
+
+// A row store reads each sum once in its transaction, added by the database: the step of the
+// header or totals row that follows the row takes the sums its range check has just read.
+TEST_P(MendedPastTheRange, AStoreReadsEachSumOnceInItsTransaction) {
+  if (engine() != Engine::Sqlite) GTEST_SKIP() << "the file's statement trace";
+  std::optional<ScopedClock> clock;
+  if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
+  std::unique_ptr<AnnexWindow> w = openOverThreeRows(false);
+  ASSERT_FALSE(HasFailure());
+  DataGrid* g = grid(*w);
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+  g->setRow(0);
+  g->setCellValue(c().mend->lowered, QString::fromLatin1(c().mend->lowTo));
+  QStringList sent;
+  {
+    FileStatements trace;
+    ASSERT_TRUE(g->update()) << texts().join(u'|').toStdString();
+    sent = trace.sent;
+  }
+  QStringList sums;
+  bool inside = false, committed = false;
+  for (const QString& statement : sent) {
+    if (statement.startsWith(QStringLiteral("BEGIN"))) inside = true;
+    if (statement.startsWith(QStringLiteral("COMMIT"))) committed = inside, inside = false;
+    if (inside && statement.contains(QStringLiteral("exact_sum("))) sums << statement;
+  }
+  ASSERT_TRUE(committed) << sent.join(u'\n').toStdString();
+  EXPECT_FALSE(sums.isEmpty()) << sent.join(u'\n').toStdString();
+  EXPECT_EQ(sums.size(), QSet<QString>(sums.begin(), sums.end()).size())
+      << sums.join(u'\n').toStdString();
 }
 
 std::vector<RangeCase> mendedCases() {

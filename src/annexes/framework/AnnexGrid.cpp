@@ -101,6 +101,8 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
     return true;
   };
   grid_->followUp = [this] {
+    // The header's or totals row's step reads the sums the range check reads after the row.
+    const SumsOfOneStore once;
     if (rangeCheck_) {
       const RangeCheck check = std::move(*rangeCheck_);
       rangeCheck_.reset();

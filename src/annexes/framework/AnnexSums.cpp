@@ -95,9 +95,9 @@ std::vector<std::optional<__int128>> addedHere(const SumRows& rows,
   return totals;
 }
 
-std::vector<std::optional<__int128>> readExact(const SumRows& rows,
-                                               const std::vector<SumItem>& items,
-                                               const QString& source, int* rowCount) {
+std::vector<std::optional<__int128>> readByEngine(const SumRows& rows,
+                                                  const std::vector<SumItem>& items,
+                                                  const QString& source, int* rowCount) {
   // The database adds the amounts (never every row brought here); a column that holds no
   // money is read as it is stored, and added here.
   QStringList select;
@@ -128,6 +128,52 @@ std::vector<std::optional<__int128>> readExact(const SumRows& rows,
   return totals;
 }
 
+// The sums one store has read (SumsOfOneStore), by rows and item.
+struct KnownSum {
+  QString table, where;
+  QVariantList params;
+  QStringList add, subtract;
+  std::optional<__int128> sum;
+  int rows;
+};
+std::vector<KnownSum>* gKnown = nullptr;
+SumsOfOneStore* gStore = nullptr;
+
+const KnownSum* known(const SumRows& rows, const SumItem& item) {
+  if (!gKnown) return nullptr;
+  for (const KnownSum& k : *gKnown)
+    if (k.table == rows.table && k.where == rows.where && k.params == rows.params &&
+        k.add == item.add && k.subtract == item.subtract)
+      return &k;
+  return nullptr;
+}
+
+std::vector<std::optional<__int128>> readExact(const SumRows& rows,
+                                               const std::vector<SumItem>& items,
+                                               const QString& source, int* rowCount) {
+  if (gKnown && !items.empty()) {
+    std::vector<std::optional<__int128>> sums;
+    const KnownSum* k = nullptr;
+    for (const SumItem& item : items) {
+      if (!(k = known(rows, item))) break;
+      sums.push_back(k->sum);
+    }
+    if (sums.size() == items.size()) {
+      if (rowCount) *rowCount = k->rows;
+      return sums;
+    }
+  }
+  int count = 0;
+  auto sums = readByEngine(rows, items, source, &count);
+  if (rowCount) *rowCount = count;
+  if (gKnown)
+    for (size_t i = 0; i < items.size(); ++i)
+      if (!known(rows, items[i]))
+        gKnown->push_back(
+            {rows.table, rows.where, rows.params, items[i].add, items[i].subtract, sums[i], count});
+  return sums;
+}
+
 // How far past money's range an exact sum lies (0 inside it).
 __int128 excess(const std::optional<__int128>& sum) {
   if (!sum) return 0;
@@ -144,8 +190,7 @@ std::vector<std::optional<Currency>> readSums(const SumRows& rows,
   return asMoney(rows, items, readExact(rows, items, source, rowCount));
 }
 
-std::vector<std::optional<Currency>> asMoney(const SumRows& rows,
-                                             const std::vector<SumItem>& items,
+std::vector<std::optional<Currency>> asMoney(const SumRows& rows, const std::vector<SumItem>& items,
                                              const std::vector<std::optional<__int128>>& exact) {
   std::vector<std::optional<Currency>> out;
   for (size_t k = 0; k < items.size(); ++k) {
@@ -230,6 +275,20 @@ std::optional<std::vector<__int128>> storeChange(const std::vector<ShownSums>& s
     return std::nullopt;
   }
   return change;
+}
+
+SumsOfOneStore::SumsOfOneStore() : outer_(gStore) {
+  // An inner scope shares what the outer one knows.
+  if (!gStore) gKnown = new std::vector<KnownSum>;
+  gStore = this;
+}
+
+SumsOfOneStore::~SumsOfOneStore() {
+  gStore = outer_;
+  if (!gStore) {
+    delete gKnown;
+    gKnown = nullptr;
+  }
 }
 
 Currency readSum(const SumRows& rows, const SumItem& item, const QString& source) {

@@ -72,8 +72,7 @@ std::vector<std::optional<Currency>> readSums(const SumRows& rows,
                                               const std::vector<SumItem>& items,
                                               const QString& source, int* rowCount = nullptr);
 // Exact sums of `items` as money, as readSums gives them (StoredSumPastRange past the range).
-std::vector<std::optional<Currency>> asMoney(const SumRows& rows,
-                                             const std::vector<SumItem>& items,
+std::vector<std::optional<Currency>> asMoney(const SumRows& rows, const std::vector<SumItem>& items,
                                              const std::vector<std::optional<__int128>>& exact);
 // One sum; 0 without rows.
 Currency readSum(const SumRows& rows, const SumItem& item, const QString& source);
@@ -104,6 +103,22 @@ std::optional<std::vector<__int128>> storeChange(const std::vector<ShownSums>& s
 void refusePastRange(const std::vector<ShownSums>& sums,
                      const std::vector<std::optional<__int128>>& before,
                      const std::vector<std::optional<__int128>>& after);
+
+// While one lives, sums read after a row store wrote its row are kept and given again to a
+// later read of the same rows and items: the header's or totals row's step that follows the
+// row, in the same transaction, reads what the store's range check has just read. It lives
+// only between the row's write and the end of the steps that follow it, which write no row
+// of the tables summed.
+class SumsOfOneStore {
+ public:
+  SumsOfOneStore();
+  ~SumsOfOneStore();
+  SumsOfOneStore(const SumsOfOneStore&) = delete;
+  SumsOfOneStore& operator=(const SumsOfOneStore&) = delete;
+
+ private:
+  SumsOfOneStore* outer_;
+};
 
 using q7305::sumOutOfRange;
 
