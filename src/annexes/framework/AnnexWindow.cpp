@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "base/Runtime.h"
+#include "base/WindowFit.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -180,6 +181,12 @@ QString AnnexWindow::periodText() const {
 bool AnnexWindow::load() {
   const bool loaded = loadWindow();
   afterLoad(loaded);
+  // Shown before its load ended, it is fitted again with what it shows now, as it would have
+  // been as it showed.
+  if (isVisible()) {
+    fitToScreen(this);
+    widenForTotals();
+  }
   return loaded;
 }
 
