@@ -315,8 +315,9 @@ class Placer : public QObject {
   }
   void fitted(const QWidget* over) {
     over_ = over;
-    // The size its builder gave it since it was placed last.
-    if (window_->size() != placed_) designed_ = window_->size();
+    // The size its builder gave it since it was placed last (not a shown window's, which
+    // may be the manager's or the user's, or lag behind what was asked of it).
+    if (!window_->isVisible() && window_->size() != placed_) designed_ = window_->size();
     // Hidden, it is placed again as it shows, with what it loads meanwhile.
     fitted_ = !window_->isVisible();
     placeNow();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "base/Runtime.h"
 #include "base/WindowFit.h"
@@ -182,11 +183,12 @@ bool AnnexWindow::load() {
   const bool loaded = loadWindow();
   afterLoad(loaded);
   // Shown before its load ended, it is fitted again with what it shows now, as it would have
-  // been as it showed.
-  if (isVisible()) {
-    fitToScreen(this);
-    widenForTotals();
-  }
+  // been as it showed: once the controls the load added to it show as well.
+  if (isVisible())
+    QTimer::singleShot(0, this, [this] {
+      fitToScreen(this);
+      widenForTotals();
+    });
   return loaded;
 }
 
