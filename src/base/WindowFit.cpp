@@ -333,7 +333,11 @@ class Placer : public QObject {
     if (watched == window_ && type == QEvent::Show) {
       watchPlatformWindow();
       // The first show after fitting only: shown again, the window stays where the user put it.
-      if (std::exchange(fitted_, false)) placeNow();
+      if (std::exchange(fitted_, false)) {
+        opening_ = true;
+        QTimer::singleShot(kOpeningMs, this, [this] { opening_ = false; });
+        placeNow();
+      }
     } else if (watched == window_ && type == QEvent::Resize && !fittedContent(window_) &&
                !pending_ && passesArea()) {
       // Widened past the area by what it shows (its layout grows as its controls are polished
@@ -345,13 +349,18 @@ class Placer : public QObject {
       });
     }
     if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose) &&
-        window_->isVisible() && !framed_) {
-      // Once only: later the user moves the window, or the manager frames it otherwise
-      // while it is maximized.
+        window_->isVisible() && !maximized(window_) && corrected_ < kCorrections) {
+      // The manager tells the frame late, and at first sometimes wrongly, and may take a
+      // place asked of it before the frame was known for the frame's: the window is placed
+      // again whenever its frame turns out other than the one allowed for, and while it opens
+      // whenever it stands elsewhere than placed (later, the user moved it). A manager that
+      // keeps it otherwise has the last word.
       const QMargins frame = marginsOf(window_);
-      if (frame.isNull()) return false;
-      framed_ = true;
-      if (frame != allowed_) placeNow();
+      if (!frame.isNull() &&
+          (frame != allowed_ || (opening_ && window_->geometry() != placedAt_))) {
+        ++corrected_;
+        placeNow();
+      }
     }
     return false;
   }
@@ -364,7 +373,11 @@ class Placer : public QObject {
   QSize placed_;    // as it was placed last
   int wanted_ = 0;  // the width it asked for beyond its layout's
   QMargins allowed_;
-  bool framed_ = false;
+  QRect placedAt_;  // where
+  static constexpr int kCorrections = 6;
+  static constexpr int kOpeningMs = 1000;
+  int corrected_ = 0;     // places for the manager's answers
+  bool opening_ = false;  // the manager is still answering its first show
   bool fitted_ = false;
   bool pending_ = false;  // a fit waits for the layout
 
@@ -410,6 +423,7 @@ class Placer : public QObject {
     const QRect g = placeInside(wanted, allowed_, area, window_->minimumSize(),
                                 over_ ? framedRect(over_) : QRect());
     placed_ = g.size();
+    placedAt_ = g;
     // Placed by the window itself, not by its frame, which the window's own idea of may lag
     // behind the manager's.
     window_->setGeometry(g);
