@@ -301,9 +301,9 @@ bool maximized(const QWidget* window) {
 // was built with, what its layout needs with its content whole and the width it asked for;
 // never from the size it has now, so that it comes out the same whatever happened to it on
 // the way. It places it as it is fitted, again as it first shows after that (with what it
-// loaded meanwhile), when what it shows widens it past the area, and once more when the
-// manager's frame around it turns out other than the one allowed for, which the window's
-// own events or those of its platform window may tell first.
+// loaded meanwhile), when what it shows widens it past the area, and again when the manager
+// frames it otherwise than allowed for or, while it opens, puts it elsewhere than placed, which
+// the window's own events or those of its platform window may tell first.
 class Placer : public QObject {
  public:
   explicit Placer(QWidget* window) : QObject(window), window_(window), designed_(window->size()) {
@@ -335,6 +335,7 @@ class Placer : public QObject {
       // The first show after fitting only: shown again, the window stays where the user put it.
       if (std::exchange(fitted_, false)) {
         opening_ = true;
+        corrected_ = 0;
         QTimer::singleShot(kOpeningMs, this, [this] { opening_ = false; });
         placeNow();
       }
