@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -349,6 +350,10 @@ class Placer : public QObject {
         if (!fittedContent(window_) && passesArea()) placeNow();
       });
     }
+    // Moved or resized by the program itself (not by the manager's answer): it stays so.
+    if (watched == window_ && (type == QEvent::Move || type == QEvent::Resize) && !placing_ &&
+        !event->spontaneous())
+      opening_ = false;
     if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose) &&
         window_->isVisible() && !maximized(window_) && corrected_ < kCorrections) {
       // The manager tells the frame late, and at first sometimes wrongly, and may take a
@@ -379,6 +384,7 @@ class Placer : public QObject {
   static constexpr int kOpeningMs = 1000;
   int corrected_ = 0;     // places for the manager's answers
   bool opening_ = false;  // the manager is still answering its first show
+  bool placing_ = false;
   bool fitted_ = false;
   bool pending_ = false;  // a fit waits for the layout
 
@@ -427,6 +433,7 @@ class Placer : public QObject {
     placedAt_ = g;
     // Placed by the window itself, not by its frame, which the window's own idea of may lag
     // behind the manager's.
+    const QScopedValueRollback<bool> placing(placing_, true);
     window_->setGeometry(g);
   }
 };
