@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
       qt6-translations-l10n libssl-dev libsodium-dev libsqlite3-dev libpq-dev libgtest-dev libbenchmark-dev
-      postgresql clang libclang-rt-14-dev xvfb fonts-dejavu-core)
+      postgresql clang libclang-rt-14-dev xvfb openbox fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

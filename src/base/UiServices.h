@@ -94,7 +94,10 @@ class ScriptedUiServices : public UiServices {
   QString saveFileName(QWidget* parent, const QString& title, const QString& proposedPath,
                        const QString& filter) override;
   void beep() override { ++beeps; }
-  void pushBusyCursor() override { ++busyDepth; }
+  void pushBusyCursor() override {
+    ++busyDepth;
+    if (onBusy) onBusy();
+  }
   void popBusyCursor() override {
     if (busyDepth > 0) --busyDepth;
   }
@@ -109,6 +112,8 @@ class ScriptedUiServices : public UiServices {
   std::vector<MsgAnswer> answers;  // consumed front first
   // Run as each message is shown, before it is answered (what the user does meanwhile).
   std::function<void(const MessageCall&)> onMessage;
+  // Run as the hourglass shows (what happens while the user waits).
+  std::function<void()> onBusy;
   QStringList fileNames;  // consumed front first, for open and save
   // A queued file name that accepts what the save dialog proposes, as a user who
   // presses Guardar without touching the name.

@@ -8,11 +8,14 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 #include <vector>
 
@@ -25,9 +28,13 @@ namespace {
 const QString kContentName = QStringLiteral("scrollContenido");
 const QString kPlacerName = QStringLiteral("WindowFit");
 
-// The frame around a window as the manager tells it; none while what it tells does not
-// enclose the window (as it may while it is still framing the window).
+// The frame around a shown window as the manager tells it now (the widget's own idea of it
+// may lag behind); none while the manager has told nothing that makes sense yet.
 QMargins marginsOf(const QWidget* w) {
+  if (const QWindow* handle = w->windowHandle(); handle && w->isVisible()) {
+    const QMargins m = handle->frameMargins();
+    return m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 ? m : QMargins();
+  }
   const QRect f = w->frameGeometry();
   const QRect g = w->geometry();
   if (!f.contains(g)) return {};
@@ -44,13 +51,6 @@ bool framedLike(const QWidget* w) {
   return type == Qt::Window || type == Qt::Dialog;
 }
 
-// The size at which the window shows its whole content without scrolling.
-QSize naturalSize(const QWidget* window) {
-  QSize s = window->size();
-  if (!fittedContent(window)) s = s.expandedTo(window->minimumSizeHint());
-  return s.expandedTo(window->minimumSize());
-}
-
 // Scroll areas that follow the focus (fitted content, and the pages made with
 // newFocusScroll): Tab brings the control it reaches into sight through the focus rule below,
 // not through QScrollArea's own, which centres a control taller than the area, keeps wide
@@ -61,6 +61,16 @@ class ContentScroll : public QScrollArea {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own
+  }
+  // While set, the fitted content's scroll areas ask for their whole content, so that the
+  // window's layout tells the size at which nothing would scroll (see wholeMinimum).
+  static inline bool measuringWhole = false;
+
+  QSize minimumSizeHint() const override {
+    if (!measuringWhole || objectName() != kContentName || !widget())
+      return QScrollArea::minimumSizeHint();
+    const int f = 2 * frameWidth();
+    return widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) + QSize(f, f);
   }
 
  protected:
@@ -84,23 +94,43 @@ QLabel* captionOf(QWidget* w) {
   return nullptr;
 }
 
-// Scrolls `scroll` as little as shows `w` and its caption, a few pixels around them (`w` alone
-// where both do not fit; a control taller or wider than the area fills it instead), and a
-// grid's current cell. Sideways it scrolls back to the start wherever they fit from there,
-// so that the captions at the left of the page stay whole.
-void bringIntoSight(QScrollArea* scroll, QWidget* w) {
-  QWidget* content = scroll->widget();
-  if (!content || !content->isAncestorOf(w)) return;
-  QRect target(w->mapTo(content, QPoint(0, 0)), w->size());
-  if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-    const QRect cell = view->visualRect(view->currentIndex());
-    if (cell.isValid())
-      target &= QRect(view->viewport()->mapTo(content, cell.topLeft()), cell.size());
+// The part of `control` that holds its focus, in its own coordinates: a grid's current cell,
+// a tab bar's current tab (where the bar draws it); null where no part of it does.
+QRect focusedPartOf(const QWidget* control) {
+  QRect part;
+  if (const auto* drawn = dynamic_cast<const FocusedPart*>(control)) {
+    part = drawn->focusedPart();
+  } else if (const auto* view = qobject_cast<const QAbstractItemView*>(control)) {
+    if (const QRect cell = view->visualRect(view->currentIndex()); cell.isValid())
+      part = QRect(view->viewport()->mapTo(control, cell.topLeft()), cell.size());
+  } else if (const auto* bar = qobject_cast<const QTabBar*>(control)) {
+    if (bar->currentIndex() >= 0) part = bar->tabRect(bar->currentIndex());
   }
+  return part & control->rect();
+}
+
+// Scrolls `scroll` as little as shows `whole` (the control that `focused` is part of, or
+// `focused` itself) and its caption, a few pixels around them: only the part of `focused` that
+// holds the focus where it has one, or where the control is wider or taller than the view;
+// the part alone where it and the caption do not both fit (a part larger than the view fills
+// it instead). Sideways it scrolls back to the start wherever they fit from there, so that
+// the captions at the left of the page stay whole.
+void bringIntoSight(QScrollArea* scroll, QWidget* whole, QWidget* focused) {
+  QWidget* content = scroll->widget();
+  if (!content || !content->isAncestorOf(focused)) return;
+  const auto inContent = [content](const QWidget* w, const QRect& r) {
+    return r.translated(w->mapTo(content, QPoint(0, 0)));
+  };
   constexpr int kMargin = 6;
   const QSize extent = scroll->viewport()->size();
-  if (QLabel* caption = captionOf(w); caption && content->isAncestorOf(caption)) {
-    const QRect both = target | QRect(caption->mapTo(content, QPoint(0, 0)), caption->size());
+  QRect target = inContent(whole, whole->rect());
+  const QRect part = focusedPartOf(focused);
+  if (!part.isEmpty())
+    target = inContent(focused, part);
+  else if (target.width() > extent.width() || target.height() > extent.height())
+    target = inContent(focused, focused->rect());
+  if (QLabel* caption = captionOf(whole); caption && content->isAncestorOf(caption)) {
+    const QRect both = target | inContent(caption, caption->rect());
     if (both.width() + 2 * kMargin <= extent.width() &&
         both.height() + 2 * kMargin <= extent.height())
       target = both;
@@ -157,15 +187,14 @@ class FocusFollower : public QObject {
     QTimer::singleShot(0, scrolls.front(), [scrolls, control = QPointer<QWidget>(w)] {
       if (!control || !control->hasFocus()) return;
       // The whole control whose part took the focus (a date box with its calendar button); a
-      // grid shows its current cell.
-      QWidget* shown = control;
-      while (!qobject_cast<QAbstractItemView*>(control) && shown->parentWidget() &&
-             shown->parentWidget()->focusProxy() == shown)
-        shown = shown->parentWidget();
-      for (QScrollArea* scroll : scrolls) {
-        if (!scroll) continue;
-        bringIntoSight(scroll, shown);
-      }
+      // grid shows its current cell, a tab bar its current tab, not the page control around.
+      QWidget* whole = control;
+      const bool part =
+          qobject_cast<QAbstractItemView*>(control) || !focusedPartOf(control).isEmpty();
+      while (!part && whole->parentWidget() && whole->parentWidget()->focusProxy() == whole)
+        whole = whole->parentWidget();
+      for (QScrollArea* scroll : scrolls)
+        if (scroll) bringIntoSight(scroll, whole, control);
     });
     return false;
   }
@@ -247,35 +276,38 @@ QRect framedRect(const QWidget* w) {
   return window->isVisible() ? window->frameGeometry() : window->geometry();
 }
 
-// Fits the window into its screen's area, allowing `frame` around it: when the size it wants
-// passes the area either way, its content moves into a scroll area first (once); then it is
-// sized and centred there, or over the window `over` when one is given.
-void fit(QWidget* window, const QMargins& frame, const QWidget* over) {
-  const QRect area = screenArea(window);
-  if (area.isEmpty()) return;
-  const QSize room = area.size() - frameSize(frame);
-  const QSize natural = naturalSize(window);
-  if (!fittedContent(window) &&
-      (natural.width() > room.width() || natural.height() > room.height()) && wrapContent(window)) {
-    // The window's minimum follows its layout's, now that the content scrolls; the size it
-    // wants stays the whole content's, as much of it as the area takes.
-    window->layout()->activate();
-    window->resize(natural);
-  }
-  if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-    return;
-  const QRect g = placeInside(naturalSize(window), frame, area, window->minimumSize(),
-                              over ? framedRect(over) : QRect());
-  if (g.size() != window->size()) window->resize(g.size());
-  // A window's position is its frame's.
-  window->move(g.topLeft() - QPoint(frame.left(), frame.top()));
+// The least size of the window's layout with the content it had to scroll shown whole: what
+// it needs to show everything without scrolling, whether its content scrolls already or not.
+QSize wholeMinimum(QWidget* window) {
+  const QList<ContentScroll*> scrolls = window->findChildren<ContentScroll*>(kContentName);
+  // The layouts keep the sizes they were told: each one between a scroll area and the window
+  // asks again, with the scroll areas measuring whole and once more after.
+  const auto askAgain = [&] {
+    for (ContentScroll* scroll : scrolls)
+      for (QWidget* w = scroll; w && w != window; w = w->parentWidget()) w->updateGeometry();
+  };
+  ContentScroll::measuringWhole = true;
+  askAgain();
+  const QSize whole = window->minimumSizeHint();
+  ContentScroll::measuringWhole = false;
+  askAgain();
+  return whole;
 }
 
-// Fits its window again as it shows (what it loaded since may have widened it), and once
-// more when the manager's frame around it turns out other than the one allowed for.
+bool maximized(const QWidget* window) {
+  return window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
+
+// Places its window inside the area as fitToScreen tells (see WindowFit.h): from the size it
+// was built with, what its layout needs with its content whole and the width it asked for;
+// never from the size it has now, so that it comes out the same whatever happened to it on
+// the way. It places it as it is fitted, again as it first shows after that (with what it
+// loaded meanwhile), when what it shows widens it past the area, and again when the manager
+// frames it otherwise than allowed for or, while it opens, puts it elsewhere than placed, which
+// the window's own events or those of its platform window may tell first.
 class Placer : public QObject {
  public:
-  explicit Placer(QWidget* window) : QObject(window), window_(window) {
+  explicit Placer(QWidget* window) : QObject(window), window_(window), designed_(window->size()) {
     setObjectName(kPlacerName);
     window->installEventFilter(this);
   }
@@ -284,18 +316,32 @@ class Placer : public QObject {
   }
   void fitted(const QWidget* over) {
     over_ = over;
-    fitted_ = true;
+    // The size its builder gave it since it was placed last (not a shown window's, which
+    // may be the manager's or the user's, or lag behind what was asked of it).
+    if (!window_->isVisible() && window_->size() != placed_) designed_ = window_->size();
+    // Hidden, it is placed again as it shows, with what it loads meanwhile.
+    fitted_ = !window_->isVisible();
+    placeNow();
+  }
+  void wantWidth(int width) {
+    wanted_ = width;
     placeNow();
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_) return false;
-    if (event->type() == QEvent::Show) {
+    const QEvent::Type type = event->type();
+    if (watched == window_ && type == QEvent::Show) {
+      watchPlatformWindow();
       // The first show after fitting only: shown again, the window stays where the user put it.
-      if (std::exchange(fitted_, false)) placeNow();
-    } else if (event->type() == QEvent::Resize && !fittedContent(window_) && !pending_ &&
-               passesArea()) {
+      if (std::exchange(fitted_, false)) {
+        opening_ = true;
+        corrected_ = 0;
+        QTimer::singleShot(kOpeningMs, this, [this] { opening_ = false; });
+        placeNow();
+      }
+    } else if (watched == window_ && type == QEvent::Resize && !fittedContent(window_) &&
+               !pending_ && passesArea()) {
       // Widened past the area by what it shows (its layout grows as its controls are polished
       // and filled): fitted once the layout is done.
       pending_ = true;
@@ -304,39 +350,91 @@ class Placer : public QObject {
         if (!fittedContent(window_) && passesArea()) placeNow();
       });
     }
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        window_->isVisible() && !framed_) {
-      // Once only: later the user moves the window, or the manager frames it otherwise
-      // while it is maximized.
+    // Moved or resized by the program itself (not by the manager's answer): it stays so.
+    if (watched == window_ && (type == QEvent::Move || type == QEvent::Resize) && !placing_ &&
+        !event->spontaneous())
+      opening_ = false;
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose) &&
+        window_->isVisible() && !maximized(window_) && corrected_ < kCorrections) {
+      // The manager tells the frame late, and at first sometimes wrongly, and may take a
+      // place asked of it before the frame was known for the frame's: the window is placed
+      // again whenever its frame turns out other than the one allowed for, and while it opens
+      // whenever it stands elsewhere than placed (later, the user moved it). A manager that
+      // keeps it otherwise has the last word.
       const QMargins frame = marginsOf(window_);
-      if (frame.isNull()) return false;
-      framed_ = true;
-      if (frame != allowed_) placeNow();
+      if (!frame.isNull() &&
+          (frame != allowed_ || (opening_ && window_->geometry() != placedAt_))) {
+        ++corrected_;
+        placeNow();
+      }
     }
     return false;
   }
 
+ private:
+  QWidget* window_;
+  QPointer<const QWidget> over_;
+  QPointer<QWindow> platformWindow_;
+  QSize designed_;  // as its builder made it
+  QSize placed_;    // as it was placed last
+  int wanted_ = 0;  // the width it asked for beyond its layout's
+  QMargins allowed_;
+  QRect placedAt_;  // where
+  static constexpr int kCorrections = 6;
+  static constexpr int kOpeningMs = 1000;
+  int corrected_ = 0;     // places for the manager's answers
+  bool opening_ = false;  // the manager is still answering its first show
+  bool placing_ = false;
+  bool fitted_ = false;
+  bool pending_ = false;  // a fit waits for the layout
+
+  // The manager tells the platform window of its frame, sometimes without a move or resize
+  // of the window itself.
+  void watchPlatformWindow() {
+    QWindow* handle = window_->windowHandle();
+    if (!handle || handle == platformWindow_) return;
+    platformWindow_ = handle;
+    handle->installEventFilter(this);
+  }
+
   bool passesArea() const {
-    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-      return false;
+    if (maximized(window_)) return false;
     const QRect area = screenArea(window_);
     const QSize room = area.size() - frameSize(allowed_);
     return !area.isEmpty() &&
            (window_->width() > room.width() || window_->height() > room.height());
   }
 
- private:
-  QWidget* window_;
-  QPointer<const QWidget> over_;
-  QMargins allowed_;
-  bool framed_ = false;
-  bool fitted_ = false;
-  bool pending_ = false;  // a fit waits for the layout
+  // The size at which the window shows its whole content without scrolling.
+  QSize naturalSize() const {
+    return designed_.expandedTo(wholeMinimum(window_)).expandedTo(window_->minimumSize());
+  }
 
   void placeNow() {
     // Known before the window moves: moving it sends events here again.
     allowed_ = frameAllowance(window_);
-    fit(window_, allowed_, over_);
+    const QRect area = screenArea(window_);
+    if (area.isEmpty()) return;
+    if (QLayout* layout = window_->layout()) layout->activate();
+    const QSize room = area.size() - frameSize(allowed_);
+    const QSize natural = naturalSize();
+    // When the size it wants passes the area either way, its content scrolls (once); its
+    // minimum follows its layout's from then on.
+    if (!fittedContent(window_) &&
+        (natural.width() > room.width() || natural.height() > room.height()) &&
+        wrapContent(window_))
+      window_->layout()->activate();
+    if (maximized(window_)) return;
+    // The width it asked for only widens it, within the area.
+    const QSize wanted(qMax(natural.width(), wanted_), natural.height());
+    const QRect g = placeInside(wanted, allowed_, area, window_->minimumSize(),
+                                over_ ? framedRect(over_) : QRect());
+    placed_ = g.size();
+    placedAt_ = g;
+    // Placed by the window itself, not by its frame, which the window's own idea of may lag
+    // behind the manager's.
+    const QScopedValueRollback<bool> placing(placing_, true);
+    window_->setGeometry(g);
   }
 };
 
@@ -395,6 +493,13 @@ QRect placeInside(QSize size, const QMargins& frame, const QRect& area, QSize mi
 }
 
 void fitToScreen(QWidget* window) { fitWindow(window, nullptr); }
+
+void wantWidth(QWidget* window, int width) {
+  if (!window || !window->isWindow() || screenArea(window).isEmpty()) return;
+  Placer* placer = Placer::of(window);
+  if (!placer) placer = new Placer(window);
+  placer->wantWidth(width);
+}
 
 void fitOver(QWidget* dialog, const QWidget* over) {
   fitWindow(dialog, over ? over->window() : nullptr);

@@ -6,7 +6,9 @@
 // page control, each page scrolls under its tabs, which stay in sight too. A control that
 // gets the focus there by the keyboard or by a check comes into sight with its caption,
 // scrolled no further than needed (sideways back to the start where they fit from there);
-// one the user clicks stays where it is. The window stands centred in the area; a file
+// where the focus rests on a part of it (a grid's current cell, a tab bar's current tab), or
+// the control is wider or taller than the view, the part that holds the focus does. One the
+// user clicks stays where it is. The window stands centred in the area; a file
 // dialog, centred over the window it serves, inside the area.
 
 #include <QMargins>
@@ -19,6 +21,17 @@ class QScrollArea;
 class QWidget;
 
 namespace q7305 {
+
+// A control drawn its own way whose focus rests on a part of it (a tab bar whose tabs wrap
+// onto rows) tells where that part is, so that the part is what comes into sight.
+class FocusedPart {
+ public:
+  // In the control's own coordinates; an empty rectangle where no part holds the focus.
+  virtual QRect focusedPart() const = 0;
+
+ protected:
+  ~FocusedPart() = default;
+};
 
 // The frame the window manager puts around `window`: its own once it is framed; before that
 // the frame of another framed window of the program (one manager frames them alike); none
@@ -37,11 +50,20 @@ QRect placeInside(QSize size, const QMargins& frame, const QRect& area, QSize mi
 // Fits the top-level window `window` into its screen's available area as it opens (see
 // above): when the size it wants passes the area in width or height, everything above the last
 // row of its layout (or the rows of each page, where a page control makes up everything above
-// it) moves into a scroll area (once); then it is sized and centred. It is fitted again as it
-// shows after that, with what it loaded meanwhile (not when shown again later: it stays where
-// the user put it), whenever what it shows widens it past the area while its content does not
-// scroll yet, and once more when its frame turns out other than allowed for.
+// it) moves into a scroll area (once); then it is sized and centred, its frame allowed for. The
+// size it wants comes from the size it was built with and what its layout needs to show its
+// content whole, never from the size it has now, so that the same window with the same data
+// comes out the same however it got there. It is fitted again as it shows after that, with what
+// it loaded meanwhile (not when shown again later: it stays where the user put it), whenever
+// what it shows widens it past the area while its content does not scroll yet, and once more
+// when its frame turns out other than allowed for. Called again once the window has loaded
+// what it shows, it fits it with that at once where it is shown already.
 void fitToScreen(QWidget* window);
+
+// Fits `window` again as fitToScreen does, wanting it at least `width` wide where the area
+// allows: the width at which something it shows beyond what its layout asks for (the sums
+// under a grid's columns) is in sight. A later call replaces the width asked before.
+void wantWidth(QWidget* window, int width);
 
 // Fits the dialog `dialog` as fitToScreen does, centred over the window of `over` (over the
 // area when null) and moved inside the area where that passes its sides.

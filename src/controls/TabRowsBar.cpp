@@ -111,6 +111,10 @@ QRect TabRowsBar::shownTabRect(int index) const {
   return rects.value(index);
 }
 
+QRect TabRowsBar::focusedPart() const {
+  return currentIndex() >= 0 ? shownTabRect(currentIndex()) : QRect();
+}
+
 QSize TabRowsBar::sizeHint() const {
   const QList<QRect> rects = wrappedRects(rowWidth());
   if (rects.isEmpty()) return QTabBar::sizeHint();

@@ -8,9 +8,11 @@
 #include <QRect>
 #include <QTabBar>
 
+#include "base/WindowFit.h"
+
 namespace q7305 {
 
-class TabRowsBar : public QTabBar {
+class TabRowsBar : public QTabBar, public FocusedPart {
   Q_OBJECT
  public:
   explicit TabRowsBar(QWidget* parent = nullptr);
@@ -19,6 +21,8 @@ class TabRowsBar : public QTabBar {
   int rowCount() const;
   // Where tab `index` is drawn and clicked.
   QRect shownTabRect(int index) const;
+  // The current tab where it is drawn: the part of the bar that holds its focus.
+  QRect focusedPart() const override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

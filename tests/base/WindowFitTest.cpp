@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -246,6 +248,72 @@ TEST_F(WindowFitTest, TheFocusScrollShowsTheCaptionAndScrollsBackSideways) {
       EXPECT_EQ(sideways->value(), 0) << k;
     }
     if (i == 2) EXPECT_GT(scroll->verticalScrollBar()->value(), 0);  // low on the page
+  }
+}
+
+// A control wider than its page: where the focus lands on it by the keyboard, the part that
+// holds the focus comes into sight, not the whole control (which cannot be): a page control's
+// current tab, the page scrolled far the other way; a box at the far end of a wide compound.
+TEST_F(WindowFitTest, TheFocusScrollShowsThePartOfAWideControlThatHoldsTheFocus) {
+  QDialog window;
+  QScrollArea* scroll = newFocusScroll(&window);
+  auto* page = new QWidget;
+  auto* rows = new QVBoxLayout(page);
+  auto* before = new QLineEdit(page);
+  auto* tabs = new QTabWidget(page);
+  for (const char* caption : {"DATOS", "PAGOS", "RESUMEN"}) {
+    auto* tabPage = new QWidget;
+    tabPage->setMinimumSize(1400, 60);
+    tabs->addTab(tabPage, QString::fromLatin1(caption));
+  }
+  // A compound as wide, whose box at its right end takes its focus.
+  auto* compound = new QWidget(page);
+  auto* line = new QHBoxLayout(compound);
+  line->addSpacing(1300);
+  auto* far = new QLineEdit(compound);
+  line->addWidget(far);
+  compound->setFocusProxy(far);
+  auto* after = new QLineEdit(page);
+  for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(tabs), compound,
+                     static_cast<QWidget*>(after)})
+    rows->addWidget(w);
+  scroll->setWidget(page);
+  auto* outer = new QVBoxLayout(&window);
+  outer->addWidget(scroll);
+  window.resize(500, 400);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QApplication::processEvents();
+  const QRect view(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+  const auto inSight = [&](QWidget* w, QRect part) {
+    return view.contains(part.translated(w->mapToGlobal(QPoint(0, 0))));
+  };
+  QScrollBar* sideways = scroll->horizontalScrollBar();
+  struct Step {
+    const char* what;
+    QWidget* from;
+    int scrolledTo;  // sideways, before the Tab
+    bool back;
+    QWidget* focus;
+  };
+  const Step steps[] = {
+      {"the first tab, the page scrolled to its right end", before, sideways->maximum(), false,
+       tabs->tabBar()},
+      {"the box at the compound's right end, the page at its left", tabs->tabBar(), 0, false, far},
+      {"back onto the tabs, the page at its right end", compound, sideways->maximum(), true,
+       tabs->tabBar()},
+  };
+  tabs->setCurrentIndex(0);
+  for (const Step& step : steps) {
+    step.from->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    sideways->setValue(step.scrolledTo);
+    QTest::keyClick(step.from, step.back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    step.back ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), step.focus) << step.what;
+    const QRect part = step.focus == tabs->tabBar() ? tabs->tabBar()->tabRect(0) : far->rect();
+    EXPECT_TRUE(inSight(step.focus, part)) << step.what << ", scrolled to " << sideways->value();
   }
 }
 

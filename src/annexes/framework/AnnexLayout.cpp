@@ -13,10 +13,10 @@
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "annexes/framework/AnnexWindow.h"
 #include "base/KeyFilter.h"
-#include "base/ScreenArea.h"
 #include "base/WindowFit.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
@@ -471,24 +471,17 @@ void AnnexWindow::widenForTotals() {
     sums = sums || g->widthForTotals() > 0;
     if (g->grid()->view()->isVisible()) shown = qMax(shown, g->grid()->view()->viewport()->width());
   }
-  const QRect area = screenArea(this);
-  if (!sums || area.isEmpty()) return;
-  int extra = 0;
+  if (!sums || shown < 0) return;  // nothing to widen for, or no grid shown yet to measure by
+  // As much wider (or narrower) than now as the summed columns pass the grids' widths: the
+  // same width however wide the window is now. Never wider than the screen either, frame
+  // included: a sum out of sight then stands at the row's end.
+  int extra = std::numeric_limits<int>::min();
   for (const auto& g : grids_) {
-    if (shown < 0) break;  // no grid shown yet to measure by
     const QTableView* view = g->grid()->view();
     const int has = view->isVisible() ? view->viewport()->width() : shown;
     if (g->widthForTotals() > 0) extra = qMax(extra, g->widthForTotals() - has);
   }
-  // Never wider than the screen either, frame included (the window is not framed yet as it
-  // first shows): a sum out of sight then stands at the row's end.
-  const QMargins frame = frameAllowance(this);
-  const int decoration = frame.left() + frame.right();
-  const int wide = qMax(minimumWidth(), qMin(width() + extra, area.width() - decoration));
-  const int left =
-      qBound(area.left(), x() - (wide - width()) / 2, area.right() + 1 - wide - decoration);
-  if (wide != width()) resize(wide, height());
-  if (left != x()) move(left, y());
+  wantWidth(this, width() + extra);
 }
 
 }  // namespace q7305::annex

@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "base/Runtime.h"
+#include "base/WindowFit.h"
 #include "controls/CatalogCombo.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/DateCombo.h"
@@ -181,6 +183,13 @@ QString AnnexWindow::periodText() const {
 bool AnnexWindow::load() {
   const bool loaded = loadWindow();
   afterLoad(loaded);
+  // Shown before its load ended, it is fitted again with what it shows now, as it would have
+  // been as it showed: once the controls the load added to it show as well.
+  if (isVisible())
+    QTimer::singleShot(0, this, [this] {
+      fitToScreen(this);
+      widenForTotals();
+    });
   return loaded;
 }
 

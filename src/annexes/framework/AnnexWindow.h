@@ -221,7 +221,8 @@ class AnnexWindow : public QDialog {
   QLabel* addLabel(int index, const QString& caption);
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
-  // The first show widens the window for the sums under its grids (widenForTotals).
+  // The first show widens the window for the sums under its grids (widenForTotals); so does
+  // the end of a load that comes after it.
   void showEvent(QShowEvent* event) override;
   // Tab and Shift+Tab walk tabStops() and come round (AnnexLayout.cpp).
   bool focusNextPrevChild(bool next) override;
@@ -249,9 +250,8 @@ class AnnexWindow : public QDialog {
   void buildPages(QVBoxLayout* outer);
   QWidget* buildPage(int page);
   void buildButtons(QVBoxLayout* outer);
-  // A window with sums under its grids: as wide as every summed column needs to be in
-  // sight, about the window's centre, but never wider than the screen's available area nor
-  // past its sides (AnnexLayout.cpp).
+  // A window with sums under its grids: fitted as wide as every summed column needs to be in
+  // sight, but never wider than the screen's available area (wantWidth; AnnexLayout.cpp).
   void widenForTotals();
   // The control of a field, by its kind (AnnexLayout.cpp).
   QWidget* makeControl(const FieldDef& f);
