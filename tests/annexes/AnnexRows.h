@@ -28,8 +28,7 @@ class AnnexRowTest : public HeaderAnnexFixture,
                      public ::testing::WithParamInterface<std::tuple<AnnexRow<Row>, Engine>> {
  public:
   static std::string name(const ::testing::TestParamInfo<std::tuple<AnnexRow<Row>, Engine>>& info) {
-    return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
+    return caseOnEngineName(info);
   }
 
  protected:

@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/TypedRows.h"
 #include "annexes/consolidation10/wAnexoHTAC.h"
 #include "annexes/consolidation10/wAnexoHTIRC.h"
 #include "annexes/consolidation10/wAnexoHTISR10BIS.h"
@@ -50,8 +51,6 @@ using namespace q7305::annex;
 namespace {
 
 using Cells = std::vector<std::pair<int, QVariant>>;
-using R = RetentionGrids;
-using P = PaymentsGrid::Col;
 using Y = YearsToRecoverGrid;
 
 QVariant money(int units) { return Currency::fromUnits(units).toVariant(); }
@@ -67,30 +66,10 @@ struct HeaderCase {
 };
 void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
-template <class W>
-std::function<std::unique_ptr<AnnexWindow>()> window() {
-  return [] { return std::make_unique<W>(); };
-}
-
-const Cells kPayment = {{P::MES, "ENERO"},        {P::TIPO_DECLARACION, "N"}, {P::NUMERO, "4711"},
-                        {P::FECHA, "17/02/2009"}, {P::MONTO1, "1000"},        {P::MONTO2, "300"}};
-Cells bisPayment() {
-  Cells c = kPayment;
-  c.emplace_back(P::MONTO3, "20");
-  c.emplace_back(P::MONTO4, "10");
-  return c;
-}
-const Cells kRetention = {{R::NOMBRE_BANCO, "BANCO"}, {R::NO_CUENTA, "1"}, {4, "1000"}};
-const Cells kCredited = {{ide::kConceptoA, "ISR RETENIDO A TERCEROS"},
-                         {ide::kImporteA, "100"},
-                         {ide::kDeclaracionA, "1"},
-                         {ide::kInicioA, "01/01/2010"},
-                         {ide::kFinA, "31/01/2010"}};
-
 const HeaderCase kCases[] = {
     // No field of these two follows the grid: nothing but the row's store reads the header.
     {"Anexo1",
-     window<wAnexoHTIVA1>(),
+     test::annexWindow<wAnexoHTIVA1>(),
      {{4, "CALLE 1"}},
      {{wAnexoHTIVA1::CVE_OPERACION, "1"},
       {wAnexoHTIVA1::PRO_RFC, "BBB010101BB1"},
@@ -101,7 +80,7 @@ const HeaderCase kCases[] = {
       {wAnexoHTIVA1::MONTO_AL15, "100"},
       {wAnexoHTIVA1::MONTO_AL16, "100"}}},
     {"Anexo2A",
-     window<wAnexoHTIA2>(),
+     test::annexWindow<wAnexoHTIA2>(),
      {{wAnexoHTIA2::E_ISR, money(100)}},
      {{Y::A_EJERCICIO, "2007"},
       {Y::B_CVEDEC, "1"},
@@ -109,63 +88,56 @@ const HeaderCase kCases[] = {
       {Y::D_MONTOH, "9000"},
       {Y::E_MONTOA, "9500"}}},
     {"Anexo2ABis",
-     window<wAnexoHTIA2BIS>(),
+     test::annexWindow<wAnexoHTIA2BIS>(),
      {{wAnexoHTIA2BIS::F_ISR_PAGADO, money(100)}},
      {{Y::A_EJERCICIO, "2008"},
       {Y::B_CVEDEC, "1"},
       {Y::C_FECHAPRE, "30/03/2009"},
       {Y::D_MONTOH, "9000"},
       {Y::E_MONTOA, "9500"}}},
-    {"Anexo8", window<wAnexoHTRADIV>(), {{15, money(100)}}, kPayment},
-    {"Anexo8Bis", window<wAnexoHTISR8BIS>(), {{34, money(100)}}, bisPayment()},
-    {"Anexo9", window<wAnexoHTRRC1>(), {{15, money(100)}}, kPayment},
-    {"Anexo9Bis", window<wAnexoHTISR9BIS>(), {{34, money(100)}}, bisPayment()},
-    {"Anexo10", window<wAnexoHTRAC>(), {{15, money(100)}}, kPayment},
-    {"Anexo10Bis", window<wAnexoHTISR10BIS>(), {{27, money(100)}}, bisPayment()},
+    {"Anexo8", test::annexWindow<wAnexoHTRADIV>(), {{15, money(100)}}, test::paymentRow()},
+    {"Anexo8Bis", test::annexWindow<wAnexoHTISR8BIS>(), {{34, money(100)}}, test::bisPaymentRow()},
+    {"Anexo9", test::annexWindow<wAnexoHTRRC1>(), {{15, money(100)}}, test::paymentRow()},
+    {"Anexo9Bis", test::annexWindow<wAnexoHTISR9BIS>(), {{34, money(100)}}, test::bisPaymentRow()},
+    {"Anexo10", test::annexWindow<wAnexoHTRAC>(), {{15, money(100)}}, test::paymentRow()},
+    {"Anexo10Bis",
+     test::annexWindow<wAnexoHTISR10BIS>(),
+     {{27, money(100)}},
+     test::bisPaymentRow()},
     // The declared amount of the first kind of retention.
-    {"Anexo8A", window<wAnexoHTRDIV>(), {{2, money(100)}}, kRetention},
-    {"Anexo8ABis", window<wAnexoHTISR8ABIS>(), {{2, money(100)}}, kRetention},
-    {"Anexo9A", window<wAnexoHTIRC1>(), {{2, money(100)}}, {{2, "A"}, {3, "1"}, {4, "1000"}}},
-    {"Anexo10D", window<wAnexoHTIRC>(), {{2, money(100)}}, {{2, "C"}, {3, "1"}, {4, "1000"}}},
-    {"Anexo10C",
-     window<wAnexoHTRC>(),
-     {{1, "OF-1"}, {17, 30}},
-     {{wAnexoHTRC::CVE_TIPO_SOCIEDAD, kControlada},
-      {wAnexoHTRC::RFC_EMPRESA, "AAAA010101AAA"},
-      {wAnexoHTRC::NOMBRE_EMPRESA, "SOCIEDAD"},
-      {wAnexoHTRC::CVE_COMPUTO, "1"},
-      {wAnexoHTRC::PART_ACCIONES, "100"},
-      {wAnexoHTRC::ING_ACUMULABLES, "1000"},
-      {wAnexoHTRC::DEDS_AUTORIZADAS, "0"},
-      {wAnexoHTRC::PERDIDAS_FISCALES_9904, "0"},
-      {wAnexoHTRC::PERDIDAS_FISCALES_2005, "0"},
-      {wAnexoHTRC::PART_CONSOLIDABLE, "100"}}},
+    {"Anexo8A", test::annexWindow<wAnexoHTRDIV>(), {{2, money(100)}}, test::retentionRow()},
+    {"Anexo8ABis", test::annexWindow<wAnexoHTISR8ABIS>(), {{2, money(100)}}, test::retentionRow()},
+    {"Anexo9A",
+     test::annexWindow<wAnexoHTIRC1>(),
+     {{2, money(100)}},
+     {{2, "A"}, {3, "1"}, {4, "1000"}}},
+    {"Anexo10D",
+     test::annexWindow<wAnexoHTIRC>(),
+     {{2, money(100)}},
+     {{2, "C"}, {3, "1"}, {4, "1000"}}},
+    {"Anexo10C", test::annexWindow<wAnexoHTRC>(), {{1, "OF-1"}, {17, 30}}, test::company10C()},
     {"Anexo10E",
-     window<wAnexoHTAC>(),
+     test::annexWindow<wAnexoHTAC>(),
      {{1, "OF-1"}, {2, "2"}, {8, 1}},
-     {{wAnexoHTAC::CVE_TIPO_SOCIEDAD, kControlada},
-      {wAnexoHTAC::RFC_EMPRESA, "AAAA010101AAA"},
-      {wAnexoHTAC::NOMBRE_EMPRESA, "SOCIEDAD"},
-      {wAnexoHTAC::CVE_COMPUTO, "1"},
-      {wAnexoHTAC::EJERCICIO_BASE, "2008"},
-      {wAnexoHTAC::VALOR_PROM_ACTIVO, "1000"},
-      {wAnexoHTAC::VALOR_PROM_DEUDAS, "0"},
-      {wAnexoHTAC::PART_ACCIONES, "100"},
-      {wAnexoHTAC::PART_CONSOLIDABLE, "100"}},
+     test::company10E(),
      QDate(2009, 6, 30)},
     // Under article 8 the payment credited is typed.
-    {"Anexo12", window<wAnexoHIDE17>(), {{1, "8"}, {5, money(100)}}, kCredited, std::nullopt, 5},
-    {"Anexo13", window<wAnexoHIDE18>(), {{1, "8"}, {3, money(100)}}, kCredited, std::nullopt, 3},
+    {"Anexo12",
+     test::annexWindow<wAnexoHIDE17>(),
+     {{1, "8"}, {5, money(100)}},
+     test::creditedRow(),
+     std::nullopt,
+     5},
+    {"Anexo13",
+     test::annexWindow<wAnexoHIDE18>(),
+     {{1, "8"}, {3, money(100)}},
+     test::creditedRow(),
+     std::nullopt,
+     3},
 };
 
 class DeletedHeaderRows : public test::AnnexFixture,
                           public ::testing::WithParamInterface<std::tuple<HeaderCase, Engine>> {
- public:
-  static std::string name(const ::testing::TestParamInfo<std::tuple<HeaderCase, Engine>>& info) {
-    return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
-  }
-
  protected:
   Engine engine() const override { return std::get<1>(GetParam()); }
   const HeaderCase& c() const { return std::get<0>(GetParam()); }
@@ -258,7 +230,7 @@ TEST_P(DeletedHeaderRows, ARowIsNeverStoredUnderAHeaderAnotherUserDeleted) {
 INSTANTIATE_TEST_SUITE_P(Annexes, DeletedHeaderRows,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
-                         DeletedHeaderRows::name);
+                         test::caseOnEngineName<HeaderCase>);
 
 // A clerk's row store on the server holds the header row from its read until its commit: an
 // Eliminar of the header meanwhile waits for it, then takes the new row along, so the row never

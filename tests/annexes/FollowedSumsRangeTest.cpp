@@ -10,10 +10,11 @@
 // The rules that compare sums compare them exactly, and ANEXO 12 and 13 open on a stored
 // row whose difference with the request passes money's range.
 
+#include <sqlite3.h>
+
 #include <QLabel>
 #include <QSet>
 #include <QSqlDriver>
-#include <sqlite3.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <tuple>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/TypedRows.h"
 #include "annexes/carryforward/wAnexoEstimulos.h"
 #include "annexes/carryforward/wAnexoHTISR10A.h"
 #include "annexes/carryforward/wAnexoHTISR10F.h"
@@ -107,34 +109,6 @@ struct RangeCase {
 };
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
-template <class W>
-std::function<std::unique_ptr<AnnexWindow>()> window() {
-  return [] { return std::make_unique<W>(); };
-}
-
-// The retention windows: MN's declared amount at minus the top, one MN row; the difference
-// (sum - declared) passes the top.
-Cells retentionRow(const char* name) {
-  return {{R::NOMBRE_BANCO, QString::fromLatin1(name)}, {R::NO_CUENTA, "1"}, {4, "1000"}};
-}
-
-const Cells kPayment = {{P::MES, "ENERO"},        {P::TIPO_DECLARACION, "N"}, {P::NUMERO, "4711"},
-                        {P::FECHA, "17/02/2009"}, {P::MONTO1, "1000"},        {P::MONTO2, "300"}};
-Cells bisPayment(const char* second, const char* third, const char* fourth) {
-  Cells c = kPayment;
-  c[5].second = QString::fromLatin1(second);
-  c.emplace_back(P::MONTO3, QString::fromLatin1(third));
-  c.emplace_back(P::MONTO4, QString::fromLatin1(fourth));
-  return c;
-}
-
-// A row of grid A of ANEXO 12 and 13 (credited IDE).
-const Cells kCredited = {{ide::kConceptoA, "ISR RETENIDO A TERCEROS"},
-                         {ide::kImporteA, "100"},
-                         {ide::kDeclaracionA, "1"},
-                         {ide::kInicioA, "01/01/2010"},
-                         {ide::kFinA, "31/01/2010"}};
-
 // Money's top as typed into a cell, and with its cents (as a pasted or loaded amount): a
 // share of 100 % of it rounds past the top.
 const char* const kTopText = "922337203685477";
@@ -219,21 +193,6 @@ Cells withCompensation(Cells c) {
   c.emplace_back(wAnexoHIETU19A::NUM_AVISOCOMP, "1234567890");
   return c;
 }
-Cells company10C(const char* income, const char* deductions) {
-  return {{wAnexoHTRC::CVE_TIPO_SOCIEDAD, kControlada}, {wAnexoHTRC::RFC_EMPRESA, "AAAA010101AAA"},
-          {wAnexoHTRC::NOMBRE_EMPRESA, "SOCIEDAD"},     {wAnexoHTRC::CVE_COMPUTO, "1"},
-          {wAnexoHTRC::PART_ACCIONES, "100"},           {wAnexoHTRC::ING_ACUMULABLES, income},
-          {wAnexoHTRC::DEDS_AUTORIZADAS, deductions},   {wAnexoHTRC::PERDIDAS_FISCALES_9904, "0"},
-          {wAnexoHTRC::PERDIDAS_FISCALES_2005, "0"},    {wAnexoHTRC::PART_CONSOLIDABLE, "100"}};
-}
-Cells company10E(const char* assets) {
-  return {{wAnexoHTAC::CVE_TIPO_SOCIEDAD, kControlada}, {wAnexoHTAC::RFC_EMPRESA, "AAAA010101AAA"},
-          {wAnexoHTAC::NOMBRE_EMPRESA, "SOCIEDAD"},     {wAnexoHTAC::CVE_COMPUTO, "1"},
-          {wAnexoHTAC::EJERCICIO_BASE, "2008"},         {wAnexoHTAC::VALOR_PROM_ACTIVO, assets},
-          {wAnexoHTAC::VALOR_PROM_DEUDAS, "0"},         {wAnexoHTAC::PART_ACCIONES, "100"},
-          {wAnexoHTAC::PART_CONSOLIDABLE, "100"}};
-}
-
 // The mending data of the windows alike: the retention grids (the first kind's year totals,
 // its sum in field 1), the payments (the ISR paid, in field `paid`), the rows told apart by a
 // CLABE (the totals rows, their first sum), the companies and ANEXO 12 and 13's credited IDE.
@@ -278,11 +237,11 @@ Mend creditedMend(int followed, const char* sum) {
 
 const RangeCase kCases[] = {
     {"Anexo8A",
-     window<wAnexoHTRDIV>(),
+     test::annexWindow<wAnexoHTRDIV>(),
      "ANEXO 8A",
      {{2, kMinusTop}},
      0,
-     retentionRow("A"),
+     test::retentionRow("A"),
      3,
      "DIFERENCIA",
      false,
@@ -291,11 +250,11 @@ const RangeCase kCases[] = {
      retentionMend("TOTAL (IMPUESTOS RETENIDOS POR BANCOS EN MONEDA NACIONAL)")},
     // The difference of a summary line without a caption of its own.
     {"Anexo8ABis",
-     window<wAnexoHTISR8ABIS>(),
+     test::annexWindow<wAnexoHTISR8ABIS>(),
      "ANEXO 8A bis",
      {{2, kMinusTop}},
      0,
-     retentionRow("BANCO"),
+     test::retentionRow("BANCO"),
      3,
      "A. IMPUESTO RETENIDO EN MONEDA NACIONAL, DIFERENCIA",
      false,
@@ -303,7 +262,7 @@ const RangeCase kCases[] = {
      {},
      retentionMend("TOTAL (IMPUESTOS RETENIDOS EN MONEDA NACIONAL)")},
     {"Anexo9A",
-     window<wAnexoHTIRC1>(),
+     test::annexWindow<wAnexoHTIRC1>(),
      "ANEXO 9A",
      {{2, kMinusTop}},
      0,
@@ -315,7 +274,7 @@ const RangeCase kCases[] = {
      {},
      retentionMend("TOTAL (IMPUESTO RETENIDO EN MONEDA NACIONAL)")},
     {"Anexo10D",
-     window<wAnexoHTIRC>(),
+     test::annexWindow<wAnexoHTIRC>(),
      "ANEXO 10D",
      {{2, kMinusTop}},
      0,
@@ -329,11 +288,11 @@ const RangeCase kCases[] = {
     // ISR paid: d = a + b + c (ANEXO 10: g = a + b + ... + f), b at the top; ANEXO 9's IMPAC
     // column, whose fields have no caption of their own.
     {"Anexo8",
-     window<wAnexoHTRADIV>(),
+     test::annexWindow<wAnexoHTRADIV>(),
      "ANEXO 8",
      {{15, kTop}},
      0,
-     kPayment,
+     test::paymentRow(),
      17,
      "d. SUMAS ( a + b + c )",
      false,
@@ -341,11 +300,11 @@ const RangeCase kCases[] = {
      {},
      paymentsMend(wAnexoHTRADIV::kPaidIsr.a, "1")},
     {"Anexo9",
-     window<wAnexoHTRRC1>(),
+     test::annexWindow<wAnexoHTRRC1>(),
      "ANEXO 9",
      {{64, kTop}},
      0,
-     kPayment,
+     test::paymentRow(),
      66,
      "d. SUMAS (a + b + c), IMPAC",
      false,
@@ -353,11 +312,11 @@ const RangeCase kCases[] = {
      {},
      paymentsMend(wAnexoHTRRC1::kPaidIsr.a, "1")},
     {"Anexo10",
-     window<wAnexoHTRAC>(),
+     test::annexWindow<wAnexoHTRAC>(),
      "ANEXO 10",
      {{15, kTop}},
      0,
-     kPayment,
+     test::paymentRow(),
      18,
      "g. SUMAS ( a + b + c + d + e + f )",
      false,
@@ -365,11 +324,11 @@ const RangeCase kCases[] = {
      {},
      paymentsMend(wAnexoHTRAC::kPaidIsr.a, "1")},
     {"Anexo8Bis",
-     window<wAnexoHTISR8BIS>(),
+     test::annexWindow<wAnexoHTISR8BIS>(),
      "ANEXO 8 bis",
      {{34, kTop}},
      0,
-     bisPayment("300", "20", "10"),
+     test::bisPaymentRow("300", "20", "10"),
      36,
      "e. TOTAL DE IMPUESTO PAGADO ( a + b + c )",
      false,
@@ -377,11 +336,11 @@ const RangeCase kCases[] = {
      {},
      paymentsMend(wAnexoHTISR8BIS::kPaid.a, "400")},
     {"Anexo9Bis",
-     window<wAnexoHTISR9BIS>(),
+     test::annexWindow<wAnexoHTISR9BIS>(),
      "ANEXO 9 bis",
      {{34, kTop}},
      0,
-     bisPayment("300", "20", "10"),
+     test::bisPaymentRow("300", "20", "10"),
      35,
      "c. SUMAS (a + b )",
      false,
@@ -389,11 +348,11 @@ const RangeCase kCases[] = {
      {},
      paymentsMend(wAnexoHTISR9BIS::kPaid.a, "400")},
     {"Anexo10Bis",
-     window<wAnexoHTISR10BIS>(),
+     test::annexWindow<wAnexoHTISR10BIS>(),
      "ANEXO 10 bis",
      {{27, kTop}},
      0,
-     bisPayment("500", "300", "100"),
+     test::bisPaymentRow("500", "300", "100"),
      29,
      "d. SUMAS ( a + b + c )",
      false,
@@ -402,20 +361,11 @@ const RangeCase kCases[] = {
      paymentsMend(wAnexoHTISR10BIS::kPaid.a, "900")},
     // X = M - N - O + P - ..., P at the top and a company's gain in M.
     {"Anexo10C",
-     window<wAnexoHTRC>(),
+     test::annexWindow<wAnexoHTRC>(),
      "ANEXO 10C",
      {{1, "OF-1"}, {9, kTop}, {17, 30}},
      0,
-     {{wAnexoHTRC::CVE_TIPO_SOCIEDAD, kControlada},
-      {wAnexoHTRC::RFC_EMPRESA, "AAAA010101AAA"},
-      {wAnexoHTRC::NOMBRE_EMPRESA, "SOCIEDAD"},
-      {wAnexoHTRC::CVE_COMPUTO, "1"},
-      {wAnexoHTRC::PART_ACCIONES, "100"},
-      {wAnexoHTRC::ING_ACUMULABLES, "1000"},
-      {wAnexoHTRC::DEDS_AUTORIZADAS, "0"},
-      {wAnexoHTRC::PERDIDAS_FISCALES_9904, "0"},
-      {wAnexoHTRC::PERDIDAS_FISCALES_2005, "0"},
-      {wAnexoHTRC::PART_CONSOLIDABLE, "100"}},
+     test::company10C(),
      18,
      "X. RESULTADO FISCAL CONSOLIDADO ( M - N - O + P - Q + R - S + T - U  + V - W )",
      false,
@@ -426,19 +376,11 @@ const RangeCase kCases[] = {
                  "G. UTILIDAD CONSOLIDABLE ( C*F-0.4*D*F cuando C es positivo )")},
     // e = c + d + b - a, b at the top.
     {"Anexo10E",
-     window<wAnexoHTAC>(),
+     test::annexWindow<wAnexoHTAC>(),
      "ANEXO 10E",
      {{1, "OF-1"}, {2, "2"}, {5, kTop}, {8, 1}},
      0,
-     {{wAnexoHTAC::CVE_TIPO_SOCIEDAD, kControlada},
-      {wAnexoHTAC::RFC_EMPRESA, "AAAA010101AAA"},
-      {wAnexoHTAC::NOMBRE_EMPRESA, "SOCIEDAD"},
-      {wAnexoHTAC::CVE_COMPUTO, "1"},
-      {wAnexoHTAC::EJERCICIO_BASE, "2008"},
-      {wAnexoHTAC::VALOR_PROM_ACTIVO, "1000"},
-      {wAnexoHTAC::VALOR_PROM_DEUDAS, "0"},
-      {wAnexoHTAC::PART_ACCIONES, "100"},
-      {wAnexoHTAC::PART_CONSOLIDABLE, "100"}},
+     test::company10E(),
      7,
      "e. VALOR DEL ACTIVO CONSOLIDADO (a - b + c - d)",
      false,
@@ -448,7 +390,7 @@ const RangeCase kCases[] = {
                  wAnexoHTAC::VALOR_PROM_ACTIVO, 3, "F. VALOR DEL ACTIVO CONSOLIDADO (C x E)")},
     // N = K - L - M: the row's 10% becomes K under an I at the top, L at minus the top.
     {"Anexo2ABis",
-     window<wAnexoHTIA2BIS>(),
+     test::annexWindow<wAnexoHTIA2BIS>(),
      "ANEXO 2A BIS",
      {{wAnexoHTIA2BIS::F_ISR_PAGADO, kTop}, {wAnexoHTIA2BIS::L_COMPENSACIONES, kMinusTop}},
      0,
@@ -472,11 +414,11 @@ const RangeCase kCases[] = {
           "E. MONTO ACTUALIZADO"}},
     // Under article 8 the credited IDE is subtracted: g = f - m and l = d - i pass the bottom.
     {"Anexo12",
-     window<wAnexoHIDE17>(),
+     test::annexWindow<wAnexoHIDE17>(),
      "ANEXO 12",
      {{1, "8"}, {4, kMinusTop}},
      0,
-     kCredited,
+     test::creditedRow(),
      14,
      "g. REMANENTE DE DIFERENCIA DE IDE ( ( e ó x1 ) - f )",
      true,
@@ -487,11 +429,11 @@ const RangeCase kCases[] = {
          "IMPORTE ACREDITADO (ACREDITAMIENTO DE LA DIFERENCIA DEL IDE CONSOLIDABLE CONTRA ISR "
          "RETENIDO A TERCEROS)")},
     {"Anexo13",
-     window<wAnexoHIDE18>(),
+     test::annexWindow<wAnexoHIDE18>(),
      "ANEXO 13",
      {{1, "8"}, {2, kMinusTop}},
      0,
-     kCredited,
+     test::creditedRow(),
      12,
      "k. REMANENTE DE DIFERENCIA DE IDE ( ( c ó i ) - j )",
      true,
@@ -504,7 +446,7 @@ const RangeCase kCases[] = {
     // The sums under the grids: a first row at the top of the range, then one more (no header
     // field follows them: -1).
     {"Anexo7A",
-     window<wAnexoHTIVAA>(),
+     test::annexWindow<wAnexoHTIVAA>(),
      "ANEXO 7A",
      {},
      0,
@@ -515,7 +457,7 @@ const RangeCase kCases[] = {
      std::nullopt,
      {{1, "AAA010101AAA"}, {2, "RETENEDOR"}, {3, kTopText}, {4, "01/01/2010"}}},
     {"Anexo7C",
-     window<wAnexoHTIVAC>(),
+     test::annexWindow<wAnexoHTIVAC>(),
      "ANEXO 7C",
      {},
      0,
@@ -526,7 +468,7 @@ const RangeCase kCases[] = {
      std::nullopt,
      ivaC("AAA010101AAA", kTopText)},
     {"Anexo7D",
-     window<wAnexoHTIVAD>(),
+     test::annexWindow<wAnexoHTIVAD>(),
      "ANEXO 7D",
      {},
      0,
@@ -548,7 +490,7 @@ const RangeCase kCases[] = {
      QDate(2010, 6, 15),
      estimulo("2008", kTopText, kTopText)},
     {"Anexo10A",
-     window<wAnexoHTISR10A>(),
+     test::annexWindow<wAnexoHTISR10A>(),
      "ANEXO 10A",
      {},
      0,
@@ -559,7 +501,7 @@ const RangeCase kCases[] = {
      QDate(2010, 6, 15),
      perdida("12345", kTopText, kTopText)},
     {"Anexo14A",
-     window<wAnexoHIETU19A>(),
+     test::annexWindow<wAnexoHIETU19A>(),
      "ANEXO 14A",
      {},
      wAnexoHIETU19A::IA,
@@ -571,7 +513,7 @@ const RangeCase kCases[] = {
      pago14A("1", kTopText)},
     // The sums of a group shown in the window's own boxes.
     {"Anexo10F",
-     window<wAnexoHTISR10F>(),
+     test::annexWindow<wAnexoHTISR10F>(),
      "ANEXO 10F",
      {},
      wAnexoHTISR10F::CONTROLADORA,
@@ -583,7 +525,7 @@ const RangeCase kCases[] = {
      estimulo10F("2008", kTopText)},
     // The tax of one row stays in the range; that of two passes it.
     {"Anexo1",
-     window<wAnexoHTIVA1>(),
+     test::annexWindow<wAnexoHTIVA1>(),
      "ANEXO 1",
      {},
      0,
@@ -595,7 +537,7 @@ const RangeCase kCases[] = {
      proveedor("AAA010101AAA")},
     // The sums of a totals row: stored with the row, in its transaction.
     {"Anexo11A",
-     window<wAnexoHIDE16A>(),
+     test::annexWindow<wAnexoHIDE16A>(),
      "ANEXO 11A",
      {},
      0,
@@ -608,7 +550,7 @@ const RangeCase kCases[] = {
      clabeMend(wAnexoHIDE16A::CUENTA_CLABE5, "IMPORTE_DEPOSITOS7",
                wAnexoHIDE16A::IMPORTE_DEPOSITOS7, "100", "IMPORTE DEPÓSITOS")},
     {"Anexo12A",
-     window<wAnexoHIDE17A>(),
+     test::annexWindow<wAnexoHIDE17A>(),
      "ANEXO 12A",
      {},
      0,
@@ -621,7 +563,7 @@ const RangeCase kCases[] = {
      clabeMend(wAnexoHIDE17A::CUENTA_CLABE, "IMPORTE_GRAVADO", wAnexoHIDE17A::IMPORTE_GRAVADO, "1",
                "EXCEDENTE GRAVADO")},
     {"Anexo13A",
-     window<wAnexoHIDE18A>(),
+     test::annexWindow<wAnexoHIDE18A>(),
      "ANEXO 13A",
      {},
      0,
@@ -646,7 +588,7 @@ const RangeCase kCases[] = {
      estimulo("2008", kTopText, kTopText)},
     // A header annex whose header follows no sum: the sum of E alone.
     {"Anexo2A",
-     window<wAnexoHTIA2>(),
+     test::annexWindow<wAnexoHTIA2>(),
      "ANEXO 2A",
      {},
      0,
@@ -666,34 +608,34 @@ const RangeCase kCases[] = {
       {YearsToRecoverGrid::E_MONTOA, "10000000"}}},
     // The derived cells of a row: refused in the row's checks, the column named.
     {"Anexo10CGain",
-     window<wAnexoHTRC>(),
+     test::annexWindow<wAnexoHTRC>(),
      "ANEXO 10C",
      {{1, "OF-1"}, {17, 30}},
      0,
-     company10C(kTopCents, "0"),
+     test::company10C(kTopCents, "0"),
      -1,
      "G. UTILIDAD CONSOLIDABLE ( C*F-0.4*D*F cuando C es positivo )"},
     {"Anexo10CLoss",
-     window<wAnexoHTRC>(),
+     test::annexWindow<wAnexoHTRC>(),
      "ANEXO 10C",
      {{1, "OF-1"}, {17, 30}},
      0,
-     company10C("0", kTopCents),
+     test::company10C("0", kTopCents),
      -1,
      "H. PERDIDA CONSOLIDABLE ( C*F cuando C es negativo )",
      true},
     {"Anexo10EAsset",
-     window<wAnexoHTAC>(),
+     test::annexWindow<wAnexoHTAC>(),
      "ANEXO 10E",
      {{1, "OF-1"}, {2, "2"}, {8, 1}},
      0,
-     company10E(kTopCents),
+     test::company10E(kTopCents),
      -1,
      "F. VALOR DEL ACTIVO CONSOLIDADO (C x E)",
      false,
      QDate(2009, 6, 30)},
     {"Anexo7BBase",
-     window<wAnexoHTIVAB>(),
+     test::annexWindow<wAnexoHTIVAB>(),
      "ANEXO 7B",
      {},
      0,
@@ -705,7 +647,7 @@ const RangeCase kCases[] = {
      "BASE PARA EL IVA"},
     // A month of the foreign retentions: amount x rate.
     {"Anexo8AMonth",
-     window<wAnexoHTRDIV>(),
+     test::annexWindow<wAnexoHTRDIV>(),
      "ANEXO 8A",
      {},
      1,
@@ -714,7 +656,7 @@ const RangeCase kCases[] = {
      "ENERO, TOTAL EN M.N."},
     // The foreign year total has no caption of its own: its band names it.
     {"Anexo8AYearTotal",
-     window<wAnexoHTRDIV>(),
+     test::annexWindow<wAnexoHTRDIV>(),
      "ANEXO 8A",
      {},
      1,
@@ -727,7 +669,7 @@ const RangeCase kCases[] = {
      "TOTAL"},
     // The IDE of an excess typed past what money holds (its rate applied to it).
     {"Anexo11AIde",
-     window<wAnexoHIDE16A>(),
+     test::annexWindow<wAnexoHIDE16A>(),
      "ANEXO 11A",
      {},
      0,
@@ -739,7 +681,7 @@ const RangeCase kCases[] = {
      -1,
      "IDE"},
     {"Anexo14ATotal",
-     window<wAnexoHIETU19A>(),
+     test::annexWindow<wAnexoHIETU19A>(),
      "ANEXO 14A",
      {},
      wAnexoHIETU19A::IA,
@@ -747,7 +689,7 @@ const RangeCase kCases[] = {
      -1,
      "IETU"},
     {"Anexo14AForeign",
-     window<wAnexoHIETU19A>(),
+     test::annexWindow<wAnexoHIETU19A>(),
      "ANEXO 14A",
      {},
      wAnexoHIETU19A::IC,
@@ -768,12 +710,6 @@ QString pastTheRange(const QString& caption, const QString& annex, bool below) {
 
 class FollowedSumsRange : public test::AnnexFixture,
                           public ::testing::WithParamInterface<std::tuple<RangeCase, Engine>> {
- public:
-  static std::string name(const ::testing::TestParamInfo<std::tuple<RangeCase, Engine>>& info) {
-    return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
-  }
-
  protected:
   Engine engine() const override { return std::get<1>(GetParam()); }
   const RangeCase& c() const { return std::get<0>(GetParam()); }
@@ -851,7 +787,7 @@ TEST_P(FollowedSumsRange, ARowThatPushesAFollowedFieldPastMoneysRangeIsNotStored
 INSTANTIATE_TEST_SUITE_P(Annexes, FollowedSumsRange,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
-                         FollowedSumsRange::name);
+                         test::caseOnEngineName<RangeCase>);
 
 // Rows stored past money's range (by an earlier program or another writer) in a window whose
 // rows a header or totals row follows: every step that brings the sum nearer is stored, the
@@ -964,8 +900,8 @@ TEST_P(MendedPastTheRange, ALoweredRowAndEveryDeleteAreStored) {
 // The statements the session's connection sends to the file, with their bound values.
 class FileStatements {
  public:
-  FileStatements() : db_(*static_cast<sqlite3* const*>(
-                         gcnConexion.database().driver()->handle().constData())) {
+  FileStatements()
+      : db_(*static_cast<sqlite3* const*>(gcnConexion.database().driver()->handle().constData())) {
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &FileStatements::traced, this);
   }
   ~FileStatements() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
@@ -1027,7 +963,7 @@ std::vector<RangeCase> mendedCases() {
 INSTANTIATE_TEST_SUITE_P(Annexes, MendedPastTheRange,
                          ::testing::Combine(::testing::ValuesIn(mendedCases()),
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
-                         MendedPastTheRange::name);
+                         test::caseOnEngineName<RangeCase>);
 
 // A window's own formula on screen: typed amounts (and rates or percentages, and rows
 // stored before the window opens) whose sum, product, rounding or absolute value passes the
@@ -1059,27 +995,27 @@ const Currency kNinePaid = Currency::fromRaw(kNineN.raw() - Currency::min().raw(
 
 const ScreenCase kScreenCases[] = {
     {"Anexo2A",
-     window<wAnexoHTIA2>(),
+     test::annexWindow<wAnexoHTIA2>(),
      "ANEXO 2A",
      {{wAnexoHTIA2::E_ISR, Currency::max()}, {wAnexoHTIA2::F_IA, kMinusOne}},
      wAnexoHTIA2::G_EXCEDENTE,
      "G. IMPUESTO SOBRE LA RENTA POR ACREDITAR QUE EXCEDE AL IMPUESTO DEL ACTIVO ( E - F )"},
     // C rounded to whole pesos: 922,337,203,685,477.50 goes to the even ...478.
     {"Anexo2ABisRounding",
-     window<wAnexoHTIA2BIS>(),
+     test::annexWindow<wAnexoHTIA2BIS>(),
      "ANEXO 2A BIS",
      {{wAnexoHTIA2BIS::PAGADO_2007, Currency::fromRaw(9223372036854775000LL)}},
      wAnexoHTIA2BIS::C_MENOR,
      "C. IMPUESTO AL ACTIVO EFECTIVAMENTE PAGADO HISTÓRICO, QUE RESULTA MENOR"},
     {"Anexo7",
-     window<wAnexoHTIVA>(),
+     test::annexWindow<wAnexoHTIVA>(),
      "ANEXO 7",
      {{wAnexoHTIVA::A, Currency::max()}, {wAnexoHTIVA::B, kOne}},
      wAnexoHTIVA::C,
      "C. SUMA DE ACTOS O ACTIVIDADES A LA TASA GRAVADOS A LA TASA DEL 15%  (A + B)"},
     // a = X x Y with X at the top and Y = 2.
     {"Anexo7Product",
-     window<wAnexoHTIVA>(),
+     test::annexWindow<wAnexoHTIVA>(),
      "ANEXO 7",
      {{wAnexoHTIVA::N, Currency::max()}, {wAnexoHTIVA::Y, Currency::fromUnits(2)}},
      wAnexoHTIVA::kBalance.a,
@@ -1088,40 +1024,40 @@ const ScreenCase kScreenCases[] = {
      "SEAN OBJETO DE LA LEY (X * Y)"},
     // The proportion's total of row G, a cell of a table of fields.
     {"Anexo7Proportion",
-     window<wAnexoHTIVA>(),
+     test::annexWindow<wAnexoHTIVA>(),
      "ANEXO 7",
      {{wAnexoHTIVA::proportion(wAnexoHTIVA::RowG, wAnexoHTIVA::ColI), Currency::max()},
       {wAnexoHTIVA::proportion(wAnexoHTIVA::RowG, wAnexoHTIVA::ColII), kOne}},
      wAnexoHTIVA::proportion(wAnexoHTIVA::RowG, wAnexoHTIVA::ColIV),
      "G. VALOR DE ACTOS O ACTIVIDADES, IV TOTALES (I+II+III)"},
     {"Anexo7B",
-     window<wAnexoHTIVAB>(),
+     test::annexWindow<wAnexoHTIVAB>(),
      "ANEXO 7B",
      {{wAnexoHTIVAB::G, Currency::max()}, {wAnexoHTIVAB::F, kMinusOne}},
      wAnexoHTIVAB::H,
      "H. DIFERENCIA A FAVOR ( G - F )"},
     // c = |a - b| with a - b at money's minimum (a = L = I - J - K).
     {"Anexo8Absolute",
-     window<wAnexoHTRADIV>(),
+     test::annexWindow<wAnexoHTRADIV>(),
      "ANEXO 8",
      {{IsrImpacWindow::J, Currency::max()}, {IsrImpacWindow::K, kTick}},
      wAnexoHTRADIV::kBalanceIsr.c,
      "c. DIFERENCIA ( a - b )"},
     {"Anexo8BisAbsoluteD",
-     window<wAnexoHTISR8BIS>(),
+     test::annexWindow<wAnexoHTISR8BIS>(),
      "ANEXO 8 bis",
      {{wAnexoHTISR8BIS::kBalance.c, Currency::min()}},
      wAnexoHTISR8BIS::kBalance.d,
      "d. DIFERENCIA ( b + c - a )"},
     {"Anexo8BisAbsoluteJ",
-     window<wAnexoHTISR8BIS>(),
+     test::annexWindow<wAnexoHTISR8BIS>(),
      "ANEXO 8 bis",
      {{wAnexoHTISR8BIS::kBalance.i, Currency::min()}},
      wAnexoHTISR8BIS::kBalance.j,
      "j. DIFERENCIA ( i - h  )"},
     // 11 = the percentage of C's sum (an EA row at the top).
     {"Anexo8ABisProduct",
-     window<wAnexoHTISR8ABIS>(),
+     test::annexWindow<wAnexoHTISR8ABIS>(),
      "ANEXO 8A bis",
      {},
      11,
@@ -1135,7 +1071,7 @@ const ScreenCase kScreenCases[] = {
         {QString::fromUtf8("TOTAL_AÑO"), kTop}}}}},
     // N = L x M with L at money's minimum; c = |a - b| with a = N and a - b at the minimum.
     {"Anexo9Product",
-     window<wAnexoHTRRC1>(),
+     test::annexWindow<wAnexoHTRRC1>(),
      "ANEXO 9",
      {{IsrImpacWindow::J, Currency::max()}, {IsrImpacWindow::K, kTick}},
      wAnexoHTRRC1::N,
@@ -1143,7 +1079,7 @@ const ScreenCase kScreenCases[] = {
      true,
      {{wAnexoHTRRC1::M, "100"}}},
     {"Anexo9Absolute",
-     window<wAnexoHTRRC1>(),
+     test::annexWindow<wAnexoHTRRC1>(),
      "ANEXO 9",
      {{IsrImpacWindow::J, Currency::fromUnits(922337203685477LL)},
       {wAnexoHTRRC1::kPaidIsr.e, kNinePaid}},
@@ -1153,7 +1089,7 @@ const ScreenCase kScreenCases[] = {
      {{wAnexoHTRRC1::M, "100"}}},
     // L = J x K with J at the top and K = 200 %.
     {"Anexo9BisProduct",
-     window<wAnexoHTISR9BIS>(),
+     test::annexWindow<wAnexoHTISR9BIS>(),
      "ANEXO 9 bis",
      {{wAnexoHTISR9BIS::F, Currency::max()}},
      wAnexoHTISR9BIS::L,
@@ -1162,14 +1098,14 @@ const ScreenCase kScreenCases[] = {
      {{wAnexoHTISR9BIS::K, "200"}}},
     // O = |M - N| with M = F = C - D - E at money's minimum.
     {"Anexo10Absolute",
-     window<wAnexoHTRAC>(),
+     test::annexWindow<wAnexoHTRAC>(),
      "ANEXO 10",
      {{wAnexoHTRAC::B, Currency::max()}, {wAnexoHTRAC::D, kTick}},
      wAnexoHTRAC::kBalanceIsr.O,
      "O. DIFERENCIA ( M - N )"},
     // Z = X x Y with X at the top and Y = 200 %.
     {"Anexo10CProduct",
-     window<wAnexoHTRC>(),
+     test::annexWindow<wAnexoHTRC>(),
      "ANEXO 10C",
      {{9, Currency::max()}},
      19,
@@ -1178,7 +1114,7 @@ const ScreenCase kScreenCases[] = {
      {{17, "200"}}},
     // g = e x f with e at the top and f = 200 %.
     {"Anexo10EProduct",
-     window<wAnexoHTAC>(),
+     test::annexWindow<wAnexoHTAC>(),
      "ANEXO 10E",
      {{5, Currency::max()}},
      9,
@@ -1186,20 +1122,20 @@ const ScreenCase kScreenCases[] = {
      false,
      {{8, "200"}}},
     {"Anexo11",
-     window<wAnexoHIDE16>(),
+     test::annexWindow<wAnexoHIDE16>(),
      "ANEXO 11",
      {{6, Currency::max()}, {7, kMinusOne}},
      8,
      "d. IDE A FAVOR DETERMINADO ( b - c )"},
     {"Anexo14",
-     window<wAnexoHIETU19>(),
+     test::annexWindow<wAnexoHIETU19>(),
      "ANEXOS 14",
      {{wAnexoHIETU19::A, Currency::max()}, {wAnexoHIETU19::B, kMinusOne}},
      wAnexoHIETU19::E,
      "E. BASE GRAVABLE DE IETU ( A - B - C - D )"},
     // G = E x F with E at the top and F = 200 %.
     {"Anexo14Product",
-     window<wAnexoHIETU19>(),
+     test::annexWindow<wAnexoHIETU19>(),
      "ANEXOS 14",
      {{wAnexoHIETU19::A, Currency::max()}},
      wAnexoHIETU19::G,
@@ -1208,7 +1144,7 @@ const ScreenCase kScreenCases[] = {
      {{wAnexoHIETU19::F, "200"}}},
     // M.d is ANEXO 14A's foreign credit in whole pesos: the top rounds past the range.
     {"Anexo14Rounding",
-     window<wAnexoHIETU19>(),
+     test::annexWindow<wAnexoHIETU19>(),
      "ANEXOS 14",
      {},
      wAnexoHIETU19::Md,
@@ -1218,7 +1154,7 @@ const ScreenCase kScreenCases[] = {
      {{"T_ANEXO_HIETU19A", {{"CVE_TIPO_RETENCION", "IC"}, {"MONTO_ACRED_MN", kTop}}}}},
     // Q = |N - O - P| with O (ANEXO 14A) at the top and P = 1: the minimum exactly.
     {"Anexo14Absolute",
-     window<wAnexoHIETU19>(),
+     test::annexWindow<wAnexoHIETU19>(),
      "ANEXOS 14",
      {{wAnexoHIETU19::A, kOne}, {wAnexoHIETU19::P, kOne}},
      wAnexoHIETU19::Q,
@@ -1234,12 +1170,6 @@ const ScreenCase kScreenCases[] = {
 
 class ScreenSumsRange : public test::AnnexFixture,
                         public ::testing::WithParamInterface<std::tuple<ScreenCase, Engine>> {
- public:
-  static std::string name(const ::testing::TestParamInfo<std::tuple<ScreenCase, Engine>>& info) {
-    return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
-  }
-
  protected:
   Engine engine() const override { return std::get<1>(GetParam()); }
   void store(const StoredRow& r) {
@@ -1278,7 +1208,7 @@ TEST_P(ScreenSumsRange, AFormulaPastMoneysRangeNamesItsField) {
 INSTANTIATE_TEST_SUITE_P(Annexes, ScreenSumsRange,
                          ::testing::Combine(::testing::ValuesIn(kScreenCases),
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
-                         ScreenSumsRange::name);
+                         test::caseOnEngineName<ScreenCase>);
 
 // Every calculated field of the twenty windows has a name for the failure of its formula;
 // one example each, among them the fields without a caption of their own.
@@ -1291,38 +1221,43 @@ struct NamesCase {
 void PrintTo(const NamesCase& c, std::ostream* os) { *os << c.name; }
 
 const NamesCase kNamesCases[] = {
-    {"Anexo2A", window<wAnexoHTIA2>(), wAnexoHTIA2::G_EXCEDENTE,
+    {"Anexo2A", test::annexWindow<wAnexoHTIA2>(), wAnexoHTIA2::G_EXCEDENTE,
      "G. IMPUESTO SOBRE LA RENTA POR ACREDITAR QUE EXCEDE AL IMPUESTO DEL ACTIVO ( E - F )"},
-    {"Anexo2ABis", window<wAnexoHTIA2BIS>(), wAnexoHTIA2BIS::C_MENOR,
+    {"Anexo2ABis", test::annexWindow<wAnexoHTIA2BIS>(), wAnexoHTIA2BIS::C_MENOR,
      "C. IMPUESTO AL ACTIVO EFECTIVAMENTE PAGADO HISTÓRICO, QUE RESULTA MENOR"},
-    {"Anexo7", window<wAnexoHTIVA>(),
+    {"Anexo7", test::annexWindow<wAnexoHTIVA>(),
      wAnexoHTIVA::proportion(wAnexoHTIVA::RowR, wAnexoHTIVA::ColIV),
      "R. TOTAL (G-(H+I+J+K+L+M+N+O+P+Q)), IV TOTALES (I+II+III)"},
-    {"Anexo7B", window<wAnexoHTIVAB>(), wAnexoHTIVAB::H, "H. DIFERENCIA A FAVOR ( G - F )"},
-    {"Anexo8", window<wAnexoHTRADIV>(), wAnexoHTRADIV::kPaidImpac.d,
+    {"Anexo7B", test::annexWindow<wAnexoHTIVAB>(), wAnexoHTIVAB::H,
+     "H. DIFERENCIA A FAVOR ( G - F )"},
+    {"Anexo8", test::annexWindow<wAnexoHTRADIV>(), wAnexoHTRADIV::kPaidImpac.d,
      "d. SUMAS ( a + b + c ), IMPAC"},
-    {"Anexo8Bis", window<wAnexoHTISR8BIS>(), wAnexoHTISR8BIS::kBalance.j,
+    {"Anexo8Bis", test::annexWindow<wAnexoHTISR8BIS>(), wAnexoHTISR8BIS::kBalance.j,
      "j. DIFERENCIA ( i - h  )"},
-    {"Anexo8A", window<wAnexoHTRDIV>(), 3, "DIFERENCIA"},
-    {"Anexo8ABis", window<wAnexoHTISR8ABIS>(), 9,
+    {"Anexo8A", test::annexWindow<wAnexoHTRDIV>(), 3, "DIFERENCIA"},
+    {"Anexo8ABis", test::annexWindow<wAnexoHTISR8ABIS>(), 9,
      "C. IMPUESTO PAGADO EN EL EXTRANJERO, DIFERENCIA"},
-    {"Anexo9", window<wAnexoHTRRC1>(), wAnexoHTRRC1::kPaidImpac.d, "d. SUMAS (a + b + c), IMPAC"},
-    {"Anexo9Bis", window<wAnexoHTISR9BIS>(), wAnexoHTISR9BIS::L, "L. IMPUESTO DETERMINADO (J * K)"},
-    {"Anexo9A", window<wAnexoHTIRC1>(), 18, "SUMA DE IMPUESTOS RETENIDOS ( a + b + c )"},
-    {"Anexo10", window<wAnexoHTRAC>(), wAnexoHTRAC::kPaidImpac.g,
+    {"Anexo9", test::annexWindow<wAnexoHTRRC1>(), wAnexoHTRRC1::kPaidImpac.d,
+     "d. SUMAS (a + b + c), IMPAC"},
+    {"Anexo9Bis", test::annexWindow<wAnexoHTISR9BIS>(), wAnexoHTISR9BIS::L,
+     "L. IMPUESTO DETERMINADO (J * K)"},
+    {"Anexo9A", test::annexWindow<wAnexoHTIRC1>(), 18, "SUMA DE IMPUESTOS RETENIDOS ( a + b + c )"},
+    {"Anexo10", test::annexWindow<wAnexoHTRAC>(), wAnexoHTRAC::kPaidImpac.g,
      "g. SUMAS ( a + b + c + d + e + f ), IMPAC"},
-    {"Anexo10Bis", window<wAnexoHTISR10BIS>(), wAnexoHTISR10BIS::T,
+    {"Anexo10Bis", test::annexWindow<wAnexoHTISR10BIS>(), wAnexoHTISR10BIS::T,
      "T. SALDO A FAVOR SUSCEPTIBLE DE COMPENSACIÓN ( R - S )"},
-    {"Anexo10C", window<wAnexoHTRC>(), 19, "Z. IMPUESTO CONSOLIDADO DEL EJERCICIO ( X * Y )"},
-    {"Anexo10D", window<wAnexoHTIRC>(), 21,
+    {"Anexo10C", test::annexWindow<wAnexoHTRC>(), 19,
+     "Z. IMPUESTO CONSOLIDADO DEL EJERCICIO ( X * Y )"},
+    {"Anexo10D", test::annexWindow<wAnexoHTIRC>(), 21,
      "A. IMPUESTO RETENIDO A LA CONTROLADORA ( a.1 + a.2 ), DIFERENCIA"},
-    {"Anexo10E", window<wAnexoHTAC>(), 9, "g. IMPUESTO DEL EJERCICIO (e * f)"},
-    {"Anexo11", window<wAnexoHIDE16>(), 21, "L. REMANENTE DE  IDE ( B - K )"},
-    {"Anexo12", window<wAnexoHIDE17>(), 19,
+    {"Anexo10E", test::annexWindow<wAnexoHTAC>(), 9, "g. IMPUESTO DEL EJERCICIO (e * f)"},
+    {"Anexo11", test::annexWindow<wAnexoHIDE16>(), 21, "L. REMANENTE DE  IDE ( B - K )"},
+    {"Anexo12", test::annexWindow<wAnexoHIDE17>(), 19,
      "m. REMANENTE DE LA DIFERENCIA DE IDE, SUJETA A DEVOLUCIÓN ( j - ( k + l ) )"},
-    {"Anexo13", window<wAnexoHIDE18>(), 17,
+    {"Anexo13", test::annexWindow<wAnexoHIDE18>(), 17,
      "q. REMANENTE DE LA DIFERENCIA DE IDE, SUJETA A DEVOLUCIÓN ( j - ( o + p ) )"},
-    {"Anexo14", window<wAnexoHIETU19>(), wAnexoHIETU19::Q, "Q. SALDO A FAVOR ( N - O - P )"},
+    {"Anexo14", test::annexWindow<wAnexoHIETU19>(), wAnexoHIETU19::Q,
+     "Q. SALDO A FAVOR ( N - O - P )"},
 };
 
 class CalculatedFieldNames : public test::AnnexFixture,
@@ -1394,7 +1329,7 @@ TEST_P(ExactRules, APaymentRowWhoseAmountsPassTheTopGetsTheRowsRule) {
   ASSERT_TRUE(w.load());
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
-  Cells row = bisPayment("0", "0", "0");
+  Cells row = test::bisPaymentRow("0", "0", "0");
   row[4].second = Currency::max().toString();  // the ISR
   row[5].second = Currency::max().toString();  // effective
   row[6].second = QStringLiteral("1");         // other credits
@@ -1493,17 +1428,11 @@ struct OpeningCase {
   int minuend, subtrahend;
 };
 void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
-const OpeningCase kOpeningCases[] = {{"Anexo12", window<wAnexoHIDE17>(), 16, 17},
-                                     {"Anexo13", window<wAnexoHIDE18>(), 14, 15}};
+const OpeningCase kOpeningCases[] = {{"Anexo12", test::annexWindow<wAnexoHIDE17>(), 16, 17},
+                                     {"Anexo13", test::annexWindow<wAnexoHIDE18>(), 14, 15}};
 
 class DifferenceOnOpening : public test::AnnexFixture,
                             public ::testing::WithParamInterface<std::tuple<OpeningCase, Engine>> {
- public:
-  static std::string name(const ::testing::TestParamInfo<std::tuple<OpeningCase, Engine>>& info) {
-    return std::string(std::get<0>(info.param).name) +
-           (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
-  }
-
  protected:
   Engine engine() const override { return std::get<1>(GetParam()); }
 };
@@ -1535,6 +1464,6 @@ TEST_P(DifferenceOnOpening, AStoredRowWhoseDifferencePassesTheRangeOpens) {
 INSTANTIATE_TEST_SUITE_P(Annexes, DifferenceOnOpening,
                          ::testing::Combine(::testing::ValuesIn(kOpeningCases),
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
-                         DifferenceOnOpening::name);
+                         test::caseOnEngineName<OpeningCase>);
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <string>
+#include <tuple>
 
 #include "data/Connection.h"
 #include "data/DatabaseBuilder.h"
@@ -65,11 +67,17 @@ class DbTest : public DbTestBase, public ::testing::WithParamInterface<Engine> {
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
+// "<case>_<engine>": a suite over a table of cases (each with its `name`) on both engines.
+template <class Case>
+std::string caseOnEngineName(const ::testing::TestParamInfo<std::tuple<Case, Engine>>& info) {
+  return std::string(std::get<0>(info.param).name) +
+         (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite" : "_PostgreSQL");
+}
+
 }  // namespace q7305::test
 
 // Runs the TEST_P tests of `Fixture` once on SQLite and once on PostgreSQL.
-#define Q7305_DB_ENGINES(Fixture)                                                      \
-  INSTANTIATE_TEST_SUITE_P(Engines, Fixture,                                           \
-                           ::testing::Values(::q7305::Engine::Sqlite,                  \
-                                             ::q7305::Engine::Postgres),               \
+#define Q7305_DB_ENGINES(Fixture)                                                                 \
+  INSTANTIATE_TEST_SUITE_P(Engines, Fixture,                                                      \
+                           ::testing::Values(::q7305::Engine::Sqlite, ::q7305::Engine::Postgres), \
                            ::q7305::test::engineName)

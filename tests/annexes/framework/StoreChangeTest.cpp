@@ -111,11 +111,7 @@ TEST_P(StoreChange, TheSumsBeforeFollowFromTheRowsCells) {
 INSTANTIATE_TEST_SUITE_P(Rows, StoreChange,
                          ::testing::Combine(::testing::ValuesIn(cases()),
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == Engine::Sqlite ? "_SQLite"
-                                                                             : "_PostgreSQL");
-                         });
+                         test::caseOnEngineName<ChangeCase>);
 
 // Cells that cannot tell: a column of the condition the row does not show, a condition
 // written by hand.
