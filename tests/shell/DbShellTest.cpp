@@ -29,13 +29,7 @@ class OfficeDbTest : public test::DbTest {
     writeIni("[Q7305]\nClaveUsuarios=KLOT593E\n");
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName().startsWith(u'w')) {
-        w->hide();
-        w->deleteLater();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setEndProgramHandler({});
+    test::closeProgramWindows();
     test::DbTest::TearDown();
   }
   void writeIni(const QByteArray& body) {

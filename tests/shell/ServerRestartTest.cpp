@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "ShellTestSupport.h"
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVA.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
@@ -33,13 +34,7 @@ class ServerRestartTest : public test::AnnexFixture {
     ini.write("[Q7305]\nClaveUsuarios=KLOT593E\n");
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName().startsWith(u'w')) {
-        w->hide();
-        w->deleteLater();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setEndProgramHandler({});
+    test::closeProgramWindows();
     AnnexFixture::TearDown();
   }
   // Ends the session of the program's connection from another one, and waits until it is gone.

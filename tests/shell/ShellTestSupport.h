@@ -16,6 +16,18 @@
 
 namespace q7305::test {
 
+// Closes the program's windows a test left open, and stops recording the program's ending.
+inline void closeProgramWindows() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName().startsWith(u'w')) {
+      w->hide();
+      w->deleteLater();
+    }
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  setEndProgramHandler({});
+}
+
 class ShellTest : public AppTest {
  protected:
   void SetUp() override {
@@ -28,14 +40,7 @@ class ShellTest : public AppTest {
                     .arg(Q7305_VERSION_PATCH);
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName().startsWith(u'w')) {
-        w->hide();
-        w->deleteLater();
-      }
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    setEndProgramHandler({});
+    closeProgramWindows();
     AppTest::TearDown();
   }
 
