@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QProcess>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -26,10 +27,9 @@ class WindowPictures : public RegisterTest {
     const QString dir = qEnvironmentVariable("Q7305_SHOT_DIR");
     QTest::qWait(300);
     w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb")
-      QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"),
-                                                   QStringLiteral("root"),
-                                                   dir + u'/' + name + QStringLiteral("_x.png")});
+    // Under an X server, the whole screen too: the window with its manager's frame.
+    if (QGuiApplication::platformName() == u"xcb")
+      w->screen()->grabWindow(0).save(dir + u'/' + name + QStringLiteral("_x.png"));
   }
 };
 
@@ -47,8 +47,7 @@ TEST_P(WindowPictures, RegisterAndGridAnnexes) {
     w.tmrInicio_Timer();
     picture(&w, QStringLiteral("register"));
     DataGrid* g = w.grdDataGrid[0];
-    g->view()->scrollTo(
-        g->model()->index(0, g->columnIndex(QStringLiteral("MONTO SOLICITADO"))));
+    g->view()->scrollTo(g->model()->index(0, g->columnIndex(QStringLiteral("MONTO SOLICITADO"))));
     picture(&w, QStringLiteral("register_monto"));
   }
   gsIdSolicitud = QStringLiteral("AAA010101AAA010120241000032");
@@ -85,9 +84,17 @@ TEST_P(WindowPictures, RegisterAndGridAnnexes) {
     });
     EXPECT_TRUE(abrirAnexo(name, nullptr));
   }
+  // The longest name the request can hold.
+  gsDenominacion = QStringLiteral("COMERCIALIZADORA ").repeated(9).left(150);
+  ui().modalHandlers.push_back([](QDialog* d) {
+    d->show();
+    picture(d, QStringLiteral("wAnexoHTRADIV_nombre_150"));
+    return 0;
+  });
+  EXPECT_TRUE(abrirAnexo(QStringLiteral("wAnexoHTRADIV"), nullptr));
 }
 
 Q7305_DB_ENGINES(WindowPictures);
 
 }  // namespace
-}  // namespace q7305
+}  // namespace q7305::test
