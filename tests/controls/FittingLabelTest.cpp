@@ -134,10 +134,9 @@ TEST_F(FittingLabelTest, DrawsEveryWordWholeDownToItsLeastWidth) {
       {"the largest amount", QStringLiteral("$9,999,999,999,999.99")},
       {"an ordinary amount beside words", QStringLiteral("SALDO $1,234,567.00 A FAVOR")},
       {"a name of 150 characters",
-       QStringLiteral("SERVICIOS ADMINISTRATIVOS Y FINANCIEROS INTEGRALES DEL NORTE Y DEL "
-                      "SURESTE DE LA REPUBLICA MEXICANA PARA LA INDUSTRIA Y EL COMERCIO, S.A. "
-                      "DE C.V.")
-           .left(150)},
+       QStringLiteral("SERVICIOS ADMINISTRATIVOS Y FINANCIEROS INTEGRALES DEL NORTE Y DEL SURESTE "
+                      "DE LA REPUBLICA MEXICANA PARA LA INDUSTRIA Y EL COMERCIO EXTERIOR, SA DE "
+                      "CV")},
       {"the long tax name",
        QStringLiteral("IETU PM REGIMEN SIMPLIFICADO. IMPUESTO DE SUS INTEGRANTES")},
   };
