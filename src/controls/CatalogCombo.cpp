@@ -49,6 +49,7 @@ CatalogCombo::CatalogCombo(QWidget* parent) : QComboBox(parent) {
   view_->setShowGrid(true);
   view_->setWordWrap(false);
   setView(view_);
+  view_->installEventFilter(this);
   setInsertPolicy(QComboBox::NoInsert);
   setListOnly(false);
   setMaxVisibleItems(12);
@@ -64,6 +65,9 @@ void CatalogCombo::setListOnly(bool on) {
     if (QLineEdit* old = lineEdit()) old->setFocusProxy(nullptr);
     setEditable(false);
     edit_ = nullptr;
+    // An input method composes here as in a text box (a dead key and a letter make one
+    // accented character), and its text is typed key by key (inputMethodEvent).
+    setAttribute(Qt::WA_InputMethodEnabled);
   } else if (!isEditable()) {
     setEditable(true);
     edit_ = new FilteredLineEdit(this);
@@ -276,11 +280,22 @@ void CatalogCombo::focusInEvent(QFocusEvent* event) {
 }
 
 void CatalogCombo::focusOutEvent(QFocusEvent* event) {
+  composer_.reset();
   QComboBox::focusOutEvent(event);
   emit lostFocus();
 }
 
 void CatalogCombo::keyPressEvent(QKeyEvent* event) {
+  // A dead key, or the Compose key, and the letter after it are one character: the letter
+  // alone never searches the list.
+  if (!isEditable()) {
+    const KeyComposer::Step step = composer_.feed(*event);
+    if (step != KeyComposer::Step::Passed) {
+      if (step == KeyComposer::Step::Composed) typeComposed(false);
+      event->accept();
+      return;
+    }
+  }
   if (arrowsLeave_ && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
       !(event->modifiers() & Qt::AltModifier) && !view()->isVisible()) {
     event->ignore();  // on to the grid
@@ -317,7 +332,7 @@ void CatalogCombo::keyPressEvent(QKeyEvent* event) {
 
 bool CatalogCombo::passesKeyFilter(int key) { return filterTakes(keyPress, key, false); }
 
-void CatalogCombo::typeKeys(const QString& text) {
+void CatalogCombo::typeKeys(const QString& text, bool openList) {
   // Made storable as all text arriving at once is (a drop beeps, as in every box), then typed
   // key by key: the text ends at the first key the filter refuses, one refusal for the whole
   // text, as for one typed key.
@@ -330,8 +345,53 @@ void CatalogCombo::typeKeys(const QString& text) {
     i += n;
     const int key = keyCodeOf(typed);
     if (key != 0 && !filterTakes(keyPress, key, dropped)) return;
-    QComboBox::keyPressEvent(&typed);
+    if (openList)
+      view_->keyboardSearch(typed.text());  // moves to the row; Enter chooses it
+    else
+      QComboBox::keyPressEvent(&typed);
   }
+}
+
+void CatalogCombo::typeComposed(bool openList) {
+  if (composer_.text().isEmpty())
+    ui().beep();
+  else
+    typeKeys(composer_.text(), openList);
+}
+
+bool CatalogCombo::eventFilter(QObject* watched, QEvent* event) {
+  // A list-only combo's dropped list has the keyboard: typed text takes the closed list's road
+  // (what the request file cannot carry beeps, accents compose, the window's filter judges each
+  // key) and then moves the list instead of choosing.
+  if (watched == view_ && view_->isVisible() && !isEditable()) {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      switch (composer_.feed(*key)) {
+        case KeyComposer::Step::Pending:
+          return true;
+        case KeyComposer::Step::Composed:
+          typeComposed(true);
+          return true;
+        case KeyComposer::Step::Passed:
+          break;
+      }
+      if (key->matches(QKeySequence::Paste)) {
+        typeKeys(QApplication::clipboard()->text(QClipboard::Clipboard), true);
+        return true;
+      }
+      if (keyInsertsText(*key)) {
+        typeKeys(key->text(), true);
+        return true;
+      }
+    } else if (event->type() == QEvent::InputMethod) {
+      const auto* input = static_cast<QInputMethodEvent*>(event);
+      if (!input->commitString().isEmpty()) {
+        typeKeys(input->commitString(), true);
+        return true;
+      }
+    }
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
 void CatalogCombo::inputMethodEvent(QInputMethodEvent* event) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/KeyComposer.h"
 #include "base/KeyFilter.h"
 
 class QStandardItemModel;
@@ -100,12 +101,18 @@ class CatalogCombo : public QComboBox {
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  // The dropped list's keys, typed as into the closed list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // False when the window's filter refuses the typed key (it has said why).
   bool passesKeyFilter(int key);
-  // A list-only combo's text that arrives at once: typed key by key through the filter.
-  void typeKeys(const QString& text);
+  // A list-only combo's text that arrives at once: typed key by key through the filter, each
+  // key searching the closed list (which chooses) or, with `openList`, the dropped one.
+  void typeKeys(const QString& text, bool openList = false);
+  // An accent composed of keys (KeyComposer): typed as that character would be; keys that
+  // compose nothing beep and choose nothing.
+  void typeComposed(bool openList);
   int findRow(const QString& text) const;
   void ensureColumns(int count);
   void runInitColumns();
@@ -118,6 +125,7 @@ class CatalogCombo : public QComboBox {
   int valueColumn_ = 0;
   bool arrowsLeave_ = false;
   int maxLength_ = 0;
+  KeyComposer composer_;
 };
 
 }  // namespace q7305

@@ -5,13 +5,14 @@
 #include <QStyle>
 
 #include "annexes/framework/AnnexSums.h"
+#include "base/Runtime.h"
+#include "base/UiServices.h"
+#include "data/DatabaseBusy.h"
+#include "data/Recordset.h"
+#include "register/RegisterOpeners.h"
 #include "session/Generales.h"
 #include "session/ProfileGate.h"
-#include "data/Recordset.h"
-#include "base/Runtime.h"
 #include "session/Session.h"
-#include "base/UiServices.h"
-#include "register/RegisterOpeners.h"
 
 namespace q7305 {
 
@@ -191,6 +192,14 @@ bool wListaAnexos::prerrequisito(int index) {
               QStringLiteral(" debe ser mayor a cero."));
         return false;
       }
+    } catch (const DbError& e) {
+      // The annex may well be filled: a database that did not answer says so itself, and any
+      // other failure (a table the database does not hold yet) means there is nothing to read.
+      if (isDatabaseBusy(e) || e.number() == DbError::kConnectionFailure)
+        sg_MostrarError(QStringLiteral("SSComandos_Click..."), e);
+      else
+        aviso(primero);
+      return false;
     } catch (...) {
       aviso(primero);
       return false;

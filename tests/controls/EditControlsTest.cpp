@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -188,7 +189,8 @@ TEST_F(EditControlsTest, TextSentAllAtOnceTakesTheTypedKeysFilter) {
 // Whatever road text takes into a box, a character the request file cannot carry is dropped
 // with one beep, before the window's filter and again on what the filter gives; the code
 // page's own characters arrive where the box takes them. A list-only combo, which takes no
-// text, beeps as the text box does and never shows its filter such a character.
+// text, beeps as the text box does, closed or dropped open, and never shows its filter such a
+// character.
 TEST_F(EditControlsTest, EveryRoadDropsWhatTheRequestFileCannotCarry) {
   FilteredLineEdit text;
   text.keyPress = windowFilter(false);
@@ -200,6 +202,7 @@ TEST_F(EditControlsTest, EveryRoadDropsWhatTheRequestFileCannotCarry) {
   list.setListOnly(true);
   list.addRow({QStringLiteral("ENERO")});
   list.addRow({QStringLiteral("FEBRERO")});
+  list.show();
   QList<int> filtered;
   list.keyPress = [&filtered, filter = windowFilter(false)](int& key) {
     filtered << key;
@@ -219,6 +222,13 @@ TEST_F(EditControlsTest, EveryRoadDropsWhatTheRequestFileCannotCarry) {
       ui().reset();
       test::sendByRoute(&list, route, test::inTextBox(c));
       EXPECT_EQ(ui().beeps, test::beepsInTextBox(route, c)) << "list-only combo";
+      EXPECT_EQ(list.text(), QStringLiteral("ENERO"));
+      // Dropped open, its list has the keys: the same beeps, nothing chosen.
+      list.showPopup();
+      ui().reset();
+      test::sendByRoute(list.listView(), route, test::inTextBox(c));
+      EXPECT_EQ(ui().beeps, test::beepsInTextBox(route, c)) << "dropped list";
+      list.hidePopup();
       EXPECT_EQ(list.text(), QStringLiteral("ENERO"));
       for (const int key : filtered)
         EXPECT_TRUE(isStorableCharacter(char32_t(key)))

@@ -1,7 +1,10 @@
 // The annex list (buttons by marks, prerequisites of "REGISTRO", windows by name) and
 // the catalog rows the taxpayer register adds at its start.
 #include <QPushButton>
+#include <functional>
+#include <vector>
 
+#include "data/DatabaseBusy.h"
 #include "register/CatalogosIniciales.h"
 #include "register/RegisterFixture.h"
 #include "register/wListaAnexos.h"
@@ -120,6 +123,125 @@ TEST_P(AnnexListTest, PrerequisitesOfTheTaxpayer) {
   EXPECT_EQ(click(26),
             QStringLiteral("Es necesario que primero realice el llenado del Anexo 13A."));
   EXPECT_EQ(click(3), QStringLiteral("wAnexoHTIVAA"));
+}
+
+// A prerequisite read that fails for the database (the file held by another program past the
+// wait; on the server a table locked past the wait, or the session ended) is told by its own
+// box alone, never as the companion annex still to fill in; ANEXO 7 and 14 open as before. A
+// table the database does not hold is nothing to read: the first message.
+TEST_P(AnnexListTest, AFailedPrerequisiteReadIsToldAsAFailure) {
+  gsPerfil = QStringLiteral("REGISTRO");
+  gsIdSolicitud = QStringLiteral("A32");
+  const QStringList companions = {QStringLiteral("T_ANEXO_HIDE16A_DETALLE"),
+                                  QStringLiteral("T_ANEXO_HIDE17A_IMPUESTOS"),
+                                  QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS")};
+  const QStringList amounts = {QStringLiteral("EXCEDENTE_GRABADO8"),
+                               QStringLiteral("IMPORTE_GRAVADO"), QStringLiteral("MONTO_GRAVADOS")};
+  for (int i = 0; i < 3; ++i)
+    cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD, %2) VALUES (?, ?)")
+                     .arg(companions[i], amounts[i]),
+                 {gsIdSolicitud, QVariant::fromValue(Currency::fromUnits(10))});
+  wListaAnexos w;
+  const std::pair<int, QString> checked[] = {{22, QStringLiteral("wAnexoHIDE16")},
+                                             {24, QStringLiteral("wAnexoHIDE17")},
+                                             {26, QStringLiteral("wAnexoHIDE18")}};
+  const std::pair<int, QString> opening[] = {{2, QStringLiteral("wAnexoHTIVA")},
+                                             {28, QStringLiteral("wAnexoHIETU19")}};
+  for (const auto& [button, window] : checked) {
+    opened.clear();
+    w.SSComandos_Click(button);
+    EXPECT_EQ(opened, QStringList{window}) << "companion filled in";
+  }
+
+  Connection other;
+  other.markAsAnotherUsers();
+  other.open(gsConexion);
+  const auto backendPid = [this] {
+    return cn().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+  };
+  struct Hold {
+    const char* what;
+    std::function<void()> take, release;
+    const char* told;        // the start of the box's text
+    bool eachClick = false;  // taken again before each click
+  };
+  std::vector<Hold> holds;
+  if (GetParam() == Engine::Sqlite) {
+    holds.push_back({"the file held by another program",
+                     [&] {
+                       other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+                       cn().limitBusyWait(QDeadlineTimer(300));
+                     },
+                     [&] {
+                       cn().resetBusyWait();
+                       other.execute(QStringLiteral("ROLLBACK"));
+                     },
+                     "Error: 3260\r\n"});
+  } else {
+    holds.push_back({"the tables read locked by another session",
+                     [&] {
+                       other.execute(QStringLiteral("BEGIN"));
+                       other.execute(
+                           QStringLiteral("LOCK TABLE T_ANEXO_HTIVAA, T_ANEXO_HIETU19A, ") +
+                           companions.join(u',') + QStringLiteral(" IN ACCESS EXCLUSIVE MODE"));
+                       cn().execute(QStringLiteral("SET lock_timeout = 300"));
+                     },
+                     [&] {
+                       other.execute(QStringLiteral("ROLLBACK"));
+                       cn().execute(QStringLiteral("SET lock_timeout = %1").arg(kBusyWaitMs));
+                     },
+                     "Error: 3260\r\n"});
+    // Each click meets a session the server has just ended.
+    holds.push_back(
+        {"the session ended",
+         [&] {
+           ASSERT_TRUE(
+               other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {backendPid()})
+                   .toBool());
+         },
+         [] {}, "Error: -2147467259\r\n", true});
+  }
+  for (const Hold& hold : holds) {
+    SCOPED_TRACE(hold.what);
+    if (!hold.eachClick) hold.take();
+    for (const auto& [button, window] : checked) {
+      if (hold.eachClick) hold.take();
+      ui().reset();
+      opened.clear();
+      w.SSComandos_Click(button);
+      EXPECT_TRUE(opened.isEmpty()) << button;
+      ASSERT_EQ(ui().messages.size(), 1u) << button << ": " << texts().join(u'|').toStdString();
+      EXPECT_EQ(ui().messages[0].title, QStringLiteral("SSComandos_Click......"));
+      EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+      EXPECT_TRUE(ui().messages[0].text.startsWith(QString::fromUtf8(hold.told)))
+          << button << ": " << ui().messages[0].text.toStdString();
+      EXPECT_EQ(ui().busyDepth, 0);
+    }
+    for (const auto& [button, window] : opening) {
+      if (hold.eachClick) hold.take();
+      ui().reset();
+      opened.clear();
+      w.SSComandos_Click(button);
+      EXPECT_EQ(opened, QStringList{window});
+      EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+    }
+    hold.release();
+    ui().reset();
+    opened.clear();
+    w.SSComandos_Click(22);  // the database answers again
+    EXPECT_EQ(opened, QStringList{QStringLiteral("wAnexoHIDE16")});
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+  }
+
+  cn().execute(QStringLiteral("DROP TABLE T_ANEXO_HIDE18A_IMPUESTOS") +
+               (GetParam() == Engine::Postgres ? QStringLiteral(" CASCADE") : QString()));
+  ui().reset();
+  opened.clear();
+  w.SSComandos_Click(26);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(
+      texts(),
+      QStringList{QStringLiteral("Es necesario que primero realice el llenado del Anexo 13A.")});
 }
 
 Q7305_DB_ENGINES(AnnexListTest);

@@ -84,14 +84,20 @@ TEST_P(WindowPictures, RegisterAndGridAnnexes) {
     });
     EXPECT_TRUE(abrirAnexo(name, nullptr));
   }
-  // The longest name the request can hold.
-  gsDenominacion = QStringLiteral("COMERCIALIZADORA ").repeated(9).left(150);
-  ui().modalHandlers.push_back([](QDialog* d) {
-    d->show();
-    picture(d, QStringLiteral("wAnexoHTRADIV_nombre_150"));
-    return 0;
-  });
-  EXPECT_TRUE(abrirAnexo(QStringLiteral("wAnexoHTRADIV"), nullptr));
+  // The longest name the request can hold, and the largest amount: every word whole.
+  gsDenominacion = QStringLiteral(
+      "SERVICIOS ADMINISTRATIVOS Y FINANCIEROS INTEGRALES DEL NORTE Y DEL SURESTE DE LA "
+      "REPUBLICA MEXICANA PARA LA INDUSTRIA Y EL COMERCIO EXTERIOR, SA DE CV");
+  gdImporteSaldo = 9999999999999.99;
+  for (const QString& name : {QStringLiteral("wAnexoHTRADIV"), QStringLiteral("wAnexoHTRRC1"),
+                              QStringLiteral("wAnexoHIETU19")}) {
+    ui().modalHandlers.push_back([&name](QDialog* d) {
+      d->show();
+      picture(d, name + QStringLiteral("_nombre_150"));
+      return 0;
+    });
+    EXPECT_TRUE(abrirAnexo(name, nullptr));
+  }
 }
 
 Q7305_DB_ENGINES(WindowPictures);
