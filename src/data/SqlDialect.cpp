@@ -1,5 +1,7 @@
 #include "data/SqlDialect.h"
 
+#include <utility>
+
 #include "data/SqlText.h"
 
 namespace q7305::dialect {
@@ -40,7 +42,10 @@ QString exactSum(Engine engine, const QStringList& add, const QStringList& subtr
   return QStringLiteral("SUM(%1)").arg(terms);
 }
 
-QString deleteWhere(Connection& cn, const QString& table, const QString& column) {
+namespace {
+// The table and column as the database spells them, quoted; an unknown one throws.
+std::pair<QString, QString> knownColumn(Connection& cn, const QString& table,
+                                        const QString& column) {
   const QString name = cn.tableName(table);
   if (name.isEmpty())
     throw DbError(kNoSuchObject, QStringLiteral("SQL"),
@@ -49,7 +54,20 @@ QString deleteWhere(Connection& cn, const QString& table, const QString& column)
   if (!col)
     throw DbError(kNoSuchObject, QStringLiteral("SQL"),
                   QStringLiteral("La tabla '%1' no tiene la columna '%2'.").arg(name, column));
-  return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(cn.quoted(name), cn.quoted(col->name));
+  return {cn.quoted(name), cn.quoted(col->name)};
+}
+}  // namespace
+
+QString deleteWhere(Connection& cn, const QString& table, const QString& column) {
+  const auto [name, col] = knownColumn(cn, table, column);
+  return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(name, col);
+}
+
+QString insertKeyUnlessStored(Connection& cn, const QString& table, const QString& column) {
+  // Both engines read the same clause (the file's since SQLite 3.24); the server's waits for
+  // another session's uncommitted row of the same key.
+  const auto [name, col] = knownColumn(cn, table, column);
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (?) ON CONFLICT DO NOTHING").arg(name, col);
 }
 
 QString keepRowsRead(Engine engine) {

@@ -32,6 +32,14 @@ QString exactSum(Engine engine, const QStringList& add, const QStringList& subtr
 // an unknown one throws DbError.
 QString deleteWhere(Connection& cn, const QString& table, const QString& column);
 
+// "INSERT INTO <table> (<column>) VALUES (?)" that inserts nothing where the value is stored
+// already under a unique key: a row that only one writer may make (a request's totals row). On
+// the server a row another transaction has inserted and not yet committed holds the statement
+// until that transaction ends, and is then taken as stored (or, rolled back, this insert goes
+// on); the database file lets one writer at a time in. The rows it affected (0 or 1) tell
+// whether it made the row. Table and column are checked as deleteWhere checks them.
+QString insertKeyUnlessStored(Connection& cn, const QString& table, const QString& column);
+
 // The clause after a SELECT that keeps the rows it reads inside a transaction from being
 // deleted or re-keyed by another connection until the transaction ends (" FOR KEY SHARE"
 // on the server). The database file's transactions hold its write lock from their start:

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <tuple>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/OtherClerk.h"
 #include "annexes/TypedRows.h"
 #include "annexes/consolidation10/wAnexoHTAC.h"
 #include "annexes/consolidation10/wAnexoHTIRC.h"
@@ -278,6 +280,48 @@ TEST_P(HeaderDeleteServerTest, EliminarTakesTheRowStoredWhileItWaited) {
   EXPECT_EQ(last(), QStringLiteral("Registro eliminado.")) << texts().join(u'|').toStdString();
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIA2")), 0);
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIA2_DETALLE")), 0);
+}
+
+// The other way round: another clerk deletes the header as Eliminar does while a clerk's row
+// store, its header read, is inside its unit. The delete waits for the store's commit and then
+// takes its row along; the store is told as stored, for it was.
+TEST_P(HeaderDeleteServerTest, ARowStoreHoldsItsHeaderUntilItCommits) {
+  if (GetParam() != Engine::Postgres) GTEST_SKIP() << "one store at a time holds the file";
+  headerTable = QStringLiteral("T_ANEXO_HTIA2");
+  const QString rows = QStringLiteral("T_ANEXO_HTIA2_DETALLE");
+  storedHeader();
+  wAnexoHTIA2 w;
+  ASSERT_TRUE(w.load());
+  Connection watch;
+  watch.markAsAnotherUsers();
+  watch.open(gsConexion);
+  std::unique_ptr<test::OtherClerk> clerk;
+  const QString id = gsIdSolicitud;
+  AnnexGrid* grid = w.grid();
+  const auto follow = grid->followUp;
+  grid->followUp = [&, follow] {
+    const bool ok = follow();
+    clerk = std::make_unique<test::OtherClerk>(gsConexion, [&](Connection& own) {
+      for (const QString& table : {rows, headerTable, rows})
+        own.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(table), {id});
+    });
+    clerk->waitUntilEndedOrWaiting(watch);
+    return ok;
+  };
+  const auto anexo2A = std::find_if(std::begin(kCases), std::end(kCases), [](const HeaderCase& c) {
+    return qstrcmp(c.name, "Anexo2A") == 0;
+  });
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+  EXPECT_TRUE(addRow(grid->grid(), anexo2A->row)) << texts().join(u'|').toStdString();
+  ASSERT_TRUE(clerk);
+  clerk->join();
+  EXPECT_TRUE(clerk->failure.isEmpty()) << clerk->failure.toStdString();
+  EXPECT_TRUE(texts().contains(grid->def().texts.stored.text)) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(texts().filter(QStringLiteral("Error")).isEmpty())
+      << texts().join(u'|').toStdString();
+  EXPECT_EQ(count(headerTable), 0);
+  EXPECT_EQ(count(rows), 0);
 }
 
 Q7305_DB_ENGINES(HeaderDeleteServerTest);

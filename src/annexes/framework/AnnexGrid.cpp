@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
@@ -100,20 +101,7 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
     prepareRangeCheck();
     return true;
   };
-  grid_->followUp = [this] {
-    // The header's or totals row's step reads the sums the range check reads after the row.
-    const SumsOfOneStore once;
-    if (rangeCheck_) {
-      const RangeCheck check = std::move(*rangeCheck_);
-      rangeCheck_.reset();
-      if (!sumsStayInRange(check)) return false;
-    }
-    if (followUp && !followUp()) {
-      storedSums_.reset();
-      return false;
-    }
-    return true;
-  };
+  grid_->followUp = [this] { return follow(); };
   grid_->afterUpdate = [this] { afterUpdate(); };
   grid_->beforeDelete = [this](bool& cancel, bool& prompt) { beforeDelete(cancel, prompt); };
   grid_->afterDelete = [this] { afterDelete(); };
@@ -373,6 +361,21 @@ bool AnnexGrid::sumsStayInRange(const RangeCheck& check) {
   }
 }
 
+bool AnnexGrid::follow() {
+  // The header's or totals row's step reads the sums the range check reads after the row, and
+  // both read them only once that row is locked: another clerk's store of the same request
+  // commits first, and its rows are summed.
+  const SumsOfOneStore once;
+  const std::optional<RangeCheck> check = std::exchange(rangeCheck_, std::nullopt);
+  if (lockFollowed && !lockFollowed()) return false;
+  if (check && !sumsStayInRange(*check)) return false;
+  if (followUp && !followUp()) {
+    storedSums_.reset();
+    return false;
+  }
+  return true;
+}
+
 void AnnexGrid::computeTotals() {
   if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) {
     storedSums_.reset();
@@ -466,12 +469,13 @@ bool AnnexGrid::deleteAll() {
       params << value;
     }
     rowStore_ = false;
+    rangeCheck_.reset();  // a delete is never refused for a sum
     {
       // The rows and what follows them are one unit; a refusal's box shows once the
       // transaction has ended.
       UnitOfWork tx(gcnConexion);
       gcnConexion.execute(sql, params, QStringLiteral("ps_EliminarRegistros"));
-      if (followUp && !followUp()) {
+      if (!follow()) {
         tx.rollback();
         grid_->setRedraw(true);
         return false;

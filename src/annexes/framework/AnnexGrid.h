@@ -87,9 +87,16 @@ class AnnexGrid : public QObject {
   // Replaces the standard after-store message (header-plus-grid annexes run the header
   // step instead).
   std::function<void()> afterStore;
+  // The row that followUp writes (the header or totals row), locked against other writers and
+  // read again inside the row's or the delete's transaction, before any sum is read: the sums
+  // then take in every other clerk's committed rows, and a clerk who commits last never stores
+  // sums read before another's commit. False undoes the row or the delete (the hook has told
+  // the user why).
+  std::function<bool()> lockFollowed;
   // The store of what follows a stored or deleted row (the header or totals row), inside the
-  // row's transaction before its commit: false undoes the row or the delete (the step has
-  // told the user why). stored/afterStore and deleted run only after the commit.
+  // row's transaction before its commit, after lockFollowed and the range check: false undoes
+  // the row or the delete (the step has told the user why). stored/afterStore and deleted run
+  // only after the commit.
   std::function<bool()> followUp;
   // After the header-first guard refused a new row (where the annex then puts the focus).
   std::function<void()> insertRefused;
@@ -213,6 +220,9 @@ class AnnexGrid : public QObject {
   // The sums after the row was written, read once: false (the named box shown) when the row
   // pushes one past money's range.
   bool sumsStayInRange(const RangeCheck& check);
+  // What follows the rows stored or deleted, in their transaction: lockFollowed, the range check
+  // and followUp, the sums read once among them. False undoes the rows.
+  bool follow();
   // The window whose header this grid follows (null for a grid that follows none): the sums
   // under the grid and the header's calculation tell their failures as one.
   AnnexWindow* headerWindow() const;

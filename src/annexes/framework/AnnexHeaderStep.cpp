@@ -66,14 +66,24 @@ bool AnnexWindow::headerForRow() {
   return false;
 }
 
-bool AnnexWindow::headerStore(bool rowStore) {
+bool AnnexWindow::lockHeader(bool rowStore) {
   // A row stands only under its header, whether or not a field follows the grids; a delete
   // leaves no row alone and is never refused for a header another user deleted.
-  if (rowStore) {
-    if (!headerForRow()) return false;
-  } else if (!hasHeaderRow()) {
+  if (rowStore) return headerForRow();
+  if (!hasHeaderRow()) return true;
+  try {
+    readHeaderForUpdate(false);
     return true;
+  } catch (...) {
+    sg_MostrarError(def_.labels.save);
+    return false;
   }
+}
+
+bool AnnexWindow::headerStore() {
+  // The grid's lock step has read the header again, locked: a delete under a header another
+  // user deleted has nothing to follow.
+  if (!hasHeaderRow()) return true;
   std::vector<int> follow;
   for (const FieldDef& f : def_.fields)
     if (f.followsGrids && f.index >= 1 && f.index < miUltimoCampo) follow.push_back(f.index);
@@ -82,9 +92,7 @@ bool AnnexWindow::headerStore(bool rowStore) {
   bool pastRange = false;
   try {
     // Computed from the row as stored now: another user's change of a field the formulas read
-    // counts, and only the followed fields are written. A row's store has read it already; a
-    // delete under a header another user deleted has nothing to follow.
-    if (!rowStore && !readHeaderForUpdate(false)) return true;
+    // counts, and only the followed fields are written.
     rs.moveFirst();
     storedRow_.clear();
     for (const FieldDef& f : def_.fields)

@@ -256,8 +256,9 @@ bool AnnexWindow::loadWindow() {
       if (g->def().followsHeader) {
         if (!g->headerStored) g->headerStored = [this] { return hasHeaderRow(); };
         if (!g->changed) g->changed = [this] { gridEdited(); };
-        if (!g->followUp)
-          g->followUp = [this, grid] { return headerStore(grid->followsRowStore()); };
+        if (!g->lockFollowed)
+          g->lockFollowed = [this, grid] { return lockHeader(grid->followsRowStore()); };
+        if (!g->followUp) g->followUp = [this] { return headerStore(); };
         if (!g->afterStore) g->afterStore = [this] { headerStep(); };
         if (!g->deleted) g->deleted = [this] { headerStep(); };
       }

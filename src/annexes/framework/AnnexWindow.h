@@ -120,15 +120,20 @@ class AnnexWindow : public QDialog {
   void ps_SeleccionarPestana(int index);
   // Stores the header row; true when stored. With bMensaje the stored message.
   bool ps_GuardarDatos(bool bMensaje);
-  // The header store that follows a grid row, inside the row's transaction (the grids'
-  // default followUp): calculate() runs on the header row as stored now (read again, see
-  // readHeaderForUpdate) and the stored rows, and only the fields that follow the grids are
-  // stored, the row found by its key. A row's store (`rowStore`) first finds the header
-  // stored (headerForRow), also where no field follows the grids; a delete under a header
-  // another user deleted stores nothing and goes through. False when it failed (the
-  // calculation's or the save error box was given, to show once the transaction has ended):
-  // the row's store is undone.
-  bool headerStore(bool rowStore = true);
+  // The lock step of a grid that follows the header (the grids' default lockFollowed), inside
+  // the row's transaction before any sum is read: a row's store (`rowStore`) finds the header
+  // stored (headerForRow), also where no field follows the grids; a delete reads it again under
+  // the same lock (readHeaderForUpdate) where the window holds one, and is never refused for a
+  // header another user deleted. False when it failed (the save error box given, to show once
+  // the transaction has ended): the row's store or delete is undone.
+  bool lockHeader(bool rowStore);
+  // The header store that follows a stored or deleted grid row, inside the row's transaction
+  // (the grids' default followUp), once lockHeader has read the header again: calculate() runs
+  // on the header row as stored now and the stored rows, and only the fields that follow the
+  // grids are stored, the row found by its key. A delete under a header another user deleted
+  // stores nothing and goes through. False when it failed (the calculation's or the save error
+  // box was given, to show once the transaction has ended): the row's store is undone.
+  bool headerStore();
   // Inside a row store's transaction: the header row read again under the store's lock
   // (readHeaderForUpdate). False, with the save error box of 3197 given, when none is stored
   // (another user deleted it): the row would stand without its header. Once that store is

@@ -11,6 +11,8 @@
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
+#include "data/SqlDialect.h"
 #include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "reports/OrbeCrViewer.h"
@@ -46,6 +48,7 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
   g->stored = [] {};
   // The totals row is stored in the transaction of the row stored or deleted; the boxes and
   // the buttons follow once it is committed.
+  g->lockFollowed = [this] { return lockTotalsRow(); };
   g->followUp = [this] { return followRows(); };
   g->afterStore = [this, g] {
     showStoredTotals();
@@ -186,42 +189,65 @@ void TotalsRowWindow::showSums(const std::vector<QVariant>& values) {
       box->setValue(i < int(values.size()) ? values[i] : QVariant());
 }
 
-bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created, Held held) {
-  Recordset& rs = header();
+bool TotalsRowWindow::takeTotalsRow(bool refuseDeleted, bool& created) {
+  created = false;
   // No totals row outlives its request.
   if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
   // The totals row as stored now, kept from other writers until the commit, then the sums:
   // another clerk's rows stored meanwhile are summed, never written over.
-  created = !readHeaderForUpdate();
-  std::vector<QVariant> values(totals_.sums.size());
-  if (!emptyRow || !created) values = sums(held);
+  if (readHeaderForUpdate(refuseDeleted)) return true;
+  // None to lock: made here, unless another clerk makes it meanwhile; the server then holds
+  // this statement until that clerk's transaction ends, and the row it made is taken.
+  created = gcnConexion.execute(dialect::insertKeyUnlessStored(gcnConexion, def().table,
+                                                               QStringLiteral("ID_SOLICITUD")),
+                                {gsIdSolicitud}, totals_.totalsLabel) > 0;
+  if (readHeaderForUpdate(false)) return true;
+  // Made and deleted by others before this read.
+  throw DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
+                rowChangedByAnotherUserText(RowStore::Save));
+}
+
+void TotalsRowWindow::writeTotals(bool emptyRow, bool created, Held held) {
+  if (emptyRow && created) return;
+  const std::vector<QVariant> values = sums(held);
+  Recordset& rs = header();
   try {
-    if (created) {
-      rs.addNew();
-      rs.setField(0, gsIdSolicitud);
-    } else {
-      rs.moveFirst();
-    }
+    rs.moveFirst();
     for (int i = 0; i < int(values.size()); ++i) rs.setField(i + 1, values[i]);
     rs.updateByKey();
   } catch (...) {
     if (rs.editing()) rs.cancelUpdate();
     throw;
   }
+}
+
+bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created, Held held) {
+  if (!takeTotalsRow(true, created)) return false;
+  writeTotals(emptyRow, created, held);
   return true;
+}
+
+bool TotalsRowWindow::lockTotalsRow() {
+  if (!canEdit() || !header().isOpen()) return true;
+  try {
+    bool created = false;
+    // A delete is never refused for a totals row another user deleted: it is made again with
+    // the sums of the rows left.
+    return takeTotalsRow(grid()->followsRowStore(), created);
+  } catch (...) {
+    sg_MostrarError(totals_.totalsLabel);
+    return false;
+  }
 }
 
 bool TotalsRowWindow::followRows() {
   stepSums_.reset();
   if (!canEdit() || !header().isOpen()) return true;
   try {
-    bool created = false;
     // Stored rows whose sum is past money's range can be mended: a row store that does not
     // push the sum further (the grid's check, shownSums) and every delete hold it as none.
     heldPastRange_ = nullptr;
-    if (!storeTotals(false, created,
-                     grid()->followsRowStore() ? Held::PastSums : Held::All))
-      return false;
+    writeTotals(false, false, grid()->followsRowStore() ? Held::PastSums : Held::All);
     stepSums_ = std::exchange(heldPastRange_, nullptr);
     gcnConexion.onRollback([this] { stepSums_.reset(); });
     return true;

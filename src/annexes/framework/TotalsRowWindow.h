@@ -81,9 +81,15 @@ class TotalsRowWindow : public AnnexWindow {
   bool totalsStep(bool emptyRow = false);
   // The stored totals row in the boxes (nothing without one); the buttons stay.
   void ps_MostrarTotales();
+  // The lock step of a stored or deleted detail row (the grid's lockFollowed), inside that
+  // row's transaction before any sum is read: the totals row taken (takeTotalsRow). A row store
+  // under a totals row another user deleted is refused (3197), as a header's is; a delete makes
+  // it again. False when it failed (its box given, to show once the transaction has ended) and
+  // the row is undone.
+  bool lockTotalsRow();
   // The store of the totals row that follows a stored or deleted detail row, inside that
-  // row's transaction: false when it failed (its box given, to show once the transaction has
-  // ended) and the row is undone.
+  // row's transaction, into the row lockTotalsRow took: false when it failed (its box given,
+  // to show once the transaction has ended) and the row is undone.
   bool followRows();
   // A CLABE of at least totalsDef().clabeLength characters, digits 0-9 only (a pasted one
   // too); else `refusal` with the column's help text ("%1" the caption). Trims it.
@@ -116,10 +122,17 @@ class TotalsRowWindow : public AnnexWindow {
   std::optional<std::exception_ptr> stepSums_;
   // After a stored or deleted row: the box of a sum held as none.
   void tellSumsPastRange();
-  // The sums (none for `emptyRow` without a totals row) written to the totals row as stored now
-  // (read again, see readHeaderForUpdate), `created` when there is none, in the transaction the
-  // caller holds. False when the request is gone (its box given); throws when a sum or the
-  // store fails, or when another user deleted the totals row the window holds (3197).
+  // The request's totals row as stored now, read again and kept from other writers until the
+  // transaction the caller holds ends (readHeaderForUpdate); made, holding only the request,
+  // where there is none (`created`). A row another clerk is making meanwhile is waited for and
+  // taken as that clerk made it, never met as a duplicate. False when the request is gone (its
+  // box given); throws when the read or the making fails, or (`refuseDeleted`) when another
+  // user deleted the totals row the window holds (3197).
+  bool takeTotalsRow(bool refuseDeleted, bool& created);
+  // The sums written to the totals row taken, but for a row just made by `emptyRow` (it stays
+  // empty). Throws when a sum or the store fails.
+  void writeTotals(bool emptyRow, bool created, Held held);
+  // takeTotalsRow, then writeTotals, in the transaction the caller holds.
   bool storeTotals(bool emptyRow, bool& created, Held held = Held::None);
   // The stored totals in the boxes and the buttons as after a stored totals row.
   void showStoredTotals();

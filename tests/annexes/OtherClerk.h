@@ -1,0 +1,98 @@
+#pragma once
+// Another clerk on the server, on a connection and a thread of its own (marked as another
+// user's), for the tests where two clerks' units of work meet: its work runs in one transaction,
+// which it holds open as long as `holdWhile` says (asked on its own connection every few
+// milliseconds, for half a minute at most), then commits. No sleep decides the order: the test
+// asks the server which session waits for which (waitsForALock).
+//
+//   const QVariant window = test::serverSession(cn());
+//   std::atomic<bool> done = false;
+//   const auto hold = [&](Connection& own) { return !done && !test::waitsForALock(own, window); };
+//   test::OtherClerk clerk(gsConexion, [](Connection& own) { ... }, hold);
+//   clerk.waitUntilHolding();
+//   ... the window's store, which waits for the clerk's locks
+//   done = true;
+//   clerk.join();
+//   EXPECT_TRUE(clerk.failure.isEmpty());
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include "data/Connection.h"
+#include "data/DbError.h"
+
+namespace q7305::test {
+
+// The server session (backend) of a connection.
+inline QVariant serverSession(Connection& cn) {
+  return cn.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+}
+
+// True while server session `pid` waits for a lock another session holds.
+inline bool waitsForALock(Connection& cn, const QVariant& pid) {
+  return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted"),
+                   {pid})
+             .toInt() > 0;
+}
+
+class OtherClerk {
+ public:
+  OtherClerk(const QString& connection, std::function<void(Connection&)> work,
+             std::function<bool(Connection&)> holdWhile = {}) {
+    thread_ =
+        std::thread([this, connection, work = std::move(work), holdWhile = std::move(holdWhile)] {
+          bool held = false;
+          try {
+            Connection own;
+            own.markAsAnotherUsers();
+            own.open(connection);
+            session_ = serverSession(own);
+            started_.set_value();
+            own.beginTransaction();
+            work(own);
+            held = true;
+            holding_.set_value();
+            const QDeadlineTimer cap(30000);
+            while (holdWhile && holdWhile(own) && !cap.hasExpired()) QThread::msleep(2);
+            own.commit();
+          } catch (const DbError& e) {
+            failure = e.description();
+            if (!session_.isValid()) started_.set_value();
+            if (!held) holding_.set_value();
+          }
+          ended_ = true;
+        });
+    started_.get_future().wait();
+  }
+  ~OtherClerk() { join(); }
+  OtherClerk(const OtherClerk&) = delete;
+  OtherClerk& operator=(const OtherClerk&) = delete;
+
+  // Once the work has run, its transaction still open (or the clerk has failed).
+  void waitUntilHolding() { holding_.get_future().wait(); }
+  // Until the clerk has ended, or waits for a lock (a session of this test holds it); asked on
+  // `watch`, a connection of the test's thread outside any transaction.
+  void waitUntilEndedOrWaiting(Connection& watch) {
+    const QDeadlineTimer cap(30000);
+    while (!ended_ && !waitsForALock(watch, session_) && !cap.hasExpired()) QThread::msleep(2);
+  }
+  bool ended() const { return ended_; }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // The clerk's failure (its driver's text), empty when none.
+  QString failure;
+
+ private:
+  std::thread thread_;
+  std::promise<void> started_;
+  std::promise<void> holding_;
+  QVariant session_;
+  std::atomic<bool> ended_ = false;
+};
+
+}  // namespace q7305::test
