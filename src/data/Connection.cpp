@@ -169,7 +169,7 @@ void sqliteLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // ---------------------------------------------------------------------------------------
 
-Connection::Connection() : cache_(std::make_unique<Cache>()) {}
+Connection::Connection() : lockWaitMs_(kBusyWaitMs), cache_(std::make_unique<Cache>()) {}
 
 Connection::~Connection() {
   if (sqlLayerGone() && db_.isValid()) {
@@ -234,7 +234,7 @@ void Connection::open(const QString& connectionString) {
     try {
       // A statement that meets a row another session holds waits no longer than a store
       // waits for a database file another clerk holds, then fails as busy.
-      runControl(QStringLiteral("SET lock_timeout = %1").arg(kBusyWaitMs));
+      runControl(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, lockWaitMs_)));
     } catch (const DbError& e) {
       close();
       throw DbError(kConnectError, source, kOpenFailed + e.description());

@@ -122,6 +122,10 @@ class Connection {
   // session's lock at most kBusyWaitMs (its lock_timeout), then fails as busy.
   void limitBusyWait(QDeadlineTimer deadline);
   void resetBusyWait();
+  // A server connection's wait for another session's lock, from its next opening on (kept
+  // by its reopenings): kBusyWaitMs unless set; 0 waits as long as the lock is held. For
+  // work that is no clerk's statement, such as preparing a database for a test.
+  void setLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
 
   // The database's own list of tables and views, and a table's columns in table order.
   QStringList tables();
@@ -198,6 +202,7 @@ class Connection {
   QSqlDatabase db_;
   Engine engine_ = Engine::Sqlite;
   bool anotherUsers_ = false;
+  int lockWaitMs_;
   int transactionDepth_ = 0;
   // Runs and forgets the undo registered at a depth above `depth`.
   void undoAbove(int depth);

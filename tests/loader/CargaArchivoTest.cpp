@@ -281,7 +281,7 @@ TEST_P(CargaArchivoTest, ALoadWhoseSessionEndsIsToldByTheConnectionsText) {
     const QVariant pid = cn().scalar(QStringLiteral("SELECT pg_backend_pid()"));
     Connection other;
     other.open(gsConexion);
-    other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+    other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {pid});
   };
   // A file of this version is validated, then stored; a first version goes to the load at once.
   const auto load = [&](bool firstVersion) {

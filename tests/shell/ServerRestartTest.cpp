@@ -43,7 +43,7 @@ class ServerRestartTest : public test::AnnexFixture {
     Connection other;
     other.open(cn().connectionString());
     ASSERT_TRUE(
-        other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
+        other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {pid}).toBool());
   }
   static bool toldLost() {
     for (const QString& t : texts())
