@@ -169,7 +169,7 @@ void sqliteLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // ---------------------------------------------------------------------------------------
 
-Connection::Connection() : cache_(std::make_unique<Cache>()) {}
+Connection::Connection() : lockWaitMs_(kBusyWaitMs), cache_(std::make_unique<Cache>()) {}
 
 Connection::~Connection() {
   if (sqlLayerGone() && db_.isValid()) {
@@ -190,7 +190,19 @@ QString Connection::defaultSource() const {
 }
 
 void Connection::open(const QString& connectionString) {
-  close();  // also a connection whose server went away, or whose reopening failed
+  try {
+    openNow(connectionString);
+  } catch (...) {
+    // Whoever opened it (a window at its load, a reopening) leaves it to the one place that
+    // opens a lost connection again: the next statement tries once more with the same string.
+    cache_->lost = true;
+    cache_->openingFailed = true;
+    throw;
+  }
+}
+
+void Connection::openNow(const QString& connectionString) {
+  close();  // also a connection whose server went away, or whose opening failed
   connectionString_ = connectionString;
   const ConnectionSpec parts = parseConnectionString(connectionString);
   engine_ = parts.engine;
@@ -223,7 +235,10 @@ void Connection::open(const QString& connectionString) {
   }
   track(this);
   if (!db_.open()) {
-    const QString text = db_.lastError().text();
+    // The server's or the client library's words; the driver's own English adds nothing.
+    const QSqlError failure = db_.lastError();
+    const QString text =
+        (failure.databaseText().isEmpty() ? failure.text() : failure.databaseText()).trimmed();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
     // The driver's text names host and database at most, never the password.
@@ -234,7 +249,7 @@ void Connection::open(const QString& connectionString) {
     try {
       // A statement that meets a row another session holds waits no longer than a store
       // waits for a database file another clerk holds, then fails as busy.
-      runControl(QStringLiteral("SET lock_timeout = %1").arg(kBusyWaitMs));
+      runControl(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, lockWaitMs_)));
     } catch (const DbError& e) {
       close();
       throw DbError(kConnectError, source, kOpenFailed + e.description());
@@ -270,6 +285,8 @@ void Connection::open(const QString& connectionString) {
     }
   } catch (const DbError& e) {
     close();
+    // A file another program holds is told as busy: it is a database, and will open later.
+    if (isDatabaseBusy(e)) throw;
     throw DbError(
         kConnectError, source,
         QStringLiteral("El archivo no es una base de datos válida. %1").arg(e.description()));
@@ -284,6 +301,7 @@ void Connection::close() {
     cache_->transactionEnded.reset();
     cache_->leftOpen = false;
     cache_->lost = false;
+    cache_->openingFailed = false;
     cache_->statements.clear();
     cache_->rewritten.clear();
     cache_->schema.reset();

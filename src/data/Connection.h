@@ -68,16 +68,24 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  // An opening that fails throws and leaves the connection lost, its connection string kept:
+  // whatever was open before is closed, and the next statement outside a unit of work tries
+  // the opening again (below).
   void open(const QString& connectionString);
   void close();
-  // False also once the server connection is lost: from the statement that meets the loss
-  // (the server ended the session, or the driver closed it), every statement fails with the
-  // connection error ("La conexión con la base de datos no está abierta.", the driver's words
-  // in brackets). The next statement outside a unit of work (inTransaction() false) opens the
-  // connection again with the same connection string, through open(), before it runs; inside
-  // one, statements fail at once until the outermost unit has ended. A reopening that fails
-  // is told the same way, and the next statement tries again. close() ends that.
+  // False also once the connection is lost: from the statement that meets the loss (the
+  // server ended the session, or the driver closed it), or from an opening that failed, every
+  // statement fails with the connection error ("La conexión con la base de datos no está
+  // abierta.", the driver's words in brackets). The next statement outside a unit of work
+  // (inTransaction() false), or read of the schema, opens the connection again with the same
+  // connection string, through open(), before it runs; inside one, statements fail at once
+  // until the outermost unit has ended. A reopening that fails is told the same way, and the
+  // next statement tries again. close() ends that.
   bool isOpen() const;
+  // The last opening of this connection (open() or a reopening) failed, and none has
+  // succeeded since (close() forgets it): a step that would only run a statement to tell the
+  // failure can see that the statement would wait on the server once more.
+  bool openingFailed() const;
   const QString& connectionString() const { return connectionString_; }
   Engine engine() const { return engine_; }
 
@@ -122,6 +130,10 @@ class Connection {
   // session's lock at most kBusyWaitMs (its lock_timeout), then fails as busy.
   void limitBusyWait(QDeadlineTimer deadline);
   void resetBusyWait();
+  // A server connection's wait for another session's lock, from its next opening on (kept
+  // by its reopenings): kBusyWaitMs unless set; 0 waits as long as the lock is held. For
+  // work that is no clerk's statement, such as preparing a database for a test.
+  void setLockWait(int milliseconds) { lockWaitMs_ = milliseconds; }
 
   // The database's own list of tables and views, and a table's columns in table order.
   QStringList tables();
@@ -185,6 +197,7 @@ class Connection {
   // The engine's transaction has ended (undone) under scopes still open.
   void transactionEndedUnder(const DbError& why);
   void endScope();
+  void openNow(const QString& connectionString);
   void querySqlite(const QString& sql, const QVariantList& params, const QString& source,
                    ResultSet& out, int maxRows);
   std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql,
@@ -198,6 +211,7 @@ class Connection {
   QSqlDatabase db_;
   Engine engine_ = Engine::Sqlite;
   bool anotherUsers_ = false;
+  int lockWaitMs_;
   int transactionDepth_ = 0;
   // Runs and forgets the undo registered at a depth above `depth`.
   void undoAbove(int depth);

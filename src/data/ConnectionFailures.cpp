@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -37,13 +38,26 @@ bool endsSession(const QString& state) {
   return state.startsWith(u"08") || state == u"57P01" || state == u"57P02" || state == u"57P03";
 }
 
+// The engine's words of a failure. The server's driver writes the SQLSTATE in brackets after
+// them, empty where there is none (a failure the client library met itself, such as a closed
+// socket): brackets that say nothing are left out.
+QString driverWords(const QSqlError& e) {
+  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  static const QRegularExpression noState(QStringLiteral("\\s*\\(\\s*\\)\\s*$"));
+  text.remove(noState);
+  return text;
+}
+
 }  // namespace
 
 bool Connection::isOpen() const { return db_.isValid() && db_.isOpen() && !serverLost(); }
 
+bool Connection::openingFailed() const { return cache_ && cache_->openingFailed; }
+
 bool Connection::serverLost() const {
-  if (engine_ != Engine::Postgres) return false;
+  // A failed opening, on either engine; a session the server ended.
   if (cache_ && cache_->lost) return true;
+  if (engine_ != Engine::Postgres) return false;
   // Opened (close() forgets the database), and gone: the driver closed it or the socket died.
   if (!db_.isValid()) return false;
   PGconn* pg = db_.isOpen() ? pgHandle(db_) : nullptr;
@@ -89,7 +103,6 @@ void Connection::openAgain(const QString& sql, const QString& source) {
   } catch (const DbError& e) {
     // Still lost (open() has kept the string and the engine): the next statement outside a
     // unit of work tries again.
-    cache_->lost = true;
     QString said = e.description();
     if (said.startsWith(kOpenFailed)) said = said.mid(kOpenFailed.size());
     throw lostError(source, sql, said);
@@ -99,7 +112,7 @@ void Connection::openAgain(const QString& sql, const QString& source) {
 DbError Connection::errorFrom(const QSqlError& e, const QString& source, const QString& sql) const {
   const QString src = source.isEmpty() ? defaultSource() : source;
   const QString code = e.nativeErrorCode();
-  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  QString text = driverWords(e);
   if (engine_ == Engine::Postgres && (endsSession(code) || serverLost())) {
     // Lost from this statement on: nothing more runs on the session, even where the driver
     // would still send it.

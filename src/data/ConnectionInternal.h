@@ -81,10 +81,12 @@ struct Connection::Cache {
   std::optional<DbError> transactionEnded;
   // A failed COMMIT left the engine's transaction open and its ROLLBACK failed too.
   bool leftOpen = false;
-  // The server ended the session (told by a statement's failure, or a reopening that
-  // failed): nothing runs on it, and the next statement outside a unit of work opens the
-  // connection again. close() forgets it.
+  // The server ended the session (told by a statement's failure), or an opening failed:
+  // nothing runs on it, and the next statement outside a unit of work opens the connection
+  // again. close() forgets it.
   bool lost = false;
+  // The last opening failed (see Connection::openingFailed).
+  bool openingFailed = false;
 };
 
 namespace connection_detail {

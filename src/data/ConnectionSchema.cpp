@@ -40,9 +40,7 @@ void Connection::invalidateSchemaCache() {
 }
 
 void Connection::loadSchemaCache() {
-  if (!cache_->schema) cache_->schema = std::make_shared<SchemaCache>();
-  SchemaCache& sc = *cache_->schema;
-  if (sc.loaded) return;
+  if (cache_->schema && cache_->schema->loaded) return;
   QString sql;
   if (engine_ == Engine::Sqlite) {
     sql = QStringLiteral(
@@ -61,8 +59,13 @@ void Connection::loadSchemaCache() {
         "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m','p') "
         "ORDER BY c.relname, a.attnum");
   }
-  // A lost server connection is opened again (outside a unit of work) as for any statement.
-  if (serverLost()) readyToRun(sql, defaultSource());
+  // A lost connection is opened again (outside a unit of work) as for any statement, and one
+  // that is not open is told in the connection's words, never the driver's.
+  if (!isOpen()) readyToRun(sql, defaultSource());
+  // Taken once open: an opening puts the cache shared by the database's connections in place.
+  if (!cache_->schema) cache_->schema = std::make_shared<SchemaCache>();
+  SchemaCache& sc = *cache_->schema;
+  if (sc.loaded) return;
   QSqlQuery q(db_);
   q.setForwardOnly(true);
   if (!q.exec(sql)) throw errorFrom(q.lastError(), defaultSource(), sql);

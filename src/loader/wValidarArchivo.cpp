@@ -448,6 +448,18 @@ void wValidarArchivo::ps_ErrorTail(const LoaderFailure& failure, const QString& 
   // The log row holds as much as its column takes; the clerk reads the whole message.
   const QString message = loaderErrorMessage(failure, fp_NombreAnexo(table));
   const QString fileName = fg_ObtenerNombreArchivo(txtArchivo->text());
+  const auto notLogged = [&](long number, const QString& description) {
+    ui().resetCursor();
+    ui().message(message + kCrLf + kCrLf + QStringLiteral("Error crítico desencadenado: ") +
+                     QString::number(number) + QStringLiteral(" - ") + description,
+                 QStringLiteral("Error crítico..."), MsgIcon::Critical, MsgButtons::Ok);
+  };
+  // The connection could not be opened just now: the log's statement would only try again,
+  // and keep the clerk waiting on a server that does not answer as long once more.
+  if (failure.number == DbError::kConnectionFailure && gcnConexion.openingFailed()) {
+    notLogged(failure.number, failure.description);
+    return;
+  }
   try {
     const int rows = gcnConexion.execute(
         QStringLiteral("INSERT INTO T_ERRORES (ID_ARCHIVO, ERROR) VALUES (?, ?)"),
@@ -467,10 +479,7 @@ void wValidarArchivo::ps_ErrorTail(const LoaderFailure& failure, const QString& 
                       {QStringLiteral("ID_ARCHIVO"), fileName}, false);
   } catch (const std::exception& e) {
     const LoaderFailure f = failureOf(e, QString());
-    ui().resetCursor();
-    ui().message(message + kCrLf + kCrLf + QStringLiteral("Error crítico desencadenado: ") +
-                     QString::number(f.number) + QStringLiteral(" - ") + f.description,
-                 QStringLiteral("Error crítico..."), MsgIcon::Critical, MsgButtons::Ok);
+    notLogged(f.number, f.description);
   }
 }
 

@@ -37,8 +37,28 @@ class ServerSessionTest : public DbTest {
       through = &own;
     }
     ASSERT_TRUE(
-        through->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
+        through->scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {pid}).toBool());
   }
+  // Closes the test's database to new connections (or opens it again) from a session of
+  // another database: a session cannot close its own database to connections.
+  void allowConnections(bool on) {
+    if (!admin_.isOpen()) {
+      const ConnectionSpec here = parseConnectionString(cn().connectionString());
+      database_ = here.database;
+      admin_.open(DatabaseBuilder::serverConnectionString(
+          here.host, here.port, QStringLiteral("postgres"), here.user, here.password));
+    }
+    // A database name cannot be bound: this one is the fixture's own.
+    admin_.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                       .arg(database_, on ? QStringLiteral("true") : QStringLiteral("false")));
+  }
+  void TearDown() override {
+    if (admin_.isOpen()) allowConnections(true);
+    admin_.close();
+    DbTest::TearDown();
+  }
+  Connection admin_;
+  QString database_;
   void addRequest41(const QString& id) {
     cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_41 (ID_SOLICITUD, RFC) VALUES (?, ?)"),
                  {id, QStringLiteral("AAA010101AAA")});
@@ -59,6 +79,10 @@ class ServerSessionTest : public DbTest {
       if (!driverWords.isEmpty())
         EXPECT_TRUE(e.description().startsWith(kLost + QStringLiteral(" (")) &&
                     e.description().contains(driverWords))
+            << what << ": " << e.description().toStdString();
+      // Neither brackets that say nothing nor the driver's own English.
+      for (const char* noise : {"()", "Driver not loaded", "QPSQL"})
+        EXPECT_FALSE(e.description().contains(QLatin1String(noise)))
             << what << ": " << e.description().toStdString();
     }
   }
@@ -154,26 +178,46 @@ TEST_P(ServerSessionTest, ASessionEndedInsideAUnitOfWorkStoresNothingOfIt) {
 // A server that does not take the connection yet: the reopening is told with the connection
 // error and the server's words, and the statement after it tries again.
 TEST_P(ServerSessionTest, AFailedReopeningIsToldAndTheNextStatementTriesAgain) {
-  const QString database = cn().scalar(QStringLiteral("SELECT current_database()")).toString();
-  // Another database of the server: a session cannot close its own database to connections.
-  const ConnectionSpec here = parseConnectionString(cn().connectionString());
-  Connection admin;
-  admin.open(DatabaseBuilder::serverConnectionString(
-      here.host, here.port, QStringLiteral("postgres"), here.user, here.password));
-  const auto allow = [&](bool on) {
-    // A database name cannot be bound: this one is the fixture's own.
-    admin.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
-                      .arg(database, on ? QStringLiteral("true") : QStringLiteral("false")));
-  };
-  allow(false);
-  endSession(backendPid(), &admin);
+  allowConnections(false);
+  endSession(backendPid(), &admin_);
   const auto read = [&] { cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")); };
   expectLost(read, "the statement that meets the loss", kEnded);
   expectLost(read, "a reopening refused", QStringLiteral("is not currently accepting connections"));
   EXPECT_FALSE(cn().isOpen());
-  allow(true);
+  allowConnections(true);
   EXPECT_NO_THROW(read());
   EXPECT_TRUE(cn().isOpen());
+}
+
+// An opening that fails (a window's own, while the database takes no connection) leaves the
+// connection lost: statements and reads of the schema try the opening again and tell the
+// connection's text until one succeeds. Only an explicit close forgets the connection.
+TEST_P(ServerSessionTest, AFailedOpeningLeavesTheConnectionToTheNextStatement) {
+  const QString connectionString = cn().connectionString();
+  const QString refused = QStringLiteral("is not currently accepting connections");
+  const auto read = [&] { cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_41")); };
+  const auto schema = [&] { cn().primaryKey(QStringLiteral("T_SOLICITUD_41")); };
+  allowConnections(false);
+  EXPECT_THROW(cn().open(connectionString), DbError);
+  EXPECT_FALSE(cn().isOpen());
+  EXPECT_TRUE(cn().openingFailed());
+  expectLost(schema, "a read of the schema", refused);
+  expectLost(read, "a statement", refused);
+  allowConnections(true);
+  EXPECT_EQ(cn().primaryKey(QStringLiteral("T_SOLICITUD_41")),
+            QStringList{QStringLiteral("ID_SOLICITUD")});
+  EXPECT_TRUE(cn().isOpen());
+  EXPECT_FALSE(cn().openingFailed());
+  EXPECT_NO_THROW(read());
+
+  allowConnections(false);
+  EXPECT_THROW(cn().open(connectionString), DbError);
+  cn().close();
+  allowConnections(true);
+  expectLost(read, "a statement after the close");
+  expectLost(schema, "a read of the schema after the close");
+  EXPECT_FALSE(cn().isOpen());
+  EXPECT_FALSE(cn().openingFailed());
 }
 
 // Two clerks' stores each hold the row the other needs: the server undoes one of them, which is

@@ -1,5 +1,12 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDate>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -281,7 +288,7 @@ TEST_P(CargaArchivoTest, ALoadWhoseSessionEndsIsToldByTheConnectionsText) {
     const QVariant pid = cn().scalar(QStringLiteral("SELECT pg_backend_pid()"));
     Connection other;
     other.open(gsConexion);
-    other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+    other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {pid});
   };
   // A file of this version is validated, then stored; a first version goes to the load at once.
   const auto load = [&](bool firstVersion) {
@@ -355,6 +362,110 @@ TEST_P(CargaArchivoTest, ALoadWhoseSessionEndsIsToldByTheConnectionsText) {
 }
 
 Q7305_DB_ENGINES(CargaArchivoTest);
+
+// A server on a port of its own that takes every connection and ends it at once, never
+// answering: it counts the connections it was asked for.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), size) != 0 ||
+        ::listen(fd_, 16) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      ADD_FAILURE() << "no local port to listen on";
+    port_ = ntohs(at.sin_port);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd waiting{fd_, POLLIN, 0};
+        if (::poll(&waiting, 1, 20) <= 0) continue;
+        const int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0) continue;
+        ++connections_;
+        ::close(client);
+      }
+    });
+  }
+  ~SilentServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  int port() const { return port_; }
+  // A client's opening is refused only once this server has ended the connection: when it
+  // returns, every connection it asked for is counted.
+  int connections() const { return connections_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
+class SilentServerTest : public LoaderTest {};
+
+// The session's server is one that takes connections and never answers: one action of the
+// loader tries to open the connection once (one wait of the opening's timeout), and tells the
+// clerk the connection's text; it logs nothing it could not store.
+TEST_P(SilentServerTest, OneActionOpensTheConnectionOnce) {
+  const QString current = writeRequestFile(QStringLiteral("Silencio.ZPK"),
+                                           requestSection() + amountsSection({amountsRow()}));
+  const QString first = writeFirstVersionFile();
+  gsPerfil = QStringLiteral("ESPECIAL");  // reads first-version files
+  SilentServer server;
+  const ConnectionSpec here = parseConnectionString(gsConexion);
+  const QString silent = DatabaseBuilder::serverConnectionString(
+      QStringLiteral("127.0.0.1"), server.port(), here.database, here.user, here.password);
+  // What one opening asks of the server (the client library may try more than one way in).
+  EXPECT_THROW(cn().open(silent), DbError);
+  const int perOpening = server.connections();
+  ASSERT_GT(perOpening, 0);
+
+  struct Case {
+    const char* what;
+    std::function<void(wValidarArchivo&)> act;
+  };
+  const Case cases[] = {
+      {"validation",
+       [&](wValidarArchivo& w) {
+         w.txtArchivo->setText(current);
+         w.ps_ValidarArchivo();
+       }},
+      {"load",
+       [&](wValidarArchivo& w) {
+         w.txtArchivo->setText(current);
+         w.ps_CargarArchivo();
+       }},
+      {"first-version load",
+       [&](wValidarArchivo& w) {
+         w.txtArchivo->setText(first);
+         w.ps_CargarArchivo();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    const int before = server.connections();
+    {
+      wValidarArchivo w;
+      c.act(w);
+    }
+    EXPECT_EQ(server.connections() - before, perOpening);
+    const QString told = ui().messages.empty() ? QString() : ui().messages.back().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("La conexión con la base de datos no está abierta.")))
+        << told.toStdString();
+  }
+  cn().open(gsConexion);
+  EXPECT_TRUE(loggedErrors().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SilentServerTest, ::testing::Values(Engine::Postgres),
+                         engineName);
 
 }  // namespace
 }  // namespace q7305::test

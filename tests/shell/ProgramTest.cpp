@@ -250,6 +250,10 @@ void skipRows(const std::vector<std::string>& rows) {
   if (!names.empty()) GTEST_SKIP() << "not run here (another user or a mount needed): " << names;
 }
 
+// How long a started program (or its display server) may take to start, reach a window or
+// end: the waits end as soon as it does, and a busy machine makes it slow, never wrong.
+constexpr int kProgramWaitMs = 120000;
+
 class ProgramTest : public test::ShellTest {
  protected:
   void TearDown() override {
@@ -291,12 +295,12 @@ TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(QDir::tempPath());  // the program folder is found from the binary
   program.start(exe, {});
-  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(program.waitForStarted(kProgramWaitMs));
 
   QString windows;
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < 20000 && program.state() == QProcess::Running) {
+  while (t.elapsed() < kProgramWaitMs && program.state() == QProcess::Running) {
     windows = windowsOf(dir);
     if (windows.contains(QStringLiteral("wAcceso"))) break;
     QThread::msleep(100);
@@ -321,7 +325,7 @@ TEST_F(ProgramTest, OfficeProgramReachesTheLoginAndEndsOnSigterm) {
   }
 
   program.terminate();
-  ASSERT_TRUE(program.waitForFinished(10000));
+  ASSERT_TRUE(program.waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
   // The lock files stay for the next start, which is admitted.
@@ -732,9 +736,9 @@ TEST_F(ProgramTest, ProgramEndingThroughALostDisplayExitsWithoutACrash) {
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
                  QStringLiteral("tcp")});
-  ASSERT_TRUE(display.waitForStarted(10000));
+  ASSERT_TRUE(display.waitForStarted(kProgramWaitMs));
   QByteArray number;
-  while (!number.contains('\n') && display.waitForReadyRead(10000))
+  while (!number.contains('\n') && display.waitForReadyRead(kProgramWaitMs))
     number += display.readAllStandardOutput();
   ASSERT_FALSE(number.trimmed().isEmpty());
 
@@ -745,11 +749,11 @@ TEST_F(ProgramTest, ProgramEndingThroughALostDisplayExitsWithoutACrash) {
              QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
   program.setProcessEnvironment(env);
   program.start(exe, {});
-  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(program.waitForStarted(kProgramWaitMs));
   QString windows;
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < 20000 && program.state() == QProcess::Running) {
+  while (t.elapsed() < kProgramWaitMs && program.state() == QProcess::Running) {
     windows = windowsOf(dir);
     if (windows.contains(QStringLiteral("wAcceso"))) break;
     QThread::msleep(100);
@@ -757,8 +761,8 @@ TEST_F(ProgramTest, ProgramEndingThroughALostDisplayExitsWithoutACrash) {
   EXPECT_EQ(windows, QStringLiteral("wAcceso")) << program.readAllStandardError().toStdString();
 
   display.terminate();
-  ASSERT_TRUE(display.waitForFinished(10000));
-  ASSERT_TRUE(program.waitForFinished(20000));
+  ASSERT_TRUE(display.waitForFinished(kProgramWaitMs));
+  ASSERT_TRUE(program.waitForFinished(kProgramWaitMs));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit)
       << program.readAllStandardError().toStdString();
   EXPECT_EQ(program.exitCode(), 1);

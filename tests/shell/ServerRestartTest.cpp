@@ -14,10 +14,14 @@
 #include "annexes/iva/wAnexoHTIVA.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
 #include "controls/FilteredLineEdit.h"
+#include "register/wListaAnexos.h"
 #include "register/wRegistroFolioKOR.h"
 #include "register/wSolicitudBase.h"
+#include "session/Generales.h"
 #include "session/ProgramEnd.h"
 #include "shell/wAcceso.h"
+#include "shell/wAdministrador.h"
+#include "shell/wCambioPassword.h"
 
 namespace q7305 {
 namespace {
@@ -43,7 +47,7 @@ class ServerRestartTest : public test::AnnexFixture {
     Connection other;
     other.open(cn().connectionString());
     ASSERT_TRUE(
-        other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
+        other.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 60000)"), {pid}).toBool());
   }
   static bool toldLost() {
     for (const QString& t : texts())
@@ -142,6 +146,82 @@ TEST_F(ServerRestartTest, EachWindowTellsTheLostSessionOnceAndThenGoesOn) {
     ui().reset();
     EXPECT_TRUE(action()) << texts().join(u'|').toStdString();
     EXPECT_FALSE(texts().join(u'|').contains(QStringLiteral("La conexión con la base de datos")));
+    EXPECT_TRUE(cn().isOpen());
+  }
+}
+
+// A window that closes and opens the session's connection as it opens does so while the
+// database takes no connection: its opening fails and is told, and no box speaks the driver's
+// own words. Once the database takes connections again, the next action of a window open
+// before goes through, none of them opened again.
+TEST_F(ServerRestartTest, AWindowsFailedOpeningLeavesTheConnectionToBeOpenedAgain) {
+  const ConnectionSpec here = parseConnectionString(cn().connectionString());
+  const QString database = here.database;
+  Connection admin;
+  admin.open(DatabaseBuilder::serverConnectionString(
+      here.host, here.port, QStringLiteral("postgres"), here.user, here.password));
+  const auto allow = [&](bool on) {
+    // A database name cannot be bound: this one is the fixture's own.
+    admin.execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                      .arg(database, on ? QStringLiteral("true") : QStringLiteral("false")));
+  };
+  struct Allowed {
+    std::function<void(bool)> allow;
+    ~Allowed() { allow(true); }
+  } allowedAtTheEnd{allow};
+
+  gsPerfil = QStringLiteral("ANALISIS");
+  auto list = std::make_shared<wSolicitud>();
+  list->tmrInicio_Timer();
+  const auto search = [&] {
+    ui().reset();
+    list->ps_MostrarSolicitudes(
+        QStringLiteral("SELECT * FROM GENERALES_F32 WHERE ID_SOLICITUD = ?"), {gsIdSolicitud});
+    return texts().isEmpty();
+  };
+  ASSERT_TRUE(search()) << texts().join(u'|').toStdString();
+
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"the annex list",
+       [] {
+         gbReconectar = true;  // as every start sets it
+         try {
+           wListaAnexos w;
+         } catch (...) {
+           sg_MostrarError(QStringLiteral("ps_MostrarListaAnexos..."));  // as its opener tells it
+         }
+       }},
+      {"the register's start",
+       [] {
+         auto w = std::make_shared<wSolicitud>();
+         w->tmrInicio_Timer();
+       }},
+      {"the change of password", [] { wCambioPassword w; }},
+      {"the administration",
+       [] {
+         gsPerfil = QStringLiteral("ADMINISTRADOR");
+         wAdministrador w;
+         w.SSTab_Click(wAdministrador::kUserTab);
+         gsPerfil = QStringLiteral("ANALISIS");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    allow(false);
+    ui().reset();
+    c.open();
+    const QString told = texts().join(u'|');
+    EXPECT_FALSE(told.isEmpty());
+    for (const char* english : {"Driver not loaded", "QPSQL"})
+      EXPECT_FALSE(told.contains(QLatin1String(english))) << told.toStdString();
+    EXPECT_FALSE(cn().isOpen());
+
+    allow(true);
+    EXPECT_TRUE(search()) << texts().join(u'|').toStdString();
     EXPECT_TRUE(cn().isOpen());
   }
 }

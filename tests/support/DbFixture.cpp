@@ -1,11 +1,13 @@
 #include "support/DbFixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QThread>
 #include <atomic>
 
 #include "session/Session.h"
@@ -65,12 +67,29 @@ QString serverString(const ConnectionSpec& s, const QString& database) {
   return DatabaseBuilder::serverConnectionString(s.host, s.port, database, s.user, s.password);
 }
 
+// A connection of the fixture's own to the server's maintenance database. Its statements wait
+// for another test program's set-up (a template being built, a database being copied) as long
+// as that takes: a busy machine makes it slow, never wrong. The tests' own sessions keep the
+// program's wait.
+void openForSetUp(Connection& admin, const ConnectionSpec& server) {
+  admin.setLockWait(0);
+  admin.open(serverString(server, QStringLiteral("postgres")));
+}
+
+// Until no session is connected to `database` (the builder's own ones end after it has
+// closed them): a copy of a template refuses a template with sessions on it.
+void waitUntilLeft(Connection& admin, const QString& database) {
+  const QString sql = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ?");
+  QDeadlineTimer enough(120000);
+  while (admin.scalar(sql, {database}).toInt() > 0 && !enough.hasExpired()) QThread::msleep(50);
+}
+
 // The template database of this schema version and kind, built once per server.
 QString postgresTemplate(const ConnectionSpec& server, DatabaseKind kind) {
   const QString name = QStringLiteral("q7305_tpl_%1_%2")
                            .arg(kindName(kind), DatabaseBuilder::fingerprint());
   Connection admin;
-  admin.open(serverString(server, QStringLiteral("postgres")));
+  openForSetUp(admin, server);
   // One builder at a time; the others wait and then find it built.
   admin.execute(QStringLiteral("SELECT pg_advisory_lock(730573)"));
   try {
@@ -81,6 +100,7 @@ QString postgresTemplate(const ConnectionSpec& server, DatabaseKind kind) {
         admin.execute(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name));
       DatabaseBuilder::createPostgres(server, name, kind, testPasswords(kind));
       admin.execute(QStringLiteral("ALTER DATABASE \"%1\" WITH IS_TEMPLATE true").arg(name));
+      waitUntilLeft(admin, name);
     }
   } catch (...) {
     admin.execute(QStringLiteral("SELECT pg_advisory_unlock(730573)"));
@@ -111,7 +131,7 @@ QString createFreshDatabase(Engine engine, DatabaseKind kind, const QString& fol
                            .arg(++gDatabaseCounter)
                            .arg(QRandomGenerator::global()->bounded(100000));
   Connection admin;
-  admin.open(serverString(server, QStringLiteral("postgres")));
+  openForSetUp(admin, server);
   admin.execute(
       QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(name, tpl));
   return serverString(server, name);
@@ -120,9 +140,8 @@ QString createFreshDatabase(Engine engine, DatabaseKind kind, const QString& fol
 void dropFreshDatabase(const QString& connectionString) {
   const ConnectionSpec parts = parseConnectionString(connectionString);
   if (parts.engine != Engine::Postgres) return;
-  ConnectionSpec admin = parts;
   Connection cn;
-  cn.open(serverString(admin, QStringLiteral("postgres")));
+  openForSetUp(cn, parts);
   cn.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(parts.database));
 }
 
