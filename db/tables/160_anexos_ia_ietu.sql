@@ -193,6 +193,9 @@ CREATE TABLE "T_ANEXO_HIETU19A" (
   "F_CAPTURA"           DATETIME DEFAULT @AHORA@
 );
 CREATE INDEX "IX_T_ANEXO_HIETU19A_SOLICITUD" ON "T_ANEXO_HIETU19A" ("ID_SOLICITUD");
+-- The grids find a row by kind, month and operation number, whatever its kind.
+CREATE INDEX "IX_T_ANEXO_HIETU19A_CLAVE" ON "T_ANEXO_HIETU19A"
+  ("ID_SOLICITUD", "CVE_TIPO_RETENCION", "MES", "NO_OPERACION");
 -- Month and operation number identify an IA or IB row within its kind; IC rows may share a
 -- stamp (two rows stored in the same second), so the key leaves them out.
 CREATE UNIQUE INDEX "UX_T_ANEXO_HIETU19A_OPERACION" ON "T_ANEXO_HIETU19A"

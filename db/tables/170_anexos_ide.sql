@@ -121,6 +121,10 @@ CREATE TABLE "T_ANEXO_HIDE17_IMPUESTOS" (
   "F_CAPTURA"           DATETIME DEFAULT @AHORA@
 );
 CREATE INDEX "IX_T_ANEXO_HIDE17_IMPUESTOS_SOLICITUD" ON "T_ANEXO_HIDE17_IMPUESTOS" ("ID_SOLICITUD");
+-- The grids find a credit by its kind, concept, declaration type and period, a compensation
+-- also by its operation number (the keys below cover one kind each, which a lookup by a bound
+-- kind cannot use).
+CREATE INDEX "IX_T_ANEXO_HIDE17_IMPUESTOS_CLAVE" ON "T_ANEXO_HIDE17_IMPUESTOS" ("ID_SOLICITUD", "CVE_TIPO_RETENCION", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN", "NO_OPERACION");
 -- A credit is unique by concept, declaration type and period; a compensation also by its
 -- operation number.
 CREATE UNIQUE INDEX "UX_T_ANEXO_HIDE17_IMPUESTOS_AD" ON "T_ANEXO_HIDE17_IMPUESTOS" ("ID_SOLICITUD", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN") WHERE "CVE_TIPO_RETENCION" = 'AD';
@@ -188,6 +192,10 @@ CREATE TABLE "T_ANEXO_HIDE18_IMPUESTOS" (
   "F_CAPTURA"           DATETIME DEFAULT @AHORA@
 );
 CREATE INDEX "IX_T_ANEXO_HIDE18_IMPUESTOS_SOLICITUD" ON "T_ANEXO_HIDE18_IMPUESTOS" ("ID_SOLICITUD");
+-- The grids find a credit by its kind, concept, declaration type and period, a compensation
+-- also by its operation number (the keys below cover one kind each, which a lookup by a bound
+-- kind cannot use).
+CREATE INDEX "IX_T_ANEXO_HIDE18_IMPUESTOS_CLAVE" ON "T_ANEXO_HIDE18_IMPUESTOS" ("ID_SOLICITUD", "CVE_TIPO_RETENCION", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN", "NO_OPERACION");
 -- A credit is unique by concept, declaration type and period; a compensation also by its
 -- operation number.
 CREATE UNIQUE INDEX "UX_T_ANEXO_HIDE18_IMPUESTOS_AD" ON "T_ANEXO_HIDE18_IMPUESTOS" ("ID_SOLICITUD", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN") WHERE "CVE_TIPO_RETENCION" = 'AD';
