@@ -164,7 +164,7 @@ constexpr struct {
 } kSchemaHistory[] = {
     {1, "a996ba5053cef816"},
     {2, "cb80e98939bc1f02"},
-    {3, "035208975f5fc2e2"},
+    {3, "9611bf67617711df"},
 };
 
 int DatabaseBuilder::schemaVersion() { return kSchemaVersion; }

@@ -158,9 +158,9 @@ TEST_P(DatabaseUpgradeTest, AnOldDatabaseKeepsEveryRowAndGainsEveryObject) {
   EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM T_ANEXO_HTIA2_DETALLE")), QStringList());
 }
 
-// The indexes that find a grid's row by its whole key come to a database built without them:
-// before, the lookup has only a shorter index (the request's rows walked); after, the key's
-// own, every row kept as it was.
+// The indexes that find a grid's row by its whole key come to a database of the shape before
+// them (one index over the request): before, the lookup walks the request's rows; after, it
+// has the key's own index, and every row is kept as it was.
 TEST_P(DatabaseUpgradeTest, AnOldDatabaseGainsTheIndexesOfTheGridKeys) {
   struct Case {
     const char* table;
@@ -200,6 +200,9 @@ TEST_P(DatabaseUpgradeTest, AnOldDatabaseGainsTheIndexesOfTheGridKeys) {
   for (const Case& k : cases) {
     const QString table = QString::fromLatin1(k.table);
     c.execute(QStringLiteral("DROP INDEX \"%1\"").arg(QString::fromLatin1(k.index)));
+    c.execute(QStringLiteral("DROP INDEX \"IX_%1_TIPO\"").arg(table));
+    c.execute(QStringLiteral("CREATE INDEX \"IX_%1_SOLICITUD\" ON \"%1\" (\"ID_SOLICITUD\")")
+                  .arg(table));
     QStringList marks;
     for (qsizetype i = 0; i < k.key.size(); ++i) marks << QStringLiteral("?");
     for (const QVariantList& row : k.rows)
@@ -229,7 +232,7 @@ TEST_P(DatabaseUpgradeTest, AnOldDatabaseGainsTheIndexesOfTheGridKeys) {
 TEST_P(DatabaseUpgradeTest, AKeyOverPartOfTheRowsKeepsTheRowsOutsideIt) {
   Connection& c = cn();
   // An older shape of the table: without its plain index.
-  c.execute(QStringLiteral("DROP INDEX \"IX_T_ANEXO_HIETU19A_SOLICITUD\""));
+  c.execute(QStringLiteral("DROP INDEX \"IX_T_ANEXO_HIETU19A_TIPO\""));
   const QString insert = QStringLiteral(
       "INSERT INTO T_ANEXO_HIETU19A (ID_SOLICITUD, CVE_TIPO_RETENCION, MES, NO_OPERACION) "
       "VALUES (?, ?, 'ENERO', ?)");
@@ -450,7 +453,7 @@ TEST(SchemaNumberTest, EveryDbHasItsOwnNumber) {
   const QList<DatabaseBuilder::SchemaEntry> given = {
       {1, QStringLiteral("a996ba5053cef816")},
       {2, QStringLiteral("cb80e98939bc1f02")},
-      {3, QStringLiteral("035208975f5fc2e2")},
+      {3, QStringLiteral("9611bf67617711df")},
   };
   QMap<int, QString> byNumber;
   QStringList digests;

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <map>
 
 #include "data/DbError.h"
 
@@ -20,6 +19,8 @@ QSqlQuery run(Connection& cn, const QString& sql, const QVariantList& values) {
   return q;
 }
 
+}  // namespace
+
 bool sameColumns(QStringList a, QStringList b) {
   for (QString& s : a) s = s.toUpper();
   for (QString& s : b) s = s.toUpper();
@@ -28,12 +29,34 @@ bool sameColumns(QStringList a, QStringList b) {
   return a == b;
 }
 
-// SQLite: the index its plan searches with, when the search uses every key column.
-QString searchedIndex(Connection& cn, const QString& table, const QStringList& key) {
+std::map<QString, QStringList> indexesOverEveryRow(Connection& cn, const QString& table) {
+  // One row per index column: index name, column (Null for an expression).
+  const QString sql =
+      cn.engine() == Engine::Sqlite
+          ? QStringLiteral(
+                "SELECT il.name, ii.name FROM pragma_index_list(?) il "
+                "JOIN pragma_index_info(il.name) ii WHERE il.partial = 0 ORDER BY il.name, "
+                "ii.seqno")
+          : QStringLiteral(
+                "SELECT ic.relname, a.attname FROM pg_index i "
+                "JOIN pg_class t ON t.oid = i.indrelid "
+                "JOIN pg_namespace n ON n.oid = t.relnamespace "
+                "JOIN pg_class ic ON ic.oid = i.indexrelid "
+                "CROSS JOIN LATERAL generate_series(0, i.indnatts - 1) AS k(ord) "
+                "LEFT JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = i.indkey[k.ord] "
+                "WHERE n.nspname = current_schema() AND t.relname = ? AND i.indpred IS NULL "
+                "AND i.indisvalid ORDER BY ic.relname, k.ord");
+  QSqlQuery q = run(cn, sql, {cn.tableName(table)});
+  std::map<QString, QStringList> out;
+  while (q.next()) out[q.value(0).toString().toUpper()] << q.value(1).toString().toUpper();
+  return out;
+}
+
+PlanSearch sqlitePlanSearch(Connection& cn, const QString& table, const QStringList& columns) {
   QStringList conds;
   QVariantList values;
-  for (const QString& k : key) {
-    conds << cn.quoted(k) + QStringLiteral(" = ?");
+  for (const QString& c : columns) {
+    conds << cn.quoted(c) + QStringLiteral(" = ?");
     values << QStringLiteral("X");
   }
   QSqlQuery q = run(cn,
@@ -46,41 +69,23 @@ QString searchedIndex(Connection& cn, const QString& table, const QStringList& k
   while (q.next()) {
     const auto m = search.match(q.value(3).toString());
     if (!m.hasMatch()) continue;
-    QStringList used;
+    PlanSearch s;
+    s.index = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toUpper();
     for (const QString& term : m.captured(3).split(QStringLiteral(" AND ")))
-      used << term.section(u'=', 0, 0);
-    if (sameColumns(used, key)) return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+      s.columns << term.section(u'=', 0, 0).toUpper();
+    return s;
   }
-  return QString();
+  return {};
 }
-
-// PostgreSQL: an index of the catalog over every row whose leading columns are the key's.
-QString catalogIndex(Connection& cn, const QString& table, const QStringList& key) {
-  QSqlQuery q =
-      run(cn,
-          QStringLiteral(
-              "SELECT ic.relname, a.attname FROM pg_index i "
-              "JOIN pg_class t ON t.oid = i.indrelid "
-              "JOIN pg_namespace n ON n.oid = t.relnamespace "
-              "JOIN pg_class ic ON ic.oid = i.indexrelid "
-              "CROSS JOIN LATERAL generate_series(0, i.indnatts - 1) AS k(ord) "
-              "LEFT JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = i.indkey[k.ord] "
-              "WHERE n.nspname = current_schema() AND t.relname = ? "
-              "AND i.indpred IS NULL AND i.indisvalid ORDER BY ic.relname, k.ord"),
-          {cn.tableName(table)});
-  std::map<QString, QStringList> columns;
-  // An expression's place stays in the list, empty: it matches no key column.
-  while (q.next()) columns[q.value(0).toString()] << q.value(1).toString();
-  for (const auto& [name, cols] : columns)
-    if (cols.size() >= key.size() && sameColumns(cols.mid(0, key.size()), key)) return name;
-  return QString();
-}
-
-}  // namespace
 
 QString indexServingKey(Connection& cn, const QString& table, const QStringList& key) {
-  return cn.engine() == Engine::Sqlite ? searchedIndex(cn, table, key)
-                                       : catalogIndex(cn, table, key);
+  if (cn.engine() == Engine::Sqlite) {
+    const PlanSearch s = sqlitePlanSearch(cn, table, key);
+    return sameColumns(s.columns, key) ? s.index : QString();
+  }
+  for (const auto& [name, cols] : indexesOverEveryRow(cn, table))
+    if (cols.size() >= key.size() && sameColumns(cols.mid(0, key.size()), key)) return name;
+  return QString();
 }
 
 }  // namespace q7305::test
