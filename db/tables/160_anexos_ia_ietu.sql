@@ -192,7 +192,12 @@ CREATE TABLE "T_ANEXO_HIETU19A" (
   "DESC_OTROS"          VARCHAR(150),
   "F_CAPTURA"           DATETIME DEFAULT @AHORA@
 );
-CREATE INDEX "IX_T_ANEXO_HIETU19A_SOLICITUD" ON "T_ANEXO_HIETU19A" ("ID_SOLICITUD");
+-- The request's rows of one kind in the order they were stored, as each grid's sums read them.
+CREATE INDEX "IX_T_ANEXO_HIETU19A_TIPO" ON "T_ANEXO_HIETU19A" ("ID_SOLICITUD", "CVE_TIPO_RETENCION");
+-- The grids find a row by kind, month and operation number, whatever its kind. The kind goes
+-- last, so that the sums of a kind never take this index (its order is not the rows').
+CREATE INDEX "IX_T_ANEXO_HIETU19A_CLAVE" ON "T_ANEXO_HIETU19A"
+  ("ID_SOLICITUD", "MES", "NO_OPERACION", "CVE_TIPO_RETENCION");
 -- Month and operation number identify an IA or IB row within its kind; IC rows may share a
 -- stamp (two rows stored in the same second), so the key leaves them out.
 CREATE UNIQUE INDEX "UX_T_ANEXO_HIETU19A_OPERACION" ON "T_ANEXO_HIETU19A"

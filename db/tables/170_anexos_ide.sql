@@ -120,7 +120,13 @@ CREATE TABLE "T_ANEXO_HIDE17_IMPUESTOS" (
   "ID_CONSECUTIVO"      @AUTONUMERO@,
   "F_CAPTURA"           DATETIME DEFAULT @AHORA@
 );
-CREATE INDEX "IX_T_ANEXO_HIDE17_IMPUESTOS_SOLICITUD" ON "T_ANEXO_HIDE17_IMPUESTOS" ("ID_SOLICITUD");
+-- The request's rows of one kind in the order they were stored, as each grid's sums read them.
+CREATE INDEX "IX_T_ANEXO_HIDE17_IMPUESTOS_TIPO" ON "T_ANEXO_HIDE17_IMPUESTOS" ("ID_SOLICITUD", "CVE_TIPO_RETENCION");
+-- The grids find a credit by its kind, concept, declaration type and period, a compensation
+-- also by its operation number (the keys below cover one kind each, which a lookup by a bound
+-- kind cannot use). The kind goes after the period, so that the sums of a kind never take
+-- this index (its order is not the rows').
+CREATE INDEX "IX_T_ANEXO_HIDE17_IMPUESTOS_CLAVE" ON "T_ANEXO_HIDE17_IMPUESTOS" ("ID_SOLICITUD", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN", "CVE_TIPO_RETENCION", "NO_OPERACION");
 -- A credit is unique by concept, declaration type and period; a compensation also by its
 -- operation number.
 CREATE UNIQUE INDEX "UX_T_ANEXO_HIDE17_IMPUESTOS_AD" ON "T_ANEXO_HIDE17_IMPUESTOS" ("ID_SOLICITUD", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN") WHERE "CVE_TIPO_RETENCION" = 'AD';
@@ -187,7 +193,13 @@ CREATE TABLE "T_ANEXO_HIDE18_IMPUESTOS" (
   "ID_CONSECUTIVO"      @AUTONUMERO@,
   "F_CAPTURA"           DATETIME DEFAULT @AHORA@
 );
-CREATE INDEX "IX_T_ANEXO_HIDE18_IMPUESTOS_SOLICITUD" ON "T_ANEXO_HIDE18_IMPUESTOS" ("ID_SOLICITUD");
+-- The request's rows of one kind in the order they were stored, as each grid's sums read them.
+CREATE INDEX "IX_T_ANEXO_HIDE18_IMPUESTOS_TIPO" ON "T_ANEXO_HIDE18_IMPUESTOS" ("ID_SOLICITUD", "CVE_TIPO_RETENCION");
+-- The grids find a credit by its kind, concept, declaration type and period, a compensation
+-- also by its operation number (the keys below cover one kind each, which a lookup by a bound
+-- kind cannot use). The kind goes after the period, so that the sums of a kind never take
+-- this index (its order is not the rows').
+CREATE INDEX "IX_T_ANEXO_HIDE18_IMPUESTOS_CLAVE" ON "T_ANEXO_HIDE18_IMPUESTOS" ("ID_SOLICITUD", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN", "CVE_TIPO_RETENCION", "NO_OPERACION");
 -- A credit is unique by concept, declaration type and period; a compensation also by its
 -- operation number.
 CREATE UNIQUE INDEX "UX_T_ANEXO_HIDE18_IMPUESTOS_AD" ON "T_ANEXO_HIDE18_IMPUESTOS" ("ID_SOLICITUD", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN") WHERE "CVE_TIPO_RETENCION" = 'AD';

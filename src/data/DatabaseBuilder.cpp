@@ -157,13 +157,14 @@ QString DatabaseBuilder::scriptText(const QString& path, Engine engine) {
 // Every db/ a program was built with, by schema number. A change of db/ adds a row with the
 // next number and raises kSchemaVersion to it; a row is never removed or renumbered, since
 // databases in use record it.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 constexpr struct {
   int number;
   const char* digest;
 } kSchemaHistory[] = {
     {1, "a996ba5053cef816"},
     {2, "cb80e98939bc1f02"},
+    {3, "9611bf67617711df"},
 };
 
 int DatabaseBuilder::schemaVersion() { return kSchemaVersion; }

@@ -13,6 +13,7 @@
 #include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
 #include "support/DbFixture.h"
+#include "support/KeyIndexes.h"
 
 namespace q7305 {
 namespace {
@@ -157,12 +158,81 @@ TEST_P(DatabaseUpgradeTest, AnOldDatabaseKeepsEveryRowAndGainsEveryObject) {
   EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM T_ANEXO_HTIA2_DETALLE")), QStringList());
 }
 
+// The indexes that find a grid's row by its whole key come to a database of the shape before
+// them (one index over the request): before, the lookup walks the request's rows; after, it
+// has the key's own index, and every row is kept as it was.
+TEST_P(DatabaseUpgradeTest, AnOldDatabaseGainsTheIndexesOfTheGridKeys) {
+  struct Case {
+    const char* table;
+    const char* index;
+    QStringList key;
+    QList<QVariantList> rows;  // the key's values
+  };
+  const QDate ini(2010, 1, 1), fin(2010, 1, 31);
+  const Case cases[] = {
+      {"T_ANEXO_HIETU19A",
+       "IX_T_ANEXO_HIETU19A_CLAVE",
+       {"ID_SOLICITUD", "CVE_TIPO_RETENCION", "MES", "NO_OPERACION"},
+       {{kIdA, "IA", "ENERO", "123"},
+        {kIdA, "IC", "ENERO", "N/A_01012010120000"},
+        {kIdA, "IC", "ENERO", "N/A_01012010120000"}}},
+      {"T_ANEXO_HTISR8ABIS_RETENCIONES",
+       "IX_T_ANEXO_HTISR8ABIS_RETENCIONES_CLAVE",
+       {"ID_SOLICITUD", "CVE_TIPO_RETENCION", "NOMBRE_BANCO", "NO_CUENTA"},
+       {{kIdA, "MN", "BANCO", "0001"}, {kIdB, "ME", "BANCO", "0001"}}},
+      {"T_ANEXO_HIDE17_IMPUESTOS",
+       "IX_T_ANEXO_HIDE17_IMPUESTOS_CLAVE",
+       {"ID_SOLICITUD", "CVE_TIPO_RETENCION", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN",
+        "NO_OPERACION"},
+       {{kIdA, "AD", "ISR", "1", ini, fin, QVariant()}, {kIdA, "CD", "ISR", "1", ini, fin, "77"}}},
+      {"T_ANEXO_HIDE18_IMPUESTOS",
+       "IX_T_ANEXO_HIDE18_IMPUESTOS_CLAVE",
+       {"ID_SOLICITUD", "CVE_TIPO_RETENCION", "CVE_CONCEPTO", "CVE_TIPODEC", "PERINI", "PERFIN",
+        "NO_OPERACION"},
+       {{kIdB, "CD", "IVA", "2", ini, fin, "78"}}},
+  };
+  Connection& c = cn();
+  const auto keptRows = [&](const Case& k) {
+    return rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                    .arg(k.key.join(QStringLiteral(", ")), QString::fromLatin1(k.table)));
+  };
+  std::vector<QStringList> before;
+  for (const Case& k : cases) {
+    const QString table = QString::fromLatin1(k.table);
+    c.execute(QStringLiteral("DROP INDEX \"%1\"").arg(QString::fromLatin1(k.index)));
+    c.execute(QStringLiteral("DROP INDEX \"IX_%1_TIPO\"").arg(table));
+    c.execute(QStringLiteral("CREATE INDEX \"IX_%1_SOLICITUD\" ON \"%1\" (\"ID_SOLICITUD\")")
+                  .arg(table));
+    QStringList marks;
+    for (qsizetype i = 0; i < k.key.size(); ++i) marks << QStringLiteral("?");
+    for (const QVariantList& row : k.rows)
+      c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, k.key.join(QStringLiteral(", ")), marks.join(u',')),
+                row);
+    c.invalidateSchemaCache();
+    EXPECT_EQ(test::indexServingKey(c, table, k.key), QString()) << k.table;
+    before.push_back(keptRows(k));
+  }
+
+  const UpgradeReport r = DatabaseUpgrade::upgrade(c);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    const QString table = QString::fromLatin1(k.table);
+    EXPECT_TRUE(r.rebuilt.contains(table)) << k.table;
+    EXPECT_EQ(test::indexServingKey(c, table, k.key).toUpper(), QString::fromLatin1(k.index))
+        << k.table;
+    EXPECT_EQ(keptRows(k), before[i]) << k.table;
+    EXPECT_EQ(int(before[i].size()), int(k.rows.size())) << k.table;
+  }
+  EXPECT_EQ(DatabaseUpgrade::upgrade(c).rebuilt, QStringList());
+}
+
 // A key over part of the rows (ANEXO 14A's month and operation for IA and IB rows) is rebuilt
 // with the table; rows outside the part that repeat its columns are kept.
 TEST_P(DatabaseUpgradeTest, AKeyOverPartOfTheRowsKeepsTheRowsOutsideIt) {
   Connection& c = cn();
   // An older shape of the table: without its plain index.
-  c.execute(QStringLiteral("DROP INDEX \"IX_T_ANEXO_HIETU19A_SOLICITUD\""));
+  c.execute(QStringLiteral("DROP INDEX \"IX_T_ANEXO_HIETU19A_TIPO\""));
   const QString insert = QStringLiteral(
       "INSERT INTO T_ANEXO_HIETU19A (ID_SOLICITUD, CVE_TIPO_RETENCION, MES, NO_OPERACION) "
       "VALUES (?, ?, 'ENERO', ?)");
@@ -383,6 +453,7 @@ TEST(SchemaNumberTest, EveryDbHasItsOwnNumber) {
   const QList<DatabaseBuilder::SchemaEntry> given = {
       {1, QStringLiteral("a996ba5053cef816")},
       {2, QStringLiteral("cb80e98939bc1f02")},
+      {3, QStringLiteral("9611bf67617711df")},
   };
   QMap<int, QString> byNumber;
   QStringList digests;
