@@ -380,6 +380,56 @@ INSTANTIATE_TEST_SUITE_P(Annexes, DeletedHeaderRows,
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
                          test::caseOnEngineName<HeaderCase>);
 
+// A clerk's row store on the server holds the header row from its read until its commit: an
+// Eliminar of the header meanwhile waits for it, then takes the new row along, so the row never
+// stays without its header.
+class HeaderDeleteServerTest : public test::AnnexTest {};
+
+TEST_P(HeaderDeleteServerTest, EliminarTakesTheRowStoredWhileItWaited) {
+  if (GetParam() != Engine::Postgres) GTEST_SKIP() << "one store at a time holds the file";
+  headerTable = QStringLiteral("T_ANEXO_HTIA2");
+  storedHeader();
+  wAnexoHTIA2 w;
+  ASSERT_TRUE(w.load());
+  const QString connection = gsConexion;
+  const QString id = gsIdSolicitud;
+  std::promise<void> holding;
+  QString failure;
+  std::thread clerk([&] {
+    bool held = false;
+    try {
+      Connection own;
+      own.markAsAnotherUsers();
+      own.open(connection);
+      own.beginTransaction();
+      own.execute(QStringLiteral("INSERT INTO T_ANEXO_HTIA2_DETALLE (ID_SOLICITUD, A_EJERCICIO) "
+                                 "VALUES (?, '2007')"),
+                  {id});
+      own.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_ANEXO_HTIA2 WHERE ID_SOLICITUD = ? "
+                                "FOR UPDATE"),
+                 {id});
+      held = true;
+      holding.set_value();
+      QThread::msleep(400);  // Eliminar meanwhile comes to the header
+      own.commit();
+    } catch (const DbError& e) {
+      failure = e.description();
+      if (!held) holding.set_value();
+    }
+  });
+  holding.get_future().wait();
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnEliminar_Click();
+  clerk.join();
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(last(), QStringLiteral("Registro eliminado.")) << texts().join(u'|').toStdString();
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIA2")), 0);
+  EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIA2_DETALLE")), 0);
+}
+
+Q7305_DB_ENGINES(HeaderDeleteServerTest);
+
 // A clerk's row store on the server holds the header or totals row from its read until its
 // commit: an Eliminar meanwhile waits for it, then the database's cascade takes the new row
 // along, so no row stays without its header, nor under totals that leave it out.
@@ -410,14 +460,14 @@ const RaceCase kRaces[] = {
      "GRAVADOS_TOTAL", "Registros eliminados."},
 };
 
-class HeaderDeleteServerTest : public test::AnnexFixture,
+class EliminarRaceServerTest : public test::AnnexFixture,
                                public ::testing::WithParamInterface<RaceCase> {
  protected:
   Engine engine() const override { return Engine::Postgres; }
   const RaceCase& c() const { return GetParam(); }
 };
 
-TEST_P(HeaderDeleteServerTest, EliminarTakesTheRowStoredWhileItWaited) {
+TEST_P(EliminarRaceServerTest, NoRowStaysAndTheTotalsEqualTheRows) {
   headerTable = QString::fromLatin1(c().header);
   const QString rows = QString::fromLatin1(c().rows);
   const bool totalsRow = *c().sum != '\0';
@@ -497,7 +547,7 @@ TEST_P(HeaderDeleteServerTest, EliminarTakesTheRowStoredWhileItWaited) {
             1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Annexes, HeaderDeleteServerTest, ::testing::ValuesIn(kRaces),
+INSTANTIATE_TEST_SUITE_P(Annexes, EliminarRaceServerTest, ::testing::ValuesIn(kRaces),
                          [](const ::testing::TestParamInfo<RaceCase>& info) {
                            return std::string(info.param.name) + "_PostgreSQL";
                          });

@@ -78,14 +78,16 @@ void AnnexWindow::btnEliminar_Click() {
     Recordset& rs = header();
     {
       UnitOfWork tx(gcnConexion);
+      // The rows first, as a row store writes its row before it locks the header: a row
+      // another clerk's store holds is waited for here, never while this holds the header.
+      const int rows = deleteDetailRows();
       if (stored) {
-        // The database's cascade takes the rows of the grids with it. On the server a clerk's
-        // row store holds the header row until it commits; this delete waits for it, and the
-        // cascade then takes the row that store added. Refused (3197, nothing deleted) when
-        // another user deleted the header meanwhile.
+        // On the server a clerk's row store holds the header row until it commits; this delete
+        // waits for it, and the database's cascade then takes the row that store added.
+        // Refused (3197, nothing deleted) when another user deleted the header meanwhile.
         rs.moveFirst();
         rs.deleteCurrent();
-      } else if (deleteDetailRows() == 0) {
+      } else if (rows == 0) {
         throw DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
                       rowChangedByAnotherUserText(RowStore::Delete));
       }

@@ -346,12 +346,13 @@ void TotalsRowWindow::btnEliminar_Click() {
     if (!yes(showMessage(g->def().texts.deleteAllQuestion))) return;
     int deleted = 0;
     {
-      // Totals row and rows together, whether the totals row exists or not. The database's
-      // cascade takes the rows with the totals row; on the server a clerk's row store holds
-      // that row until it commits, this delete waits for it, and the cascade then takes the
-      // row that store added. The rows' own delete is for rows without a totals row.
+      // Rows and totals row together, whether the totals row exists or not. The rows first, as
+      // a row store writes its row before it locks the totals row: a row another clerk's store
+      // holds is waited for here, never while this holds the totals row. On the server that
+      // store holds the totals row until it commits; its delete waits for it, and the
+      // database's cascade then takes the row that store added.
       UnitOfWork tx(gcnConexion);
-      for (const QString& table : {def().table, g->def().table})
+      for (const QString& table : {g->def().table, def().table})
         deleted += gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(table) +
                                            QStringLiteral(" WHERE ID_SOLICITUD = ?"),
                                        {gsIdSolicitud}, def().labels.removeAll);
