@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "data/Recordset.h"
 #include "data/SqlText.h"
 #include "data/UnitOfWork.h"
 
@@ -109,6 +110,103 @@ void DatabaseBuilder::createCascadeTriggers(Connection& cn) {
   }
 }
 
+QList<DatabaseBuilder::AnnexCascade> DatabaseBuilder::annexCascades(Connection& cn) {
+  QList<AnnexCascade> out;
+  if (!cn.hasTable(QStringLiteral("CAT_CASCADAS"))) return out;
+  Recordset rs;
+  rs.open(cn,
+          QStringLiteral("SELECT TABLA, TABLA_DETALLE FROM CAT_CASCADAS ORDER BY TABLA, "
+                         "TABLA_DETALLE"),
+          {}, QStringLiteral("q7305db"));
+  for (; !rs.eof(); rs.moveNext()) {
+    const QString table = rs.field(0).toString().trimmed().toUpper();
+    const QString detail = rs.field(1).toString().trimmed().toUpper();
+    if (out.isEmpty() || out.last().table != table) out.append({table, {}});
+    out.last().details << detail;
+  }
+  return out;
+}
+
+void DatabaseBuilder::createAnnexCascades(Connection& cn, const QList<AnnexCascade>& cascades) {
+  const QString id = QStringLiteral("ID_SOLICITUD");
+  // Only names the database has, each holding the request's identifier, reach the triggers.
+  const auto tableOf = [&](const QString& name) {
+    const QString table = cn.tableName(name);
+    if (!sqltext::isPlainIdentifier(name) || table.isEmpty() || isView(cn, table) ||
+        !cn.column(table, id))
+      throw DbError(kBuildError, QStringLiteral("q7305db"),
+                    QStringLiteral("CAT_CASCADAS nombra la tabla %1, que no existe o no tiene "
+                                   "ID_SOLICITUD.")
+                        .arg(name));
+    return table;
+  };
+  for (const AnnexCascade& c : cascades) {
+    const QString table = tableOf(c.table);
+    QString upd;
+    QString del;
+    for (const QString& d : c.details) {
+      const QString detail = tableOf(d);
+      upd += QStringLiteral(
+                 "  UPDATE \"%1\" SET \"ID_SOLICITUD\" = NEW.\"ID_SOLICITUD\" WHERE "
+                 "\"ID_SOLICITUD\" = OLD.\"ID_SOLICITUD\";\n")
+                 .arg(detail);
+      del += QStringLiteral("  DELETE FROM \"%1\" WHERE \"ID_SOLICITUD\" = OLD.\"ID_SOLICITUD\";\n")
+                 .arg(detail);
+    }
+    if (c.details.isEmpty()) continue;
+    if (cn.engine() == Engine::Sqlite) {
+      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CAMBIA_ID\" AFTER UPDATE OF "
+                                "\"ID_SOLICITUD\" ON \"%1\" FOR EACH ROW WHEN "
+                                "NEW.\"ID_SOLICITUD\" <> OLD.\"ID_SOLICITUD\"\nBEGIN\n%2END")
+                     .arg(table, upd));
+      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_BORRA\" AFTER DELETE ON \"%1\" FOR EACH "
+                                "ROW\nBEGIN\n%2END")
+                     .arg(table, del));
+    } else {
+      // Each statement of the function reads afresh: a delete that waited for another clerk's
+      // store of the header row takes the rows that store committed.
+      cn.execute(QStringLiteral("CREATE FUNCTION \"FN_%1_CASCADA\"() RETURNS trigger LANGUAGE "
+                                "plpgsql AS $$\nBEGIN\n  IF TG_OP = 'DELETE' THEN\n%2  RETURN "
+                                "OLD;\n  END IF;\n  IF NEW.\"ID_SOLICITUD\" IS DISTINCT FROM "
+                                "OLD.\"ID_SOLICITUD\" THEN\n%3  END IF;\n  RETURN NEW;\nEND $$")
+                     .arg(table, del, upd));
+      // Fired by a change of the identifier alone: the header steps' stores pay nothing.
+      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CASCADA\" AFTER DELETE OR UPDATE OF "
+                                "\"ID_SOLICITUD\" ON \"%1\" FOR EACH ROW EXECUTE FUNCTION "
+                                "\"FN_%1_CASCADA\"()")
+                     .arg(table));
+    }
+  }
+}
+
+void DatabaseBuilder::dropAnnexCascades(Connection& cn, const QStringList& tables) {
+  for (const QString& name : tables) {
+    if (!sqltext::isPlainIdentifier(name)) continue;
+    const QString table = name.toUpper();
+    if (cn.engine() == Engine::Sqlite) {
+      cn.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"TR_%1_CAMBIA_ID\"").arg(table));
+      cn.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"TR_%1_BORRA\"").arg(table));
+    } else {
+      // Only what the database has is dropped: no statement, no notice, for what it lacks.
+      const QString trigger = QStringLiteral("TR_%1_CASCADA").arg(table);
+      if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_class c ON c.oid "
+                                   "= t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                   "WHERE n.nspname = current_schema() AND t.tgname = ? AND "
+                                   "c.relname = ?"),
+                    {trigger, table})
+              .toInt() > 0)
+        cn.execute(QStringLiteral("DROP TRIGGER \"%1\" ON \"%2\"").arg(trigger, table));
+      const QString function = QStringLiteral("FN_%1_CASCADA").arg(table);
+      if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON n.oid "
+                                   "= p.pronamespace WHERE n.nspname = current_schema() AND "
+                                   "p.proname = ?"),
+                    {function})
+              .toInt() > 0)
+        cn.execute(QStringLiteral("DROP FUNCTION \"%1\"()").arg(function));
+    }
+  }
+}
+
 QStringList DatabaseBuilder::officeAccounts() {
   return {QStringLiteral("DBA"), QStringLiteral("ANALISTA"), QStringLiteral("CAPTURISTA"),
           QStringLiteral("RECEPCIONISTA"), QStringLiteral("SUPERVISOR")};
@@ -164,7 +262,7 @@ constexpr struct {
 } kSchemaHistory[] = {
     {1, "a996ba5053cef816"},
     {2, "cb80e98939bc1f02"},
-    {3, "9611bf67617711df"},
+    {3, "a71c925fa552e5c0"},
 };
 
 int DatabaseBuilder::schemaVersion() { return kSchemaVersion; }
@@ -242,6 +340,7 @@ void DatabaseBuilder::loadSchema(Connection& cn, DatabaseKind kind,
   }
   cn.invalidateSchemaCache();
   createCascadeTriggers(cn);
+  createAnnexCascades(cn, annexCascades(cn));
   cn.execute(QStringLiteral("INSERT INTO CAT_VERSION (VERSION) VALUES (?)"), {programVersion()});
   cn.execute(
       QStringLiteral(

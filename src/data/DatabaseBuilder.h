@@ -12,7 +12,8 @@
 //   @AUTONUMERO@  a whole-number key numbered by the database
 // After the files, every table holding ID_SOLICITUD (and T_ARCHIVOS.ID_ARCHIVO) gets
 // triggers that carry a change or deletion of a request's identifier from the request
-// tables on to its rows, so a new table needs nothing more than that column. The database
+// tables on to its rows, so a new table needs nothing more than that column; the header and
+// totals tables CAT_CASCADAS names carry theirs on to their detail tables. The database
 // records the fingerprint of the scripts it was built with, the schema number and the digest
 // of db/ (CAT_ESQUEMA).
 
@@ -58,6 +59,20 @@ class DatabaseBuilder {
   // Gives the request tables the triggers that carry a change or deletion of a request's
   // identifier on to every table holding its rows (again after a table was added).
   static void createCascadeTriggers(Connection& cn);
+
+  // An annex header or totals table and the detail tables its row takes along (CAT_CASCADAS).
+  struct AnnexCascade {
+    QString table;
+    QStringList details;
+  };
+  // The cascades CAT_CASCADAS of the database open on `cn` declares (none without the table).
+  static QList<AnnexCascade> annexCascades(Connection& cn);
+  // Gives each table of `cascades` the triggers that delete the request's rows of its detail
+  // tables with its row and carry a change of its ID_SOLICITUD on to them. A table the
+  // database lacks, or one without ID_SOLICITUD, refuses the build.
+  static void createAnnexCascades(Connection& cn, const QList<AnnexCascade>& cascades);
+  // Drops those triggers of the header tables named (what they have of them).
+  static void dropAnnexCascades(Connection& cn, const QStringList& tables);
 
   // A short digest of every script: changes whenever the schema or catalog changes.
   static QString fingerprint();

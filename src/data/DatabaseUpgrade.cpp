@@ -29,9 +29,9 @@ const QString kFingerprintTable = QStringLiteral("CAT_ESQUEMA");
 
 // The catalogs whose rows are the program's own: they follow db/ on every upgrade.
 const QStringList& programCatalogs() {
-  static const QStringList t = {QStringLiteral("CAT_SQL_ANEXOS"),
-                                QStringLiteral("CAT_ELIMINAR_SOLICITUDES"),
-                                QStringLiteral("CAT_CONCEPTOS_VS_ANEXOS")};
+  static const QStringList t = {
+      QStringLiteral("CAT_SQL_ANEXOS"), QStringLiteral("CAT_ELIMINAR_SOLICITUDES"),
+      QStringLiteral("CAT_CONCEPTOS_VS_ANEXOS"), QStringLiteral("CAT_CASCADAS")};
   return t;
 }
 
@@ -217,6 +217,16 @@ void dropCascadeTriggers(Connection& cn) {
       cn.execute(QStringLiteral("DROP FUNCTION IF EXISTS \"FN_%1_CASCADA\"()").arg(req));
     }
   }
+}
+
+// The annex header tables' cascades go before any table changes, so that no rebuild meets
+// them: those of the header tables the database declares and those db/ declares.
+void dropAnnexCascades(Connection& cn, Connection& ref) {
+  QStringList tables;
+  for (Connection* c : {&cn, &ref})
+    for (const DatabaseBuilder::AnnexCascade& a : DatabaseBuilder::annexCascades(*c))
+      if (!tables.contains(a.table)) tables << a.table;
+  DatabaseBuilder::dropAnnexCascades(cn, tables);
 }
 
 // Refuses when a key of the rebuilt table `table` would be broken by the rows kept in
@@ -452,6 +462,7 @@ UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
       cn.execute(QStringLiteral("DROP VIEW %1").arg(cn.quoted(cn.tableName(v))), {}, kSource);
   cn.invalidateSchemaCache();
   dropCascadeTriggers(cn);
+  dropAnnexCascades(cn, ref);
 
   for (const QString& t : create) {
     for (const QString& s : statements.value(t.toUpper())) cn.executeScript(s, kSource);
@@ -474,6 +485,8 @@ UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
     copyRows(ref, cn, t);
     report.catalogs << t;
   }
+  // Built from db/'s declaration, now the database's own.
+  DatabaseBuilder::createAnnexCascades(cn, DatabaseBuilder::annexCascades(cn));
   recordFingerprint(cn, DatabaseBuilder::fingerprint());
   tx.commit();
   cn.invalidateSchemaCache();

@@ -9,7 +9,9 @@
 //     its rows (columns db/ adds start empty). A row that breaks a new key, a column of
 //     another kind and a column db/ no longer has refuse the upgrade, naming the object;
 //   - db/'s views are dropped and created again, and the request tables' cascade triggers
-//     rebuilt for every request-keyed table;
+//     rebuilt for every request-keyed table; the annex header tables' cascades to their
+//     detail tables are dropped before any table changes and built again at the end from
+//     CAT_CASCADAS as db/ declares it;
 //   - the program's own catalogs (the annex tables' lists, the deletion list, the annex
 //     rules) are set to db/'s rows; every other row (users, accounts, catalogs an office
 //     has edited) stays as it is;

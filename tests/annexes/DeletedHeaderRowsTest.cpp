@@ -1,10 +1,15 @@
 // A grid row never stands without its header: one row of a table per window whose grid needs
-// its header, on both engines. Another user deletes the stored header while the window shows
-// it; the clerk's row store (a new row, or a stored row typed again) is refused with 3197
-// after the rollback, nothing stored, no success message, and the window shows the header as
-// deleted (the boxes the clerk did not change emptied, as a save refused for it leaves them).
-// A delete of a row whose header is gone goes through. On the server, Eliminar of the header
-// while another clerk's row store holds it takes that row along.
+// its header (and ANEXO 7B's two grids), on both engines. Another user deletes the stored
+// header while the window shows it; the clerk's row store (a new row, or a stored row typed
+// again) is refused with 3197 after the rollback, nothing stored, no success message, and the
+// window shows the header as deleted (the boxes the clerk did not change emptied, as a save
+// refused for it leaves them; ANEXO 7B, whose request always has its header row while the
+// window is open, makes it again and stores the row at the next try). The database's cascade
+// takes the rows with the header row, whoever deletes it; a delete of a row an earlier program
+// left without its header goes through, and so does Eliminar over such rows. Eliminar over a
+// header another user deleted is refused once with 3197 and shows the header as deleted. On
+// the server, Eliminar of the header or totals row while another clerk's row store holds it
+// takes that row along.
 
 #include <QDate>
 #include <QDateTime>
@@ -35,13 +40,16 @@
 #include "annexes/ia_ietu/wAnexoHTIA2.h"
 #include "annexes/ia_ietu/wAnexoHTIA2BIS.h"
 #include "annexes/ide/DiferenciaIDE.h"
+#include "annexes/ide/wAnexoHIDE16A.h"
 #include "annexes/ide/wAnexoHIDE17.h"
 #include "annexes/ide/wAnexoHIDE18.h"
+#include "annexes/ide/wAnexoHIDE18A.h"
 #include "annexes/isr8/wAnexoHTISR8ABIS.h"
 #include "annexes/isr8/wAnexoHTISR8BIS.h"
 #include "annexes/isr8/wAnexoHTRADIV.h"
 #include "annexes/isr8/wAnexoHTRDIV.h"
 #include "annexes/iva/wAnexoHTIVA1.h"
+#include "annexes/iva/wAnexoHTIVAB.h"
 #include "base/Clock.h"
 #include "data/RowConflict.h"
 #include "grid/DataGrid.h"
@@ -64,6 +72,10 @@ struct HeaderCase {
   Cells row;     // a row that passes the grid's checks
   std::optional<QDate> today{};
   int typed = -1;  // a typed field among them that shows its value (-1: the first)
+  int grid = 0;    // the grid the row is typed in
+  // The request always has its header row while the window is open (ANEXO 7B): where it is
+  // found deleted, the window makes it again as its load does.
+  bool keepsHeader = false;
   int shownField() const { return typed >= 0 ? typed : header.front().first; }
 };
 void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
@@ -136,6 +148,29 @@ const HeaderCase kCases[] = {
      test::creditedRow(),
      std::nullopt,
      3},
+    // No field follows the grids; the letters show what the load computed.
+    {"Anexo7BIngresos",
+     test::annexWindow<wAnexoHTIVAB>(),
+     {{wAnexoHTIVAB::A, money(100)}},
+     {{wAnexoHTIVAB::A_CVECONCEPTO, "BOL"},
+      {wAnexoHTIVAB::B_TASA, "16"},
+      {wAnexoHTIVAB::C_PORSERVICIO, "100"},
+      {wAnexoHTIVAB::D_IMPORTE, "1000"}},
+     std::nullopt,
+     -1,
+     0,
+     true},
+    {"Anexo7BGastos",
+     test::annexWindow<wAnexoHTIVAB>(),
+     {{wAnexoHTIVAB::A, money(100)}},
+     {{wAnexoHTIVAB::A_CVECONCEPTO, "TOC"},
+      {wAnexoHTIVAB::B_TASA, "16"},
+      {wAnexoHTIVAB::C_PORSERVICIO, "100"},
+      {wAnexoHTIVAB::D_IMPORTE, "1000"}},
+     std::nullopt,
+     -1,
+     1,
+     true},
 };
 
 class DeletedHeaderRows : public test::AnnexFixture,
@@ -160,12 +195,35 @@ class DeletedHeaderRows : public test::AnnexFixture,
     EXPECT_FALSE(w->isEmpty(c().shownField()));
     return w;
   }
-  void deleteHeaderAsAnotherUser() {
+  // Another user deletes the header row: through the database's cascade, or (`cascade`
+  // false) as a program of an earlier build did it, its rows left behind.
+  void deleteHeaderAsAnotherUser(bool cascade = true) {
     Connection other;
     other.markAsAnotherUsers();
     other.open(gsConexion);
+    if (!cascade) {
+      if (engine() == Engine::Sqlite)
+        other.execute(QStringLiteral("DROP TRIGGER \"TR_%1_BORRA\"").arg(headerTable));
+      else
+        other.execute(QStringLiteral("SET session_replication_role = replica"));
+    }
     other.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(headerTable),
                   {gsIdSolicitud});
+  }
+  DataGrid* grid(AnnexWindow& w) const { return w.grid(c().grid)->grid(); }
+  QString rowsTable(AnnexWindow& w) const { return w.grid(c().grid)->def().table; }
+  // The window shows the header as deleted; a window that keeps its header has made it again
+  // as its load does.
+  void expectHeaderGone(AnnexWindow& w) {
+    if (c().keepsHeader) {
+      EXPECT_EQ(count(headerTable), 1);
+      EXPECT_TRUE(w.hasHeaderRow());
+      return;
+    }
+    EXPECT_EQ(count(headerTable), 0);
+    EXPECT_FALSE(w.hasHeaderRow());
+    // A box the clerk left shows no stored value.
+    EXPECT_TRUE(w.isEmpty(c().shownField()));
   }
   // The row's store (the row in edit as the case left it), its boxes and what it left.
   void expectRefused(AnnexWindow& w, DataGrid* g, const QString& rows, int storedBefore) {
@@ -179,12 +237,26 @@ class DeletedHeaderRows : public test::AnnexFixture,
     EXPECT_TRUE(texts().filter(QStringLiteral("correctamente")).isEmpty());
     EXPECT_FALSE(cn().inTransaction());
     EXPECT_EQ(count(rows), storedBefore);
-    EXPECT_EQ(count(headerTable), 0);
     EXPECT_TRUE(g->isEditing());
-    // The header as deleted: a box the clerk left shows no stored value.
-    EXPECT_FALSE(w.hasHeaderRow());
-    EXPECT_TRUE(w.isEmpty(c().shownField()));
-    g->cancelUpdate();
+    expectHeaderGone(w);
+    if (!c().keepsHeader) {
+      g->cancelUpdate();
+      return;
+    }
+    // Under the header made again the row is stored at the next try.
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    EXPECT_TRUE(g->update()) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts().filter(QStringLiteral("Error: ")).isEmpty())
+        << texts().join(u'|').toStdString();
+    EXPECT_EQ(count(rows), storedBefore + (storedBefore == 0 ? 1 : 0));
+  }
+  // A row typed and stored under the stored header.
+  void storeRow(AnnexWindow& w) {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    ASSERT_TRUE(addRow(grid(w), c().row)) << texts().join(u'|').toStdString();
+    ASSERT_EQ(count(rowsTable(w)), 1);
   }
 };
 
@@ -194,23 +266,25 @@ TEST_P(DeletedHeaderRows, ARowIsNeverStoredUnderAHeaderAnotherUserDeleted) {
   {
     SCOPED_TRACE("a new row");
     auto w = openOverHeader();
-    DataGrid* g = w->grid()->grid();
-    const QString rows = w->grid()->def().table;
+    DataGrid* g = grid(*w);
     deleteHeaderAsAnotherUser();
     g->setRow(g->rows());
     for (const auto& [col, v] : c().row) g->setCellValue(col, v);
-    expectRefused(*w, g, rows, 0);
+    expectRefused(*w, g, rowsTable(*w), 0);
   }
+  cn().execute(QStringLiteral("DELETE FROM %1").arg(headerTable));
   {
-    SCOPED_TRACE("a stored row typed again, then deleted");
+    SCOPED_TRACE(
+        "a stored row an earlier program left without its header, typed again, then "
+        "deleted");
     auto w = openOverHeader();
-    DataGrid* g = w->grid()->grid();
-    const QString rows = w->grid()->def().table;
-    ui().reset();
-    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
-    ASSERT_TRUE(addRow(g, c().row)) << texts().join(u'|').toStdString();
+    DataGrid* g = grid(*w);
+    const QString rows = rowsTable(*w);
+    cn().execute(QStringLiteral("DELETE FROM %1").arg(rows));
+    g->requery();
+    storeRow(*w);
+    deleteHeaderAsAnotherUser(false);
     ASSERT_EQ(count(rows), 1);
-    deleteHeaderAsAnotherUser();
     g->setRow(0);
     const int col = c().row.front().first;
     g->setCellValue(col, g->cellText(0, col));
@@ -225,7 +299,81 @@ TEST_P(DeletedHeaderRows, ARowIsNeverStoredUnderAHeaderAnotherUserDeleted) {
     EXPECT_TRUE(texts().filter(QStringLiteral("Error: ")).isEmpty())
         << texts().join(u'|').toStdString();
     EXPECT_EQ(count(rows), 0);
-    EXPECT_EQ(count(headerTable), 0);
+    EXPECT_EQ(count(headerTable), c().keepsHeader ? 1 : 0);
+  }
+}
+
+// The database carries the header row's delete and its change of identifier to its rows,
+// whoever makes them.
+TEST_P(DeletedHeaderRows, TheHeaderRowTakesItsRowsAlong) {
+  std::optional<ScopedClock> clock;
+  if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
+  auto w = openOverHeader();
+  const QString rows = rowsTable(*w);
+  storeRow(*w);
+  const QString moved = QStringLiteral("AAA0101010002200932");
+  Connection other;
+  other.markAsAnotherUsers();
+  other.open(gsConexion);
+  other.execute(
+      QStringLiteral("UPDATE %1 SET ID_SOLICITUD = ? WHERE ID_SOLICITUD = ?").arg(headerTable),
+      {moved, gsIdSolicitud});
+  EXPECT_EQ(count(rows), 0);
+  const QString movedRows =
+      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(rows);
+  EXPECT_EQ(cn().scalar(movedRows, {moved}).toInt(), 1);
+  other.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(headerTable), {moved});
+  EXPECT_EQ(cn().scalar(movedRows, {moved}).toInt(), 0);
+}
+
+// Eliminar over a header another user deleted deletes nothing and says so once; the window
+// then shows the header as deleted. Rows an earlier program left without their header are
+// then what Eliminar stands for, with its usual question.
+TEST_P(DeletedHeaderRows, EliminarOverAHeaderAnotherUserDeleted) {
+  std::optional<ScopedClock> clock;
+  if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
+  for (const bool cascade : {true, false}) {
+    SCOPED_TRACE(cascade ? "rows taken by the cascade" : "rows left by an earlier program");
+    if (!headerTable.isEmpty()) cn().execute(QStringLiteral("DELETE FROM %1").arg(headerTable));
+    auto w = openOverHeader();
+    const QString rows = rowsTable(*w);
+    cn().execute(QStringLiteral("DELETE FROM %1").arg(rows));
+    grid(*w)->requery();
+    storeRow(*w);
+    deleteHeaderAsAnotherUser(cascade);
+    ui().reset();
+    test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
+    ui().answers = {MsgAnswer::Yes};
+    w->btnEliminar_Click();
+    EXPECT_EQ(texts().filter(QStringLiteral("Error: 3197")).size(), 1)
+        << texts().join(u'|').toStdString();
+    EXPECT_EQ(texts().filter(rowChangedByAnotherUserText(RowStore::Delete)).size(), 1)
+        << texts().join(u'|').toStdString();
+    // The question and the one box: no success message.
+    EXPECT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+    expectHeaderGone(*w);
+    EXPECT_EQ(count(rows), cascade ? 0 : 1);
+    EXPECT_EQ(grid(*w)->rows(), cascade ? 0 : 1);
+    if (c().keepsHeader) continue;
+    // The window as with no header: Eliminar stands only for rows left without it.
+    EXPECT_EQ(w->btnEliminar->isEnabled(), !cascade);
+    EXPECT_FALSE(w->btnImprimir->isEnabled());
+    ui().reset();
+    test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
+    ui().answers = {MsgAnswer::Yes};
+    w->btnEliminar_Click();
+    if (cascade) {
+      EXPECT_EQ(texts(), QStringList());
+      continue;
+    }
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_EQ(texts().front(), w->def().texts.deleteQuestion.text);
+    EXPECT_TRUE(texts().filter(QStringLiteral("Error: ")).isEmpty())
+        << texts().join(u'|').toStdString();
+    if (!w->def().texts.deleted.text.isEmpty()) EXPECT_EQ(last(), w->def().texts.deleted.text);
+    EXPECT_EQ(count(rows), 0);
+    EXPECT_EQ(grid(*w)->rows(), 0);
+    EXPECT_FALSE(w->btnEliminar->isEnabled());
   }
 }
 
@@ -325,5 +473,127 @@ TEST_P(HeaderDeleteServerTest, ARowStoreHoldsItsHeaderUntilItCommits) {
 }
 
 Q7305_DB_ENGINES(HeaderDeleteServerTest);
+
+// A clerk's row store on the server holds the header or totals row from its read until its
+// commit: an Eliminar meanwhile waits for it, then the database's cascade takes the new row
+// along, so no row stays without its header, nor under totals that leave it out.
+struct RaceCase {
+  const char* name;
+  std::function<std::unique_ptr<AnnexWindow>()> open;
+  const char* header;   // the header or totals table
+  const char* rows;     // its detail table
+  const char* newRow;   // the other clerk's row: an INSERT of the request and an amount
+  const char* sum;      // the header's column the other clerk's store writes (none: "")
+  const char* deleted;  // Eliminar's message
+};
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
+
+const RaceCase kRaces[] = {
+    {"Anexo2A", test::annexWindow<wAnexoHTIA2>(), "T_ANEXO_HTIA2", "T_ANEXO_HTIA2_DETALLE",
+     "INSERT INTO T_ANEXO_HTIA2_DETALLE (ID_SOLICITUD, A_EJERCICIO, D_MONTOH) VALUES (?, '2007', "
+     "?)",
+     "", "Registro eliminado."},
+    {"Anexo11A", test::annexWindow<wAnexoHIDE16A>(), "T_ANEXO_HIDE16A", "T_ANEXO_HIDE16A_DETALLE",
+     "INSERT INTO T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD, RFC4, CUENTA_CLABE5, IMPORTE_DEPOSITOS7) "
+     "VALUES (?, 'BNM840515VB1', '012345678901234567', ?)",
+     "SUMA_DEPOSITOS", "Registros eliminados."},
+    {"Anexo13A", test::annexWindow<wAnexoHIDE18A>(), "T_ANEXO_HIDE18A", "T_ANEXO_HIDE18A_IMPUESTOS",
+     "INSERT INTO T_ANEXO_HIDE18A_IMPUESTOS (ID_SOLICITUD, CVE_TIPO_SOCIEDAD, RFC_SOCIEDAD, "
+     "CUENTA_CLABE, MONTO_GRAVADOS) VALUES (?, 'CONTROLADA', 'BNM840515VB1', "
+     "'012345678901234567', ?)",
+     "GRAVADOS_TOTAL", "Registros eliminados."},
+};
+
+class EliminarRaceServerTest : public test::AnnexFixture,
+                               public ::testing::WithParamInterface<RaceCase> {
+ protected:
+  Engine engine() const override { return Engine::Postgres; }
+  const RaceCase& c() const { return GetParam(); }
+};
+
+TEST_P(EliminarRaceServerTest, NoRowStaysAndTheTotalsEqualTheRows) {
+  headerTable = QString::fromLatin1(c().header);
+  const QString rows = QString::fromLatin1(c().rows);
+  const bool totalsRow = *c().sum != '\0';
+  // A header annex's header row as stored; a totals row as the load makes it.
+  if (!totalsRow) storedHeader();
+  auto w = c().open();
+  ASSERT_TRUE(w->load());
+  // One stored row: the grid shows a row to delete.
+  cn().execute(QString::fromLatin1(c().newRow), {gsIdSolicitud, money(500)});
+  w->grid()->grid()->requery();
+  cn().execute(QString::fromLatin1(c().newRow)
+                   .replace(QStringLiteral("2007"), QStringLiteral("2006"))
+                   .replace(QStringLiteral("BNM840515VB1"), QStringLiteral("BNM840515VB2")),
+               {QStringLiteral("OTRA-SOLICITUD"), money(1)});
+  ASSERT_EQ(count(headerTable), 1);
+  const QString connection = gsConexion;
+  const QString id = gsIdSolicitud;
+  std::promise<void> holding;
+  QString failure;
+  // The other clerk's store: its row added, then the header or totals row locked and its sum
+  // written, held until Eliminar waits for that row.
+  std::thread clerk([&] {
+    bool held = false;
+    try {
+      Connection own;
+      own.markAsAnotherUsers();
+      own.open(connection);
+      // No unit of work: that would hold the boxes of the window's thread.
+      own.beginTransaction();
+      QString row = QString::fromLatin1(c().newRow);
+      own.execute(
+          row.replace(QStringLiteral("2007"), QStringLiteral("2008"))
+              .replace(QStringLiteral("012345678901234567"), QStringLiteral("012345678901234568")),
+          {id, money(1000)});
+      own.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM %1 WHERE ID_SOLICITUD = ? FOR UPDATE")
+                     .arg(headerTable),
+                 {id});
+      if (totalsRow)
+        own.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?")
+                        .arg(headerTable, QString::fromLatin1(c().sum)),
+                    {money(1500), id});
+      held = true;
+      holding.set_value();
+      const QString waiting = QStringLiteral(
+          "SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+          "WHERE NOT l.granted AND a.datname = current_database()");
+      // Bounded: an Eliminar that never waits shows in what it leaves.
+      for (int i = 0; i < 3000 && own.scalar(waiting).toInt() == 0; ++i) QThread::msleep(10);
+      own.commit();
+    } catch (const DbError& e) {
+      failure = e.description();
+      if (!held) holding.set_value();
+    }
+  });
+  holding.get_future().wait();
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w->btnEliminar_Click();
+  clerk.join();
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(last(), QString::fromUtf8(c().deleted)) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(texts().filter(QStringLiteral("Error")).isEmpty())
+      << texts().join(u'|').toStdString();
+  EXPECT_EQ(count(rows), 0);
+  EXPECT_EQ(w->grid()->rows(), 0);
+  if (totalsRow) {
+    // The capturing profile's empty totals row, made again: the totals of no rows.
+    EXPECT_EQ(count(headerTable), 1);
+    EXPECT_TRUE(stored(QString::fromLatin1(c().sum)).isNull());
+  } else {
+    EXPECT_EQ(count(headerTable), 0);
+  }
+  // Another request's rows stay.
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(rows),
+                        {QStringLiteral("OTRA-SOLICITUD")})
+                .toInt(),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Annexes, EliminarRaceServerTest, ::testing::ValuesIn(kRaces),
+                         [](const ::testing::TestParamInfo<RaceCase>& info) {
+                           return std::string(info.param.name) + "_PostgreSQL";
+                         });
 
 }  // namespace

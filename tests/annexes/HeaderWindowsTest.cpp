@@ -899,10 +899,11 @@ TEST_P(HeaderWindows, AFailedDeleteShowsItsOwnBoxAndKeepsEverything) {
   EXPECT_EQ(count(r.annex->payments), 1);
 }
 
-// Another user deleted the stored header meanwhile: neither the delete nor the store reports
-// success; the payments the delete would take along stay, the save's box names the failure,
-// the typed values stay, and the header is read again.
-TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
+// Another user deleted the stored header meanwhile, and the database's cascade its payments:
+// the delete deletes nothing and says so in its box, no success; the window then shows the
+// header as deleted (Eliminar and Imprimir off, the typed values kept) and the next save
+// creates the row.
+TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNotDeletedAgainAndTheNextSaveCreatesIt) {
   storedHeader();
   payment(QStringLiteral("ENERO"), 1000, 300);
   auto window = opened();
@@ -912,8 +913,7 @@ TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
   other.execute(
       QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(other.quoted(r.annex->header)),
       {gsIdSolicitud});
-  const QString failure =
-      QStringLiteral("El registro fue modificado o eliminado por otro usuario; no se guardó nada.");
+  EXPECT_EQ(count(r.annex->payments), 0);
 
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
@@ -923,8 +923,10 @@ TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
   EXPECT_TRUE(last().endsWith(QStringLiteral(
       "El registro fue modificado o eliminado por otro usuario; no se eliminó nada.")))
       << last().toStdString();
-  EXPECT_EQ(count(r.annex->payments), 1);
-  EXPECT_TRUE(w.btnEliminar->isEnabled());
+  EXPECT_FALSE(w.hasHeaderRow());
+  EXPECT_FALSE(w.btnEliminar->isEnabled());
+  EXPECT_FALSE(w.btnImprimir->isEnabled());
+  EXPECT_EQ(w.grid()->rows(), 0);
 
   fillValid(w);
   fillRow(w, 0);
@@ -935,13 +937,9 @@ TEST_P(HeaderWindows, AHeaderAnotherUserDeletedIsNeitherStoredNorDeleted) {
   w.btnGuardar_Click();
   ASSERT_EQ(ui().messages.size(), 2u) << last().toStdString();
   EXPECT_EQ(ui().messages[0].text, QStringLiteral("¿ Realmente desea que se guarden los datos ?"));
-  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
-  EXPECT_TRUE(last().endsWith(failure)) << last().toStdString();
-  EXPECT_EQ(w.amount(r.typedField), Currency::fromUnits(r.typedUnits));
-  EXPECT_TRUE(w.btnGuardar->isEnabled());
-  EXPECT_EQ(count(r.annex->header), 0);
-  // The header is read again after the refusal: the window holds what is stored, no row.
-  EXPECT_FALSE(w.hasHeaderRow());
+  EXPECT_EQ(last(), r.storedNoRows);
+  EXPECT_EQ(count(r.annex->header), 1);
+  EXPECT_TRUE(w.hasHeaderRow());
 }
 
 Q7305_ANNEX_ROWS(HeaderWindows, kAnnexes);

@@ -24,11 +24,14 @@ const QString kIdB = QStringLiteral("ABC010101AAA-0002-32");
 class DatabaseUpgradeTest : public test::DbTest {
  protected:
   // Makes the fresh database look like one built before ANEXO 2A and ANEXO 2A BIS had their
-  // windows, and before fingerprints were kept: the header table is the old placeholder (no
-  // key, an index), the detail table lacks a column, a table is missing, the program's
-  // catalogs lack their rows; rows of requests and of the office are stored meanwhile.
+  // windows, before fingerprints were kept and before the header tables carried their rows'
+  // cascade: the header table is the old placeholder (no key, an index), the detail table
+  // lacks a column, tables are missing, the program's catalogs lack their rows; rows of
+  // requests and of the office are stored meanwhile.
   void makeOld() {
     Connection& c = cn();
+    DatabaseBuilder::dropAnnexCascades(c, cascadeTables());
+    c.execute(QStringLiteral("DROP TABLE CAT_CASCADAS"));
     for (const char* t :
          {"T_ANEXO_HTIA2", "T_ANEXO_HTIA2_DETALLE", "T_ANEXO_HTIA2BIS_DETALLE", "CAT_ESQUEMA"})
       c.execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(t));
@@ -94,9 +97,44 @@ class DatabaseUpgradeTest : public test::DbTest {
     return out;
   }
   QStringList catalogRows() {
+    cn().invalidateSchemaCache();
     return rows(QStringLiteral("SELECT * FROM CAT_SQL_ANEXOS ORDER BY ID_ANEXO")) +
            rows(QStringLiteral("SELECT * FROM CAT_ELIMINAR_SOLICITUDES ORDER BY ORDEN")) +
-           rows(QStringLiteral("SELECT * FROM CAT_CONCEPTOS_VS_ANEXOS ORDER BY ID_REGLA"));
+           rows(QStringLiteral("SELECT * FROM CAT_CONCEPTOS_VS_ANEXOS ORDER BY ID_REGLA")) +
+           (cn().hasTable(QStringLiteral("CAT_CASCADAS"))
+                ? rows(QStringLiteral("SELECT * FROM CAT_CASCADAS ORDER BY TABLA_DETALLE"))
+                : QStringList());
+  }
+  // The header tables db/ gives a cascade to their detail tables.
+  QStringList cascadeTables() {
+    QStringList out;
+    for (const auto& a : DatabaseBuilder::annexCascades(cn())) out << a.table;
+    out.sort();
+    return out;
+  }
+  // The annex tables whose row's delete the database carries on, as its triggers say.
+  QStringList tablesWithCascade() {
+    const QString sql = cn().engine() == Engine::Sqlite
+                            ? QStringLiteral(
+                                  "SELECT tbl_name FROM sqlite_master WHERE type = 'trigger' AND "
+                                  "name = 'TR_' || tbl_name || '_BORRA' ORDER BY 1")
+                            : QStringLiteral(
+                                  "SELECT c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = "
+                                  "t.tgrelid WHERE t.tgname = 'TR_' || c.relname || '_CASCADA' "
+                                  "ORDER BY 1");
+    QStringList out = rows(sql);
+    out.removeIf([](const QString& t) { return t.startsWith(QLatin1String("T_SOLICITUD_")); });
+    out.sort();
+    return out;
+  }
+  // A header row of `header` and a row of its detail table for `id`: deleting the header row
+  // alone deletes the detail row.
+  void expectCascade(const QString& header, const QString& detail, const QString& id) {
+    cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(header), {id});
+    cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(detail), {id});
+    const QString detailRows = QStringLiteral("SELECT ID_SOLICITUD FROM %1 WHERE ID_SOLICITUD = ?");
+    cn().execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(header), {id});
+    EXPECT_FALSE(cn().scalar(detailRows.arg(detail), {id}).isValid()) << detail.toStdString();
   }
 };
 
@@ -117,8 +155,10 @@ TEST_P(DatabaseUpgradeTest, AnOldDatabaseKeepsEveryRowAndGainsEveryObject) {
   const QStringList editedOffices = rows(QStringLiteral("SELECT * FROM CAT_ALS ORDER BY CVE_AL"));
   ASSERT_NE(editedOffices, offices);
 
+  ASSERT_EQ(tablesWithCascade(), QStringList());
   const UpgradeReport r = DatabaseUpgrade::upgrade(cn());
   EXPECT_TRUE(r.created.contains(QStringLiteral("CAT_ESQUEMA")));
+  EXPECT_TRUE(r.created.contains(QStringLiteral("CAT_CASCADAS")));
   EXPECT_TRUE(r.created.contains(QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE")));
   EXPECT_TRUE(r.rebuilt.contains(QStringLiteral("T_ANEXO_HTIA2")));
   EXPECT_TRUE(r.rebuilt.contains(QStringLiteral("T_ANEXO_HTIA2_DETALLE")));
@@ -147,6 +187,22 @@ TEST_P(DatabaseUpgradeTest, AnOldDatabaseKeepsEveryRowAndGainsEveryObject) {
   // The program's catalogs are db/'s again; the office's edits stay.
   EXPECT_EQ(catalogRows(), catalogs);
   EXPECT_EQ(rows(QStringLiteral("SELECT * FROM CAT_ALS ORDER BY CVE_AL")), editedOffices);
+
+  // Every header table db/ declares carries its rows' cascade, the rebuilt one too.
+  const QStringList declared = cascadeTables();
+  EXPECT_TRUE(declared.contains(QStringLiteral("T_ANEXO_HTIA2")));
+  EXPECT_TRUE(declared.contains(QStringLiteral("T_ANEXO_HIDE16A")));
+  EXPECT_EQ(tablesWithCascade(), declared);
+  expectCascade(QStringLiteral("T_ANEXO_HTIA2BIS"), QStringLiteral("T_ANEXO_HTIA2BIS_DETALLE"),
+                kIdB);
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIA2_DETALLE (ID_SOLICITUD, A_EJERCICIO) "
+                              "VALUES (?, ?)"),
+               {kIdB, 2007});
+  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIA2 WHERE ID_SOLICITUD = ?"), {kIdB});
+  EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD, A_EJERCICIO FROM T_ANEXO_HTIA2_DETALLE "
+                                "ORDER BY A_EJERCICIO")),
+            (QStringList{kIdA + QStringLiteral("|2005"), kIdA + QStringLiteral("|2006")}));
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIA2 (ID_SOLICITUD) VALUES (?)"), {kIdB});
 
   // The new key holds, the views answer, and the cascade reaches the rebuilt tables.
   EXPECT_THROW(
@@ -252,6 +308,40 @@ TEST_P(DatabaseUpgradeTest, AKeyOverPartOfTheRowsKeepsTheRowsOutsideIt) {
       c.execute(insert, {kIdA, QStringLiteral("IC"), QStringLiteral("N/A_01012010120000")}));
 }
 
+// A header table whose shape changed is rebuilt with its rows under this program's database,
+// cascades in place: every row of it and of its detail table is kept, and the cascades stand
+// again afterwards. So is a totals table.
+TEST_P(DatabaseUpgradeTest, AHeaderTableRebuiltKeepsItsRowsAndTheirs) {
+  Connection& c = cn();
+  const QStringList declared = cascadeTables();
+  ASSERT_EQ(tablesWithCascade(), declared);
+  const QStringList headers = {QStringLiteral("T_ANEXO_HTIVAB"), QStringLiteral("T_ANEXO_HIDE16A")};
+  for (const QString& header : headers) {
+    for (const QString& id : {kIdA, kIdB}) {
+      c.execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(header), {id});
+      c.execute(QStringLiteral("INSERT INTO %1_DETALLE (ID_SOLICITUD) VALUES (?)").arg(header),
+                {id});
+    }
+    // An index db/ does not have: the table is rebuilt in db/'s shape.
+    c.execute(QStringLiteral("CREATE INDEX \"IX_%1_OTRO\" ON \"%1\" (\"F_CAPTURA\")").arg(header));
+  }
+  c.invalidateSchemaCache();
+  const UpgradeReport r = DatabaseUpgrade::upgrade(c);
+  for (const QString& header : headers) {
+    EXPECT_TRUE(r.rebuilt.contains(header)) << header.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM %1 ORDER BY 1").arg(header)),
+              (QStringList{kIdA, kIdB}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM %1_DETALLE ORDER BY 1").arg(header)),
+              (QStringList{kIdA, kIdB}));
+  }
+  EXPECT_EQ(tablesWithCascade(), declared);
+  for (const QString& header : headers) {
+    c.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(header), {kIdA});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID_SOLICITUD FROM %1_DETALLE ORDER BY 1").arg(header)),
+              QStringList{kIdB});
+  }
+}
+
 // What would lose data refuses the upgrade, naming the object, and changes nothing. The
 // cases run in turn on one old database (each refusal is found before the next one's).
 TEST_P(DatabaseUpgradeTest, WhatCannotBeKeptRefusesTheWholeUpgrade) {
@@ -313,10 +403,12 @@ TEST_P(DatabaseUpgradeTest, WhatCannotBeKeptRefusesTheWholeUpgrade) {
 // database as a newer program's, and leaves every row and object as it was.
 TEST_P(DatabaseUpgradeTest, ANewerProgramsDatabaseIsNamedAndLeftUntouched) {
   Connection& c = cn();
-  c.execute(QStringLiteral("CREATE TABLE \"T_ANEXO_HNUEVO\" (\"ID_SOLICITUD\" VARCHAR(50) NOT "
-                           "NULL PRIMARY KEY, \"DATO\" VARCHAR(10))"));
-  c.execute(QStringLiteral("INSERT INTO CAT_SQL_ANEXOS (ID_ANEXO, SQL_1, N_TABLAS) VALUES (?, ?, ?)"),
-            {QStringLiteral("HNUEVO"), QStringLiteral("SELECT * FROM T_ANEXO_HNUEVO"), 1});
+  c.execute(
+      QStringLiteral("CREATE TABLE \"T_ANEXO_HNUEVO\" (\"ID_SOLICITUD\" VARCHAR(50) NOT "
+                     "NULL PRIMARY KEY, \"DATO\" VARCHAR(10))"));
+  c.execute(
+      QStringLiteral("INSERT INTO CAT_SQL_ANEXOS (ID_ANEXO, SQL_1, N_TABLAS) VALUES (?, ?, ?)"),
+      {QStringLiteral("HNUEVO"), QStringLiteral("SELECT * FROM T_ANEXO_HNUEVO"), 1});
   c.execute(QStringLiteral("INSERT INTO CAT_ELIMINAR_SOLICITUDES (ORDEN, SENTENCIA) VALUES (?, ?)"),
             {9999, QStringLiteral("DELETE FROM T_ANEXO_HNUEVO WHERE ID_SOLICITUD =")});
   c.execute(QStringLiteral("UPDATE CAT_ESQUEMA SET HUELLA = ?, VERSION_ESQUEMA = ?"),
@@ -349,7 +441,8 @@ TEST_P(DatabaseUpgradeTest, ANewerProgramsDatabaseIsNamedAndLeftUntouched) {
   // A database that records no number, or an older one, is upgraded as before.
   c.execute(QStringLiteral("UPDATE CAT_ESQUEMA SET VERSION_ESQUEMA = NULL"));
   EXPECT_FALSE(DatabaseUpgrade::isNewer(c));
-  c.execute(QStringLiteral("DELETE FROM CAT_SQL_ANEXOS WHERE ID_ANEXO = ?"), {QStringLiteral("HNUEVO")});
+  c.execute(QStringLiteral("DELETE FROM CAT_SQL_ANEXOS WHERE ID_ANEXO = ?"),
+            {QStringLiteral("HNUEVO")});
   c.execute(QStringLiteral("DELETE FROM CAT_ELIMINAR_SOLICITUDES WHERE ORDEN = ?"), {9999});
   DatabaseUpgrade::upgrade(c);
   EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(c), DatabaseBuilder::fingerprint());
@@ -437,11 +530,12 @@ TEST_P(DatabaseUpgradeTest, AKilledUpgradesReferenceIsRemovedByTheNext) {
   EXPECT_TRUE(QFileInfo::exists(running));
   QDir(running).removeRecursively();
   // Nor does a finished upgrade leave its own.
-  EXPECT_TRUE(QDir(QDir::tempPath())
-                  .entryList({QStringLiteral("q7305-referencia-%1-*").arg(
-                                 QCoreApplication::applicationPid())},
-                             QDir::Dirs)
-                  .isEmpty());
+  EXPECT_TRUE(
+      QDir(QDir::tempPath())
+          .entryList(
+              {QStringLiteral("q7305-referencia-%1-*").arg(QCoreApplication::applicationPid())},
+              QDir::Dirs)
+          .isEmpty());
 }
 
 Q7305_DB_ENGINES(DatabaseUpgradeTest);
@@ -453,7 +547,7 @@ TEST(SchemaNumberTest, EveryDbHasItsOwnNumber) {
   const QList<DatabaseBuilder::SchemaEntry> given = {
       {1, QStringLiteral("a996ba5053cef816")},
       {2, QStringLiteral("cb80e98939bc1f02")},
-      {3, QStringLiteral("9611bf67617711df")},
+      {3, QStringLiteral("a71c925fa552e5c0")},
   };
   QMap<int, QString> byNumber;
   QStringList digests;

@@ -6,8 +6,10 @@
 
 #include "base/Currency.h"
 #include "data/CatalogStatement.h"
+#include "data/DatabaseBuilder.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
+#include "session/Session.h"
 #include "support/DbFixture.h"
 
 namespace q7305 {
@@ -151,6 +153,57 @@ TEST_P(SchemaCatalogTest, CatalogStatementsNameTablesOfTheDatabase) {
     EXPECT_EQ(tableOf(QStringLiteral("DROP TABLE T_REMANENTES"), kind), QString());
 }
 
+// Every annex whose request-file tables are a header (or totals) table and its detail tables
+// has the database carry the header row's delete and change of identifier to its rows, as
+// another program's statement makes them; another request's rows stay.
+TEST_P(SchemaCatalogTest, EveryHeaderRowTakesItsDetailRowsAlong) {
+  QStringList declared;
+  for (const auto& a : DatabaseBuilder::annexCascades(cn()))
+    for (const QString& d : a.details) declared << a.table + QStringLiteral(" > ") + d;
+  declared.sort();
+  QStringList listed;
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT * FROM CAT_SQL_ANEXOS WHERE N_TABLAS > 1"));
+  for (; !rs.eof(); rs.moveNext())
+    for (int i = 2; i <= rs.field(QStringLiteral("N_TABLAS")).toInt(); ++i)
+      listed << tableOf(rs.field(1).toString(), CatalogStatementKind::Select) +
+                    QStringLiteral(" > ") +
+                    tableOf(rs.field(i).toString(), CatalogStatementKind::Select);
+  listed.sort();
+  EXPECT_EQ(declared, listed);
+  ASSERT_EQ(declared.size(), 21);
+
+  const QString a = QStringLiteral("AAA0101010001200932");
+  const QString b = QStringLiteral("AAA0101010002200932");
+  const QString moved = QStringLiteral("AAA0101010003200932");
+  Connection other;
+  other.markAsAnotherUsers();
+  other.open(gsConexion);
+  for (const QString& pair : declared) {
+    const QString header = pair.section(QStringLiteral(" > "), 0, 0);
+    const QString detail = pair.section(QStringLiteral(" > "), 1, 1);
+    SCOPED_TRACE(pair.toStdString());
+    for (const QString& id : {a, b}) {
+      cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(header), {id});
+      cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(detail), {id});
+    }
+    const auto rows = [&](const QString& id) {
+      return cn()
+          .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(detail),
+                  {id})
+          .toInt();
+    };
+    other.execute(
+        QStringLiteral("UPDATE %1 SET ID_SOLICITUD = ? WHERE ID_SOLICITUD = ?").arg(header),
+        {moved, a});
+    EXPECT_EQ(rows(a), 0);
+    EXPECT_EQ(rows(moved), 1);
+    other.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(header), {moved});
+    EXPECT_EQ(rows(moved), 0);
+    EXPECT_EQ(rows(b), 1);
+  }
+}
+
 TEST_P(SchemaCatalogTest, StarterCatalogReachesEveryTypeConceptAndAnnex) {
   // Every type of format 32 and 41 has a rule for its concept in its format.
   Recordset types;
@@ -184,7 +237,7 @@ TEST_P(SchemaCatalogTest, StarterCatalogReachesEveryTypeConceptAndAnnex) {
       for (const QString& p : rules.field(0).toString().split(QLatin1Char(','))) set << p.toInt();
     for (int pos = first; pos < first + 38; ++pos) {
       if (pos == first + 10 || (pos >= first + 17 && pos <= first + 19)) continue;  // no marks
-      if (format == QStringLiteral("41") && pos == 72) continue;  // ANEXO 1
+      if (format == QStringLiteral("41") && pos == 72) continue;                    // ANEXO 1
       EXPECT_TRUE(set.contains(pos)) << format.toStdString() << " position " << pos;
     }
   }

@@ -380,7 +380,7 @@ void AnnexWindow::rememberFilledBoxes() {
 }
 
 void AnnexWindow::showButtonsForRow(bool stored) {
-  btnEliminar->setEnabled(stored);
+  btnEliminar->setEnabled(stored || detailRowsShown());
   btnImprimir->setEnabled(stored);
   btnGuardar->setEnabled(stored ? def_.saveEnabledAfterShow : true);
   for (auto& g : grids_)
@@ -684,107 +684,6 @@ void AnnexWindow::btnRestaurar_Click() {
   } catch (...) {
     sg_MostrarError(def_.labels.restore);
   }
-}
-
-void AnnexWindow::btnEliminar_Click() {
-  HourglassGuard busy;
-  if (isPureGrid() && def_.gridDelete != GridDelete::FirstGrid) {
-    deleteEveryGrid();
-    return;
-  }
-  if (isPureGrid()) {
-    try {
-      if (gridCount() > 0 && grid(0)->rows() == 0) {
-        btnEliminar->setEnabled(false);
-        return;
-      }
-      if (gridCount() > 0 && grid(0)->deleteAll()) btnEliminar->setEnabled(false);
-    } catch (...) {
-      sg_MostrarError(def_.labels.removeAll);
-    }
-    return;
-  }
-  if (!hasHeaderRow()) return;
-  if (!yes(showMessage(def_.texts.deleteQuestion))) return;
-  try {
-    Recordset& rs = header();
-    {
-      // The header row goes together with the rows of its grids, also with a row another
-      // clerk's store adds meanwhile: on the server that store holds the header row until it
-      // commits, so the rows are deleted again once the header is.
-      UnitOfWork tx(gcnConexion);
-      const auto deleteRows = [this] {
-        for (auto& g : grids_)
-          if (g->def().table != def_.table)
-            gcnConexion.execute(QStringLiteral("DELETE FROM ") +
-                                    gcnConexion.quoted(g->def().table) +
-                                    QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-                                {gsIdSolicitud}, def_.labels.remove);
-      };
-      deleteRows();
-      rs.moveFirst();
-      rs.deleteCurrent();
-      deleteRows();
-      tx.commit();
-    }
-    rs.requery();
-    for (auto& g : grids_) {
-      g->grid()->setRedraw(false);
-      g->grid()->requery();
-      g->grid()->setRedraw(true);
-    }
-    btnEliminar->setEnabled(false);
-    btnImprimir->setEnabled(false);
-    btnGuardar->setEnabled(true);
-    ps_MostrarDatos();
-    if (!def_.texts.deleted.text.isEmpty()) showMessage(def_.texts.deleted);
-  } catch (const DbError& e) {
-    if (def_.errorBox != ErrorBox::OwnForDelete) return sg_MostrarError(def_.labels.remove, e);
-    ownErrorBox(e.number(), e.description());
-  } catch (const RuntimeError& e) {
-    if (def_.errorBox != ErrorBox::OwnForDelete) return sg_MostrarError(def_.labels.remove, e);
-    ownErrorBox(e.number(), e.description());
-  } catch (...) {
-    sg_MostrarError(def_.labels.remove);
-  }
-}
-
-bool AnnexWindow::deleteEveryGrid() {
-  bool any = false;
-  for (auto& g : grids_) any = any || g->rows() > 0;
-  if (!any && def_.gridDelete != GridDelete::EveryGridEvenEmpty) return false;
-  if (!yes(showMessage(def_.texts.deleteAllQuestion))) return false;
-  for (auto& g : grids_) g->grid()->setRedraw(false);
-  try {
-    {
-      // The rows of every grid go together (grids on one table: one statement).
-      UnitOfWork tx(gcnConexion);
-      QStringList done;
-      for (auto& g : grids_) {
-        const QString& table = g->def().table;
-        if (done.contains(table)) continue;
-        done << table;
-        gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(table) +
-                                QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-                            {gsIdSolicitud}, def_.labels.removeAll);
-      }
-      tx.commit();
-    }
-    showMessage(def_.texts.deletedAll);
-    for (auto& g : grids_) g->grid()->requery();
-  } catch (...) {
-    for (auto& g : grids_) g->grid()->setRedraw(true);
-    sg_MostrarError(def_.labels.removeAll);
-    return false;
-  }
-  for (auto& g : grids_) g->grid()->setRedraw(true);
-  if (QTabWidget* first = gridPages_ ? gridPages_ : pages_) first->setCurrentIndex(0);
-  afterDeleteAll();
-  return true;
-}
-
-void AnnexWindow::afterDeleteAll() {
-  for (auto& g : grids_) g->showTotals();
 }
 
 void AnnexWindow::pageSelected(QTabWidget* control, int page) {

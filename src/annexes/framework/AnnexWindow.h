@@ -209,6 +209,10 @@ class AnnexWindow : public QDialog {
   virtual void missingSectionsRefused() {}
   // After the delete-all over every grid; the default recomputes each grid's sums.
   virtual void afterDeleteAll();
+  // A store or Eliminar was refused for a header row another user deleted, and the window
+  // shows it as deleted; the default leaves it so (the next save creates it). A window whose
+  // request always has its header row while it is open makes it again (ANEXO 7B).
+  virtual void headerGone() {}
   // Lays out one page; the default puts caption and control in rows by index.
   virtual void layoutPage(int page, QGridLayout* layout,
                           const std::vector<const FieldDef*>& fields);
@@ -268,6 +272,14 @@ class AnnexWindow : public QDialog {
   // The page change of a page control holding grids (requeryOnPageChange).
   void pageSelected(QTabWidget* control, int page);
   bool deleteEveryGrid();
+  // A header annex's grids on tables other than the header's show rows (AnnexDelete.cpp).
+  bool detailRowsShown() const;
+  // Deletes the request's rows of those grids' tables; how many (AnnexDelete.cpp).
+  int deleteDetailRows();
+  // After Eliminar was refused for a header another user deleted: the header as deleted
+  // (readHeaderAgain), the grids as stored, the buttons as with no header (AnnexDelete.cpp).
+  void showHeaderGone(const std::exception_ptr& failure);
+  // Eliminar also stands for rows an earlier program left without their header.
   void showButtonsForRow(bool stored);
   // Pure grid annexes: Imprimir and Eliminar by the rows of every grid, Restaurar disabled.
   void showPureGridButtons();

@@ -361,21 +361,28 @@ void TotalsRowWindow::btnRestaurar_Click() {
 void TotalsRowWindow::btnEliminar_Click() {
   HourglassGuard busy;
   AnnexGrid* g = grid();
+  bool refused = false;
   try {
     if (g->rows() == 0) {
       btnEliminar->setEnabled(false);
       return;
     }
     if (!yes(showMessage(g->def().texts.deleteAllQuestion))) return;
+    int deleted = 0;
     {
-      // Rows and totals row together, whether the totals row exists or not.
+      // Rows and totals row together, whether the totals row exists or not. The rows first, as
+      // a row store writes its row before it locks the totals row: a row another clerk's store
+      // holds is waited for here, never while this holds the totals row. On the server that
+      // store holds the totals row until it commits; its delete waits for it, and the
+      // database's cascade then takes the row that store added.
       UnitOfWork tx(gcnConexion);
       for (const QString& table : {g->def().table, def().table})
-        gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(table) +
-                                QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-                            {gsIdSolicitud}, def().labels.removeAll);
+        deleted += gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(table) +
+                                           QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+                                       {gsIdSolicitud}, def().labels.removeAll);
       tx.commit();
     }
+    refused = deleted == 0;
     header().requery();
     g->grid()->setRedraw(false);
     g->grid()->requery();
@@ -385,8 +392,36 @@ void TotalsRowWindow::btnEliminar_Click() {
     sg_MostrarError(def().labels.removeAll);
     return;
   }
+  // Another user deleted everything first: this delete deleted nothing, and says so.
+  if (refused)
+    sg_MostrarError(def().labels.removeAll,
+                    DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
+                            rowChangedByAnotherUserText(RowStore::Delete)));
   totalsStep(true);
-  showMessage(totals_.deletedAll);
+  if (!refused) showMessage(totals_.deletedAll);
+}
+
+void TotalsRowWindow::deleteEmptyTotalsRow() {
+  Connection& cn = gcnConexion;
+  const QString totals = cn.quoted(def().table);
+  {
+    UnitOfWork tx(cn);
+    // Held first (on the server a row store holds it until it commits); the rows are counted
+    // after that wait, and a store that comes later waits for this delete.
+    cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM ") + totals +
+                  QStringLiteral(" WHERE ID_SOLICITUD = ?") + dialect::lockRowsRead(cn.engine()),
+              {gsIdSolicitud}, def().labels.unload);
+    const QVariant rows =
+        cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.quoted(grid()->def().table) +
+                      QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+                  {gsIdSolicitud}, def().labels.unload);
+    if (rows.toLongLong() == 0)
+      cn.execute(
+          QStringLiteral("DELETE FROM ") + totals + QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+          {gsIdSolicitud}, def().labels.unload);
+    tx.commit();
+  }
+  header().requery();
 }
 
 void TotalsRowWindow::btnImprimir_Click() {
@@ -406,13 +441,9 @@ bool TotalsRowWindow::closeRule() {
   if (grid()->rows() == 0) {
     const Message& m = totals_.emptyGridClose;
     close = yes(showMessage(m, m.text.arg(grid()->def().caption)));
-    // An empty totals row is not left behind.
-    if (close && registro && hasHeaderRow()) {
-      Recordset& rs = header();
-      rs.moveFirst();
-      rs.deleteCurrent();
-      rs.requery();
-    }
+    // An empty totals row is not left behind; one another clerk has stored rows under
+    // meanwhile stays, and so do they.
+    if (close && registro && hasHeaderRow()) deleteEmptyTotalsRow();
   } else if (hasPendingChanges()) {
     close = yes(showMessage(totals_.pendingClose));
   } else {

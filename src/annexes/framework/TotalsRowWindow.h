@@ -136,6 +136,8 @@ class TotalsRowWindow : public AnnexWindow {
   bool storeTotals(bool emptyRow, bool& created, Held held = Held::None);
   // The stored totals in the boxes and the buttons as after a stored totals row.
   void showStoredTotals();
+  // On closing with no rows shown: the totals row deleted, unless the request has rows now.
+  void deleteEmptyTotalsRow();
   void showSums(const std::vector<QVariant>& values);
 
   TotalsRowDef totals_;

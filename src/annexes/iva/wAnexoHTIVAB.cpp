@@ -130,6 +130,15 @@ wAnexoHTIVAB::wAnexoHTIVAB(QWidget* parent) : AnnexWindow(definition(), parent) 
       showMessage(g->def().texts.stored);
     };
     g->deleted = [g] { g->grid()->refresh(); };
+    // A row stands only under the header row, read under the store's lock: where another user
+    // deleted it the row is refused (3197) and, once the store is undone and the header read
+    // again, the window makes it again. A delete is never refused for it.
+    g->followUp = [this, g] {
+      if (!g->followsRowStore()) return true;
+      // Registered before the header's read, so it runs after that read's own undo.
+      gcnConexion.onRollback([this] { headerGone(); });
+      return headerForRow();
+    };
     g->changed = [this] {
       btnGuardar->setEnabled(true);
       btnRestaurar->setEnabled(true);
@@ -172,6 +181,11 @@ void wAnexoHTIVAB::fillWithoutRow() {
   qobject_cast<NumericEdit*>(field(C))->setValue(0);
   setAmount(I, Currency::fromDouble(gdImporteSaldo));
   ps_GuardarDatos(false);
+}
+
+void wAnexoHTIVAB::headerGone() {
+  // The request always has its header row while the window is open: made as the load makes it.
+  if (!hasHeaderRow()) ps_MostrarDatos();
 }
 
 void wAnexoHTIVAB::afterShow(bool stored) {

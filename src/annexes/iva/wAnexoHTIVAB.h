@@ -39,6 +39,7 @@ class wAnexoHTIVAB : public annex::AnnexWindow {
   void prepare() override;
   void calculate() override;
   void fillWithoutRow() override;
+  void headerGone() override;
   void afterShow(bool stored) override;
   QVariant storedValue(int index) const override;
   bool closeRule() override;

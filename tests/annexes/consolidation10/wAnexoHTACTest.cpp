@@ -150,8 +150,6 @@ TEST_P(Anexo10E, LoadsOnePageWithTheHeaderOverTheGrid) {
 }
 
 TEST_P(Anexo10E, HeaderFormulasAndHByArticleAreStored) {
-  storedCompany(kControlada, QStringLiteral("1"), 100);
-  storedCompany(kControladora, QStringLiteral("2"), 50);
   struct Case {
     qint64 c, d;
     const char* rate;
@@ -173,7 +171,10 @@ TEST_P(Anexo10E, HeaderFormulasAndHByArticleAreStored) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.article) + " c=" + std::to_string(k.c));
+    // The header's delete takes its companies along: stored again for each case.
     cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTAC"));
+    storedCompany(kControlada, QStringLiteral("1"), 100);
+    storedCompany(kControladora, QStringLiteral("2"), 50);
     wAnexoHTAC w;
     ASSERT_TRUE(w.load());
     fillHeader(w, k.c, k.d, QString::fromLatin1(k.rate), QString::fromLatin1(k.article));

@@ -9,6 +9,7 @@
 #include "annexes/framework/TotalsRowWindow.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 
 using namespace q7305;
 using namespace q7305::annex;
@@ -217,6 +218,40 @@ TEST_P(TotalsRowWindowTest, ClosingRuleAndTheDependentAnnexReminder) {
   EXPECT_FALSE(w.Form_Unload());
   EXPECT_EQ(texts().value(0), QStringLiteral("No ha capturado la CUENTAS\r\n\r\n") + plain);
   EXPECT_NE(totalsRow(), QStringLiteral("-"));
+}
+
+// What another clerk did while the window showed its rows: rows stored under the empty
+// totals row keep it (and themselves) on closing; everything deleted first leaves Eliminar
+// nothing to delete, which it says, and the empty totals row is made again.
+TEST_P(TotalsRowWindowTest, ClosingAndEliminarAfterAnotherClerk) {
+  const QString plain = QStringLiteral("¿Realmente desea cerrar el módulo?");
+  {
+    Ventana w;
+    ASSERT_TRUE(w.load());
+    ASSERT_EQ(totalsRow(), QStringLiteral("||"));
+    detail(QStringLiteral("BANCO1"), QStringLiteral("1"), "10", "4", "0.5");
+    cn().execute(QStringLiteral("UPDATE T_ANEXO_HIDE16A SET SUMA_DEPOSITOS = ?"),
+                 {Currency::fromUnits(10).toVariant()});
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(w.Form_Unload());
+    EXPECT_EQ(texts().value(0), QStringLiteral("No ha capturado la CUENTAS\r\n\r\n") + plain);
+    EXPECT_EQ(totalsRow(), QStringLiteral("10||"));
+    EXPECT_EQ(detailRows(), 1);
+  }
+  Ventana w;
+  ASSERT_TRUE(w.load());
+  ASSERT_EQ(w.grid()->rows(), 1);
+  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A"));
+  ASSERT_EQ(detailRows(), 0);  // the cascade's
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnEliminar_Click();
+  ASSERT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(texts()[1].contains(QStringLiteral("Error: 3197")));
+  EXPECT_TRUE(texts()[1].endsWith(rowChangedByAnotherUserText(RowStore::Delete)));
+  EXPECT_EQ(totalsRow(), QStringLiteral("||"));
+  EXPECT_EQ(w.grid()->rows(), 0);
 }
 
 TEST_P(TotalsRowWindowTest, AnnexWithoutSaveCommandsShowsZeroAndWarnsEveryEditor) {
