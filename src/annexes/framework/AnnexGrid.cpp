@@ -101,8 +101,9 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
     return true;
   };
   grid_->followUp = [this] {
-    // The header's or totals row's step reads the sums the range check reads after the row.
-    const SumsOfOneStore once;
+    // The header's or totals row's step reads the sums the range check reads after the row,
+    // and so do the steps after the commit.
+    const SumsOfOneStore once(keptSums_);
     if (rangeCheck_) {
       const RangeCheck check = std::move(*rangeCheck_);
       rangeCheck_.reset();
@@ -374,26 +375,30 @@ bool AnnexGrid::sumsStayInRange(const RangeCheck& check) {
 }
 
 void AnnexGrid::computeTotals() {
-  if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) {
-    storedSums_.reset();
-    return;
-  }
+  if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) return;
   const ShownSums own = ownSums().front();
-  std::vector<std::optional<__int128>> exact;
-  if (storedSums_) {
-    exact = std::move(*storedSums_);
-    storedSums_.reset();
-  } else {
-    exact = readExactSums({own});
-  }
-  const std::vector<std::optional<Currency>> sums = asMoney(own.rows, own.items, exact);
+  // The sums of the store in hand, while its steps run (also after its commit).
+  sums_ = asMoney(own.rows, own.items, storedSums_ ? *storedSums_ : readExactSums({own}));
+  const RuntimeError* past = nullptr;
   for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i) {
-    if (def_.emptyTotalWithoutRows && !sums[size_t(i)])
+    const SumValue& sum = sums_[size_t(i)];
+    // A sum past money's range shows empty, never a figure.
+    if (sum.isPastTheRange()) {
       totals_[i]->setAmount(std::nullopt);
-    else
-      totals_[i]->setAmount(sums[size_t(i)].value_or(Currency()));
+      if (!past) past = sum.failure();
+    } else if (def_.emptyTotalWithoutRows && !sum) {
+      totals_[i]->setAmount(std::nullopt);
+    } else {
+      totals_[i]->setAmount(sum.value_or(Currency()));
+    }
   }
   if (totalsShown) totalsShown();
+  if (!past) return;
+  // Told by the calculation that reads it, or by the caller.
+  if (PastSumsGiveWay* giving = PastSumsGiveWay::current())
+    giving->shown(*past);
+  else
+    throw StoredSumPastRange(*past);
 }
 
 AnnexWindow* AnnexGrid::headerWindow() const {
@@ -661,6 +666,7 @@ std::vector<QStringList> AnnexGrid::readTogetherFields() const {
 
 void AnnexGrid::beforeUpdate(bool& cancel) {
   *errorFlag_ = false;
+  keptSums_.reset();
   grid_->setReadTogether(readTogetherFields());
   try {
     set(0, gsIdSolicitud);
@@ -686,7 +692,10 @@ void AnnexGrid::beforeUpdate(bool& cancel) {
 
 void AnnexGrid::afterUpdate() {
   if (!*errorFlag_) {
-    if (AnnexWindow* w = headerWindow()) w->startRowStep();
+    // What follows the commit shows the sums the store has read, reading none again.
+    const SumsOfOneStore again(keptSums_);
+    // The row's step tells a failure of the window's calculation once again.
+    if (auto* w = qobject_cast<AnnexWindow*>(parent())) w->startRowStep();
     if (stored) stored();
     if (afterStore) {
       afterStore();
@@ -695,13 +704,16 @@ void AnnexGrid::afterUpdate() {
     }
     showTotals();
   }
-  storedSums_.reset();  // only for the totals of the store just committed
+  // Only for the steps of the store just committed.
+  storedSums_.reset();
+  keptSums_.reset();
   *errorFlag_ = false;
 }
 
 void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
   rangeCheck_.reset();  // a delete is never refused for a sum
   storedSums_.reset();
+  keptSums_.reset();
   rowStore_ = false;
   displayPrompt = false;
   const int n = grid_->selectedRowCount();
@@ -710,10 +722,14 @@ void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
 }
 
 void AnnexGrid::afterDelete() {
-  if (AnnexWindow* w = headerWindow()) w->startRowStep();
-  showMessage(def_.texts.deletedRow);
-  showTotals();
-  if (deleted) deleted();
+  {
+    const SumsOfOneStore again(keptSums_);
+    if (auto* w = qobject_cast<AnnexWindow*>(parent())) w->startRowStep();
+    showMessage(def_.texts.deletedRow);
+    showTotals();
+    if (deleted) deleted();
+  }
+  keptSums_.reset();
 }
 
 }  // namespace q7305::annex
