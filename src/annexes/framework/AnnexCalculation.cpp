@@ -168,6 +168,7 @@ bool AnnexWindow::ps_CamposCalculados() {
                                                   shown[f.index] = fieldText(f.index);
                                                 return shown;
                                               });
+    pastSumFields_ = given.cannotGive;
     if (given.past) {
       // What reads a sum past the range shows empty; the sum is told.
       for (int i : given.cannotGive) writeText(i, QString());

@@ -596,6 +596,9 @@ void AnnexWindow::btnGuardar_Click() {
     if (!ps_CamposCalculados()) return;
     if (!pf_ValidarDatos()) return;
   } else {
+    // Fields shown empty for a sum past money's range are no input to check: the calculation
+    // tells the sum first.
+    if (!pastSumFields_.empty() && !ps_CamposCalculados()) return;
     if (!pf_ValidarDatos()) return;
     if (!ps_CamposCalculados()) return;
   }

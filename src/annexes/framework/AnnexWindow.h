@@ -327,6 +327,8 @@ class AnnexWindow : public QDialog {
   bool givingWay_ = false;
   std::set<int> cannotGive_;
   std::vector<int> setOrder_;
+  // The fields the last calculation on screen showed empty for a sum past money's range.
+  std::set<int> pastSumFields_;
   // The header step stored followed fields empty for a sum past money's range: the screen
   // shows them as stored before it calculates.
   bool showStoredFollowers_ = false;
