@@ -103,7 +103,7 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   grid_->followUp = [this] {
     // The header's or totals row's step reads the sums the range check reads after the row,
     // and so do the steps after the commit.
-    const SumsOfOneStore once(keptSums_);
+    const SumsOfOneStore once = SumsOfOneStore::keeping(keptSums_);
     if (rangeCheck_) {
       const RangeCheck check = std::move(*rangeCheck_);
       rangeCheck_.reset();
@@ -666,7 +666,6 @@ std::vector<QStringList> AnnexGrid::readTogetherFields() const {
 
 void AnnexGrid::beforeUpdate(bool& cancel) {
   *errorFlag_ = false;
-  keptSums_.reset();
   grid_->setReadTogether(readTogetherFields());
   try {
     set(0, gsIdSolicitud);
@@ -693,7 +692,7 @@ void AnnexGrid::beforeUpdate(bool& cancel) {
 void AnnexGrid::afterUpdate() {
   if (!*errorFlag_) {
     // What follows the commit shows the sums the store has read, reading none again.
-    const SumsOfOneStore again(keptSums_);
+    const SumsOfOneStore again = SumsOfOneStore::again(keptSums_);
     // The row's step tells a failure of the window's calculation once again.
     if (auto* w = qobject_cast<AnnexWindow*>(parent())) w->startRowStep();
     if (stored) stored();
@@ -713,7 +712,6 @@ void AnnexGrid::afterUpdate() {
 void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
   rangeCheck_.reset();  // a delete is never refused for a sum
   storedSums_.reset();
-  keptSums_.reset();
   rowStore_ = false;
   displayPrompt = false;
   const int n = grid_->selectedRowCount();
@@ -723,7 +721,7 @@ void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
 
 void AnnexGrid::afterDelete() {
   {
-    const SumsOfOneStore again(keptSums_);
+    const SumsOfOneStore again = SumsOfOneStore::again(keptSums_);
     if (auto* w = qobject_cast<AnnexWindow*>(parent())) w->startRowStep();
     showMessage(def_.texts.deletedRow);
     showTotals();

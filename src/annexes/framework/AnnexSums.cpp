@@ -350,9 +350,9 @@ SumsOfOneStore::SumsOfOneStore() : outer_(gStore) {
   gStore = this;
 }
 
-SumsOfOneStore::SumsOfOneStore(KeptSums& kept) : outer_(gStore) {
+SumsOfOneStore::SumsOfOneStore(KeptSums& kept, bool again) : outer_(gStore) {
   if (!gStore) {
-    if (!kept) kept = std::make_shared<KnownSums>();
+    if (!kept || !again) kept = std::make_shared<KnownSums>();
     // The sums of a store that is undone are no one's (nothing outside a transaction).
     gcnConexion.onRollback([weak = std::weak_ptr<KnownSums>(kept)] {
       if (const KeptSums k = weak.lock()) k->clear();

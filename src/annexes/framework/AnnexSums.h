@@ -179,14 +179,18 @@ using KeptSums = std::shared_ptr<KnownSums>;
 class SumsOfOneStore {
  public:
   SumsOfOneStore();
-  // Gives again what `kept` holds, and keeps there what it reads (a store starts with `kept`
-  // reset). An inner scope shares what the outer one knows instead.
-  explicit SumsOfOneStore(KeptSums& kept);
+  // A store's scope: what it reads is kept in `kept` as well (what `kept` held is dropped).
+  static SumsOfOneStore keeping(KeptSums& kept) { return SumsOfOneStore(kept, false); }
+  // The steps after the store's commit: `kept` gives again what the store read, and keeps what
+  // they read themselves.
+  static SumsOfOneStore again(KeptSums& kept) { return SumsOfOneStore(kept, true); }
   ~SumsOfOneStore();
   SumsOfOneStore(const SumsOfOneStore&) = delete;
   SumsOfOneStore& operator=(const SumsOfOneStore&) = delete;
 
  private:
+  // An inner scope shares what the outer one knows instead.
+  SumsOfOneStore(KeptSums& kept, bool again);
   SumsOfOneStore* outer_;
 };
 
