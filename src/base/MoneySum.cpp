@@ -2,10 +2,53 @@
 
 #include <cstdint>
 
+#include "base/NumberGrammar.h"
+
 namespace q7305 {
 
+namespace {
+
+// The ten-thousandths of a number money cannot hold (another program's decimal or floating
+// amount), half to even as money rounds, held at 2^100 past it: such an amount lies past the
+// range however many rows are added, and no number of them overflows 128 bits.
+std::optional<__int128> wideTenThousandths(QStringView text) {
+  const auto n = detail::parseNumberGrammar(text);
+  if (!n || n->overflow) return std::nullopt;
+  const __int128 cap = __int128(1) << 100;
+  const long shift = n->exponent + 4;  // value * 10^4 = digits * 10^shift
+  const long len = static_cast<long>(n->digits.size());
+  const long keep = len + (shift < 0 ? shift : 0);
+  __int128 whole = 0;
+  if (keep + (shift > 0 ? shift : 0) > 31) {
+    whole = cap;  // at least 10^31 > 2^100
+  } else {
+    for (long i = 0; i < keep && i < len; ++i) whole = whole * 10 + (n->digits[size_t(i)] - '0');
+    for (long i = 0; i < shift; ++i) whole *= 10;
+    if (keep >= 0 && keep < len) {
+      // The digits dropped: the first decides, the rest (never trailing zeros) break a tie.
+      const char first = n->digits[size_t(keep)];
+      if (first > '5' || (first == '5' && (keep + 1 < len || (whole & 1)))) ++whole;
+    }
+    if (whole > cap) whole = cap;
+  }
+  return n->negative ? -whole : whole;
+}
+
+}  // namespace
+
 __int128 storedTenThousandths(const QVariant& v) {
-  if (v.metaType().id() != QMetaType::QString) return Currency::fromVariant(v).raw();
+  const int type = v.metaType().id();
+  if (type == QMetaType::Double || type == QMetaType::Float) {
+    try {
+      return Currency::fromVariant(v).raw();
+    } catch (const MoneyOverflow&) {
+      // A floating amount past the range: the sum goes on, and tells it past the range.
+      if (const auto wide = wideTenThousandths(QString::number(v.toDouble(), 'g', 17)))
+        return *wide;
+      throw;
+    }
+  }
+  if (type != QMetaType::QString) return Currency::fromVariant(v).raw();
   const QString t = v.toString().trimmed();
   qsizetype i = 0;
   const bool negative = i < t.size() && t[i] == u'-';
@@ -19,8 +62,16 @@ __int128 storedTenThousandths(const QVariant& v) {
       decimals = 0;
       continue;
     }
-    if (c < u'0' || c > u'9' || decimals >= 4 || units > (__int128(1) << 100))
-      return Currency::fromVariant(v).raw();  // not a plain decimal: money's own reading
+    if (c < u'0' || c > u'9' || decimals >= 4 || units > (__int128(1) << 100)) {
+      // Not a plain decimal of four places: money's own reading, and past its range the
+      // number read exactly as far as it goes.
+      try {
+        return Currency::fromVariant(v).raw();
+      } catch (const MoneyOverflow&) {
+        if (const auto wide = wideTenThousandths(t)) return *wide;
+        throw;
+      }
+    }
     units = units * 10 + (c.unicode() - u'0');
     digits = true;
     if (decimals >= 0) ++decimals;

@@ -198,15 +198,13 @@ class DeletedHeaderRows : public test::AnnexFixture,
   // Another user deletes the header row: through the database's cascade, or (`cascade`
   // false) as a program of an earlier build did it, its rows left behind.
   void deleteHeaderAsAnotherUser(bool cascade = true) {
+    if (!cascade) {
+      test::deleteWithoutCascade(gsConexion, headerTable, gsIdSolicitud);
+      return;
+    }
     Connection other;
     other.markAsAnotherUsers();
     other.open(gsConexion);
-    if (!cascade) {
-      if (engine() == Engine::Sqlite)
-        other.execute(QStringLiteral("DROP TRIGGER \"TR_%1_BORRA\"").arg(headerTable));
-      else
-        other.execute(QStringLiteral("SET session_replication_role = replica"));
-    }
     other.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(headerTable),
                   {gsIdSolicitud});
   }

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -61,6 +62,7 @@
 #include "base/Clock.h"
 #include "controls/CurrencyEdit.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "support/FreeAtEveryBox.h"
 
@@ -81,7 +83,8 @@ const QVariant kMinusTop = Currency::fromRaw(-Currency::max().raw()).toVariant()
 // through the grid (the case's row, `keyColumn` holding each of the first three `keys`), then
 // `summed` lifted to money's top in each; a fourth row (the last key) pushes the sum further;
 // `lowered` set to `lowTo` in the first; `followed` is the field (of the header or totals row)
-// that follows their sum, named `sum` in the box.
+// that follows their sum, named `sum` in the box; a plain grid (`followed` -1) shows the sum in
+// its box `total` instead.
 struct Mend {
   Cells header;  // the stored header fields (none pushes a field past the range)
   int keyColumn;
@@ -91,6 +94,8 @@ struct Mend {
   const char* lowTo;
   int followed;
   const char* sum;
+  const char* total = nullptr;
+  Cells row{};  // the rows typed, where not the case's row
 };
 
 struct RangeCase {
@@ -455,7 +460,16 @@ const RangeCase kCases[] = {
      "IMPORTE RETENIDO",
      false,
      std::nullopt,
-     {{1, "AAA010101AAA"}, {2, "RETENEDOR"}, {3, kTopText}, {4, "01/01/2010"}}},
+     {{1, "AAA010101AAA"}, {2, "RETENEDOR"}, {3, kTopText}, {4, "01/01/2010"}},
+     Mend{{},
+          1,
+          {"AAA010101AAA", "CCC010101CC1", "DDD010101DD1", "EEE010101EE1"},
+          "IMPORTE_RET",
+          3,
+          "1",
+          -1,
+          "IMPORTE RETENIDO",
+          "mskCampos0"}},
     {"Anexo7C",
      test::annexWindow<wAnexoHTIVAC>(),
      "ANEXO 7C",
@@ -522,7 +536,16 @@ const RangeCase kCases[] = {
      "IMPORTE TOTAL DEL ESTÍMULO",
      false,
      QDate(2010, 6, 15),
-     estimulo10F("2008", kTopText)},
+     estimulo10F("2008", kTopText),
+     Mend{{},
+          wAnexoHTISR10F::P_EJERCICIO,
+          {"2005", "2006", "2007", "2008"},
+          "B_IMPORTET",
+          wAnexoHTISR10F::P_IMPORTET,
+          "1000",
+          -1,
+          "IMPORTE TOTAL DEL ESTÍMULO",
+          "mskCampos6"}},
     // The tax of one row stays in the range; that of two passes it.
     {"Anexo1",
      test::annexWindow<wAnexoHTIVA1>(),
@@ -605,7 +628,21 @@ const RangeCase kCases[] = {
       {YearsToRecoverGrid::B_CVEDEC, "1"},
       {YearsToRecoverGrid::C_FECHAPRE, "30/03/2007"},
       {YearsToRecoverGrid::D_MONTOH, "10000000"},
-      {YearsToRecoverGrid::E_MONTOA, "10000000"}}},
+      {YearsToRecoverGrid::E_MONTOA, "10000000"}},
+     Mend{{},
+          YearsToRecoverGrid::A_EJERCICIO,
+          {"2004", "2005", "2006", "2007"},
+          "E_MONTOA",
+          YearsToRecoverGrid::E_MONTOA,
+          "9000",
+          -1,
+          "E. MONTO ACTUALIZADO",
+          "mskCampos31",
+          {{YearsToRecoverGrid::A_EJERCICIO, "2004"},
+           {YearsToRecoverGrid::B_CVEDEC, "1"},
+           {YearsToRecoverGrid::C_FECHAPRE, "30/03/2008"},
+           {YearsToRecoverGrid::D_MONTOH, "9000"},
+           {YearsToRecoverGrid::E_MONTOA, "9500"}}}},
     // The derived cells of a row: refused in the row's checks, the column named.
     {"Anexo10CGain",
      test::annexWindow<wAnexoHTRC>(),
@@ -802,6 +839,12 @@ class MendedPastTheRange : public FollowedSumsRange {
     std::unique_ptr<AnnexWindow> w = c().open();
     storeHeader(w->def().table, m.header);
     if (!w->load()) ADD_FAILURE() << texts().join(u'|').toStdString();
+    // A request without rows shows its sum 0.
+    if (m.total) {
+      auto* box = w->findChild<CurrencyEdit*>(QString::fromLatin1(m.total));
+      if (!box || box->amount() != Currency())
+        ADD_FAILURE() << "no sum 0 without rows: " << (box ? box->text().toStdString() : "");
+    }
     for (int k = 0; k < 3; ++k) {
       ui().reset();
       ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
@@ -823,10 +866,49 @@ class MendedPastTheRange : public FollowedSumsRange {
     return w.grid(c().grid)->grid();
   }
   Cells keyed(const char* key) const {
-    Cells row = c().row;
+    Cells row = c().mend->row.empty() ? c().row : c().mend->row;
     for (auto& [col, v] : row)
       if (col == c().mend->keyColumn) v = QString::fromLatin1(key);
     return row;
+  }
+  // Every field that follows the rows as the window's own formulas give it over the stored
+  // header and rows, the summed column of every row set to `units` pesos for the moment (in a
+  // transaction that is undone); as stored without `units`.
+  std::map<int, QString> formulas(const QString& rows, std::optional<int> units) {
+    std::map<int, QString> out;
+    UnitOfWork undone(cn());
+    if (units)
+      cn().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?")
+                       .arg(rows, cn().quoted(QString::fromUtf8(c().mend->summed))),
+                   {Currency::fromUnits(*units).toVariant(), gsIdSolicitud});
+    std::unique_ptr<AnnexWindow> twin = c().open();
+    if (!twin->load() || !twin->ps_CamposCalculados())
+      ADD_FAILURE() << texts().join(u'|').toStdString();
+    for (const FieldDef& f : twin->def().fields)
+      if (f.followsGrids) out[f.index] = twin->fieldText(f.index);
+    return out;
+  }
+  // After a stored step: every field that follows the rows is stored and shown as its formula
+  // gives it, but those that read the sum past money's range (they move with the summed
+  // column), which are stored and shown empty.
+  void expectFollowersAsTheirFormulas(AnnexWindow& w, bool past) {
+    const QString table = w.def().table;
+    const QString rows = w.grid(c().grid)->def().table;
+    const auto atZero = formulas(rows, past ? std::optional<int>(0) : std::nullopt);
+    if (atZero.empty()) return;  // a totals row: its one sum is the followed field
+    const auto atOne = past ? formulas(rows, 1) : atZero;
+    if (past) EXPECT_NE(atZero.at(c().mend->followed), atOne.at(c().mend->followed));
+    for (const auto& [index, expected] : atZero) {
+      SCOPED_TRACE(index);
+      const bool empty = expected != atOne.at(index);
+      const QVariant stored = cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
+                                              .arg(cn().quoted(column(table, index)), table),
+                                          {gsIdSolicitud});
+      EXPECT_EQ(stored.isNull(), empty || expected.isEmpty());
+      if (!stored.isNull() && !empty)
+        EXPECT_EQ(Currency::fromVariant(stored), Currency::parse(expected).value_or(Currency()));
+      EXPECT_EQ(w.fieldText(index), empty ? QString() : expected);
+    }
   }
 };
 
@@ -842,7 +924,7 @@ TEST_P(MendedPastTheRange, ALoweredRowAndEveryDeleteAreStored) {
   ASSERT_EQ(g->rows(), 3);
 
   const QString said = pastTheRange(QString::fromUtf8(m.sum), c().annex, false);
-  const QString followed = column(table, m.followed);
+  const QString followed = m.followed >= 0 ? column(table, m.followed) : QString();
   const auto step = [&](const char* what, const std::function<bool()>& act, bool stored, int left,
                         bool past) {
     SCOPED_TRACE(what);
@@ -860,6 +942,19 @@ TEST_P(MendedPastTheRange, ALoweredRowAndEveryDeleteAreStored) {
     }
     EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
     if (!stored) return;
+    if (m.followed < 0) {
+      // The sum under a plain grid: empty past the range, never a figure; else the sum.
+      auto* box = w->findChild<CurrencyEdit*>(QString::fromLatin1(m.total));
+      ASSERT_TRUE(box);
+      if (past)
+        EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
+      else
+        EXPECT_EQ(box->amount(), Currency::fromVariant(cn().scalar(
+                                     QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
+                                         .arg(cn().quoted(QString::fromUtf8(m.summed)), rows),
+                                     {gsIdSolicitud})));
+      return;
+    }
     EXPECT_EQ(cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
                               .arg(cn().quoted(followed), table),
                           {gsIdSolicitud})
@@ -867,6 +962,8 @@ TEST_P(MendedPastTheRange, ALoweredRowAndEveryDeleteAreStored) {
               past);
     // The screen shows what was stored.
     EXPECT_EQ(w->fieldText(m.followed).isEmpty(), past) << w->fieldText(m.followed).toStdString();
+    // Every other field as its formula gives it.
+    if (!table.isEmpty()) expectFollowersAsTheirFormulas(*w, past);
   };
   step(
       "one more row",
@@ -921,36 +1018,41 @@ class FileStatements {
   sqlite3* db_;
 };
 
-// A row store reads each sum once in its transaction, added by the database: the step of the
-// header or totals row that follows the row takes the sums its range check has just read.
-TEST_P(MendedPastTheRange, AStoreReadsEachSumOnceInItsTransaction) {
+// A row store or delete reads each sum once, added by the database: the step of the header or
+// totals row that follows the row takes the sums its range check has just read, inside the
+// transaction, and so do the steps after the commit (the header's calculation on screen, the
+// sums under the grid).
+TEST_P(MendedPastTheRange, AStoreOrADeleteReadsEachSumOnce) {
   if (engine() != Engine::Sqlite) GTEST_SKIP() << "the file's statement trace";
   std::optional<ScopedClock> clock;
   if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
   std::unique_ptr<AnnexWindow> w = openOverThreeRows(false);
   ASSERT_FALSE(HasFailure());
   DataGrid* g = grid(*w);
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
-  g->setRow(0);
-  g->setCellValue(c().mend->lowered, QString::fromLatin1(c().mend->lowTo));
-  QStringList sent;
-  {
-    FileStatements trace;
-    ASSERT_TRUE(g->update()) << texts().join(u'|').toStdString();
-    sent = trace.sent;
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "delete" : "store");
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    g->setRow(0);
+    if (!remove) g->setCellValue(c().mend->lowered, QString::fromLatin1(c().mend->lowTo));
+    QStringList sent;
+    {
+      FileStatements trace;
+      ASSERT_TRUE(remove ? g->deleteSelected() : g->update()) << texts().join(u'|').toStdString();
+      sent = trace.sent;
+    }
+    QStringList sums;
+    bool inside = false, committed = false;
+    for (const QString& statement : sent) {
+      if (statement.startsWith(QStringLiteral("BEGIN"))) inside = true;
+      if (statement.startsWith(QStringLiteral("COMMIT"))) committed = inside, inside = false;
+      if (statement.contains(QStringLiteral("exact_sum("))) sums << statement;
+    }
+    ASSERT_TRUE(committed) << sent.join(u'\n').toStdString();
+    EXPECT_FALSE(sums.isEmpty()) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sums.size(), QSet<QString>(sums.begin(), sums.end()).size())
+        << sums.join(u'\n').toStdString();
   }
-  QStringList sums;
-  bool inside = false, committed = false;
-  for (const QString& statement : sent) {
-    if (statement.startsWith(QStringLiteral("BEGIN"))) inside = true;
-    if (statement.startsWith(QStringLiteral("COMMIT"))) committed = inside, inside = false;
-    if (inside && statement.contains(QStringLiteral("exact_sum("))) sums << statement;
-  }
-  ASSERT_TRUE(committed) << sent.join(u'\n').toStdString();
-  EXPECT_FALSE(sums.isEmpty()) << sent.join(u'\n').toStdString();
-  EXPECT_EQ(sums.size(), QSet<QString>(sums.begin(), sums.end()).size())
-      << sums.join(u'\n').toStdString();
 }
 
 std::vector<RangeCase> mendedCases() {
@@ -1393,6 +1495,29 @@ TEST_P(StoredPastTheRange, RowsThatBringTheSumNearerAndDeletesAreStored) {
   EXPECT_TRUE(g->deleteSelected()) << texts().join(u'|').toStdString();
   EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAA")), 2);
   EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
+}
+
+// Another program's floating amount past the range in the file: the same named box, never the
+// bare overflow.
+TEST_P(StoredPastTheRange, AnAmountOfAnotherFormPastTheRangeGetsTheNamedBox) {
+  if (engine() != Engine::Sqlite) GTEST_SKIP() << "the server's column holds decimals only";
+  // Floating, as the file keeps one that is not whole or passes 64 bits.
+  const QVariant forms[] = {1e19, 1e15 + 0.5};
+  for (const QVariant& form : forms) {
+    SCOPED_TRACE(form.toString().toStdString());
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA WHERE ID_SOLICITUD = ?"),
+                 {gsIdSolicitud});
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, NOMBRE_RET, "
+                                "IMPORTE_RET, FECHA_RET) VALUES (?, 'AAA010101AAA', 'R', ?, ?)"),
+                 {gsIdSolicitud, form, QDate(2009, 5, 1)});
+    wAnexoHTIVAA w;
+    ui().reset();
+    w.load();
+    ASSERT_EQ(failures().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(failures().front().endsWith(said)) << failures().front().toStdString();
+    EXPECT_TRUE(texts().filter(QStringLiteral("Desbordamiento")).isEmpty());
+    EXPECT_TRUE(w.grid()->totals()[0]->text().isEmpty());
+  }
 }
 
 Q7305_DB_ENGINES(StoredPastTheRange);

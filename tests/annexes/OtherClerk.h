@@ -32,6 +32,21 @@ inline QVariant serverSession(Connection& cn) {
   return cn.scalar(QStringLiteral("SELECT pg_backend_pid()"));
 }
 
+// Deletes a request's header or totals row as a program of an earlier build did it, on
+// another user's connection: the database's cascade to its detail rows does not run, and the
+// rows are left behind.
+inline void deleteWithoutCascade(const QString& connectionString, const QString& table,
+                                 const QVariant& id) {
+  Connection other;
+  other.markAsAnotherUsers();
+  other.open(connectionString);
+  if (other.engine() == Engine::Sqlite)
+    other.execute(QStringLiteral("DROP TRIGGER \"TR_%1_BORRA\"").arg(table));
+  else
+    other.execute(QStringLiteral("SET session_replication_role = replica"));
+  other.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(table), {id});
+}
+
 // True while server session `pid` waits for a lock another session holds.
 inline bool waitsForALock(Connection& cn, const QVariant& pid) {
   return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted"),

@@ -310,8 +310,9 @@ INSTANTIATE_TEST_SUITE_P(Server, TotalsRowMadeOnce,
                                            MakerCase{"Eliminar", Maker::Eliminar}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A row delete is never refused for a totals row another user deleted: the row goes, and the
-// totals row is made again with the sums of the rows left, in the same unit.
+// A row delete is never refused for a totals row that is gone with the rows left (an earlier
+// build deleted it alone): the row goes, and the totals row is made again with the sums of the
+// rows left, in the same unit.
 class TotalsRowGone : public GridFixture, public ::testing::WithParamInterface<Engine> {
  protected:
   Engine engine() const override { return GetParam(); }
@@ -328,13 +329,8 @@ TEST_P(TotalsRowGone, ARowDeleteMakesItAgainWithTheRowsLeft) {
   second[4].second = kClabe2;
   second[5].second = QStringLiteral("3000");
   ASSERT_TRUE(addRow(g, second)) << texts().join(u'|').toStdString();
-  {
-    Connection other;
-    other.markAsAnotherUsers();
-    other.open(gsConexion);
-    other.execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE18A WHERE ID_SOLICITUD = ?"),
-                  {gsIdSolicitud});
-  }
+  // Its rows stay: the database's cascade would take them with it.
+  test::deleteWithoutCascade(gsConexion, QStringLiteral("T_ANEXO_HIDE18A"), gsIdSolicitud);
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
   g->clearSelection();

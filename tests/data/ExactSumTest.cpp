@@ -3,14 +3,14 @@
 // term adding nothing, no value giving Null, and amounts another program stored in other
 // forms read as a stored amount is read.
 
+#include <limits>
+
 #include "base/Currency.h"
 #include "base/MoneySum.h"
 #include "data/DbCurrency.h"
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
 #include "support/DbFixture.h"
-
-#include <limits>
 
 namespace q7305 {
 namespace {
@@ -94,6 +94,44 @@ TEST_P(ExactSumTest, AmountsStoredInAnotherFormAreReadAsStoredAmounts) {
   EXPECT_EQ(*r.compensa, 25000);
 }
 
+// Another program's floating amount past money's range (the file keeps it floating when it is
+// not whole or passes 64 bits: pesos, not ten-thousandths) or its decimal text of more places
+// or in exponent form adds up exactly as far as it goes (half to even at the fourth place),
+// never failing the sum.
+TEST_P(ExactSumTest, AmountsOfAnotherFormPastTheRangeAddUp) {
+  if (cn().engine() != Engine::Sqlite) GTEST_SKIP() << "the server's column holds decimals only";
+  const struct {
+    double stored;
+    const char* sum;
+  } floating[] = {
+      {1e19, "10000000000000000000"},
+      {-2.5e20, "-250000000000000000000"},
+      {1e15 + 0.5, "1000000000000000.5"},
+  };
+  for (const auto& c : floating) {
+    SCOPED_TRACE(c.sum);
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE ID_SOLICITUD = ?"), {kId});
+    addRow(c.stored, QVariant());
+    addRow(money(10000), QVariant());
+    const Read r = read();
+    ASSERT_TRUE(r.compensa);
+    EXPECT_EQ(exactText(*r.compensa - 10000), QString::fromLatin1(c.sum));
+  }
+  const struct {
+    const char* text;
+    const char* units;
+  } texts[] = {
+      {"10000000000000000.12345", "10000000000000000.1234"},
+      {"10000000000000000.12355", "10000000000000000.1236"},
+      {"1.5e21", "1500000000000000000000"},
+      {"-1E+19", "-10000000000000000000"},
+  };
+  for (const auto& t : texts)
+    EXPECT_EQ(exactText(storedTenThousandths(QString::fromLatin1(t.text))),
+              QString::fromLatin1(t.units))
+        << t.text;
+}
+
 // An amount past money's top by less than a peso: read as its exact text, typed refused as no
 // amount, never turned round into a negative one.
 TEST_P(ExactSumTest, AnAmountJustPastTheTopNeverTurnsNegative) {
@@ -102,7 +140,8 @@ TEST_P(ExactSumTest, AnAmountJustPastTheTopNeverTurnsNegative) {
   EXPECT_EQ(dbcurrency::fromDecimalText(QStringLiteral("-922337203685477.5808")),
             std::numeric_limits<qint64>::min());
   EXPECT_FALSE(dbcurrency::fromDecimalText(QStringLiteral("-922337203685477.5809")));
-  const auto info = cn().column(QStringLiteral("T_REMANENTES"), QStringLiteral("CANTIDAD_COMPENSA"));
+  const auto info =
+      cn().column(QStringLiteral("T_REMANENTES"), QStringLiteral("CANTIDAD_COMPENSA"));
   ASSERT_TRUE(info);
   EXPECT_THROW(Recordset::coerce(*info, past, QString()), DbError);
   if (cn().engine() == Engine::Postgres) {
@@ -110,7 +149,8 @@ TEST_P(ExactSumTest, AnAmountJustPastTheTopNeverTurnsNegative) {
     addRow(past, QVariant());
     const QVariant read = cn().scalar(
         QStringLiteral("SELECT CANTIDAD_COMPENSA FROM T_REMANENTES WHERE ID_SOLICITUD = ?"), {kId});
-    EXPECT_EQ(exactText(storedTenThousandths(read)), exactText(__int128(Currency::max().raw()) + 3));
+    EXPECT_EQ(exactText(storedTenThousandths(read)),
+              exactText(__int128(Currency::max().raw()) + 3));
   }
 }
 

@@ -306,7 +306,8 @@ void W::calculate() {
       for (int i = 0; i < int(grupo.sumas.size()); ++i) {
         const int campo = parcial ? grupo.sumas[i].parcial : grupo.sumas[i].total;
         if (campo < 0) continue;
-        mskCampos_[campo]->setAmount(sums[i].value_or(Currency()));
+        // A sum past money's range shows empty, never a figure; the calculation tells it.
+        mskCampos_[campo]->setAmount(sums[i].shown(Currency()));
       }
     }
   }

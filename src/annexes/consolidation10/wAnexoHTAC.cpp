@@ -236,8 +236,8 @@ void wAnexoHTAC::btnRestaurar_Click() {
 // Formulas and checks
 
 void wAnexoHTAC::calculate() {
-  setAmount(3, companies_.sumsByType(kControlada)[0]);
-  setAmount(4, companies_.sumsByType(kControladora)[0]);
+  setAmount(3, *companies_.sumsByType(kControlada)[0]);
+  setAmount(4, *companies_.sumsByType(kControladora)[0]);
   // b is added: the controlling company's assets belong to the group's value.
   const Currency e = fieldsSum(7, {3, 4, 5, -6});
   setAmount(7, e);

@@ -285,12 +285,12 @@ void wAnexoHTRC::afterStore(bool bMensaje) {
 void wAnexoHTRC::calculate() {
   auto a = [this](int i) { return amount(i); };
   // Negative sums too: a large D makes a company's G negative.
-  const std::vector<Currency> controladas = companies_.sumsByType(kControlada);
-  const std::vector<Currency> controladora = companies_.sumsByType(kControladora);
-  setAmount(2, controladas[0]);
-  setAmount(3, controladas[1]);
-  setAmount(4, controladora[0]);
-  setAmount(5, controladora[1]);
+  const std::vector<SumValue> controladas = companies_.sumsByType(kControlada);
+  const std::vector<SumValue> controladora = companies_.sumsByType(kControladora);
+  setAmount(2, *controladas[0]);
+  setAmount(3, *controladas[1]);
+  setAmount(4, *controladora[0]);
+  setAmount(5, *controladora[1]);
   // A result beyond money's range names its field.
   setAmount(6, fieldsSum(6, {2, -3, 4, -5}));
   const Currency x = fieldsSum(18, {6, -7, -8, 9, -10, 11, -12, 13, -14, 15, -16});

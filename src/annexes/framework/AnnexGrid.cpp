@@ -364,8 +364,8 @@ bool AnnexGrid::sumsStayInRange(const RangeCheck& check) {
 bool AnnexGrid::follow() {
   // The header's or totals row's step reads the sums the range check reads after the row, and
   // both read them only once that row is locked: another clerk's store of the same request
-  // commits first, and its rows are summed.
-  const SumsOfOneStore once;
+  // commits first, and its rows are summed. The steps after the commit take them again.
+  const SumsOfOneStore once = SumsOfOneStore::keeping(keptSums_);
   const std::optional<RangeCheck> check = std::exchange(rangeCheck_, std::nullopt);
   if (lockFollowed && !lockFollowed()) return false;
   if (check && !sumsStayInRange(*check)) return false;
@@ -377,26 +377,30 @@ bool AnnexGrid::follow() {
 }
 
 void AnnexGrid::computeTotals() {
-  if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) {
-    storedSums_.reset();
-    return;
-  }
+  if (def_.totals.isEmpty() || (def_.totalsForEditorsOnly && !editable_)) return;
   const ShownSums own = ownSums().front();
-  std::vector<std::optional<__int128>> exact;
-  if (storedSums_) {
-    exact = std::move(*storedSums_);
-    storedSums_.reset();
-  } else {
-    exact = readExactSums({own});
-  }
-  const std::vector<std::optional<Currency>> sums = asMoney(own.rows, own.items, exact);
+  // The sums of the store in hand, while its steps run (also after its commit).
+  sums_ = asMoney(own.rows, own.items, storedSums_ ? *storedSums_ : readExactSums({own}));
+  const RuntimeError* past = nullptr;
   for (int i = 0; i < def_.totals.size() && i < int(totals_.size()); ++i) {
-    if (def_.emptyTotalWithoutRows && !sums[size_t(i)])
+    const SumValue& sum = sums_[size_t(i)];
+    // A sum past money's range shows empty, never a figure.
+    if (sum.isPastTheRange()) {
       totals_[i]->setAmount(std::nullopt);
-    else
-      totals_[i]->setAmount(sums[size_t(i)].value_or(Currency()));
+      if (!past) past = sum.failure();
+    } else if (def_.emptyTotalWithoutRows && !sum) {
+      totals_[i]->setAmount(std::nullopt);
+    } else {
+      totals_[i]->setAmount(sum.value_or(Currency()));
+    }
   }
   if (totalsShown) totalsShown();
+  if (!past) return;
+  // Told by the calculation that reads it, or by the caller.
+  if (PastSumsGiveWay* giving = PastSumsGiveWay::current())
+    giving->shown(*past);
+  else
+    throw StoredSumPastRange(*past);
 }
 
 AnnexWindow* AnnexGrid::headerWindow() const {
@@ -690,7 +694,10 @@ void AnnexGrid::beforeUpdate(bool& cancel) {
 
 void AnnexGrid::afterUpdate() {
   if (!*errorFlag_) {
-    if (AnnexWindow* w = headerWindow()) w->startRowStep();
+    // What follows the commit shows the sums the store has read, reading none again.
+    const SumsOfOneStore again = SumsOfOneStore::again(keptSums_);
+    // The row's step tells a failure of the window's calculation once again.
+    if (auto* w = qobject_cast<AnnexWindow*>(parent())) w->startRowStep();
     if (stored) stored();
     if (afterStore) {
       afterStore();
@@ -699,7 +706,9 @@ void AnnexGrid::afterUpdate() {
     }
     showTotals();
   }
-  storedSums_.reset();  // only for the totals of the store just committed
+  // Only for the steps of the store just committed.
+  storedSums_.reset();
+  keptSums_.reset();
   *errorFlag_ = false;
 }
 
@@ -714,10 +723,14 @@ void AnnexGrid::beforeDelete(bool& cancel, bool& displayPrompt) {
 }
 
 void AnnexGrid::afterDelete() {
-  if (AnnexWindow* w = headerWindow()) w->startRowStep();
-  showMessage(def_.texts.deletedRow);
-  showTotals();
-  if (deleted) deleted();
+  {
+    const SumsOfOneStore again = SumsOfOneStore::again(keptSums_);
+    if (auto* w = qobject_cast<AnnexWindow*>(parent())) w->startRowStep();
+    showMessage(def_.texts.deletedRow);
+    showTotals();
+    if (deleted) deleted();
+  }
+  keptSums_.reset();
 }
 
 }  // namespace q7305::annex

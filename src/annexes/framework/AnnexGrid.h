@@ -48,8 +48,13 @@ class AnnexGrid : public QObject {
   void open(bool editable);
   int rows() const;
   // ps_CamposCalculados of a grid: every total control becomes its column's sum (nothing for a
-  // grid opened read-only when the sums are for the editing profiles only).
+  // grid opened read-only when the sums are for the editing profiles only). A sum past money's
+  // range shows empty and fails (StoredSumPastRange), after every other total is shown; in a
+  // calculation that gives way it is told by that calculation instead.
   void computeTotals();
+  // The sums computeTotals() last showed, for a formula that reads them (SumValue: one past
+  // the range fails where it is taken, or gives way).
+  const std::vector<SumValue>& totalSums() const { return sums_; }
   // computeTotals() with its failure shown in the standard box ("ps_CamposCalculados...");
   // false when it failed.
   bool showTotals();
@@ -213,6 +218,9 @@ class AnnexGrid : public QObject {
   // The grid's own totals as read by the range check of the store in hand, for the totals
   // shown once it is committed (forgotten when it is undone).
   std::optional<std::vector<std::optional<__int128>>> storedSums_;
+  // Every sum the store in hand has read, for its steps after the commit.
+  KeptSums keptSums_;
+  std::vector<SumValue> sums_;
   bool rowStore_ = false;
   // In the store's transaction, before the row is written: nothing when the store changes no
   // sum.

@@ -104,18 +104,20 @@ bool AnnexWindow::headerStore() {
         ~Reset() { flag = false; }
       } reset{fromStored_};
       fromStored_ = true;
-      givenFields_.clear();
+      const std::map<int, QVariant> stored = storedRow_;
       // A failed calculation stores nothing: the calculation's box is the one message, shown
       // once the transaction has ended.
       try {
-        calculate();
-      } catch (const StoredSumPastRange&) {
+        const GivenWay given = calculateGivingWay([this, &stored] { storedRow_ = stored; },
+                                                  [this] { return storedRow_; });
         // Stored rows whose sum is past money's range (the grids let them be mended, never
-        // pushed further): what the calculation had not given when it met that sum is stored
-        // empty, and the screen's recalculation after the commit tells the sum.
+        // pushed further): each field computed from that sum is stored empty, every other one
+        // as its formula gives it, and the screen's recalculation after the commit tells the
+        // sum.
         for (int i : follow)
-          if (!givenFields_.count(i)) storedRow_[i] = QVariant();
-        pastRange = true;
+          if (given.cannotGive.count(i) || (given.reached && !given.reached->count(i)))
+            storedRow_[i] = QVariant();
+        pastRange = given.past.has_value();
       } catch (const RuntimeError& e) {
         storedRow_.clear();
         forgetCalculationFailure();
@@ -234,7 +236,6 @@ QString AnnexWindow::storedText(int index) const {
 }
 
 void AnnexWindow::setStoredText(int index, const QString& text) {
-  givenFields_.insert(index);
   const FieldDef* f = fieldDef(index);
   QVariant v;
   switch (f ? f->kind : FieldKind::Text) {

@@ -128,6 +128,8 @@ std::vector<std::optional<__int128>> readByEngine(const SumRows& rows,
   return totals;
 }
 
+}  // namespace
+
 // The sums one store has read (SumsOfOneStore), by rows and item.
 struct KnownSum {
   QString table, where;
@@ -136,7 +138,11 @@ struct KnownSum {
   std::optional<__int128> sum;
   int rows;
 };
-std::vector<KnownSum>* gKnown = nullptr;
+struct KnownSums : std::vector<KnownSum> {};
+
+namespace {
+
+KeptSums gKnown;
 SumsOfOneStore* gStore = nullptr;
 
 const KnownSum* known(const SumRows& rows, const SumItem& item) {
@@ -184,25 +190,86 @@ __int128 excess(const std::optional<__int128>& sum) {
 
 }  // namespace
 
-std::vector<std::optional<Currency>> readSums(const SumRows& rows,
-                                              const std::vector<SumItem>& items,
-                                              const QString& source, int* rowCount) {
+std::vector<SumValue> readSums(const SumRows& rows, const std::vector<SumItem>& items,
+                               const QString& source, int* rowCount) {
   return asMoney(rows, items, readExact(rows, items, source, rowCount));
 }
 
-std::vector<std::optional<Currency>> asMoney(const SumRows& rows, const std::vector<SumItem>& items,
-                                             const std::vector<std::optional<__int128>>& exact) {
-  std::vector<std::optional<Currency>> out;
+std::vector<SumValue> asMoney(const SumRows& rows, const std::vector<SumItem>& items,
+                              const std::vector<std::optional<__int128>>& exact) {
+  // Each sum on its own: one past the range leaves the others as they are.
+  std::vector<SumValue> out;
   for (size_t k = 0; k < items.size(); ++k) {
     MoneySum sum;
     if (k < exact.size() && exact[k]) sum.add(*exact[k]);
     try {
-      out.push_back(sum.value(rows.annex, items[k].caption));
+      out.emplace_back(sum.value(rows.annex, items[k].caption));
     } catch (const RuntimeError& e) {
-      throw StoredSumPastRange(e);
+      out.push_back(SumValue::pastTheRange(e));
     }
   }
   return out;
+}
+
+// ---- One sum as read ----
+
+SumValue SumValue::pastTheRange(const RuntimeError& named) {
+  SumValue v;
+  v.past_ = named;
+  return v;
+}
+
+Currency SumValue::takePast() const {
+  if (PastSumsGiveWay* giving = PastSumsGiveWay::current()) return giving->taken(*past_);
+  throw StoredSumPastRange(*past_);
+}
+
+bool SumValue::has_value() const {
+  if (past_) takePast();
+  return past_ || value_;
+}
+
+Currency SumValue::operator*() const { return past_ ? takePast() : value_.value_or(Currency()); }
+
+Currency SumValue::value_or(Currency without) const {
+  return past_ ? takePast() : value_.value_or(without);
+}
+
+SumValue::operator std::optional<Currency>() const {
+  if (past_) return takePast();
+  return value_;
+}
+
+std::optional<Currency> SumValue::shown(std::optional<Currency> without) const {
+  if (!past_) return value_ ? value_ : without;
+  PastSumsGiveWay* giving = PastSumsGiveWay::current();
+  if (!giving) throw StoredSumPastRange(*past_);
+  giving->shown(*past_);
+  return std::nullopt;
+}
+
+// ---- A calculation that gives way ----
+
+namespace {
+PastSumsGiveWay* gGiving = nullptr;
+}  // namespace
+
+PastSumsGiveWay::PastSumsGiveWay(Currency standIn) : standIn_(standIn), outer_(gGiving) {
+  gGiving = this;
+}
+
+PastSumsGiveWay::~PastSumsGiveWay() { gGiving = outer_; }
+
+PastSumsGiveWay* PastSumsGiveWay::current() { return gGiving; }
+
+Currency PastSumsGiveWay::taken(const RuntimeError& failure) {
+  shown(failure);
+  pending_ = true;
+  return standIn_;
+}
+
+void PastSumsGiveWay::shown(const RuntimeError& failure) {
+  if (!first_) first_ = failure;
 }
 
 std::vector<std::optional<__int128>> readExactSums(const std::vector<ShownSums>& sums) {
@@ -279,16 +346,25 @@ std::optional<std::vector<__int128>> storeChange(const std::vector<ShownSums>& s
 
 SumsOfOneStore::SumsOfOneStore() : outer_(gStore) {
   // An inner scope shares what the outer one knows.
-  if (!gStore) gKnown = new std::vector<KnownSum>;
+  if (!gStore) gKnown = std::make_shared<KnownSums>();
+  gStore = this;
+}
+
+SumsOfOneStore::SumsOfOneStore(KeptSums& kept, bool again) : outer_(gStore) {
+  if (!gStore) {
+    if (!kept || !again) kept = std::make_shared<KnownSums>();
+    // The sums of a store that is undone are no one's (nothing outside a transaction).
+    gcnConexion.onRollback([weak = std::weak_ptr<KnownSums>(kept)] {
+      if (const KeptSums k = weak.lock()) k->clear();
+    });
+    gKnown = kept;
+  }
   gStore = this;
 }
 
 SumsOfOneStore::~SumsOfOneStore() {
   gStore = outer_;
-  if (!gStore) {
-    delete gKnown;
-    gKnown = nullptr;
-  }
+  if (!gStore) gKnown.reset();
 }
 
 Currency readSum(const SumRows& rows, const SumItem& item, const QString& source) {

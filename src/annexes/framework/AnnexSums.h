@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,18 +65,78 @@ class StoredSumPastRange : public RuntimeError {
   explicit StoredSumPastRange(const RuntimeError& named) : RuntimeError(named) {}
 };
 
-// The sums, in order; nullopt for a sum without any value (no row). Throws RuntimeError
-// (StoredSumPastRange: overflow, Spanish description) for a sum beyond money's range, DbError
+// One sum as read: none (no row), an amount, or past money's range. A sum past the range fails
+// where its value is taken, not where it is read, so that the sums read with it stay usable;
+// inside a calculation that gives way (PastSumsGiveWay) taking it gives the run's stand-in.
+// It is taken as std::optional<Currency> is.
+class SumValue {
+ public:
+  SumValue() = default;
+  SumValue(std::optional<Currency> value) : value_(value) {}  // NOLINT: as the optional reads
+  static SumValue pastTheRange(const RuntimeError& named);
+
+  // Taking it: past the range, StoredSumPastRange, or the stand-in of a calculation giving way.
+  bool has_value() const;
+  explicit operator bool() const { return has_value(); }
+  Currency operator*() const;
+  Currency value_or(Currency without) const;
+  operator std::optional<Currency>() const;  // NOLINT: taken as the optional it stands for
+  // As a box shows it: empty past the range (the failure told by the calculation that gives
+  // way, thrown outside one), else the sum, `without` for no row.
+  std::optional<Currency> shown(std::optional<Currency> without) const;
+  // Without taking it: past the range, and the named failure then.
+  bool isPastTheRange() const { return past_.has_value(); }
+  const RuntimeError* failure() const { return past_ ? &*past_ : nullptr; }
+
+ private:
+  Currency takePast() const;
+  std::optional<Currency> value_;
+  std::optional<RuntimeError> past_;
+};
+
+// The sums, in order (SumValue: none for a sum without any value, no row); a sum beyond money's
+// range fails where it is taken (StoredSumPastRange: overflow, Spanish description). DbError
 // for a failed read (`source` is the procedure's label).
 // `rowCount`, when given, receives the number of rows read.
-std::vector<std::optional<Currency>> readSums(const SumRows& rows,
-                                              const std::vector<SumItem>& items,
-                                              const QString& source, int* rowCount = nullptr);
-// Exact sums of `items` as money, as readSums gives them (StoredSumPastRange past the range).
-std::vector<std::optional<Currency>> asMoney(const SumRows& rows, const std::vector<SumItem>& items,
-                                             const std::vector<std::optional<__int128>>& exact);
+std::vector<SumValue> readSums(const SumRows& rows, const std::vector<SumItem>& items,
+                               const QString& source, int* rowCount = nullptr);
+// Exact sums of `items` as money, as readSums gives them.
+std::vector<SumValue> asMoney(const SumRows& rows, const std::vector<SumItem>& items,
+                              const std::vector<std::optional<__int128>>& exact);
 // One sum; 0 without rows.
 Currency readSum(const SumRows& rows, const SumItem& item, const QString& source);
+
+// A window's calculation that gives way to sums past money's range (rows of an earlier program,
+// which the grids let be mended): while one lives, a formula that takes such a sum gets
+// `standIn` instead of the failure, and the field it sets next is one that cannot be given; a
+// formula that reads a field that cannot be given marks the field it sets the same way. The
+// first sum met is kept, to be told once the calculation ends. One at a time.
+class PastSumsGiveWay {
+ public:
+  explicit PastSumsGiveWay(Currency standIn);
+  ~PastSumsGiveWay();
+  PastSumsGiveWay(const PastSumsGiveWay&) = delete;
+  PastSumsGiveWay& operator=(const PastSumsGiveWay&) = delete;
+  static PastSumsGiveWay* current();
+
+  // A formula takes a sum past the range: its stand-in.
+  Currency taken(const RuntimeError& failure);
+  // A box shows a sum past the range empty: only told.
+  void shown(const RuntimeError& failure);
+  // A formula reads a field that cannot be given.
+  void readEmptied() { pending_ = true; }
+  // The field set now: whether its formula read what cannot be given (forgotten then).
+  bool takePending() { return std::exchange(pending_, false); }
+  bool pending() const { return pending_; }
+  // The first sum past the range met, none while none was.
+  const std::optional<RuntimeError>& firstPast() const { return first_; }
+
+ private:
+  Currency standIn_;
+  bool pending_ = false;
+  std::optional<RuntimeError> first_;
+  PastSumsGiveWay* outer_;
+};
 
 // The sums a window shows of one set of rows, read as readSums reads them.
 struct ShownSums {
@@ -108,15 +169,28 @@ void refusePastRange(const std::vector<ShownSums>& sums,
 // later read of the same rows and items: the header's or totals row's step that follows the
 // row, in the same transaction, reads what the store's range check has just read. It lives
 // only between the row's write and the end of the steps that follow it, which write no row
-// of the tables summed.
+// of the tables summed (a calculation on screen also opens one: its second run reads nothing
+// again).
+// A store's sums may also be kept past its commit (`KeptSums`), for the steps that follow it
+// there (the header's recalculation on screen, the sums under the grid): they show what the
+// store computed and stored, and read no sum again. A rollback empties them.
+struct KnownSums;
+using KeptSums = std::shared_ptr<KnownSums>;
 class SumsOfOneStore {
  public:
   SumsOfOneStore();
+  // A store's scope: what it reads is kept in `kept` as well (what `kept` held is dropped).
+  static SumsOfOneStore keeping(KeptSums& kept) { return SumsOfOneStore(kept, false); }
+  // The steps after the store's commit: `kept` gives again what the store read, and keeps what
+  // they read themselves.
+  static SumsOfOneStore again(KeptSums& kept) { return SumsOfOneStore(kept, true); }
   ~SumsOfOneStore();
   SumsOfOneStore(const SumsOfOneStore&) = delete;
   SumsOfOneStore& operator=(const SumsOfOneStore&) = delete;
 
  private:
+  // An inner scope shares what the outer one knows instead.
+  SumsOfOneStore(KeptSums& kept, bool again);
   SumsOfOneStore* outer_;
 };
 

@@ -86,52 +86,6 @@ QWidget* AnnexWindow::panel(int page) const {
   return page >= 0 && page < int(panels_.size()) ? panels_[page] : nullptr;
 }
 
-QString AnnexWindow::fieldText(int index) const {
-  if (fromStored_) return storedText(index);
-  QWidget* w = field(index);
-  if (auto* e = qobject_cast<CurrencyEdit*>(w)) return e->text();
-  if (auto* e = qobject_cast<MaskedEdit*>(w)) return e->clipText();
-  if (auto* e = qobject_cast<FilteredLineEdit*>(w)) return e->text();
-  if (auto* e = qobject_cast<DateCombo*>(w)) return e->text();
-  if (auto* e = qobject_cast<CatalogCombo*>(w)) return e->text();
-  return QString();
-}
-
-void AnnexWindow::setFieldText(int index, const QString& text) {
-  if (fromStored_) return setStoredText(index, text);
-  QWidget* w = field(index);
-  if (auto* e = qobject_cast<CurrencyEdit*>(w))
-    e->setText(text);
-  else if (auto* e = qobject_cast<MaskedEdit*>(w))
-    e->setText(text);
-  else if (auto* e = qobject_cast<FilteredLineEdit*>(w)) {
-    e->setText(text);
-    // A long text the program puts in (a composed address) shows from its start.
-    e->setCursorPosition(0);
-  } else if (auto* e = qobject_cast<DateCombo*>(w))
-    e->setText(text);
-  else if (auto* e = qobject_cast<CatalogCombo*>(w))
-    e->setText(text);
-}
-
-Currency AnnexWindow::amount(int index) const {
-  if (fromStored_) return storedAmount(index);
-  if (auto* e = qobject_cast<CurrencyEdit*>(field(index))) return e->amount().value_or(Currency());
-  return Currency::parse(fieldText(index)).value_or(Currency());
-}
-
-void AnnexWindow::setAmount(int index, Currency value) {
-  if (fromStored_) {
-    storedRow_[index] = value.toVariant();
-    givenFields_.insert(index);
-    return;
-  }
-  if (auto* e = qobject_cast<CurrencyEdit*>(field(index)))
-    e->setAmount(value);
-  else
-    setFieldText(index, value.toString());
-}
-
 QString AnnexWindow::messageCaption(int index) const {
   const FieldDef* f = fieldDef(index);
   const int labelIndex = f && f->messageLabel >= 0 ? f->messageLabel : index;
@@ -408,26 +362,6 @@ void AnnexWindow::markChanged() {
 // ---------------------------------------------------------------------------------------
 // Calculate and validate
 
-bool AnnexWindow::ps_CamposCalculados() {
-  if (!canEdit() && !def_.calculateForAllProfiles) return true;
-  // Computed values are no user change.
-  const QScopedValueRollback<bool> showing(showing_, true);
-  try {
-    calculate();
-  } catch (const RuntimeError& e) {
-    calculationFailed(e.number(), e.source(), e.description());
-    return false;
-  } catch (const DbError& e) {
-    calculationFailed(e.number(), e.source(), e.description());
-    return false;
-  } catch (const std::exception& e) {
-    calculationFailed(RuntimeError::kInternal, kProgramSource, QString::fromUtf8(e.what()));
-    return false;
-  }
-  shownCalculationFailure_.clear();
-  return true;
-}
-
 void AnnexWindow::calculationFailed(long number, const QString& source,
                                     const QString& description) {
   // The calculation runs on every field entered and left: a failure is shown once, not at
@@ -663,6 +597,9 @@ void AnnexWindow::btnGuardar_Click() {
     if (!ps_CamposCalculados()) return;
     if (!pf_ValidarDatos()) return;
   } else {
+    // Fields shown empty for a sum past money's range are no input to check: the calculation
+    // tells the sum first.
+    if (!pastSumFields_.empty() && !ps_CamposCalculados()) return;
     if (!pf_ValidarDatos()) return;
     if (!ps_CamposCalculados()) return;
   }

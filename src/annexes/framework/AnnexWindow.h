@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QVariant>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -289,6 +290,24 @@ class AnnexWindow : public QDialog {
   void ownErrorBox(long number, const QString& description);
   // The save commands show a failure of their calculation whether or not it was seen.
   void forgetCalculationFailure() { shownCalculationFailure_.clear(); }
+  // The fields as the formulas reach them (AnnexCalculation.cpp): a field the formulas set,
+  // and one they read that cannot be given, where a sum past money's range is met; a value
+  // written as it is, whatever the formulas read.
+  void noteSet(int index);
+  void noteRead(int index) const;
+  void writeText(int index, const QString& text);
+  // calculate() giving way to the sums past money's range it meets (AnnexCalculation.cpp):
+  // `fresh` sets the fields up before each run, `values` gives them after one. Rethrows a
+  // failure when no such sum was met.
+  struct GivenWay {
+    std::optional<RuntimeError> past;  // the first sum past the range (none: none was met)
+    std::set<int> cannotGive;          // the fields computed from it
+    // The fields set, when the calculation stopped at a failure after meeting the sum (it
+    // gave nothing further).
+    std::optional<std::set<int>> reached;
+  };
+  GivenWay calculateGivingWay(const std::function<void()>& fresh,
+                              const std::function<std::map<int, QVariant>()>& values);
   // The fields as the header step sees them (AnnexHeaderStep.cpp).
   QString storedText(int index) const;
   void setStoredText(int index, const QString& text);
@@ -320,8 +339,13 @@ class AnnexWindow : public QDialog {
   // header row instead of the controls.
   bool fromStored_ = false;
   std::map<int, QVariant> storedRow_;
-  // The fields the header step's calculation has given so far.
-  std::set<int> givenFields_;
+  // While calculateGivingWay runs: the fields set from what cannot be given, and every field
+  // in the order set.
+  bool givingWay_ = false;
+  std::set<int> cannotGive_;
+  std::vector<int> setOrder_;
+  // The fields the last calculation on screen showed empty for a sum past money's range.
+  std::set<int> pastSumFields_;
   // The header step stored followed fields empty for a sum past money's range: the screen
   // shows them as stored before it calculates.
   bool showStoredFollowers_ = false;

@@ -115,12 +115,12 @@ ShownSums CompaniesGrid::typeSums(const QString& type) const {
           QStringLiteral("ps_CamposCalculados")};
 }
 
-std::vector<Currency> CompaniesGrid::sumsByType(const QString& type) const {
-  std::vector<Currency> out;
+std::vector<SumValue> CompaniesGrid::sumsByType(const QString& type) const {
+  std::vector<SumValue> out;
   if (def_.sums.isEmpty()) return out;
   const ShownSums s = typeSums(type);
-  for (const auto& sum : readSums(s.rows, s.items, s.source))
-    out.push_back(sum.value_or(Currency()));
+  for (const SumValue& sum : readSums(s.rows, s.items, s.source))
+    out.push_back(sum.isPastTheRange() || sum.has_value() ? sum : SumValue(Currency()));
   return out;
 }
 

@@ -82,8 +82,9 @@ class CompaniesGrid {
   // A derived amount held at 0 when its formula gives less.
   static Currency notBelowZero(Currency value) { return value < Currency() ? Currency() : value; }
   // The sums of def().sums over the request's stored rows of `type`, in that order, on the
-  // session connection; 0 for a type without rows.
-  std::vector<Currency> sumsByType(const QString& type) const;
+  // session connection; 0 for a type without rows (a sum past money's range fails where it is
+  // taken).
+  std::vector<SumValue> sumsByType(const QString& type) const;
   // Those sums of `type` as sumsByType() reads them (both types are the grid's shownSums: a
   // row store may not push one past money's range).
   ShownSums typeSums(const QString& type) const;

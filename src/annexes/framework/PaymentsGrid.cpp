@@ -127,7 +127,7 @@ std::vector<ShownSums> PaymentsGrid::shownSums() const {
   return {{requestRows(annex_, def_.table), items, QStringLiteral("ps_CamposCalculados")}};
 }
 
-std::vector<std::optional<Currency>> PaymentsGrid::sums() const {
+std::vector<SumValue> PaymentsGrid::sums() const {
   const std::vector<ShownSums> shown = shownSums();
   if (shown.empty()) return {};
   return readSums(shown.front().rows, shown.front().items, shown.front().source);

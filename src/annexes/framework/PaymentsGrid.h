@@ -84,8 +84,9 @@ class PaymentsGrid {
   // The message after the window's header is stored: with payments the window's texts.saved;
   // without any, storedWithoutRows, and the grid's page comes up for them.
   void storedMessage(AnnexWindow& window) const;
-  // The sums of `def().sums` over the request's rows, in that order; none without rows.
-  std::vector<std::optional<Currency>> sums() const;
+  // The sums of `def().sums` over the request's rows, in that order; none without rows (a sum
+  // past money's range fails where it is taken).
+  std::vector<SumValue> sums() const;
   // Those sums as sums() reads them (the grid's shownSums: a row store may not push one past
   // money's range); none without def().sums.
   std::vector<ShownSums> shownSums() const;

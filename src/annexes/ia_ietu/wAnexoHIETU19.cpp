@@ -274,7 +274,7 @@ QString caption14A(const QString& column, const QString& kind) {
 }
 }  // namespace
 
-std::optional<Currency> wAnexoHIETU19::sum14A(const QString& column, const QString& kind) const {
+SumValue wAnexoHIETU19::sum14A(const QString& column, const QString& kind) const {
   return readSums(requestRows(QStringLiteral("ANEXO 14A"), kAnexo14A,
                               {{QStringLiteral("CVE_TIPO_RETENCION"), kind}}),
                   {sumOf(column, caption14A(column, kind))}, def().labels.calculate)

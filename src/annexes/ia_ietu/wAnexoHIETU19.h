@@ -72,7 +72,7 @@ class wAnexoHIETU19 : public annex::AnnexWindow {
 
  private:
   // The sum of an ANEXO 14A column over the request's rows of one kind; none without rows.
-  std::optional<Currency> sum14A(const QString& column, const QString& kind) const;
+  annex::SumValue sum14A(const QString& column, const QString& kind) const;
   // Box 45 open (window colour) or closed (button-face colour).
   void openNotice(bool open);
   // A check that names its field without bringing its page forward.

@@ -267,7 +267,8 @@ void wAnexoHTIA2BIS::calculate() {
   Currency i = fieldsSum(I_EXCEDENTE, {F_ISR_PAGADO, -H_MONTO});
   if (i < Currency()) i = Currency();
   setAmount(I_EXCEDENTE, i);
-  const Currency sumaA = grid()->totals()[1]->amount().value_or(Currency());
+  const std::vector<SumValue>& sums = grid()->totalSums();
+  const Currency sumaA = sums.size() > 1 ? sums[1].value_or(Currency()) : Currency();
   const Currency j = sumaA * 0.1;
   setAmount(J_DIEZ_PORCIENTO, j);
   const Currency k = i < j ? i : j;

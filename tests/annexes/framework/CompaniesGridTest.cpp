@@ -193,17 +193,22 @@ TEST_P(CompaniesGridTest, SumsByTypeIncludeNegativeAmountsAndGiveZeroWithoutRows
   AnnexWindow w(groupDef());
   CompaniesGrid companies(companiesDef());
   ASSERT_TRUE(w.load());
-  EXPECT_EQ(companies.sumsByType(kControlada), (std::vector<Currency>{Currency(), Currency()}));
+  const auto sumsByType = [&companies](const QString& type) {
+    std::vector<Currency> out;
+    for (const SumValue& sum : companies.sumsByType(type)) out.push_back(*sum);
+    return out;
+  };
+  EXPECT_EQ(sumsByType(kControlada), (std::vector<Currency>{Currency(), Currency()}));
   insert("CONTROLADA", "AAA010101AAA", 10, 1000);
   insert("CONTROLADA", "AAA010101AAB", 20, -300);
   insert("CONTROLADORA", "BBB010101BBB", 30, 50);
   insert("CONTROLADA", "CCC010101CCC", 40, 7777, QStringLiteral("OTRA0000000132"));
-  EXPECT_EQ(companies.sumsByType(kControlada),
+  EXPECT_EQ(sumsByType(kControlada),
             (std::vector<Currency>{Currency::fromUnits(700), Currency::fromUnits(30)}));
-  EXPECT_EQ(companies.sumsByType(kControladora),
+  EXPECT_EQ(sumsByType(kControladora),
             (std::vector<Currency>{Currency::fromUnits(50), Currency::fromUnits(30)}));
   // The type travels as a bound value: a quote in it finds nothing and breaks nothing.
-  EXPECT_EQ(companies.sumsByType(QStringLiteral("X' OR '1'='1")),
+  EXPECT_EQ(sumsByType(QStringLiteral("X' OR '1'='1")),
             (std::vector<Currency>{Currency(), Currency()}));
 }
 

@@ -296,7 +296,7 @@ TEST_P(PaymentsGridTest, RowsFeedTheStoredSumsAndNoRowBeforeTheHeader) {
   expectRowGuarded(w, C::NUMERO,
                    QStringLiteral("Para poder capturar los Pagos Provisionales es necesario que "
                                   "primero guarde los datos principales."));
-  EXPECT_EQ(w.payments.sums(), (std::vector<std::optional<Currency>>{std::nullopt, std::nullopt}));
+  for (const SumValue& sum : w.payments.sums()) EXPECT_FALSE(sum);
   // A stored header; a pending header edit stays unsaved while rows come and go.
   w.setAmount(2, Currency::fromUnits(10));
   ui().answers = {MsgAnswer::Yes};
@@ -313,7 +313,7 @@ TEST_P(PaymentsGridTest, RowsFeedTheStoredSumsAndNoRowBeforeTheHeader) {
   ASSERT_TRUE(
       addRow(g, row({{C::MES, QStringLiteral("ABRIL")}, {C::MONTO1, QStringLiteral("500")}})));
   EXPECT_EQ(storedSum(), Currency::fromUnits(1500));
-  EXPECT_EQ(w.payments.sums()[1], Currency::fromUnits(7));
+  EXPECT_EQ(*w.payments.sums()[1], Currency::fromUnits(7));
   EXPECT_EQ(w.amount(1), Currency::fromUnits(1500));
   EXPECT_EQ(Currency::fromVariant(
                 cn().scalar(QStringLiteral("SELECT IMPUESTO_ANUAL FROM T_ANEXO_PAGOS"))),
