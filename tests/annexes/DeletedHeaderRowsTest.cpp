@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -525,51 +526,35 @@ TEST_P(EliminarRaceServerTest, NoRowStaysAndTheTotalsEqualTheRows) {
                    .replace(QStringLiteral("BNM840515VB1"), QStringLiteral("BNM840515VB2")),
                {QStringLiteral("OTRA-SOLICITUD"), money(1)});
   ASSERT_EQ(count(headerTable), 1);
-  const QString connection = gsConexion;
   const QString id = gsIdSolicitud;
-  std::promise<void> holding;
-  QString failure;
   // The other clerk's store: its row added, then the header or totals row locked and its sum
   // written, held until Eliminar waits for that row.
-  std::thread clerk([&] {
-    bool held = false;
-    try {
-      Connection own;
-      own.markAsAnotherUsers();
-      own.open(connection);
-      // No unit of work: that would hold the boxes of the window's thread.
-      own.beginTransaction();
-      QString row = QString::fromLatin1(c().newRow);
-      own.execute(
-          row.replace(QStringLiteral("2007"), QStringLiteral("2008"))
-              .replace(QStringLiteral("012345678901234567"), QStringLiteral("012345678901234568")),
-          {id, money(1000)});
-      own.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM %1 WHERE ID_SOLICITUD = ? FOR UPDATE")
-                     .arg(headerTable),
-                 {id});
-      if (totalsRow)
-        own.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?")
-                        .arg(headerTable, QString::fromLatin1(c().sum)),
-                    {money(1500), id});
-      held = true;
-      holding.set_value();
-      const QString waiting = QStringLiteral(
-          "SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-          "WHERE NOT l.granted AND a.datname = current_database()");
-      // Bounded: an Eliminar that never waits shows in what it leaves.
-      for (int i = 0; i < 3000 && own.scalar(waiting).toInt() == 0; ++i) QThread::msleep(10);
-      own.commit();
-    } catch (const DbError& e) {
-      failure = e.description();
-      if (!held) holding.set_value();
-    }
-  });
-  holding.get_future().wait();
+  const QVariant window = test::serverSession(cn());
+  std::atomic<bool> done = false;
+  test::OtherClerk clerk(
+      gsConexion,
+      [&](Connection& own) {
+        QString row = QString::fromLatin1(c().newRow);
+        own.execute(row.replace(QStringLiteral("2007"), QStringLiteral("2008"))
+                        .replace(QStringLiteral("012345678901234567"),
+                                 QStringLiteral("012345678901234568")),
+                    {id, money(1000)});
+        own.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM %1 WHERE ID_SOLICITUD = ? FOR UPDATE")
+                       .arg(headerTable),
+                   {id});
+        if (totalsRow)
+          own.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_SOLICITUD = ?")
+                          .arg(headerTable, QString::fromLatin1(c().sum)),
+                      {money(1500), id});
+      },
+      [&](Connection& own) { return !done && !test::waitsForALock(own, window); });
+  clerk.waitUntilHolding();
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
   w->btnEliminar_Click();
+  done = true;
   clerk.join();
-  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_TRUE(clerk.failure.isEmpty()) << clerk.failure.toStdString();
   EXPECT_EQ(last(), QString::fromUtf8(c().deleted)) << texts().join(u'|').toStdString();
   EXPECT_TRUE(texts().filter(QStringLiteral("Error")).isEmpty())
       << texts().join(u'|').toStdString();
