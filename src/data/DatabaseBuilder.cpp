@@ -72,42 +72,54 @@ bool isView(Connection& cn, const QString& name) {
 
 }  // namespace
 
+namespace {
+// Triggers on `table` that delete the request's rows of each detail table (column: the one
+// holding the request's identifier) with its row, and carry a change of its `ID_SOLICITUD` on
+// to them. On the server each statement of the function reads afresh: a delete that waited for
+// another clerk's store of the row takes the rows that store committed.
+void createCascade(Connection& cn, const QString& table,
+                   const QList<QPair<QString, QString>>& details) {
+  if (details.isEmpty()) return;
+  QString upd;
+  QString del;
+  for (const auto& [detail, col] : details) {
+    upd += QStringLiteral(
+               "  UPDATE \"%1\" SET \"%2\" = NEW.\"ID_SOLICITUD\" WHERE \"%2\" = "
+               "OLD.\"ID_SOLICITUD\";\n")
+               .arg(detail, col);
+    del += QStringLiteral("  DELETE FROM \"%1\" WHERE \"%2\" = OLD.\"ID_SOLICITUD\";\n")
+               .arg(detail, col);
+  }
+  if (cn.engine() == Engine::Sqlite) {
+    cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CAMBIA_ID\" AFTER UPDATE OF "
+                              "\"ID_SOLICITUD\" ON \"%1\" FOR EACH ROW WHEN "
+                              "NEW.\"ID_SOLICITUD\" <> OLD.\"ID_SOLICITUD\"\nBEGIN\n%2END")
+                   .arg(table, upd));
+    cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_BORRA\" AFTER DELETE ON \"%1\" FOR EACH "
+                              "ROW\nBEGIN\n%2END")
+                   .arg(table, del));
+  } else {
+    cn.execute(QStringLiteral("CREATE FUNCTION \"FN_%1_CASCADA\"() RETURNS trigger LANGUAGE "
+                              "plpgsql AS $$\nBEGIN\n  IF TG_OP = 'DELETE' THEN\n%2  RETURN "
+                              "OLD;\n  END IF;\n  IF NEW.\"ID_SOLICITUD\" IS DISTINCT FROM "
+                              "OLD.\"ID_SOLICITUD\" THEN\n%3  END IF;\n  RETURN NEW;\nEND $$")
+                   .arg(table, del, upd));
+    // Fired by a change of the identifier alone: the stores of the row's other columns pay
+    // nothing.
+    cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CASCADA\" AFTER DELETE OR UPDATE OF "
+                              "\"ID_SOLICITUD\" ON \"%1\" FOR EACH ROW EXECUTE FUNCTION "
+                              "\"FN_%1_CASCADA\"()")
+                   .arg(table));
+  }
+}
+}  // namespace
+
 void DatabaseBuilder::createCascadeTriggers(Connection& cn) {
   QList<QPair<QString, QString>> owned;
   for (const auto& t : requestOwnedTables(cn))
     if (!isView(cn, t.first)) owned.append(t);
-  for (const QString& req : requestTables()) {
-    if (!cn.hasTable(req)) continue;
-    QString upd;
-    QString del;
-    for (const auto& [table, col] : owned) {
-      upd += QStringLiteral(
-                 "  UPDATE \"%1\" SET \"%2\" = NEW.\"ID_SOLICITUD\" WHERE \"%2\" = "
-                 "OLD.\"ID_SOLICITUD\";\n")
-                 .arg(table, col);
-      del += QStringLiteral("  DELETE FROM \"%1\" WHERE \"%2\" = OLD.\"ID_SOLICITUD\";\n")
-                 .arg(table, col);
-    }
-    if (owned.isEmpty()) continue;
-    if (cn.engine() == Engine::Sqlite) {
-      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CAMBIA_ID\" AFTER UPDATE OF "
-                                "\"ID_SOLICITUD\" ON \"%1\" FOR EACH ROW WHEN "
-                                "NEW.\"ID_SOLICITUD\" <> OLD.\"ID_SOLICITUD\"\nBEGIN\n%2END")
-                     .arg(req, upd));
-      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_BORRA\" AFTER DELETE ON \"%1\" FOR EACH "
-                                "ROW\nBEGIN\n%2END")
-                     .arg(req, del));
-    } else {
-      cn.execute(QStringLiteral("CREATE FUNCTION \"FN_%1_CASCADA\"() RETURNS trigger LANGUAGE "
-                                "plpgsql AS $$\nBEGIN\n  IF TG_OP = 'DELETE' THEN\n%2  RETURN "
-                                "OLD;\n  END IF;\n  IF NEW.\"ID_SOLICITUD\" IS DISTINCT FROM "
-                                "OLD.\"ID_SOLICITUD\" THEN\n%3  END IF;\n  RETURN NEW;\nEND $$")
-                     .arg(req, del, upd));
-      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CASCADA\" AFTER UPDATE OR DELETE ON "
-                                "\"%1\" FOR EACH ROW EXECUTE FUNCTION \"FN_%1_CASCADA\"()")
-                     .arg(req));
-    }
-  }
+  for (const QString& req : requestTables())
+    if (cn.hasTable(req)) createCascade(cn, req, owned);
 }
 
 QList<DatabaseBuilder::AnnexCascade> DatabaseBuilder::annexCascades(Connection& cn) {
@@ -142,40 +154,9 @@ void DatabaseBuilder::createAnnexCascades(Connection& cn, const QList<AnnexCasca
   };
   for (const AnnexCascade& c : cascades) {
     const QString table = tableOf(c.table);
-    QString upd;
-    QString del;
-    for (const QString& d : c.details) {
-      const QString detail = tableOf(d);
-      upd += QStringLiteral(
-                 "  UPDATE \"%1\" SET \"ID_SOLICITUD\" = NEW.\"ID_SOLICITUD\" WHERE "
-                 "\"ID_SOLICITUD\" = OLD.\"ID_SOLICITUD\";\n")
-                 .arg(detail);
-      del += QStringLiteral("  DELETE FROM \"%1\" WHERE \"ID_SOLICITUD\" = OLD.\"ID_SOLICITUD\";\n")
-                 .arg(detail);
-    }
-    if (c.details.isEmpty()) continue;
-    if (cn.engine() == Engine::Sqlite) {
-      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CAMBIA_ID\" AFTER UPDATE OF "
-                                "\"ID_SOLICITUD\" ON \"%1\" FOR EACH ROW WHEN "
-                                "NEW.\"ID_SOLICITUD\" <> OLD.\"ID_SOLICITUD\"\nBEGIN\n%2END")
-                     .arg(table, upd));
-      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_BORRA\" AFTER DELETE ON \"%1\" FOR EACH "
-                                "ROW\nBEGIN\n%2END")
-                     .arg(table, del));
-    } else {
-      // Each statement of the function reads afresh: a delete that waited for another clerk's
-      // store of the header row takes the rows that store committed.
-      cn.execute(QStringLiteral("CREATE FUNCTION \"FN_%1_CASCADA\"() RETURNS trigger LANGUAGE "
-                                "plpgsql AS $$\nBEGIN\n  IF TG_OP = 'DELETE' THEN\n%2  RETURN "
-                                "OLD;\n  END IF;\n  IF NEW.\"ID_SOLICITUD\" IS DISTINCT FROM "
-                                "OLD.\"ID_SOLICITUD\" THEN\n%3  END IF;\n  RETURN NEW;\nEND $$")
-                     .arg(table, del, upd));
-      // Fired by a change of the identifier alone: the header steps' stores pay nothing.
-      cn.execute(QStringLiteral("CREATE TRIGGER \"TR_%1_CASCADA\" AFTER DELETE OR UPDATE OF "
-                                "\"ID_SOLICITUD\" ON \"%1\" FOR EACH ROW EXECUTE FUNCTION "
-                                "\"FN_%1_CASCADA\"()")
-                     .arg(table));
-    }
+    QList<QPair<QString, QString>> details;
+    for (const QString& d : c.details) details.append({tableOf(d), id});
+    createCascade(cn, table, details);
   }
 }
 
