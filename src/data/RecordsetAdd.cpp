@@ -70,6 +70,10 @@ int Recordset::compareInOrder(int row, const QVariantList& other, bool& byText) 
 int Recordset::placeOfNewRow(const QVariantList& row, bool& inOrder) {
   inOrder = rowOrderKnown_;
   if (rowOrder_.empty() || !rowOrderKnown_) return read_;
+  // The table's columns changed since the recordset was opened: a reading again places it.
+  for (int f : rowOrderFields_)
+    if (f >= fieldCount()) inOrder = false;
+  if (!inOrder) return read_;
   // After the last row read that comes before it: the rows read are in the order (a row whose
   // ordered cells were changed since stays where it was read, and the search passes it by).
   int low = 0;
@@ -119,7 +123,7 @@ void Recordset::storeNewRow() {
   // does a server's check of the row's place, so that its failure stores nothing.
   bool textOrder = false;
   for (int f : rowOrderFields_)
-    textOrder = textOrder || fieldInfo_[size_t(f)].kind == ColumnKind::Text;
+    textOrder = textOrder || (f < fieldCount() && fieldInfo_[size_t(f)].kind == ColumnKind::Text);
   std::optional<UnitOfWork> work;
   if (cn_->inTransaction() || (cn_->engine() != Engine::Sqlite && textOrder)) work.emplace(*cn_);
   const int nf = fieldCount();
