@@ -324,7 +324,10 @@ void BM_GridStore(benchmark::State& state, Engine engine, Annex annex, Store kin
     inOneTransaction(gcnConexion, [&] { addRows(gcnConexion, annex, id, 0, extra, true); });
     if (!open(state, engine, annex, rows, w)) return;
   }
-  w.grid->setRow(w.grid->rows());  // every page read before the stores
+  // Every page read before the stores, as a view scrolled down to the new-row line reads them
+  // (the first store would read them otherwise).
+  w.grid->recordset();
+  w.grid->setRow(w.grid->rows());
   w.grid->cancelUpdate();
   int n = 0;
   for (auto _ : state)

@@ -112,10 +112,24 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
   QString from = QStringLiteral(" FROM ") + cn.quoted(name);
   if (!where.trimmed().isEmpty()) from += QStringLiteral(" WHERE ") + where;
   QString sql = QStringLiteral("SELECT *") + from;
-  if (!orderBy.trimmed().isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
+  const bool ordered = !orderBy.trimmed().isEmpty();
   std::vector<dialect::OrderTerm> order;
-  if (reading == Reading::OnDemand && !keyColumns_.isEmpty() &&
-      pageOrder(cn, name, orderBy, keyColumns_, order, pageNames_)) {
+  QStringList orderNames;
+  const bool plain =
+      !keyColumns_.isEmpty() && pageOrder(cn, name, orderBy, keyColumns_, order, orderNames);
+  QStringList terms;
+  for (const dialect::OrderTerm& t : order)
+    terms << t.column + (t.descending ? QStringLiteral(" DESC") : QString());
+  // Rows the order ties are read in the order of their keys, as the pages read them, so that
+  // a new row's place among them is the one a reading again gives it.
+  if (ordered)
+    sql += QStringLiteral(" ORDER BY ") + (plain ? terms.join(QStringLiteral(", ")) : orderBy);
+  rowOrderKnown_ = !ordered || plain;
+  if (ordered && plain) {
+    rowOrder_ = order;
+    rowOrderFields_.clear();
+  }
+  if (reading == Reading::OnDemand && plain) {
     sql_ = sql;
     params_ = params;
     source_.clear();
@@ -124,9 +138,7 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
     // so rows that other users add or delete meanwhile do not move the pages not read.
     pageWhere_ = where.trimmed();
     pageOrder_ = std::move(order);
-    QStringList terms;
-    for (const dialect::OrderTerm& t : pageOrder_)
-      terms << t.column + (t.descending ? QStringLiteral(" DESC") : QString());
+    pageNames_ = orderNames;
     pageOrderBy_ = QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
     readFirstRows();
     // A stored change to these fields may move its row among the pages not read yet.
@@ -154,6 +166,11 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
   for (size_t i = 0; i < fieldInfo_.size() && i < cols.size(); ++i)
     if (cols[i].name.compare(fieldNames_[int(i)], Qt::CaseInsensitive) == 0)
       fieldInfo_[i] = cols[i];
+  if (!rowOrder_.empty()) {
+    for (const QString& n : std::as_const(orderNames)) rowOrderFields_.push_back(fieldIndex(n));
+    if (std::find(rowOrderFields_.cbegin(), rowOrderFields_.cend(), -1) != rowOrderFields_.cend())
+      rowOrderKnown_ = false;
+  }
 }
 
 void Recordset::load(const QString& sql, const QVariantList& params, const QString& source,
@@ -217,6 +234,10 @@ void Recordset::close() {
   readKeys_.clear();
   more_ = false;
   orderFields_.clear();
+  rowOrder_.clear();
+  rowOrderFields_.clear();
+  rowOrderKnown_ = true;
+  addedInOrder_ = true;
   editMode_ = EditMode::None;
   staged_.clear();
   stagedSet_.clear();
@@ -513,7 +534,7 @@ void Recordset::currentKeys(QVariantList& asRead, QVariantList& asStored) const 
   }
 }
 
-void Recordset::keepForRollback(Change change) {
+void Recordset::keepForRollback(Change change, int added) {
   if (!cn_ || !cn_->inTransaction()) return;
   struct Kept {
     int generation;
@@ -524,9 +545,10 @@ void Recordset::keepForRollback(Change change) {
     int pos;
     int rows;
     int read;
+    int added;         // where the new row goes (Added)
     QVariantList row;  // the current row's cells (Row, Deleted)
   };
-  Kept k{generation_, change, editMode_, staged_, stagedSet_, pos_, rowCount_, read_, {}};
+  Kept k{generation_, change, editMode_, staged_, stagedSet_, pos_, rowCount_, read_, added, {}};
   const qsizetype nf = fieldNames_.size();
   if (change != Change::Added && pos_ >= 0 && pos_ < read_)
     for (qsizetype i = 0; i < nf; ++i) k.row << cells_[pos_ * nf + i];
@@ -541,8 +563,9 @@ void Recordset::keepForRollback(Change change) {
           for (qsizetype i = 0; i < n; ++i) cells_[k.pos * n + i] = k.row[i];
         break;
       case Change::Added:
-        if (read_ != k.read + 1 || rowCount_ != k.rows + 1) return;
-        cells_.resize(qsizetype(k.read) * n);
+        if (read_ != k.read + 1 || rowCount_ != k.rows + 1 || k.added < 0 || k.added > k.read)
+          return;
+        cells_.remove(qsizetype(k.added) * n, n);
         read_ = k.read;
         rowCount_ = k.rows;
         break;
@@ -572,47 +595,12 @@ void Recordset::updateByKey() {
     readRows(pos_ + 1);
     requireCurrent();
   }
-  EditScope scope(*cn_, editMode_ == EditMode::Edit);
-  const int nf = fieldCount();
   if (editMode_ == EditMode::AddNew) {
-    QStringList cols;
-    QStringList marks;
-    QVariantList values;
-    for (int i = 0; i < nf; ++i) {
-      if (!stagedSet_[i]) continue;
-      cols << cn_->quoted(fieldNames_[i]);
-      marks << QStringLiteral("?");
-      values << staged_[i];
-    }
-    QString sql;
-    if (cols.isEmpty())
-      sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cn_->quoted(table_));
-    else
-      sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(cn_->quoted(table_), cols.join(QStringLiteral(", ")),
-                     marks.join(QStringLiteral(", ")));
-    cn_->execute(sql, values, source_);
-    keepForRollback(Change::Added);
-    // The new row joins the buffer at the end and becomes current.
-    for (int i = 0; i < nf; ++i) cells_.push_back(stagedSet_[i] ? staged_[i] : QVariant());
-    ++rowCount_;
-    ++read_;
-    pos_ = rowCount_ - 1;
-    QVariantList keyValues;
-    bool keysKnown = !keyColumns_.isEmpty();
-    for (const QString& k : std::as_const(keyColumns_)) {
-      const int ki = fieldIndex(k);
-      if (ki < 0 || !stagedSet_[ki]) {
-        keysKnown = false;
-        break;
-      }
-      keyValues << staged_[ki];
-    }
-    cancelUpdate();
-    if (keysKnown) readRowBack(keyValues, pos_);
-    scope.done();
+    storeNewRow();
     return;
   }
+  EditScope scope(*cn_, true);
+  const int nf = fieldCount();
   // Edit: update the changed columns of the row found by its original key values.
   if (keyColumns_.isEmpty())
     throw DbError(kNotEditable, recordsetSource(source_),
@@ -694,7 +682,8 @@ QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readT
   requireCurrent();
   const int nf = fieldCount();
   std::vector<bool> written(nf, false);
-  for (int i = 0; i < nf; ++i) written[i] = stagedSet_[i] && !sameStored(i, staged_[i], cell(pos_, i));
+  for (int i = 0; i < nf; ++i)
+    written[i] = stagedSet_[i] && !sameStored(i, staged_[i], cell(pos_, i));
   std::vector<bool> expected = written;
   // What the caller had staged in the fields added below, put back if the store fails.
   struct Staged {

@@ -109,7 +109,10 @@ class Recordset {
   void setField(const QString& name, const QVariant& value);
   // Stores the staged values: a new row, or the current row found by its key values alone (a
   // Null one by IS NULL), whatever it holds now: for rows read again under a lock, or rows
-  // no other user has seen. An update or delete that reaches no row (another user deleted the
+  // no other user has seen. A new row is read back by its insert itself, with what the
+  // database filled in (numbering, defaults), and joins the rows at its place in the order the
+  // recordset was opened with (at the end without one), the other rows not read again; it
+  // becomes the current row. An update or delete that reaches no row (another user deleted the
   // row, or changed its key) throws DbError kRowChangedByAnotherUser (data/RowConflict.h); one
   // that reaches more than one row is rolled back and throws kRowKeyNotUnique. Either leaves
   // the table and the recordset as they were: its rows, the current one and the staged values.
@@ -155,6 +158,10 @@ class Recordset {
   // Deletes the current row; the next row becomes current (EOF after the last).
   void deleteCurrent();
   bool editing() const { return editMode_ != EditMode::None; }
+  // Whether the last new row stored stands at its place in the recordset's order. False when
+  // the order could not be told in memory (an ORDER BY of expressions) or the server placed it
+  // otherwise (its collation): the row then stands at the end until the next requery().
+  bool addedInOrder() const { return addedInOrder_; }
 
   // The table an editable recordset works on ("" for a query).
   const QString& table() const { return table_; }
@@ -192,8 +199,16 @@ class Recordset {
   enum class Change { Row, Added, Deleted };
   // Inside a transaction, just before a store that has reached the database changes the
   // buffer: should the transaction be undone, puts back what the recordset holds now (the
-  // current row's cells, the rows' count and place, the staged values).
-  void keepForRollback(Change change);
+  // current row's cells, the rows' count and place, the staged values). `added`: where a new
+  // row goes.
+  void keepForRollback(Change change, int added = -1);
+  // The store of a new row (RecordsetAdd.cpp), and the place among the rows read of the row
+  // as stored; false in `inOrder` where that place is not the one of the recordset's order.
+  void storeNewRow();
+  int placeOfNewRow(const QVariantList& row, bool& inOrder);
+  // Compares the row read at `row` with `other` by the recordset's order (below 0: the row
+  // read comes first); `byText` is set when two texts that differ decided.
+  int compareInOrder(int row, const QVariantList& other, bool& byText) const;
   // Bumped at every reading of the whole result: an undo kept before it no longer applies.
   int generation_ = 0;
   // Lives as long as this object at this address: an undo never reaches a recordset gone.
@@ -244,6 +259,13 @@ class Recordset {
   mutable ReadKeys readKeys_;    // of the rows read, while more_
   mutable bool more_ = false;
   std::vector<bool> orderFields_;  // fields the order (or the key) is made of
+  // The place of a new row: the terms of the ORDER BY the recordset was opened with, then the
+  // key columns it does not name, and their fields. Empty without an ORDER BY: a new row joins
+  // the end. rowOrderKnown_ is false for an ORDER BY the program cannot compare.
+  std::vector<dialect::OrderTerm> rowOrder_;
+  std::vector<int> rowOrderFields_;
+  bool rowOrderKnown_ = true;
+  bool addedInOrder_ = true;
   EditMode editMode_ = EditMode::None;
   QVariantList staged_;
   std::vector<bool> stagedSet_;

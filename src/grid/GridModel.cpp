@@ -1,6 +1,7 @@
 #include "grid/GridModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Currency.h"
 #include "base/Runtime.h"
@@ -25,6 +26,7 @@ GridModel::~GridModel() = default;
 
 void GridModel::setSource(std::shared_ptr<GridSource> source) {
   beginResetModel();
+  addedAt_ = -1;
   source_ = std::move(source);
   editing_ = false;
   editIsNew_ = false;
@@ -73,6 +75,7 @@ void GridModel::bindColumns() {
 }
 
 void GridModel::reload() {
+  addedAt_ = -1;
   beginResetModel();
   editing_ = false;
   editIsNew_ = false;
@@ -153,6 +156,7 @@ bool GridModel::startEdit(int row) {
   if (!source_ || !source_->editable()) return false;
   if (editing_) return row == editRow();
   if (row < 0 || row >= rowCount()) return false;
+  addedAt_ = -1;
   const int n = columnCount();
   if (isAddRow(row)) {
     if (onStartNew && !onStartNew()) return false;
@@ -203,19 +207,26 @@ void GridModel::storePending() {
     set[f] = true;
   }
   if (editIsNew_) {
-    source_->insertRow(values, set);
-    if (source_->rowCount() != knownRows_ + 1) {  // the source read its rows again
+    const int at = source_->insertRow(values, set);
+    // The source read its rows again (or other users' rows came with the rest of them).
+    if (at < 0 || at > knownRows_ || source_->rowCount() != knownRows_ + 1) {
       reload();
       return;
     }
-    // The pending line becomes the stored row where it stands; the new-row line
-    // under it is already there.
-    const int at = knownRows_;
+    // The pending line becomes the stored row and moves to where the source placed it, the
+    // rows after that place one further down; the new-row line stays under the rows.
+    const int from = knownRows_;
+    const bool moves = at != from;
+    fetching_ = true;  // views asking for rows while they hear of the move wait
+    if (moves) beginMoveRows(QModelIndex(), from, from, QModelIndex(), at);
     ++knownRows_;
     editing_ = false;
     editIsNew_ = false;
+    if (moves) endMoveRows();
+    fetching_ = false;
+    addedAt_ = at;
     emit dataChanged(index(at, 0), index(at, columnCount() - 1));
-    emit headerDataChanged(Qt::Vertical, at, at + 1);
+    emit headerDataChanged(Qt::Vertical, at, from + 1);
   } else {
     // The row as read, for a store refused because another user changed it meanwhile.
     QVariantList asRead;
@@ -291,13 +302,24 @@ void GridModel::restorePending(const PendingState& state) {
   // when they do not (the store read the rows again), they hear of a reset.
   const int wanted = state.known + (hasAddRow() ? 1 : 0) + (state.editing && state.isNew ? 1 : 0);
   const bool reset = wanted != rowCount();
+  // A new row the store had placed among the rows goes back to the end, where it is typed.
+  const int placed = std::exchange(addedAt_, -1);
+  const bool back = !reset && state.editing && state.isNew && placed >= 0 && placed < state.known;
   if (reset) beginResetModel();
+  if (back) {
+    fetching_ = true;
+    beginMoveRows(QModelIndex(), placed, placed, QModelIndex(), state.known + 1);
+  }
   knownRows_ = state.known;
   editing_ = state.editing;
   editIsNew_ = state.editing && state.isNew;
   editRow_ = editIsNew_ ? -1 : state.row;
   pending_ = state.values;
   touched_ = state.touched;
+  if (back) {
+    endMoveRows();
+    fetching_ = false;
+  }
   if (reset) {
     fetching_ = true;
     endResetModel();

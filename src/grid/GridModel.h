@@ -68,7 +68,8 @@ class GridModel : public QAbstractTableModel {
   bool startEdit(int row);
   // Sets a cell of the pending row (starting the edit of `row` when needed).
   bool setPendingValue(int row, int column, const QVariant& value);
-  // Writes the pending row through the source; throws DbError. The pending row
+  // Writes the pending row through the source; throws DbError. A new row moves to the place
+  // the source gives it among the rows (its order). The pending row
   // stays as it is when the store fails, but for a row another user changed meanwhile
   // (kRowChangedByAnotherUser): its cells the user left as they were read then show the row
   // as the source has read it again, and only what the user changed stays pending.
@@ -148,6 +149,8 @@ class GridModel : public QAbstractTableModel {
   bool autoColumns_ = true;          // one column per field, made again on every binding
   // After a store refused for another user's change: see storePending().
   void keepTyped(const QVariantList& asRead);
+  // Where the last new row stored went, until the next edit: a store undone puts it back.
+  int addedAt_ = -1;
   std::vector<QStringList> readTogether_;
   QVariantList pending_;       // one entry per column
   std::vector<bool> touched_;  // per column

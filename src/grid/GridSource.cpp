@@ -15,7 +15,7 @@ int GridSource::fieldIndex(const QString& name) const {
   return -1;
 }
 
-void GridSource::insertRow(const QVariantList&, const std::vector<bool>&) { throw readOnly(); }
+int GridSource::insertRow(const QVariantList&, const std::vector<bool>&) { throw readOnly(); }
 void GridSource::updateRow(int, const QVariantList&, const std::vector<bool>&,
                            const std::vector<std::vector<int>>&) {
   throw readOnly();
@@ -48,13 +48,14 @@ void MemoryGridSource::checkUnique(const QVariantList& row, int skip) const {
   }
 }
 
-void MemoryGridSource::insertRow(const QVariantList& values, const std::vector<bool>& set) {
-  if (!editable_) GridSource::insertRow(values, set);
+int MemoryGridSource::insertRow(const QVariantList& values, const std::vector<bool>& set) {
+  if (!editable_) return GridSource::insertRow(values, set);
   QVariantList row;
   for (int f = 0; f < fieldCount(); ++f)
     row.append(f < static_cast<int>(set.size()) && set[f] ? values.value(f) : QVariant());
   checkUnique(row, -1);
   rows_.push_back(row);
+  return rowCount() - 1;
 }
 
 void MemoryGridSource::updateRow(int row, const QVariantList& values, const std::vector<bool>& set,

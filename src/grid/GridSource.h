@@ -38,9 +38,10 @@ class GridSource {
 
   virtual bool editable() const { return false; }
   // Stores a new row: only the fields marked in `set` are written, so the
-  // database fills the others (defaults, numbering). The row is appended and its
-  // stored values (with what the database filled) can be read afterwards.
-  virtual void insertRow(const QVariantList& values, const std::vector<bool>& set);
+  // database fills the others (defaults, numbering). Returns the row where it now stands,
+  // among the others in the source's order, its stored values (with what the database
+  // filled) read from there; or -1 when the source read its rows again to place it.
+  virtual int insertRow(const QVariantList& values, const std::vector<bool>& set);
   // Stores the marked fields of an existing row. `readTogether`: groups of fields read
   // together by the row's check (see GridModel::setReadTogether); a source that other users
   // share expects, when it writes a field of a group, the group's other fields as read.
@@ -66,7 +67,7 @@ class MemoryGridSource : public GridSource {
   bool editable() const override { return editable_; }
   void setEditable(bool on) { editable_ = on; }
   void setUniqueKey(std::vector<int> fields) { unique_ = std::move(fields); }
-  void insertRow(const QVariantList& values, const std::vector<bool>& set) override;
+  int insertRow(const QVariantList& values, const std::vector<bool>& set) override;
   void updateRow(int row, const QVariantList& values, const std::vector<bool>& set,
                  const std::vector<std::vector<int>>& readTogether) override;
   void deleteRow(int row) override;

@@ -22,8 +22,8 @@ QVariant RecordsetGridSource::value(int row, int field) const {
   return rs_->value(row, field);
 }
 
-void RecordsetGridSource::insertRow(const QVariantList& values, const std::vector<bool>& set) {
-  if (!editable_) GridSource::insertRow(values, set);
+int RecordsetGridSource::insertRow(const QVariantList& values, const std::vector<bool>& set) {
+  if (!editable_) return GridSource::insertRow(values, set);
   rs_->addNew();
   try {
     for (int f = 0; f < fieldCount(); ++f)
@@ -33,9 +33,12 @@ void RecordsetGridSource::insertRow(const QVariantList& values, const std::vecto
     rs_->cancelUpdate();
     throw;
   }
-  // Read the rows again so that what the database filled in (numbering, capture
-  // date) is there before the row is changed or deleted by its key.
+  // The row as stored, with what the database filled in (numbering, capture date), stands at
+  // its place in the grid's order, ready to be changed or deleted by its key; the other rows
+  // are not read again, but where the recordset could not tell that place.
+  if (rs_->addedInOrder()) return rs_->position();
   rs_->requery();
+  return -1;
 }
 
 void RecordsetGridSource::updateRow(int row, const QVariantList& values,

@@ -24,7 +24,7 @@ class RecordsetGridSource : public GridSource {
   int rowCount() const override;
   QVariant value(int row, int field) const override;
   bool editable() const override { return editable_; }
-  void insertRow(const QVariantList& values, const std::vector<bool>& set) override;
+  int insertRow(const QVariantList& values, const std::vector<bool>& set) override;
   void updateRow(int row, const QVariantList& values, const std::vector<bool>& set,
                  const std::vector<std::vector<int>>& readTogether) override;
   void deleteRow(int row) override;

@@ -403,19 +403,23 @@ TEST_P(DataAccessTest, ABoxInsideATransactionFailsTheTest) {
 // (a unit around the store ends without its commit or, on the database file, the store's own
 // commit fails because another program holds a read) the recordset holds again its rows, the
 // current one and the staged values as before the store, and the same store made again goes
-// through.
+// through. A new row, wherever the recordset's order places it, is gone from its rows; stored
+// again, it stands where a reading again puts it, as the database filled it in.
 TEST_P(DataAccessTest, ARecordsetHoldsWhatIsStoredOnceItsWorkIsUndone) {
   const QString kOther = QStringLiteral("BBB010101BBB1401202612000041");
   enum class Store { ByKey, Expecting, Changed, Added, Deleted };
   struct Case {
     const char* name;
     Store store;
+    QString added = kId32;  // a new row's key, placed by the recordset's order
   };
-  const Case cases[] = {{"a row found by its key", Store::ByKey},
-                        {"a row expecting what was shown", Store::Expecting},
-                        {"the changed cells of a row", Store::Changed},
-                        {"a new row", Store::Added},
-                        {"a deleted row", Store::Deleted}};
+  const Case cases[] = {
+      {"a row found by its key", Store::ByKey},
+      {"a row expecting what was shown", Store::Expecting},
+      {"the changed cells of a row", Store::Changed},
+      {"a new row placed first", Store::Added},
+      {"a new row placed last", Store::Added, QStringLiteral("ZZZ010101ZZZ1401202612000041")},
+      {"a deleted row", Store::Deleted}};
   const QString nuevo = QStringLiteral("NUEVO");
   for (const bool failedCommit : {false, true}) {
     if (failedCommit && engine() != Engine::Sqlite) continue;
@@ -431,7 +435,7 @@ TEST_P(DataAccessTest, ARecordsetHoldsWhatIsStoredOnceItsWorkIsUndone) {
       const ShownRow shown(rs);
       if (c.store == Store::Added) {
         rs.addNew();
-        rs.setField(QStringLiteral("ID_SOLICITUD"), kId32);
+        rs.setField(QStringLiteral("ID_SOLICITUD"), c.added);
       }
       if (c.store != Store::Deleted) rs.setField(QStringLiteral("RFC"), nuevo);
       const auto store = [&] {
@@ -484,13 +488,20 @@ TEST_P(DataAccessTest, ARecordsetHoldsWhatIsStoredOnceItsWorkIsUndone) {
         EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_41"), kId41), 0);
         EXPECT_EQ(rs.recordCount(), 1);
       } else {
-        const QString id = c.store == Store::Added ? kId32 : kId41;
+        const QString id = c.store == Store::Added ? c.added : kId41;
         EXPECT_EQ(
             cn().scalar(QStringLiteral("SELECT RFC FROM T_SOLICITUD_41 WHERE ID_SOLICITUD = ?"),
                         {id})
                 .toString(),
             nuevo);
         EXPECT_EQ(rs.field(QStringLiteral("RFC")).toString(), nuevo);
+        EXPECT_EQ(rs.field(QStringLiteral("ID_SOLICITUD")).toString(), id);
+      }
+      if (c.store == Store::Added) {
+        // In its place by the order, as a reading again gives the rows.
+        std::vector<QVariantList> stored = rs.rows();
+        rs.requery();
+        EXPECT_EQ(stored, rs.rows());
       }
     }
   }
@@ -1028,7 +1039,7 @@ TEST_P(DataAccessTest, AStoreExpectsTheCellsReadWithWhatItWrites) {
       EXPECT_FALSE(cn().inTransaction());
       EXPECT_EQ(stored(c.mine).toString(), QStringLiteral("UNO"));
       EXPECT_TRUE(rs.sameStored(rs.fieldIndex(QLatin1String(c.theirs)),
-                              rs.value(0, rs.fieldIndex(QLatin1String(c.theirs))), theirs));
+                                rs.value(0, rs.fieldIndex(QLatin1String(c.theirs))), theirs));
       EXPECT_TRUE(rs.editing());
     }
     rs.updateChanged(together);

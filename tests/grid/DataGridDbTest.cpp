@@ -20,6 +20,7 @@
 #include "session/Session.h"
 #include "support/DbFixture.h"
 #include "support/FreeAtEveryBox.h"
+#include "support/StatementTrace.h"
 
 using namespace q7305;
 
@@ -146,6 +147,110 @@ TEST_P(DataGridDbTest, RowsAreStoredNumberedChangedAndDeletedAtOnce) {
   ASSERT_TRUE(grid->deleteSelected());
   EXPECT_EQ(grid->rows(), 0);
   EXPECT_FALSE(stored_value(QStringLiteral("ID_SOLICITUD")).isValid());
+}
+
+// A row added stands at once where the grid's order puts it among the rows shown, with what
+// the database filled in (its number, its capture date), the cursor on it, and is changed and
+// deleted by its key at once. The add reads no row but its own (and, on the server, one that
+// tells its place where texts decide it), however many rows the grid shows. Orders over the
+// numbered key, texts, Null values (which the engines place at opposite ends) and amounts,
+// ascending and descending.
+TEST_P(DataGridDbTest, AnAddedRowStandsInTheGridsOrderReadingNoOtherRow) {
+  struct Added {
+    const char* control;
+    QVariant remanente;
+    const char* amount;
+  };
+  const Added added[] = {{"C00002a", QVariant(), "2"},
+                         {"A", QStringLiteral("X"), "0"},
+                         {"Z", QStringLiteral(" "), "900000"}};
+  const auto storedOf = [&](const char* column, const char* control) {
+    return cn().scalar(
+        QStringLiteral("SELECT %1 FROM T_REMANENTES WHERE NO_CONTROL = ?").arg(column),
+        {QString::fromLatin1(control)});
+  };
+  const auto rowOf = [&](const char* control) {
+    const QStringList shown = shownControls();
+    return int(shown.indexOf(QString::fromLatin1(control)));
+  };
+  for (const int rows : {5, 1500}) {
+    for (const QString& orderBy :
+         {QStringLiteral("ID_REMANENTE"), QStringLiteral("NO_CONTROL DESC"),
+          QStringLiteral("REMANENTE DESC, NO_CONTROL"),
+          QStringLiteral("HISTORICO DESC, NO_CONTROL")}) {
+      SCOPED_TRACE(std::to_string(rows) + " rows, " + orderBy.toStdString());
+      cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+      fill(rows, true);
+      bindOrderedBy(orderBy);
+      // Every row read, as a view scrolled down to the new-row line reads them.
+      ASSERT_EQ(shownControls().size(), rows);
+      for (const Added& a : added) {
+        SCOPED_TRACE(a.control);
+        enterRow(QString::fromLatin1(a.control), QString::fromLatin1(a.amount));
+        if (a.remanente.isValid()) grid->setCellValue(kRemanente, a.remanente);
+        test::StatementTrace trace(cn());
+        ASSERT_TRUE(grid->update());
+        trace.stop();
+        EXPECT_LE(trace.rows(), 2) << trace.statements().join(u'\n').toStdString();
+        EXPECT_EQ(shownControls(), storedControls(orderBy));
+        const int at = grid->row();
+        EXPECT_EQ(at, rowOf(a.control));
+        EXPECT_EQ(grid->cellText(at, kControl), QString::fromLatin1(a.control));
+        for (const int column : {kIdRemanente, kCaptura}) {
+          EXPECT_FALSE(grid->cellValue(at, column).isNull()) << column;
+          EXPECT_EQ(grid->cellValue(at, column),
+                    storedOf(column == kIdRemanente ? "ID_REMANENTE" : "F_CAPTURA", a.control))
+              << column;
+        }
+      }
+      for (const Added& a : added) {
+        SCOPED_TRACE(a.control);
+        grid->setRow(rowOf(a.control));
+        grid->setCellValue(kHistorico, QStringLiteral("7"));
+        ASSERT_TRUE(grid->update());
+        EXPECT_EQ(Currency::fromVariant(storedOf("HISTORICO", a.control)), Currency::fromUnits(7));
+        const int at = rowOf(a.control);
+        grid->setRow(at);
+        grid->selectRow(at, false);
+        ui().answers = {MsgAnswer::Yes};
+        ASSERT_TRUE(grid->deleteSelected());
+        EXPECT_FALSE(storedOf("NO_CONTROL", a.control).isValid());
+        EXPECT_EQ(shownControls(), storedControls(orderBy));
+      }
+      EXPECT_EQ(grid->rows(), rows);
+    }
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+// Texts the server's collation orders otherwise than by their characters' codes (here
+// ignoring case): the rows are read again where the place a row added took among them is not
+// the server's, so the grid shows them in the order a reading again gives.
+TEST_P(DataGridDbTest, AnAddedRowStandsWhereTheServersCollationPlacesIt) {
+  if (engine() == Engine::Postgres) {
+    ASSERT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_collation WHERE collname = "
+                                         "'und-x-icu'"))
+                  .toInt(),
+              1)
+        << "the server has no ICU collation";
+    cn().execute(
+        QStringLiteral("ALTER TABLE \"T_REMANENTES\" ALTER COLUMN \"NO_CONTROL\" TYPE "
+                       "VARCHAR(30) COLLATE \"und-x-icu\""));
+  }
+  fill(4);
+  bindOrderedBy(QStringLiteral("NO_CONTROL"));
+  for (const QString& control :
+       {QStringLiteral("c00001a"), QStringLiteral("B"), QStringLiteral("c")}) {
+    SCOPED_TRACE(control.toStdString());
+    enterRow(control, QStringLiteral("1"));
+    ASSERT_TRUE(grid->update());
+    const QStringList shown = shownControls();
+    EXPECT_EQ(shown, storedControls(QStringLiteral("NO_CONTROL")));
+    const int at = int(shown.indexOf(control));
+    ASSERT_GE(at, 0);
+    EXPECT_FALSE(grid->cellValue(at, kIdRemanente).isNull());
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_P(DataGridDbTest, ALargeBoundTableIsEditedAtItsFirstMiddleAndLastRows) {
@@ -644,32 +749,48 @@ TEST_P(DataGridDbTest, ARefusedFollowUpUndoesTheRowOrTheDelete) {
     shownAtBox.push_back(shownControls() << grid->cellText(kControl));
   });
 
-  // A new row.
-  enterRow(QStringLiteral("C00009"), QStringLiteral("9"));
-  EXPECT_FALSE(grid->update());
-  EXPECT_EQ(seen, 3);  // the row, inside the transaction
-  ASSERT_EQ(ui().messages.size(), 1u);
-  EXPECT_EQ(ui().messages[0].text, refusal);
-  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
-  // At the box the row was back in edit.
-  EXPECT_EQ(shownAtBox,
-            (std::vector<QStringList>{
-                {QStringLiteral("C00000"), QStringLiteral("C00001"), QStringLiteral("C00009")}}));
-  EXPECT_EQ(stored, 0);
-  EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")).size(), 2);
-  EXPECT_EQ(remanentes(), 0);
-  EXPECT_TRUE(grid->isAddingNew());
-  EXPECT_EQ(grid->rows(), 2);
-  EXPECT_EQ(grid->cellText(kControl), QStringLiteral("C00009"));
-  EXPECT_EQ(grid->cellText(kHistorico), QStringLiteral("9"));
-  refuse = false;
-  ASSERT_TRUE(grid->update());
-  EXPECT_EQ(stored, 1);
-  EXPECT_EQ(shownControls(), (QStringList{QStringLiteral("C00000"), QStringLiteral("C00001"),
-                                          QStringLiteral("C00009")}));
-  EXPECT_EQ(remanentes(), 3);
-  cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = NULL"));
-  grid->requery();
+  // A new row, placed after the rows or before them by the grid's order: refused, it is back
+  // at the end, in edit, with the cursor in it; stored, it stands in its place.
+  const QStringList two{QStringLiteral("C00000"), QStringLiteral("C00001")};
+  for (const QString& control : {QStringLiteral("A00000"), QStringLiteral("C00009")}) {
+    SCOPED_TRACE(control.toStdString());
+    const bool first = control < two.front();
+    ui().reset();
+    test::freeAtEveryBox(cn(), otherUser, [&](const MessageCall&) {
+      shownAtBox.push_back(shownControls() << grid->cellText(kControl));
+    });
+    shownAtBox.clear();
+    stored = 0;
+    refuse = true;
+    enterRow(control, QStringLiteral("9"));
+    EXPECT_FALSE(grid->update());
+    EXPECT_EQ(seen, 3);  // the row, inside the transaction
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].text, refusal);
+    EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+    // At the box the row was back in edit.
+    EXPECT_EQ(shownAtBox, std::vector<QStringList>{QStringList(two) << control});
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")), two);
+    EXPECT_EQ(remanentes(), 0);
+    EXPECT_TRUE(grid->isAddingNew());
+    EXPECT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(grid->recordset()->recordCount(), 2);
+    EXPECT_EQ(grid->cellText(kControl), control);
+    EXPECT_EQ(grid->cellText(kHistorico), QStringLiteral("9"));
+    refuse = false;
+    ASSERT_TRUE(grid->update());
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(shownControls(), first ? QStringList{control} + two : QStringList(two) << control);
+    EXPECT_EQ(Currency::fromVariant(grid->cellValue(first ? 0 : 2, kHistorico)),
+              Currency::fromUnits(9));
+    EXPECT_EQ(remanentes(), 3);
+    cn().execute(QStringLiteral("UPDATE T_REMANENTES SET REMANENTE = NULL"));
+    if (first)
+      cn().execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE NO_CONTROL = ?"), {control});
+    grid->requery();
+  }
 
   // A changed row: the old value stays stored, the typed one in edit.
   refuse = true;

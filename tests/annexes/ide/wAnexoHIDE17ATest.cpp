@@ -186,10 +186,21 @@ TEST_P(AnexoHIDE17ATest, RowChecksInOrderWithTheirTexts) {
   ASSERT_TRUE(add(w, kRfc, kClabe, QStringLiteral("1000")));
   EXPECT_EQ(last(), QStringLiteral("El registro se guardó correctamente."));
   EXPECT_EQ(totalsRow(), QStringLiteral("2234.56|44.6912"));
-  // Rows ordered by RFC then CLABE.
-  w.grid()->grid()->requery();
-  EXPECT_EQ(w.grid()->grid()->cellText(0, W::RFC_BANCO), dudoso);
-  EXPECT_EQ(w.grid()->grid()->cellText(1, W::RFC_BANCO), kRfc);
+  // Rows ordered by RFC then CLABE: a row added stands in its place at once, as a reading
+  // again shows it.
+  const QString menor = QStringLiteral("000000000000000001");
+  ASSERT_TRUE(add(w, kRfc, menor, QStringLiteral("1")));
+  DataGrid* g = w.grid()->grid();
+  const auto shown = [&] {
+    QStringList out;
+    for (int r = 0; r < g->rows(); ++r)
+      out << g->cellText(r, W::RFC_BANCO) + u' ' + g->cellText(r, W::CUENTA_CLABE);
+    return out;
+  };
+  const QStringList ordered{dudoso + u' ' + kClabe, kRfc + u' ' + menor, kRfc + u' ' + kClabe};
+  EXPECT_EQ(shown(), ordered);
+  g->requery();
+  EXPECT_EQ(shown(), ordered);
 }
 
 TEST_P(AnexoHIDE17ATest, KeysByColumn) {

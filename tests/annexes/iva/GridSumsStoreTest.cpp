@@ -4,7 +4,11 @@
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
+#include "data/BulkInsert.h"
+#include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
+#include "support/StatementTrace.h"
 
 namespace q7305 {
 namespace {
@@ -61,6 +65,48 @@ TEST_P(GridSumsStore, AnEditPastTheRangeIsToldByWhatItChanges) {
                         {QStringLiteral("BBB010101BB1")})
                 .toString(),
             QStringLiteral("OTRO RETENEDOR"));
+}
+
+// A row added reads as many rows over a request of many rows as over one of a few: its store,
+// its sums and the grid's new row, placed among the rows shown without reading them again.
+TEST_P(GridSumsStore, AnAddReadsAsManyRowsWhateverTheRowsBesideIt) {
+  std::vector<int> read;
+  for (const int rows : {3, 1200}) {
+    SCOPED_TRACE(rows);
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA"));
+    {
+      UnitOfWork tx(cn());
+      BulkInsert insert(
+          cn(), QStringLiteral("T_ANEXO_HTIVAA"),
+          {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC_RET"), QStringLiteral("NOMBRE_RET"),
+           QStringLiteral("IMPORTE_RET"), QStringLiteral("FECHA_RET")},
+          QStringLiteral("prueba"));
+      for (int i = 0; i < rows; ++i)
+        insert.add({gsIdSolicitud, QStringLiteral("AAA%1").arg(i, 9, 10, QLatin1Char('0')),
+                    QStringLiteral("R"), Currency::fromUnits(i).toVariant(), QDate(2009, 5, 1)});
+      insert.finish();
+      tx.commit();
+    }
+    wAnexoHTIVAA w;
+    ASSERT_TRUE(w.load());
+    DataGrid* g = w.grid()->grid();
+    ASSERT_EQ(g->recordset()->recordCount(), rows);  // every row read, as shown to the end
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    g->setRow(g->rows());
+    g->setCellValue(1, QStringLiteral("DDD010101DD1"));
+    g->setCellValue(2, QStringLiteral("RETENEDOR NUEVO"));
+    g->setCellValue(3, QStringLiteral("500"));
+    g->setCellValue(4, QStringLiteral("17/02/2009"));
+    test::StatementTrace trace(cn());
+    ASSERT_TRUE(g->update()) << texts().join(u'|').toStdString();
+    trace.stop();
+    read.push_back(trace.rows());
+    EXPECT_EQ(g->rows(), rows + 1);
+    EXPECT_EQ(g->cellText(g->row(), 1), QStringLiteral("DDD010101DD1"));
+    EXPECT_EQ(g->cellText(g->row(), 2), QStringLiteral("RETENEDOR NUEVO"));
+  }
+  EXPECT_EQ(read.front(), read.back());
 }
 
 Q7305_DB_ENGINES(GridSumsStore);
