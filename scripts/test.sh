@@ -17,19 +17,38 @@ fuzz_build=${FUZZ_BUILD_DIR:-$BUILD_DIR-fuzz}
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQ7305_BUILD_FUZZ=ON -DQ7305_BUILD_TESTS=OFF -DQ7305_BUILD_BENCH=OFF >/dev/null
 cmake --build "$fuzz_build" -j "$BUILD_JOBS" --target fuzz_all
-for target in "$fuzz_build"/fuzz/fuzz_*; do
-  [ -f "$target" ] && [ -x "$target" ] || continue
+# The targets run side by side, $BUILD_JOBS at a time; the first that fails stops the script
+# once those running have ended.
+fuzz_one() {
+  local target=$1 work
   work=$(mktemp -d)
   mkdir "$work/corpus"
   if ! "$target" -max_total_time="${Q7305_FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1; then
     tail -n 60 "$work/log"
     echo "fuzz target $(basename "$target") failed; inputs kept in $work" >&2
-    exit 1
+    return 1
   fi
   echo "fuzz target $(basename "$target"): $(grep -E '^Done' "$work/log" || true)"
   rm -rf "$work"
+}
+fuzz_failed=0
+running=0
+for target in "$fuzz_build"/fuzz/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  if [ "$running" -ge "$BUILD_JOBS" ]; then
+    wait -n || fuzz_failed=1
+    running=$((running - 1))
+  fi
+  [ "$fuzz_failed" -eq 0 ] || break
+  fuzz_one "$target" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || fuzz_failed=1
+  running=$((running - 1))
+done
+[ "$fuzz_failed" -eq 0 ] || exit 1
 
 pgdir=$(mktemp -d)
 chown postgres "$pgdir"
