@@ -16,6 +16,7 @@
 #include <ostream>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/TypedRows.h"
 #include "annexes/carryforward/wAnexoEstimulos.h"
 #include "annexes/consolidation10/wAnexoHTRC.h"
 #include "annexes/framework/CompaniesGrid.h"
@@ -317,14 +318,6 @@ std::function<std::unique_ptr<AnnexWindow>()> opener(Args... args) {
   return [=] { return std::make_unique<W>(args...); };
 }
 
-Cells row13A(const char* payment) {
-  using W = wAnexoHIDE18A;
-  return {{W::CVE_TIPO_SOCIEDAD, kControlada}, {W::RFC_SOCIEDAD, "BNM840515VB1"},
-          {W::NOMBRE_SOCIEDAD, "SOCIEDAD"},    {W::NOMBRE_BANCO, "BANCO"},
-          {W::CUENTA_CLABE, kClabe1},          {W::MONTO_GRAVADOS, "1000"},
-          {W::MONTO_PP_ISR, payment},          {W::PART_ACCIONARIA, "50"}};
-}
-
 Cells row11A(const char* excess) {
   using W = wAnexoHIDE16A;
   return {{W::RFC4, "BNM840515VB1"},
@@ -355,7 +348,7 @@ const std::vector<CheckedRow>& checkedRows() {
        opener<H18>(),
        QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
        {},
-       row13A("20"),
+       test::row13A("20"),
        {{"MONTO_PP_ISR", money("100")}, {"MONTO_IDE_CONSOLIDADO", money("15")}},
        {{H18::MONTO_GRAVADOS, "2000"}},
        true,
@@ -368,7 +361,7 @@ const std::vector<CheckedRow>& checkedRows() {
        opener<H18>(),
        QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
        {},
-       row13A("100"),
+       test::row13A("100"),
        {{"MONTO_PP_ISR", money("40")}, {"MONTO_IDE_CONSOLIDADO", money("15")}},
        {{H18::MONTO_GRAVADOS, "2000"}},
        true,
@@ -382,7 +375,7 @@ const std::vector<CheckedRow>& checkedRows() {
        opener<H18>(),
        QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
        {},
-       row13A("20"),
+       test::row13A("20"),
        {{"NOMBRE_BANCO", QStringLiteral("BANCO AJENO")}},
        {{H18::MONTO_GRAVADOS, "2000"}},
        false,

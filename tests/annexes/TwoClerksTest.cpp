@@ -29,7 +29,6 @@ using Values = std::vector<std::pair<const char*, QVariant>>;
 
 QVariant money(int units) { return Currency::fromUnits(units).toVariant(); }
 
-const QString kClabe1 = QStringLiteral("111111111111111111");
 const QString kClabe2 = QStringLiteral("222222222222222222");
 
 // A stored column of the header or totals row and the sum of the rows it must equal (of the
@@ -60,18 +59,6 @@ struct FollowedGrid {
 };
 void PrintTo(const FollowedGrid& g, std::ostream* os) { *os << g.name; }
 
-Cells anexo13ARow() {
-  using W = wAnexoHIDE18A;
-  return {{W::CVE_TIPO_SOCIEDAD, "CONTROLADA"},
-          {W::RFC_SOCIEDAD, "BNM840515VB1"},
-          {W::NOMBRE_SOCIEDAD, "SOCIEDAD"},
-          {W::NOMBRE_BANCO, "BANCO"},
-          {W::CUENTA_CLABE, kClabe1},
-          {W::MONTO_GRAVADOS, "1000"},
-          {W::MONTO_PP_ISR, "20"},
-          {W::PART_ACCIONARIA, "50"}};
-}
-
 const Values kOther13A = {{"CVE_TIPO_SOCIEDAD", QStringLiteral("CONTROLADA")},
                           {"RFC_SOCIEDAD", QStringLiteral("BNM840515VB1")},
                           {"NOMBRE_SOCIEDAD", QStringLiteral("OTRA SOCIEDAD")},
@@ -94,7 +81,7 @@ FollowedGrid anexo13A() {
           QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
           QStringLiteral("T_ANEXO_HIDE18A"),
           {},
-          anexo13ARow(),
+          test::row13A(),
           kOther13A,
           "CUENTA_CLABE",
           {"MONTO_GRAVADOS", money(5000)},

@@ -1,7 +1,7 @@
 #pragma once
 // Rows that pass their grid's checks, for the suites that run one case per window: a payment,
-// a retention row, a credited IDE of ANEXO 12 and 13, a company of ANEXO 10C and 10E, and the
-// factory of a case's window.
+// a retention row, a credited IDE of ANEXO 12 and 13, a company of ANEXO 10C and 10E, a
+// company of ANEXO 13A, and the factory of a case's window.
 
 #include <QString>
 #include <QVariant>
@@ -17,6 +17,7 @@
 #include "annexes/framework/PaymentsGrid.h"
 #include "annexes/framework/RetentionGrid.h"
 #include "annexes/ide/DiferenciaIDE.h"
+#include "annexes/ide/wAnexoHIDE18A.h"
 
 namespace q7305::test {
 
@@ -83,6 +84,15 @@ inline Cells company10E(const char* assets = "1000") {
           {W::VALOR_PROM_DEUDAS, "0"},
           {W::PART_ACCIONES, "100"},
           {W::PART_CONSOLIDABLE, "100"}};
+}
+
+// A company of ANEXO 13A (taxed 1,000 at 50 %, `payment` paid).
+inline Cells row13A(const char* payment = "20") {
+  using W = wAnexoHIDE18A;
+  return {{W::CVE_TIPO_SOCIEDAD, annex::kControlada}, {W::RFC_SOCIEDAD, "BNM840515VB1"},
+          {W::NOMBRE_SOCIEDAD, "SOCIEDAD"},           {W::NOMBRE_BANCO, "BANCO"},
+          {W::CUENTA_CLABE, "111111111111111111"},   {W::MONTO_GRAVADOS, "1000"},
+          {W::MONTO_PP_ISR, payment},                 {W::PART_ACCIONARIA, "50"}};
 }
 
 }  // namespace q7305::test
