@@ -16,7 +16,8 @@ if [ -x "$build/src/q7305db" ]; then
     "$build/src/q7305db" upgrade "$prog/BDQ73.MDB"
   fi
 fi
-# Q7305.INI holds passwords and pass phrases: its owner's only (also when an older build laid it out).
-chmod go-rwx "$prog/Q7305.INI"
+# Q7305.INI holds passwords and pass phrases: laid out where the folder has none (the build
+# does it after a link), and kept its owner's only (also when an older build laid it out).
+cmake -DSRC="$root/config/Q7305.INI" -DDST="$prog/Q7305.INI" -P "$root/scripts/private-copy.cmake"
 cd "$prog"
 exec ./Q7305

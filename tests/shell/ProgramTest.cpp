@@ -781,6 +781,52 @@ TEST_F(ProgramTest, BuiltProgramFolderHoldsTheFoldersTheProgramOpens) {
   EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("SOLICITUDES"))).isDir());
 }
 
+// The build's layout step for Q7305.INI, as it runs after every link of the program.
+bool layOutIni(const QString& destination) {
+  QProcess cmake;
+  cmake.start(QStringLiteral(Q7305_CMAKE_COMMAND),
+              {QStringLiteral("-DSRC=" Q7305_SOURCE_DIR "/config/Q7305.INI"),
+               QStringLiteral("-DDST=") + destination, QStringLiteral("-P"),
+               QStringLiteral(Q7305_SOURCE_DIR "/scripts/private-copy.cmake")});
+  return cmake.waitForFinished(60000) && cmake.exitStatus() == QProcess::NormalExit &&
+         cmake.exitCode() == 0;
+}
+
+QByteArray contentsOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(ProgramTest, TheBuildLaysOutQ7305IniOnlyWhereItIsMissingAndKeepsItPrivate) {
+  const QFileDevice::Permissions others =
+      QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  QTemporaryDir folder;
+  const QString ini = folder.filePath(QStringLiteral("Q7305.INI"));
+  const QByteArray project = contentsOf(QStringLiteral(Q7305_SOURCE_DIR "/config/Q7305.INI"));
+  ASSERT_FALSE(project.isEmpty());
+
+  // No file: the project's own, private to its owner.
+  ASSERT_TRUE(layOutIni(ini));
+  EXPECT_EQ(contentsOf(ini), project);
+  EXPECT_EQ(QFile::permissions(ini) & others, QFileDevice::Permissions());
+
+  // A file the user edited into an office installation (and left open to others) stays as
+  // edited through the next builds, private again.
+  const QByteArray office = QByteArray(project).replace("Auxiliar=AA", "Auxiliar=BB") +
+                            "\nServerMDB=/srv/oficina\n";
+  ASSERT_NE(office, project);
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(office);
+  }
+  QFile::setPermissions(ini, QFile::permissions(ini) | QFileDevice::ReadOther);
+  for (int build = 0; build < 2; ++build) ASSERT_TRUE(layOutIni(ini));
+  EXPECT_EQ(contentsOf(ini), office);
+  EXPECT_EQ(QFile::permissions(ini) & others, QFileDevice::Permissions());
+}
+
 TEST_F(ProgramTest, ASecondStartInTheSameFolderIsRefusedBeforeAnyFileIsRead) {
   removeMachineLockAtEnd(programDir());
   InstanceGuard first(programDir());
