@@ -182,19 +182,23 @@ class DeletedHeaderRows : public test::AnnexFixture,
   // The header as the case stores it, and the window opened over it.
   std::unique_ptr<AnnexWindow> openOverHeader() {
     auto w = c().open();
-    const QString table = w->def().table;
-    headerTable = table;
-    cn().execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(table),
-                 {gsIdSolicitud});
-    Recordset rs;
-    rs.open(cn(), QStringLiteral("SELECT * FROM %1 WHERE ID_SOLICITUD = ?").arg(table),
-            {gsIdSolicitud});
-    for (const auto& [i, v] : c().header)
-      cn().execute(
-          QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, cn().quoted(rs.fieldNames()[i])), {v});
+    headerTable = w->def().table;
+    storeHeader(cn());
     if (!w->load()) ADD_FAILURE() << texts().join(u'|').toStdString();
     EXPECT_FALSE(w->isEmpty(c().shownField()));
     return w;
+  }
+  // The header as the case stores it, on connection `on`.
+  void storeHeader(Connection& on) {
+    on.execute(QStringLiteral("INSERT INTO %1 (ID_SOLICITUD) VALUES (?)").arg(headerTable),
+               {gsIdSolicitud});
+    Recordset rs;
+    rs.open(on, QStringLiteral("SELECT * FROM %1 WHERE ID_SOLICITUD = ?").arg(headerTable),
+            {gsIdSolicitud});
+    for (const auto& [i, v] : c().header)
+      on.execute(
+          QStringLiteral("UPDATE %1 SET %2 = ?").arg(headerTable, on.quoted(rs.fieldNames()[i])),
+          {v});
   }
   // Another user deletes the header row: through the database's cascade, or (`cascade`
   // false) as a program of an earlier build did it, its rows left behind.
@@ -327,12 +331,20 @@ TEST_P(DeletedHeaderRows, TheHeaderRowTakesItsRowsAlong) {
 
 // Eliminar over a header another user deleted deletes nothing and says so once; the window
 // then shows the header as deleted. Rows an earlier program left without their header are
-// then what Eliminar stands for, with its usual question.
+// then what Eliminar stands for, with its usual question; where another user has saved a
+// header over them meanwhile, it deletes nothing, says so once and shows that header.
 TEST_P(DeletedHeaderRows, EliminarOverAHeaderAnotherUserDeleted) {
   std::optional<ScopedClock> clock;
   if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
-  for (const bool cascade : {true, false}) {
-    SCOPED_TRACE(cascade ? "rows taken by the cascade" : "rows left by an earlier program");
+  const struct {
+    const char* name;
+    bool cascade;
+    bool headerMeanwhile;  // another user saves a header before the second Eliminar
+  } kSteps[] = {{"rows taken by the cascade", true, false},
+                {"rows left by an earlier program", false, false},
+                {"rows left, then another user's header", false, true}};
+  for (const auto& [name, cascade, headerMeanwhile] : kSteps) {
+    SCOPED_TRACE(name);
     if (!headerTable.isEmpty()) cn().execute(QStringLiteral("DELETE FROM %1").arg(headerTable));
     auto w = openOverHeader();
     const QString rows = rowsTable(*w);
@@ -357,12 +369,32 @@ TEST_P(DeletedHeaderRows, EliminarOverAHeaderAnotherUserDeleted) {
     // The window as with no header: Eliminar stands only for rows left without it.
     EXPECT_EQ(w->btnEliminar->isEnabled(), !cascade);
     EXPECT_FALSE(w->btnImprimir->isEnabled());
+    if (headerMeanwhile) {
+      Connection other;
+      other.markAsAnotherUsers();
+      other.open(gsConexion);
+      storeHeader(other);
+    }
     ui().reset();
     test::freeAtEveryBox(cn(), test::requestRowDelete(gsIdSolicitud));
     ui().answers = {MsgAnswer::Yes};
     w->btnEliminar_Click();
     if (cascade) {
       EXPECT_EQ(texts(), QStringList());
+      continue;
+    }
+    if (headerMeanwhile) {
+      // The question and the one box; the window shows that user's header over the rows.
+      EXPECT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+      EXPECT_TRUE(last().contains(QStringLiteral("Error: 3197"))) << last().toStdString();
+      EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText(RowStore::Delete)))
+          << last().toStdString();
+      EXPECT_EQ(count(headerTable), 1);
+      EXPECT_EQ(count(rows), 1);
+      EXPECT_TRUE(w->hasHeaderRow());
+      EXPECT_FALSE(w->isEmpty(c().shownField()));
+      EXPECT_EQ(grid(*w)->rows(), 1);
+      EXPECT_TRUE(w->btnEliminar->isEnabled());
       continue;
     }
     ASSERT_FALSE(texts().isEmpty());

@@ -41,7 +41,7 @@ inline void deleteWithoutCascade(const QString& connectionString, const QString&
   other.markAsAnotherUsers();
   other.open(connectionString);
   if (other.engine() == Engine::Sqlite)
-    other.execute(QStringLiteral("DROP TRIGGER \"TR_%1_BORRA\"").arg(table));
+    other.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"TR_%1_BORRA\"").arg(table));
   else
     other.execute(QStringLiteral("SET session_replication_role = replica"));
   other.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(table), {id});

@@ -87,7 +87,9 @@ void AnnexWindow::btnEliminar_Click() {
         // Refused (3197, nothing deleted) when another user deleted the header meanwhile.
         rs.moveFirst();
         rs.deleteCurrent();
-      } else if (rows == 0) {
+      } else if (rows == 0 || readHeaderForUpdate(false)) {
+        // Nothing left to delete, or a header another user saved over the rows meanwhile
+        // (read under the lock, as a row store reads it): theirs now, nothing is deleted.
         throw DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
                       rowChangedByAnotherUserText(RowStore::Delete));
       }
@@ -106,7 +108,8 @@ void AnnexWindow::btnEliminar_Click() {
     if (!def_.texts.deleted.text.isEmpty()) showMessage(def_.texts.deleted);
     return;
   } catch (const DbError& e) {
-    // Shown as deleted, as a refused save shows it; then the one box.
+    // Shown as stored now (deleted, or another user's header), as a refused save shows it;
+    // then the one box.
     gone = isRowChangedByAnotherUser(e);
     if (gone) showHeaderGone(std::current_exception());
     if (def_.errorBox != ErrorBox::OwnForDelete)

@@ -277,8 +277,9 @@ class AnnexWindow : public QDialog {
   bool detailRowsShown() const;
   // Deletes the request's rows of those grids' tables; how many (AnnexDelete.cpp).
   int deleteDetailRows();
-  // After Eliminar was refused for a header another user deleted: the header as deleted
-  // (readHeaderAgain), the grids as stored, the buttons as with no header (AnnexDelete.cpp).
+  // After Eliminar was refused for a header another user deleted or saved meanwhile: the
+  // header as read again (readHeaderAgain), the grids as stored, the buttons by the header
+  // (AnnexDelete.cpp).
   void showHeaderGone(const std::exception_ptr& failure);
   // Eliminar also stands for rows an earlier program left without their header.
   void showButtonsForRow(bool stored);

@@ -208,7 +208,12 @@ bool TotalsRowWindow::takeTotalsRow(bool refuseDeleted, bool& created) {
 }
 
 void TotalsRowWindow::writeTotals(bool emptyRow, bool created, Held held) {
-  if (emptyRow && created) return;
+  if (emptyRow && created) {
+    if (grid()->rows() == 0) return;
+    // Rows an earlier build left without their totals row: it is made with their sums, one
+    // past money's range held as none, as a row store holds it.
+    held = Held::PastSums;
+  }
   const std::vector<QVariant> values = sums(held);
   Recordset& rs = header();
   try {
@@ -274,7 +279,7 @@ bool TotalsRowWindow::totalsStep(bool emptyRow) {
     sg_MostrarError(totals_.totalsLabel);
     return false;
   }
-  if (created && emptyRow) {
+  if (created && emptyRow && grid()->rows() == 0) {
     ps_MostrarTotales();
     btnGuardar->setEnabled(!totals_.emptyRowDisablesCommands);
     btnImprimir->setEnabled(!totals_.emptyRowDisablesCommands);
@@ -376,10 +381,13 @@ void TotalsRowWindow::btnEliminar_Click() {
       // store holds the totals row until it commits; its delete waits for it, and the
       // database's cascade then takes the row that store added.
       UnitOfWork tx(gcnConexion);
-      for (const QString& table : {g->def().table, def().table})
+      for (const QString& table : {g->def().table, def().table}) {
+        // The totals row alone is no deletion: where no row was left, nothing is deleted.
+        if (table == def().table && deleted == 0) break;
         deleted += gcnConexion.execute(QStringLiteral("DELETE FROM ") + gcnConexion.quoted(table) +
                                            QStringLiteral(" WHERE ID_SOLICITUD = ?"),
                                        {gsIdSolicitud}, def().labels.removeAll);
+      }
       tx.commit();
     }
     refused = deleted == 0;

@@ -76,7 +76,8 @@ class TotalsRowWindow : public AnnexWindow {
   // The totals step. With a totals row: the sums of the stored detail rows are computed,
   // shown and stored. Without one, `emptyRow` creates it holding only the request (the
   // capturing profile's load, the delete of everything); otherwise it is created with the
-  // sums at once. Nothing for a reading profile. False when it stored nothing (the error box
+  // sums at once (so does `emptyRow` over rows the grid shows: rows an earlier build left
+  // without it). Nothing for a reading profile. False when it stored nothing (the error box
   // was shown on a failure).
   bool totalsStep(bool emptyRow = false);
   // The stored totals row in the boxes (nothing without one); the buttons stay.
@@ -129,8 +130,8 @@ class TotalsRowWindow : public AnnexWindow {
   // box given); throws when the read or the making fails, or (`refuseDeleted`) when another
   // user deleted the totals row the window holds (3197).
   bool takeTotalsRow(bool refuseDeleted, bool& created);
-  // The sums written to the totals row taken, but for a row just made by `emptyRow` (it stays
-  // empty). Throws when a sum or the store fails.
+  // The sums written to the totals row taken, but for a row just made by `emptyRow` under an
+  // empty grid (it stays empty). Throws when a sum or the store fails.
   void writeTotals(bool emptyRow, bool created, Held held);
   // takeTotalsRow, then writeTotals, in the transaction the caller holds.
   bool storeTotals(bool emptyRow, bool& created, Held held = Held::None);

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/framework/Columns.h"
@@ -122,10 +123,17 @@ TEST_P(TotalsRowWindowTest, TotalsRowLifeByProfileAndAction) {
     bool totalsFirst;  // and their totals row
     enum { OpenClose, AddRow, DeleteAll, DeleteLast } action;
     QString after;  // the totals row afterwards
+    // A second row whose deposits take their sum past money's range.
+    bool pastRange = false;
   };
   const Case cases[] = {
       {"registro opens and closes empty", "REGISTRO", false, false, Case::OpenClose, "-"},
-      {"registro opens with rows", "REGISTRO", true, false, Case::OpenClose, "||"},
+      // Rows an earlier build left without their totals row: it is made with their sums, a
+      // sum past money's range left empty as a row store leaves it; Eliminar removes them.
+      {"registro opens with rows", "REGISTRO", true, false, Case::OpenClose, "10|4|0"},
+      {"registro opens with rows past the range", "REGISTRO", true, false, Case::OpenClose, "|4|0",
+       true},
+      {"registro deletes rows without totals row", "REGISTRO", true, false, Case::DeleteAll, "||"},
       {"administracion opens empty", "ADMINISTRACION", false, false, Case::OpenClose, "-"},
       {"administracion's first row", "ADMINISTRACION", false, false, Case::AddRow, "10|4|0"},
       {"delete all without totals row", "ADMINISTRACION", true, false, Case::DeleteAll, "||"},
@@ -138,6 +146,8 @@ TEST_P(TotalsRowWindowTest, TotalsRowLifeByProfileAndAction) {
     cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A_DETALLE"));
     cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A"));
     if (c.rows) detail(QStringLiteral("BANCO1"), QStringLiteral("1"), "10", "4", "0.5");
+    if (c.pastRange)
+      detail(QStringLiteral("BANCO2"), QStringLiteral("2"), "922337203685477", "0", "0");
     if (c.totalsFirst)
       cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIDE16A (ID_SOLICITUD, SUMA_DEPOSITOS) "
                                   "VALUES (?, ?)"),
@@ -165,6 +175,7 @@ TEST_P(TotalsRowWindowTest, TotalsRowLifeByProfileAndAction) {
         EXPECT_EQ(last(), QStringLiteral("El registro se guardó correctamente."));
         break;
       case Case::DeleteAll:
+        EXPECT_TRUE(w.btnEliminar->isEnabled());
         w.btnEliminar_Click();
         if (w.canEdit()) {
           EXPECT_EQ(last(), QStringLiteral("Registros eliminados."));
@@ -221,8 +232,9 @@ TEST_P(TotalsRowWindowTest, ClosingRuleAndTheDependentAnnexReminder) {
 }
 
 // What another clerk did while the window showed its rows: rows stored under the empty
-// totals row keep it (and themselves) on closing; everything deleted first leaves Eliminar
-// nothing to delete, which it says, and the empty totals row is made again.
+// totals row keep it (and themselves) on closing; the rows deleted first leave Eliminar
+// nothing to delete, which it says (the totals row alone is no deletion), and the empty
+// totals row stands.
 TEST_P(TotalsRowWindowTest, ClosingAndEliminarAfterAnotherClerk) {
   const QString plain = QStringLiteral("¿Realmente desea cerrar el módulo?");
   {
@@ -239,19 +251,33 @@ TEST_P(TotalsRowWindowTest, ClosingAndEliminarAfterAnotherClerk) {
     EXPECT_EQ(totalsRow(), QStringLiteral("10||"));
     EXPECT_EQ(detailRows(), 1);
   }
-  Ventana w;
-  ASSERT_TRUE(w.load());
-  ASSERT_EQ(w.grid()->rows(), 1);
-  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A"));
-  ASSERT_EQ(detailRows(), 0);  // the cascade's
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnEliminar_Click();
-  ASSERT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
-  EXPECT_TRUE(texts()[1].contains(QStringLiteral("Error: 3197")));
-  EXPECT_TRUE(texts()[1].endsWith(rowChangedByAnotherUserText(RowStore::Delete)));
-  EXPECT_EQ(totalsRow(), QStringLiteral("||"));
-  EXPECT_EQ(w.grid()->rows(), 0);
+  const std::pair<const char*, std::function<void()>> deletes[] = {
+      {"the totals row, its rows by the cascade",
+       [&] { cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A")); }},
+      {"everything, then the empty totals row made again, as Eliminar does",
+       [&] {
+         cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A"));
+         cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIDE16A (ID_SOLICITUD) VALUES (?)"),
+                      {gsIdSolicitud});
+       }},
+  };
+  for (const auto& [name, otherClerk] : deletes) {
+    SCOPED_TRACE(name);
+    if (detailRows() == 0) detail(QStringLiteral("BANCO1"), QStringLiteral("1"), "10", "4", "0.5");
+    Ventana w;
+    ASSERT_TRUE(w.load());
+    ASSERT_EQ(w.grid()->rows(), 1);
+    otherClerk();
+    ASSERT_EQ(detailRows(), 0);  // the cascade's
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    w.btnEliminar_Click();
+    ASSERT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts()[1].contains(QStringLiteral("Error: 3197")));
+    EXPECT_TRUE(texts()[1].endsWith(rowChangedByAnotherUserText(RowStore::Delete)));
+    EXPECT_EQ(totalsRow(), QStringLiteral("||"));
+    EXPECT_EQ(w.grid()->rows(), 0);
+  }
 }
 
 TEST_P(TotalsRowWindowTest, AnnexWithoutSaveCommandsShowsZeroAndWarnsEveryEditor) {
