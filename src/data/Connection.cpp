@@ -3,6 +3,7 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -245,6 +246,15 @@ void Connection::openNow(const QString& connectionString) {
     throw DbError(kConnectError, source, kOpenFailed + text);
   }
   db_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (engine_ == Engine::Sqlite) {
+    const QByteArray path = QFile::encodeName(db_.databaseName());
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+      cache_->filePath = path;
+      cache_->fileDevice = st.st_dev;
+      cache_->fileInode = st.st_ino;
+    }
+  }
   if (engine_ == Engine::Postgres) {
     try {
       // A statement that meets a row another session holds waits no longer than a store
@@ -297,6 +307,7 @@ void Connection::close() {
   if (cache_) {
     cache_->finalizeSqlite();
     cache_->sqliteHandle = nullptr;
+    cache_->filePath.clear();
     cache_->schemaChangedInTransaction = false;
     cache_->transactionEnded.reset();
     cache_->leftOpen = false;
@@ -463,6 +474,12 @@ void Connection::readyToRun(const QString& sql, const QString& source) {
           QStringLiteral("La base de datos deshizo la transacción; no se guardó nada."), sql));
     // Run outside the transaction its scopes believe open, a statement would store alone.
     if (cache_->transactionEnded) throw *cache_->transactionEnded;
+  } else if (fileReplaced()) {
+    // The engine would go on reading the file it holds and refuse every store as read-only:
+    // told once as lost, and the next statement opens the file the path names now.
+    cache_->lost = true;
+    throw lostError(source, sql,
+                    QStringLiteral("El archivo de la base de datos fue reemplazado por otro."));
   } else if (cache_->leftOpen) {
     // A transaction a failed COMMIT left open on the engine is undone before anything else.
     if (engineInTransaction()) {

@@ -81,7 +81,16 @@ class Connection {
   // connection string, through open(), before it runs; inside one, statements fail at once
   // until the outermost unit has ended. A reopening that fails is told the same way, and the
   // next statement tries again. close() ends that.
+  // A database file is lost the same way once its path names another file than the one
+  // opened (a copy renamed over it): seen before each statement outside a unit of work, and at
+  // a unit's start. The reopening opens the file the path names now.
   bool isOpen() const;
+  // Run after each reopening of a database file, which may be another database by now: a text
+  // it returns refuses the file, told as the statement's failure, the connection still lost.
+  // The start-up sets its own check of the schema; close() keeps it.
+  void setReopeningCheck(std::function<QString(Connection&)> check) {
+    reopeningCheck_ = std::move(check);
+  }
   // The last opening of this connection (open() or a reopening) failed, and none has
   // succeeded since (close() forgets it): a step that would only run a statement to tell the
   // failure can see that the statement would wait on the server once more.
@@ -203,6 +212,8 @@ class Connection {
   std::vector<ColumnInfo> sqliteColumns(::sqlite3_stmt* stmt, const QString& sql,
                                         bool hasRow);
   DbError sqliteError(const QString& source, const QString& sql) const;
+  // The database file's path names another file than the one opened.
+  bool fileReplaced() const;
   QString sqliteSignature();
   QString defaultSource() const;
 
@@ -211,6 +222,7 @@ class Connection {
   QSqlDatabase db_;
   Engine engine_ = Engine::Sqlite;
   bool anotherUsers_ = false;
+  std::function<QString(Connection&)> reopeningCheck_;
   int lockWaitMs_;
   int transactionDepth_ = 0;
   // Runs and forgets the undo registered at a depth above `depth`.

@@ -97,15 +97,23 @@ DbError Connection::lostError(const QString& source, const QString& sql,
 
 void Connection::openAgain(const QString& sql, const QString& source) {
   const QString connectionString = connectionString_;
+  QString refusal;
   try {
     // The whole opening, so that the new session has every setting the first one had.
     open(connectionString);
+    // The path may name another database file by now.
+    if (engine_ == Engine::Sqlite && reopeningCheck_) refusal = reopeningCheck_(*this);
   } catch (const DbError& e) {
+    cache_->lost = true;  // also where the check could not read the file
     // Still lost (open() has kept the string and the engine): the next statement outside a
     // unit of work tries again.
     QString said = e.description();
     if (said.startsWith(kOpenFailed)) said = said.mid(kOpenFailed.size());
     throw lostError(source, sql, said);
+  }
+  if (!refusal.isEmpty()) {
+    cache_->lost = true;
+    throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source, refusal, sql);
   }
 }
 
@@ -113,7 +121,11 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
   const QString src = source.isEmpty() ? defaultSource() : source;
   const QString code = e.nativeErrorCode();
   QString text = driverWords(e);
-  if (engine_ == Engine::Postgres && (endsSession(code) || serverLost())) {
+  // SQLITE_READONLY_DBMOVED: the database file was renamed or replaced under the connection.
+  const bool fileMoved = engine_ == Engine::Sqlite && cache_ && cache_->sqliteHandle &&
+                         (code.toInt() & 0xff) == SQLITE_READONLY &&
+                         sqlite3_extended_errcode(cache_->sqliteHandle) == SQLITE_READONLY_DBMOVED;
+  if (fileMoved || (engine_ == Engine::Postgres && (endsSession(code) || serverLost()))) {
     // Lost from this statement on: nothing more runs on the session, even where the driver
     // would still send it.
     if (cache_) cache_->lost = true;

@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <QHash>
 #include <QMutex>
@@ -68,6 +69,10 @@ struct Connection::Cache {
     sqliteStatements.clear();
   }
   sqlite3* sqliteHandle = nullptr;
+  // The database file as opened: its path, device and inode.
+  QByteArray filePath;
+  dev_t fileDevice = 0;
+  ino_t fileInode = 0;
   QDeadlineTimer busyDeadline;  // read by the busy handler while limitBusyWait is in force
   std::map<QString, sqlite3_stmt*> sqliteStatements;  // read statements run on the handle
   std::shared_ptr<SchemaCache> schema;

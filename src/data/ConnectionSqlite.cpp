@@ -2,6 +2,7 @@
 // per connection), without the driver's copies.
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -170,6 +171,14 @@ DbError Connection::sqliteError(const QString& source, const QString& sql) const
   const QString code = QString::number(h ? sqlite3_extended_errcode(h) : -1);
   const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
   return errorFrom(QSqlError(QString(), text, QSqlError::StatementError, code), source, sql);
+}
+
+bool Connection::fileReplaced() const {
+  if (engine_ != Engine::Sqlite || cache_->filePath.isEmpty()) return false;
+  struct stat st {};
+  // A file merely gone is left to the engine: only another file at the path counts.
+  if (::stat(cache_->filePath.constData(), &st) != 0) return false;
+  return st.st_dev != cache_->fileDevice || st.st_ino != cache_->fileInode;
 }
 
 void Connection::querySqlite(const QString& sql, const QVariantList& params,

@@ -397,10 +397,14 @@ void DatabaseBuilder::createPostgres(const ConnectionSpec& server, const QString
 }
 
 QString DatabaseBuilder::fileConnectionString(const QString& path) {
-  return QStringLiteral(
-             "Provider=Microsoft.Jet.OLEDB.4.0;User Id=ADMIN;Persist Security Info=False;"
-             "Jet OLEDB:Database Password=;Data Source=%1;")
-      .arg(QDir::toNativeSeparators(path));
+  QString s = QStringLiteral(
+                  "Provider=Microsoft.Jet.OLEDB.4.0;User Id=ADMIN;Persist Security Info=False;"
+                  "Jet OLEDB:Database Password=;Data Source=%1;")
+                  .arg(QDir::toNativeSeparators(path));
+  // A connection string is a file's by ".MDB" in it: a file of another name says so in a pair
+  // the connection passes over.
+  if (!fg_EsArchivoMDB(s)) s += QStringLiteral("Extended Properties=.MDB;");
+  return s;
 }
 
 QString DatabaseBuilder::serverConnectionString(const QString& host, int port,

@@ -51,7 +51,8 @@ class DatabaseBuilder {
   static void createPostgres(const ConnectionSpec& server, const QString& database,
                              DatabaseKind kind, const QList<FirstPassword>& passwords = {});
 
-  // Connection strings in the form the start-up writes them.
+  // Connection strings in the form the start-up writes them; a file's names it a file
+  // whatever the file's name.
   static QString fileConnectionString(const QString& path);
   static QString serverConnectionString(const QString& host, int port, const QString& database,
                                         const QString& user, const QString& password);

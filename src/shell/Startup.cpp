@@ -182,7 +182,10 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
 
     gcnConexion.open(gsConexion);
     // A database built by another version of the program is named here, before a window
-    // fails on a table or column it lacks.
+    // fails on a table or column it lacks; and so is the database file the path names when
+    // the connection opens it again (another file put in its place while the program runs).
+    gcnConexion.setReopeningCheck(
+        [](Connection& cn) { return databaseSchemaRefusal(cn, cn.connectionString()); });
     if (const QString refusal = databaseSchemaRefusal(gcnConexion, gsConexion);
         !refusal.isEmpty()) {
       if (closeSplash) closeSplash();

@@ -97,14 +97,18 @@ wAdministrador::wAdministrador(QWidget* parent) : QDialog(parent) {
   resize(900, 560);
   sg_CentrarForma(this);
 
+  bool opened = false;
   try {
     if (gcnConexion.isOpen()) gcnConexion.close();
     gcnConexion.open(gsConexion);
+    opened = true;
   } catch (const DbError& e) {
     sg_MostrarError(kLabel, e);
   }
   SSTab->setCurrentIndex(0);
-  SSTab_Click(0);
+  // Reading the first tab after a failed opening would open it again at once: a second wait
+  // and a second box for the same failure. A tab chosen later tries again.
+  if (opened) SSTab_Click(0);
   connect(SSTab, &QTabWidget::currentChanged, this, &wAdministrador::SSTab_Click);
 }
 

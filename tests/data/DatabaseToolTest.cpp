@@ -87,6 +87,23 @@ TEST(DatabaseToolTest, OfficeDatabasesTakeTheirFirstPasswordsFromStandardInput) 
   EXPECT_FALSE(r.errors.contains(QStringLiteral("Falta la contraseña"))) << r.errors.toStdString();
 }
 
+// A path is a database file whatever its name: created and upgraded as one, never taken for
+// the name of a server.
+TEST(DatabaseToolTest, APathOfAnyNameIsADatabaseFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"a.mdb", "a.db", "sin_extension"}) {
+    SCOPED_TRACE(name);
+    const QString file = dir.filePath(QString::fromLatin1(name));
+    ToolRun r = runTool({QStringLiteral("create-file"), QStringLiteral("--kind"),
+                         QStringLiteral("contribuyente"), file});
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    r = upgrade(file);
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("ya está al día."))) << r.output.toStdString();
+  }
+}
+
 TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cstdio>
 
 #include "ShellTestSupport.h"
 #include "base/ORBECriptoAPI.h"
@@ -398,6 +399,46 @@ TEST_P(StartupDbTest, AnotherDbUnderThisSchemaNumberIsNamedAsSuch) {
                         {1})
                 .toString(),
             QStringLiteral("38,39,41,42"));
+}
+
+// Another database file renamed over the one open while the program runs is checked as the
+// start-up checks the database once the connection opens it: an earlier program's is refused
+// with the start-up's message, again at each statement, until the path names a database of
+// this program.
+TEST_P(StartupDbTest, AFileRenamedOverTheOpenOneIsCheckedAsAtTheStart) {
+  officeIni();
+  ASSERT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
+  const QString path = QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB"));
+  const QString earlier = path + QStringLiteral(".anterior.MDB");
+  const QString current = path + QStringLiteral(".actual.MDB");
+  ASSERT_TRUE(QFile::copy(path, earlier));
+  ASSERT_TRUE(QFile::copy(path, current));
+  {
+    Connection other;
+    other.open(DatabaseBuilder::fileConnectionString(earlier));
+    other.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
+  }
+  const auto putInPlace = [&](const QString& file) {
+    return std::rename(QFile::encodeName(file).constData(), QFile::encodeName(path).constData());
+  };
+  const auto failure = [] {
+    try {
+      gcnConexion.scalar(QStringLiteral("SELECT COUNT(*) FROM CAT_ALS"));
+    } catch (const DbError& e) {
+      return e.description();
+    }
+    return QString();
+  };
+  ASSERT_EQ(putInPlace(earlier), 0);
+  EXPECT_TRUE(
+      failure().startsWith(QStringLiteral("La conexión con la base de datos no está abierta.")));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(failure(), outdatedDatabaseMessage(gsConexion));
+    EXPECT_FALSE(gcnConexion.isOpen());
+  }
+  ASSERT_EQ(putInPlace(current), 0);
+  EXPECT_EQ(failure(), QString());
+  EXPECT_TRUE(gcnConexion.isOpen());
 }
 
 TEST_P(StartupDbTest, NullRegisteredVersionCountsAsEqual) {

@@ -151,9 +151,10 @@ TEST_F(ServerRestartTest, EachWindowTellsTheLostSessionOnceAndThenGoesOn) {
 }
 
 // A window that closes and opens the session's connection as it opens does so while the
-// database takes no connection: its opening fails and is told, and no box speaks the driver's
-// own words. Once the database takes connections again, the next action of a window open
-// before goes through, none of them opened again.
+// database takes no connection: its opening fails and is told in one box (each box is one more
+// wait on a server that may not answer), and no box speaks the driver's own words. Once the
+// database takes connections again, the next action of a window open before goes through, none
+// of them opened again.
 TEST_F(ServerRestartTest, AWindowsFailedOpeningLeavesTheConnectionToBeOpenedAgain) {
   const ConnectionSpec here = parseConnectionString(cn().connectionString());
   const QString database = here.database;
@@ -205,6 +206,13 @@ TEST_F(ServerRestartTest, AWindowsFailedOpeningLeavesTheConnectionToBeOpenedAgai
        [] {
          gsPerfil = QStringLiteral("ADMINISTRADOR");
          wAdministrador w;
+         gsPerfil = QStringLiteral("ANALISIS");
+       }},
+      {"a tab chosen in the administration after its failed opening",
+       [this] {
+         gsPerfil = QStringLiteral("ADMINISTRADOR");
+         wAdministrador w;
+         ui().reset();
          w.SSTab_Click(wAdministrador::kUserTab);
          gsPerfil = QStringLiteral("ANALISIS");
        }},
@@ -215,7 +223,7 @@ TEST_F(ServerRestartTest, AWindowsFailedOpeningLeavesTheConnectionToBeOpenedAgai
     ui().reset();
     c.open();
     const QString told = texts().join(u'|');
-    EXPECT_FALSE(told.isEmpty());
+    EXPECT_EQ(texts().size(), 1) << told.toStdString();
     for (const char* english : {"Driver not loaded", "QPSQL"})
       EXPECT_FALSE(told.contains(QLatin1String(english))) << told.toStdString();
     EXPECT_FALSE(cn().isOpen());
