@@ -84,7 +84,8 @@ const QVariant kMinusTop = Currency::fromRaw(-Currency::max().raw()).toVariant()
 // `summed` lifted to money's top in each; a fourth row (the last key) pushes the sum further;
 // `lowered` set to `lowTo` in the first; `followed` is the field (of the header or totals row)
 // that follows their sum, named `sum` in the box; a plain grid (`followed` -1) shows the sum in
-// its box `total` instead.
+// its box `total` instead. `figures` are followed fields that read no sum past the range: they
+// stay figures while it is.
 struct Mend {
   Cells header;  // the stored header fields (none pushes a field past the range)
   int keyColumn;
@@ -96,6 +97,7 @@ struct Mend {
   const char* sum;
   const char* total = nullptr;
   Cells row{};  // the rows typed, where not the case's row
+  std::vector<int> figures{};
 };
 
 struct RangeCase {
@@ -229,6 +231,10 @@ Mend companyMend(Cells header, int rfc, const char* summed, int lowered, int fol
           followed,
           sum};
 }
+Mend keepingFigures(Mend m, std::vector<int> figures) {
+  m.figures = std::move(figures);
+  return m;
+}
 Mend creditedMend(int followed, const char* sum) {
   return {{{1, "8"}},
           ide::kInicioA,
@@ -303,7 +309,11 @@ const RangeCase kCases[] = {
      false,
      std::nullopt,
      {},
-     paymentsMend(wAnexoHTRADIV::kPaidIsr.a, "1")},
+     // The IMPAC column reads the IMPAC paid alone.
+     keepingFigures(paymentsMend(wAnexoHTRADIV::kPaidIsr.a, "1"),
+                    {wAnexoHTRADIV::kPaidImpac.a, wAnexoHTRADIV::kPaidImpac.d,
+                     wAnexoHTRADIV::kPaidImpac.total, wAnexoHTRADIV::kBalanceImpac.b,
+                     wAnexoHTRADIV::kBalanceImpac.c, wAnexoHTRADIV::kBalanceImpac.e})},
     {"Anexo9",
      test::annexWindow<wAnexoHTRRC1>(),
      "ANEXO 9",
@@ -376,9 +386,13 @@ const RangeCase kCases[] = {
      false,
      std::nullopt,
      {},
-     companyMend({{1, "OF-1"}, {17, 30}}, wAnexoHTRC::RFC_EMPRESA, "UTILIDAD_CONSOLIDABLE",
-                 wAnexoHTRC::ING_ACUMULABLES, 2,
-                 "G. UTILIDAD CONSOLIDABLE ( C*F-0.4*D*F cuando C es positivo )")},
+     // N's 1,000 makes X negative under a small sum: X and its tax are 0 then. The losses and
+     // the controlling company's sums are other sums.
+     keepingFigures(
+         companyMend({{1, "OF-1"}, {7, Currency::fromUnits(1000).toVariant()}, {17, 30}},
+                     wAnexoHTRC::RFC_EMPRESA, "UTILIDAD_CONSOLIDABLE", wAnexoHTRC::ING_ACUMULABLES,
+                     2, "G. UTILIDAD CONSOLIDABLE ( C*F-0.4*D*F cuando C es positivo )"),
+         {3, 4, 5})},
     // e = c + d + b - a, b at the top.
     {"Anexo10E",
      test::annexWindow<wAnexoHTAC>(),
@@ -391,8 +405,11 @@ const RangeCase kCases[] = {
      false,
      QDate(2009, 6, 30),
      {},
-     companyMend({{1, "OF-1"}, {2, "2"}, {8, 1}}, wAnexoHTAC::RFC_EMPRESA, "ACTIVO_CONSOLIDADO",
-                 wAnexoHTAC::VALOR_PROM_ACTIVO, 3, "F. VALOR DEL ACTIVO CONSOLIDADO (C x E)")},
+     // The controlling company's sum is another; g (e times the rate, in whole pesos) reads e.
+     keepingFigures(
+         companyMend({{1, "OF-1"}, {2, "2"}, {8, 1}}, wAnexoHTAC::RFC_EMPRESA, "ACTIVO_CONSOLIDADO",
+                     wAnexoHTAC::VALOR_PROM_ACTIVO, 3, "F. VALOR DEL ACTIVO CONSOLIDADO (C x E)"),
+         {4})},
     // N = K - L - M: the row's 10% becomes K under an I at the top, L at minus the top.
     {"Anexo2ABis",
      test::annexWindow<wAnexoHTIA2BIS>(),
@@ -874,7 +891,7 @@ class MendedPastTheRange : public FollowedSumsRange {
   // Every field that follows the rows as the window's own formulas give it over the stored
   // header and rows, the summed column of every row set to `units` pesos for the moment (in a
   // transaction that is undone); as stored without `units`.
-  std::map<int, QString> formulas(const QString& rows, std::optional<int> units) {
+  std::map<int, QString> formulas(const QString& rows, std::optional<qint64> units) {
     std::map<int, QString> out;
     UnitOfWork undone(cn());
     if (units)
@@ -889,18 +906,27 @@ class MendedPastTheRange : public FollowedSumsRange {
     return out;
   }
   // After a stored step: every field that follows the rows is stored and shown as its formula
-  // gives it, but those that read the sum past money's range (they move with the summed
-  // column), which are stored and shown empty.
+  // gives it, but those that read the sum past money's range, which are stored and shown
+  // empty. They are the fields that move with the summed column: set far apart and of both
+  // signs, so that no rounding to whole pesos, clamp at 0 or threshold gives one answer.
   void expectFollowersAsTheirFormulas(AnnexWindow& w, bool past) {
     const QString table = w.def().table;
     const QString rows = w.grid(c().grid)->def().table;
-    const auto atZero = formulas(rows, past ? std::optional<int>(0) : std::nullopt);
+    const auto atZero = formulas(rows, past ? std::optional<qint64>(0) : std::nullopt);
     if (atZero.empty()) return;  // a totals row: its one sum is the followed field
-    const auto atOne = past ? formulas(rows, 1) : atZero;
-    if (past) EXPECT_NE(atZero.at(c().mend->followed), atOne.at(c().mend->followed));
+    std::vector<std::map<int, QString>> others;
+    if (past)
+      for (const qint64 units : {1LL, 1'000'000'000LL, -3'000'000'007LL})
+        others.push_back(formulas(rows, units));
+    const auto moves = [&](int index) {
+      for (const auto& other : others)
+        if (other.at(index) != atZero.at(index)) return true;
+      return false;
+    };
+    if (past) EXPECT_TRUE(moves(c().mend->followed));
     for (const auto& [index, expected] : atZero) {
       SCOPED_TRACE(index);
-      const bool empty = expected != atOne.at(index);
+      const bool empty = moves(index);
       const QVariant stored = cn().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID_SOLICITUD = ?")
                                               .arg(cn().quoted(column(table, index)), table),
                                           {gsIdSolicitud});
@@ -908,6 +934,13 @@ class MendedPastTheRange : public FollowedSumsRange {
       if (!stored.isNull() && !empty)
         EXPECT_EQ(Currency::fromVariant(stored), Currency::parse(expected).value_or(Currency()));
       EXPECT_EQ(w.fieldText(index), empty ? QString() : expected);
+    }
+    // A field that reads no sum past the range is a figure, stored and shown.
+    for (int index : c().mend->figures) {
+      SCOPED_TRACE(index);
+      EXPECT_FALSE(moves(index));
+      EXPECT_FALSE(atZero.at(index).isEmpty());
+      EXPECT_FALSE(w.fieldText(index).isEmpty());
     }
   }
 };
@@ -1021,37 +1054,48 @@ class FileStatements {
 // A row store or delete reads each sum once, added by the database: the step of the header or
 // totals row that follows the row takes the sums its range check has just read, inside the
 // transaction, and so do the steps after the commit (the header's calculation on screen, the
-// sums under the grid).
+// sums under the grid). So it does past money's range, where the calculation runs once for each
+// of its stand-ins.
 TEST_P(MendedPastTheRange, AStoreOrADeleteReadsEachSumOnce) {
   if (engine() != Engine::Sqlite) GTEST_SKIP() << "the file's statement trace";
   std::optional<ScopedClock> clock;
   if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
-  std::unique_ptr<AnnexWindow> w = openOverThreeRows(false);
-  ASSERT_FALSE(HasFailure());
-  DataGrid* g = grid(*w);
-  for (const bool remove : {false, true}) {
-    SCOPED_TRACE(remove ? "delete" : "store");
-    ui().reset();
-    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
-    g->setRow(0);
-    if (!remove) g->setCellValue(c().mend->lowered, QString::fromLatin1(c().mend->lowTo));
-    QStringList sent;
-    {
-      FileStatements trace;
-      ASSERT_TRUE(remove ? g->deleteSelected() : g->update()) << texts().join(u'|').toStdString();
-      sent = trace.sent;
+  std::unique_ptr<AnnexWindow> w;
+  for (const bool past : {false, true}) {
+    SCOPED_TRACE(past ? "past the range" : "inside the range");
+    if (w) {
+      const QString rows = w->grid(c().grid)->def().table;
+      w.reset();
+      cn().execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(rows),
+                   {gsIdSolicitud});
     }
-    QStringList sums;
-    bool inside = false, committed = false;
-    for (const QString& statement : sent) {
-      if (statement.startsWith(QStringLiteral("BEGIN"))) inside = true;
-      if (statement.startsWith(QStringLiteral("COMMIT"))) committed = inside, inside = false;
-      if (statement.contains(QStringLiteral("exact_sum("))) sums << statement;
+    w = openOverThreeRows(past);
+    ASSERT_FALSE(HasFailure());
+    DataGrid* g = grid(*w);
+    for (const bool remove : {false, true}) {
+      SCOPED_TRACE(remove ? "delete" : "store");
+      ui().reset();
+      ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+      g->setRow(0);
+      if (!remove) g->setCellValue(c().mend->lowered, QString::fromLatin1(c().mend->lowTo));
+      QStringList sent;
+      {
+        FileStatements trace;
+        ASSERT_TRUE(remove ? g->deleteSelected() : g->update()) << texts().join(u'|').toStdString();
+        sent = trace.sent;
+      }
+      QStringList sums;
+      bool inside = false, committed = false;
+      for (const QString& statement : sent) {
+        if (statement.startsWith(QStringLiteral("BEGIN"))) inside = true;
+        if (statement.startsWith(QStringLiteral("COMMIT"))) committed = inside, inside = false;
+        if (statement.contains(QStringLiteral("exact_sum("))) sums << statement;
+      }
+      ASSERT_TRUE(committed) << sent.join(u'\n').toStdString();
+      EXPECT_FALSE(sums.isEmpty()) << sent.join(u'\n').toStdString();
+      EXPECT_EQ(sums.size(), QSet<QString>(sums.begin(), sums.end()).size())
+          << sums.join(u'\n').toStdString();
     }
-    ASSERT_TRUE(committed) << sent.join(u'\n').toStdString();
-    EXPECT_FALSE(sums.isEmpty()) << sent.join(u'\n').toStdString();
-    EXPECT_EQ(sums.size(), QSet<QString>(sums.begin(), sums.end()).size())
-        << sums.join(u'\n').toStdString();
   }
 }
 

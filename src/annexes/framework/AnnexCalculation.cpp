@@ -124,33 +124,42 @@ AnnexWindow::GivenWay AnnexWindow::calculateGivingWay(
     return r;
   };
   GivenWay out;
-  const Run first = run(Currency());
-  if (!first.past) {
-    if (first.failure) std::rethrow_exception(first.failure);
+  std::vector<Run> runs;
+  runs.push_back(run(Currency()));
+  if (!runs.front().past) {
+    if (runs.front().failure) std::rethrow_exception(runs.front().failure);
     return out;
   }
-  out.past = first.past;
-  out.cannotGive = first.cannotGive;
-  if (first.failure) {
+  out.past = runs.front().past;
+  // A formula may carry the sum in a value of its own to a later field, and round it, clamp it
+  // or compare it on the way: runs with stand-ins far apart and of both signs show every field
+  // that moves with it.
+  std::vector<std::map<int, QVariant>> given{values()};
+  for (const Currency standIn : {Currency::fromUnits(1), Currency::fromUnits(1'000'000'000),
+                                 Currency::fromUnits(-3'000'000'007LL)}) {
+    runs.push_back(run(standIn));
+    given.push_back(values());
+  }
+  std::set<int> set;
+  for (const Run& r : runs) {
+    out.cannotGive.insert(r.cannotGive.begin(), r.cannotGive.end());
+    set.insert(r.order.begin(), r.order.end());
+  }
+  for (const Run& r : runs) {
+    if (!r.failure) continue;
     // Stopped after the sum past the range, maybe by its stand-in: what it had not reached
     // cannot be given either.
-    out.reached = std::set<int>(first.order.begin(), first.order.end());
-    return out;
+    const std::set<int> reached(r.order.begin(), r.order.end());
+    for (int i : set)
+      if (!reached.count(i)) out.cannotGive.insert(i);
+    out.reached = set;
   }
-  // A formula may carry the sum in a value of its own to a later field: a second run with
-  // another stand-in shows every field that moves with it.
-  const std::map<int, QVariant> one = values();
-  const Run second = run(Currency::fromUnits(1));
-  const std::map<int, QVariant> two = values();
-  out.cannotGive.insert(second.cannotGive.begin(), second.cannotGive.end());
-  if (second.failure)
-    for (size_t k = second.order.size(); k < first.order.size(); ++k)
-      out.cannotGive.insert(first.order[k]);
-  for (const auto& [index, value] : one) {
-    const auto it = two.find(index);
-    if (it == two.end() || comparable(it->second) != comparable(value))
-      out.cannotGive.insert(index);
-  }
+  for (size_t k = 1; k < given.size(); ++k)
+    for (const auto& [index, value] : given.front()) {
+      const auto it = given[k].find(index);
+      if (it == given[k].end() || comparable(it->second) != comparable(value))
+        out.cannotGive.insert(index);
+    }
   return out;
 }
 

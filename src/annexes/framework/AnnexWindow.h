@@ -303,8 +303,8 @@ class AnnexWindow : public QDialog {
   struct GivenWay {
     std::optional<RuntimeError> past;  // the first sum past the range (none: none was met)
     std::set<int> cannotGive;          // the fields computed from it
-    // The fields set, when the calculation stopped at a failure after meeting the sum (it
-    // gave nothing further).
+    // The fields any run set, when a run stopped at a failure after meeting the sum (what no
+    // run reached is not given).
     std::optional<std::set<int>> reached;
   };
   GivenWay calculateGivingWay(const std::function<void()>& fresh,

@@ -71,11 +71,19 @@ class wAnexoSumas : public AnnexWindow {
  public:
   explicit wAnexoSumas(QWidget* parent = nullptr) : AnnexWindow(sumsDef(), parent) {}
   bool failing = false;
+  bool failingAfterTheSum = false;
 
  protected:
   void calculate() override {
     if (failing) throw RuntimeError(6, QStringLiteral("Desbordamiento"));
     grid()->computeTotals();
+    if (failingAfterTheSum) {
+      // D from the sum as taken, in a value of its own; a later formula fails.
+      const Currency sum = grid()->totalSums()[0].value_or(Currency());
+      setAmount(SUMA, sum);
+      setAmount(NETO, amount(IMPORTE) - sum);
+      throw RuntimeError(6, QStringLiteral("Desbordamiento"));
+    }
     setAmount(SUMA, grid()->totals()[0]->amount().value_or(Currency()));
     setAmount(NETO, amount(IMPORTE) - amount(SUMA));
   }
@@ -260,6 +268,34 @@ TEST_P(HeaderStepTest, RowsAreFollowedFromTheHeaderAsStoredNow) {
       EXPECT_EQ(stored(), afterA);
     }
     EXPECT_EQ(rows(), 2);
+  }
+}
+
+// Rows an earlier program stored past money's range, and a calculation that fails after taking
+// their sum: every field it set from the sum, in a value of its own as well, is stored and shown
+// empty.
+TEST_P(HeaderStepTest, ACalculationThatFailsPastTheRangeGivesNothingOfTheSum) {
+  for (const char* key : {"A", "B", "C"})
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_SUMAS_DET (ID_SOLICITUD, CLAVE, MONTO) "
+                                "VALUES (?, ?, ?)"),
+                 {gsIdSolicitud, QString::fromLatin1(key), Currency::max().toVariant()});
+  wAnexoSumas w;
+  w.failingAfterTheSum = true;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g->clearSelection();
+  g->selectRow(0);
+  ASSERT_TRUE(g->deleteSelected()) << ui().messages.size();
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_SUMAS_DET")).toInt(), 2);
+  for (const int field : {SUMA, NETO}) {
+    SCOPED_TRACE(field);
+    EXPECT_TRUE(cn().scalar(QStringLiteral("SELECT %1 FROM T_ANEXO_SUMAS WHERE ID_SOLICITUD = ?")
+                                .arg(field == SUMA ? "SUMA" : "NETO"),
+                            {gsIdSolicitud})
+                    .isNull());
+    EXPECT_EQ(w.fieldText(field), QString());
   }
 }
 
