@@ -165,6 +165,10 @@ class Connection {
   static QVariant fromStored(Engine engine, const QVariant& raw, ColumnKind kind);
   // Forgets cached table lists and column metadata (after DDL the layer does it itself).
   void invalidateSchemaCache();
+  // Another session changed the schema since (a table's columns): forgets that as well as the
+  // statements prepared, whose plans no longer hold (a server refuses a prepared query whose
+  // columns changed). None of them may be in use.
+  void schemaChangedElsewhere();
 
   QSqlDatabase& database() { return db_; }
 

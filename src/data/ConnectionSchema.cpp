@@ -39,6 +39,11 @@ void Connection::invalidateSchemaCache() {
   }
 }
 
+void Connection::schemaChangedElsewhere() {
+  invalidateSchemaCache();
+  cache_->statements.clear();
+}
+
 void Connection::loadSchemaCache() {
   if (cache_->schema && cache_->schema->loaded) return;
   QString sql;

@@ -588,8 +588,9 @@ void Recordset::keepForRollback(Change change, int added) {
 void Recordset::updateByKey() {
   requireEditable();
   if (editMode_ == EditMode::None) return;
-  // The rows not read yet are read first where the store would shift them: a new row
-  // joins the end, and a changed order or key may move the row among them.
+  // The rows not read yet are read first where the store would shift them: a new row takes
+  // its place among all of them (no later page brings it again), and a changed order or key
+  // may move the row among them.
   if (editMode_ == EditMode::AddNew || stagedMovesRow()) readAll();
   if (editMode_ == EditMode::Edit) {
     readRows(pos_ + 1);

@@ -111,11 +111,12 @@ class Recordset {
   // Null one by IS NULL), whatever it holds now: for rows read again under a lock, or rows
   // no other user has seen. A new row is read back by its insert itself, with what the
   // database filled in (numbering, defaults), and joins the rows at its place in the order the
-  // recordset was opened with (at the end without one), the other rows not read again; it
-  // becomes the current row. An update or delete that reaches no row (another user deleted the
-  // row, or changed its key) throws DbError kRowChangedByAnotherUser (data/RowConflict.h); one
-  // that reaches more than one row is rolled back and throws kRowKeyNotUnique. Either leaves
-  // the table and the recordset as they were: its rows, the current one and the staged values.
+  // recordset was opened with (without one, in the key's order its pages read, or at the end of
+  // rows read whole), the other rows not read again; it becomes the current row. An update or
+  // delete that reaches no row (another user deleted the row, or changed its key) throws DbError
+  // kRowChangedByAnotherUser (data/RowConflict.h); one that reaches more than one row is rolled
+  // back and throws kRowKeyNotUnique. Either leaves the table and the recordset as they were: its
+  // rows, the current one and the staged values.
   //
   // Every store and delete runs in a unit of work of its own (data/UnitOfWork.h), nested in
   // the caller's when there is one. When that work is undone (rolled back, or its commit
@@ -159,8 +160,10 @@ class Recordset {
   void deleteCurrent();
   bool editing() const { return editMode_ != EditMode::None; }
   // Whether the last new row stored stands at its place in the recordset's order. False when
-  // the order could not be told in memory (an ORDER BY of expressions) or the server placed it
-  // otherwise (its collation): the row then stands at the end until the next requery().
+  // the order could not be told in memory (an ORDER BY of expressions), the server placed it
+  // otherwise (its collation) or the insert handed back other columns than the recordset's
+  // (the table changed since it was opened): the row then stands at the end, as typed, until
+  // the next requery().
   bool addedInOrder() const { return addedInOrder_; }
 
   // The table an editable recordset works on ("" for a query).
@@ -206,9 +209,18 @@ class Recordset {
   // as stored; false in `inOrder` where that place is not the one of the recordset's order.
   void storeNewRow();
   int placeOfNewRow(const QVariantList& row, bool& inOrder);
-  // Compares the row read at `row` with `other` by the recordset's order (below 0: the row
-  // read comes first); `byText` is set when two texts that differ decided.
+  // Compares the row read at `row` with `other` by the order of the rows read (below 0: the
+  // row read comes first); `byText` is set when two texts that differ decided.
   int compareInOrder(int row, const QVariantList& other, bool& byText) const;
+  // The order the rows read stand in, which a new row's place follows, and its fields: the
+  // pages' where the rows were read in pages (the recordset's own order, or its key where it
+  // has none), otherwise the recordset's own. Empty: a new row joins the end.
+  const std::vector<dialect::OrderTerm>& orderRead() const {
+    return pageFields_.empty() ? rowOrder_ : pageOrder_;
+  }
+  const std::vector<int>& orderReadFields() const {
+    return pageFields_.empty() ? rowOrderFields_ : pageFields_;
+  }
   // Bumped at every reading of the whole result: an undo kept before it no longer applies.
   int generation_ = 0;
   // Lives as long as this object at this address: an undo never reaches a recordset gone.
@@ -254,14 +266,15 @@ class Recordset {
   QString pageOrderBy_;
   std::vector<dialect::OrderTerm> pageOrder_;
   QStringList pageNames_;        // pageOrder_'s columns as the table names them
-  std::vector<int> pageFields_;  // and their fields
+  std::vector<int> pageFields_;  // and their fields; none where the rows were read whole
   mutable QVariantList after_;   // their values in the last row read
   mutable ReadKeys readKeys_;    // of the rows read, while more_
   mutable bool more_ = false;
   std::vector<bool> orderFields_;  // fields the order (or the key) is made of
   // The place of a new row: the terms of the ORDER BY the recordset was opened with, then the
-  // key columns it does not name, and their fields. Empty without an ORDER BY: a new row joins
-  // the end. rowOrderKnown_ is false for an ORDER BY the program cannot compare.
+  // key columns it does not name, and their fields. Empty without an ORDER BY (a new row then
+  // follows the pages' order, or joins the end of rows read whole). rowOrderKnown_ is false
+  // for an ORDER BY the program cannot compare.
   std::vector<dialect::OrderTerm> rowOrder_;
   std::vector<int> rowOrderFields_;
   bool rowOrderKnown_ = true;

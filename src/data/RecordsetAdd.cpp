@@ -58,22 +58,20 @@ int compareForOrder(Engine engine, ColumnKind kind, const QVariant& a, const QVa
 int Recordset::compareInOrder(int row, const QVariantList& other, bool& byText) const {
   const qsizetype nf = fieldNames_.size();
   const QVariant* cells = cells_.constData() + qsizetype(row) * nf;
-  for (size_t t = 0; t < rowOrder_.size(); ++t) {
-    const int f = rowOrderFields_[t];
+  const std::vector<dialect::OrderTerm>& order = orderRead();
+  const std::vector<int>& fields = orderReadFields();
+  for (size_t t = 0; t < order.size(); ++t) {
+    const int f = fields[t];
     const int c =
         compareForOrder(cn_->engine(), fieldInfo_[size_t(f)].kind, cells[f], other[f], byText);
-    if (c != 0) return rowOrder_[t].descending ? -c : c;
+    if (c != 0) return order[t].descending ? -c : c;
   }
   return 0;
 }
 
 int Recordset::placeOfNewRow(const QVariantList& row, bool& inOrder) {
   inOrder = rowOrderKnown_;
-  if (rowOrder_.empty() || !rowOrderKnown_) return read_;
-  // The table's columns changed since the recordset was opened: a reading again places it.
-  for (int f : rowOrderFields_)
-    if (f >= fieldCount()) inOrder = false;
-  if (!inOrder) return read_;
+  if (orderRead().empty() || !rowOrderKnown_) return read_;
   // After the last row read that comes before it: the rows read are in the order (a row whose
   // ordered cells were changed since stays where it was read, and the search passes it by).
   int low = 0;
@@ -96,7 +94,7 @@ int Recordset::placeOfNewRow(const QVariantList& row, bool& inOrder) {
   const qsizetype nf = fieldNames_.size();
   const auto orderValues = [&](int r) {
     QVariantList v;
-    for (int f : rowOrderFields_) v << cells_[qsizetype(r) * nf + f];
+    for (int f : orderReadFields()) v << cells_[qsizetype(r) * nf + f];
     return v;
   };
   QVariantList keys;
@@ -106,11 +104,11 @@ int Recordset::placeOfNewRow(const QVariantList& row, bool& inOrder) {
       QStringLiteral("SELECT COUNT(*) FROM ") + cn_->quoted(table_) + whereKey(keys, values);
   if (low > 0)
     sql += QStringLiteral(" AND (") +
-           dialect::rowsAfter(cn_->engine(), rowOrder_, orderValues(low - 1), values) +
+           dialect::rowsAfter(cn_->engine(), orderRead(), orderValues(low - 1), values) +
            QStringLiteral(")");
   if (low < read_)
     sql += QStringLiteral(" AND NOT (") +
-           dialect::rowsAfter(cn_->engine(), rowOrder_, orderValues(low), values) +
+           dialect::rowsAfter(cn_->engine(), orderRead(), orderValues(low), values) +
            QStringLiteral(")");
   if (cn_->scalar(sql, values, source_).toLongLong() == 1) return low;
   inOrder = false;
@@ -122,7 +120,7 @@ void Recordset::storeNewRow() {
   // key the window reports and goes on from) leaves the transaction usable on the server; so
   // does a server's check of the row's place, so that its failure stores nothing.
   bool textOrder = false;
-  for (int f : rowOrderFields_)
+  for (int f : orderReadFields())
     textOrder = textOrder || (f < fieldCount() && fieldInfo_[size_t(f)].kind == ColumnKind::Text);
   std::optional<UnitOfWork> work;
   if (cn_->inTransaction() || (cn_->engine() != Engine::Sqlite && textOrder)) work.emplace(*cn_);
@@ -149,13 +147,19 @@ void Recordset::storeNewRow() {
   sql += QStringLiteral(" RETURNING *");
   Connection::ResultSet r;
   cn_->query(sql, values, source_, r, 1);
-  const bool back = r.rows == 1 && int(r.columns.size()) == nf;
+  // Columns other than the recordset's (the table changed since it was opened) cannot make
+  // its row: the row typed stands at the end until a reading again shows it as stored, which
+  // the statements prepared before the change cannot give.
+  bool back = r.rows == 1 && int(r.columns.size()) == nf;
+  for (int i = 0; back && i < nf; ++i)
+    back = r.columns[size_t(i)].name.compare(fieldNames_[i], Qt::CaseInsensitive) == 0;
+  if (!back) cn_->schemaChangedElsewhere();
   QVariantList row;
   row.reserve(nf);
   for (int i = 0; i < nf; ++i)
     row << (back ? r.cells[i] : (stagedSet_[i] ? staged_[i] : QVariant()));
-  bool inOrder = true;
-  const int at = placeOfNewRow(row, inOrder);
+  bool inOrder = false;
+  const int at = back ? placeOfNewRow(row, inOrder) : read_;
   keepForRollback(Change::Added, at);
   cells_.insert(qsizetype(at) * nf, nf, QVariant());
   for (int i = 0; i < nf; ++i) cells_[qsizetype(at) * nf + i] = std::move(row[i]);

@@ -56,6 +56,7 @@ void Recordset::readFirstRows() {
   more_ = false;
   after_.clear();
   readKeys_.clear();
+  pageFields_.clear();
   if (total <= kFirstRows) {
     readResult(sql_, params_, qsizetype(total) * columns);
     return;
@@ -64,10 +65,12 @@ void Recordset::readFirstRows() {
   const QString paged = pageSql(first);
   first << kFirstRows;
   readResult(paged, first, kFirstRows * columns);
-  pageFields_.clear();
   for (const QString& name : std::as_const(pageNames_)) {
     pageFields_.push_back(fieldIndex(name));
-    if (pageFields_.back() < 0) return;  // not a column of the result: these rows are all
+    if (pageFields_.back() < 0) {  // not a column of the result: these rows are all
+      pageFields_.clear();
+      return;
+    }
   }
   // Fewer rows than asked for: these are all (another user deleted some meanwhile).
   if (read_ < kFirstRows) return;

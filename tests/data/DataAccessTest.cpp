@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/Currency.h"
+#include "data/BulkInsert.h"
 #include "data/DatabaseBusy.h"
 #include "data/DbCurrency.h"
 #include "data/NullValueRecord.h"
@@ -503,6 +504,65 @@ TEST_P(DataAccessTest, ARecordsetHoldsWhatIsStoredOnceItsWorkIsUndone) {
         rs.requery();
         EXPECT_EQ(stored, rs.rows());
       }
+    }
+  }
+}
+
+// A table opened without an order, too large to be read whole, is read in pages by its key: a
+// new row stands where a reading again puts it, also one whose place is among the rows not read
+// yet when it is added (it shows once). Read whole, in no order, the table keeps it at the end.
+TEST_P(DataAccessTest, ANewRowStandsInTheKeysOrderWhereTheRowsAreReadInPages) {
+  const QString control = QStringLiteral("NO_CONTROL");
+  constexpr int kControl = 2;  // NO_CONTROL's place in T_REMANENTES
+  const auto controls = [&](const std::vector<QVariantList>& rows) {
+    QStringList out;
+    for (const QVariantList& row : rows) out << row.at(kControl).toString();
+    return out;
+  };
+  const auto open = [&](Recordset& rs) {
+    rs.openTable(cn(), QStringLiteral("T_REMANENTES"), {control},
+                 QStringLiteral("ID_SOLICITUD = ?"), {kId32}, QString(),
+                 Recordset::Reading::OnDemand);
+  };
+  for (const int rows : {5, 1500}) {
+    SCOPED_TRACE(rows);
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+    {
+      UnitOfWork tx(cn());
+      BulkInsert insert(cn(), QStringLiteral("T_REMANENTES"),
+                        {QStringLiteral("ID_SOLICITUD"), control}, QStringLiteral("prueba"));
+      for (int i = 0; i < rows; ++i)
+        insert.add({kId32, QStringLiteral("C%1").arg(i, 5, 10, QChar(u'0'))});
+      insert.finish();
+      tx.commit();
+    }
+    Recordset rs;
+    open(rs);
+    const bool paged = rs.rowsRead() < rs.recordCount();
+    EXPECT_EQ(paged, rows > 1000);
+    std::vector<QVariantList> atTheEnd = paged ? std::vector<QVariantList>() : rs.rows();
+    // The first one sorts among the rows not read yet.
+    for (const char* added : {"C01200a", "C00700a", "A", "Z"}) {
+      SCOPED_TRACE(added);
+      rs.addNew();
+      rs.setField(QStringLiteral("ID_SOLICITUD"), kId32);
+      rs.setField(control, QString::fromLatin1(added));
+      rs.updateByKey();
+      EXPECT_TRUE(rs.addedInOrder());
+      EXPECT_EQ(rs.field(control).toString(), QString::fromLatin1(added));
+      EXPECT_FALSE(rs.field(QStringLiteral("ID_REMANENTE")).isNull());
+      const std::vector<QVariantList> shown = rs.rows();
+      std::vector<QVariantList> expected;
+      if (paged) {
+        Recordset again;
+        open(again);
+        expected = again.rows();
+      } else {
+        atTheEnd.push_back(shown.at(size_t(rs.position())));
+        expected = atTheEnd;
+      }
+      EXPECT_EQ(controls(shown), controls(expected));
+      EXPECT_TRUE(shown == expected);  // as stored, numbering and capture date included
     }
   }
 }

@@ -253,6 +253,49 @@ TEST_P(DataGridDbTest, AnAddedRowStandsWhereTheServersCollationPlacesIt) {
   EXPECT_TRUE(errors.empty());
 }
 
+// Another program changes the table's columns behind the open grid: the insert hands back
+// other columns than the grid holds, so the rows are read again and the row added shows what
+// the database filled in (its number, its capture date) and takes its next edit.
+TEST_P(DataGridDbTest, ARowAddedAfterTheTablesColumnsChangedIsReadAgainWithTheRest) {
+  struct Case {
+    const char* name;
+    const char* change;
+  };
+  const Case cases[] = {
+      {"a column added", "ALTER TABLE \"T_REMANENTES\" ADD COLUMN \"OTRA\" VARCHAR(10)"},
+      {"a column renamed",
+       "ALTER TABLE \"T_REMANENTES\" RENAME COLUMN \"REMANENTE\" TO \"REMANENTE_B\""}};
+  fill(2);
+  const QString added = QStringLiteral("C00000a");
+  const auto storedOf = [&](const char* column) {
+    return cn().scalar(
+        QStringLiteral("SELECT %1 FROM T_REMANENTES WHERE NO_CONTROL = ?").arg(column), {added});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE NO_CONTROL = ?"), {added});
+    bindOrderedBy(QStringLiteral("NO_CONTROL"));
+    Connection other;
+    other.open(cn().connectionString());
+    other.execute(QString::fromLatin1(c.change));
+    enterRow(added, QStringLiteral("5"));
+    ASSERT_TRUE(grid->update());
+    EXPECT_EQ(shownControls(), storedControls(QStringLiteral("NO_CONTROL")));
+    const int at = int(shownControls().indexOf(added));
+    ASSERT_GE(at, 0);
+    EXPECT_FALSE(grid->cellValue(at, kIdRemanente).isNull());
+    EXPECT_EQ(grid->cellValue(at, kIdRemanente), storedOf("ID_REMANENTE"));
+    EXPECT_FALSE(grid->cellValue(at, kCaptura).isNull());
+    EXPECT_EQ(grid->cellValue(at, kCaptura), storedOf("F_CAPTURA"));
+    grid->setRow(at);
+    grid->setCellValue(kRemanente, QStringLiteral("X"));
+    grid->setCellValue(kHistorico, QStringLiteral("7"));
+    EXPECT_TRUE(grid->update());
+    EXPECT_EQ(Currency::fromVariant(storedOf("HISTORICO")), Currency::fromUnits(7));
+  }
+  EXPECT_TRUE(errors.empty()) << errors.size();
+}
+
 TEST_P(DataGridDbTest, ALargeBoundTableIsEditedAtItsFirstMiddleAndLastRows) {
   constexpr int kRows = 3000;
   fill(kRows);

@@ -12,7 +12,9 @@
 #include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
+#include "data/BulkInsert.h"
 #include "data/Recordset.h"
+#include "data/UnitOfWork.h"
 #include "support/CaptureRoutes.h"
 #include "support/WholePesosCases.h"
 
@@ -476,6 +478,50 @@ TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {
   ui().reset();
   ui().answers = {MsgAnswer::No};
   EXPECT_FALSE(w.Form_Unload());
+}
+
+// Over more rows than the grid reads at once, rows added stand where a reading again puts
+// them (by RFC and date), the first one among the rows not read yet, and none shows twice.
+TEST_P(AnexoHTIVAATest, AddedRowsStandWhereAReadingAgainPutsThem) {
+  constexpr int kRows = 1500;
+  {
+    UnitOfWork tx(cn());
+    BulkInsert insert(
+        cn(), QStringLiteral("T_ANEXO_HTIVAA"),
+        {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC_RET"), QStringLiteral("NOMBRE_RET"),
+         QStringLiteral("IMPORTE_RET"), QStringLiteral("FECHA_RET")},
+        QStringLiteral("prueba"));
+    // MMM010101A00 .. MMM010115A99
+    for (int i = 0; i < kRows; ++i)
+      insert.add({gsIdSolicitud,
+                  QStringLiteral("MMM0101%1A%2")
+                      .arg(1 + i / 100, 2, 10, QLatin1Char('0'))
+                      .arg(i % 100, 2, 10, QLatin1Char('0')),
+                  QStringLiteral("R"), Currency::fromUnits(1).toVariant(), QDate(2009, 5, 1)});
+    insert.finish();
+    tx.commit();
+  }
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  const auto shownRfcs = [&] {
+    QStringList out;
+    for (int r = 0; r < g->rows(); ++r) out << g->cellText(r, RFC);
+    return out;
+  };
+  for (const char* rfc : {"MMM010113A5B", "MMM010108A5B", "BBB010101BB1", "ZZZ010101ZZ1"}) {
+    SCOPED_TRACE(rfc);
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    ASSERT_TRUE(add(w, QString::fromLatin1(rfc), QStringLiteral("RETENEDOR"), QStringLiteral("5"),
+                    QStringLiteral("17/02/2009")))
+        << texts().join(u'|').toStdString();
+    EXPECT_EQ(g->cellText(g->row(), RFC), QString::fromLatin1(rfc));
+  }
+  const QStringList shown = shownRfcs();
+  EXPECT_EQ(shown.size(), kRows + 4);
+  g->requery();
+  EXPECT_EQ(shown, shownRfcs());
 }
 
 Q7305_DB_ENGINES(AnexoHTIVAATest);
