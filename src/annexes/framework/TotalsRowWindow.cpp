@@ -207,9 +207,19 @@ bool TotalsRowWindow::takeTotalsRow(bool refuseDeleted, bool& created) {
                 rowChangedByAnotherUserText(RowStore::Save));
 }
 
-void TotalsRowWindow::writeTotals(bool emptyRow, bool created, Held held) {
+qlonglong TotalsRowWindow::storedRows(const QString& label) const {
+  return gcnConexion
+      .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + gcnConexion.quoted(grid()->def().table) +
+                  QStringLiteral(" WHERE ID_SOLICITUD = ?"),
+              {gsIdSolicitud}, label)
+      .toLongLong();
+}
+
+bool TotalsRowWindow::writeTotals(bool emptyRow, bool created, Held held) {
   if (emptyRow && created) {
-    if (grid()->rows() == 0) return;
+    // Counted under the totals row just made: a clerk's row store waits for it, so no row
+    // comes or goes before the commit.
+    if (storedRows(totals_.totalsLabel) == 0) return true;
     // Rows an earlier build left without their totals row: it is made with their sums, one
     // past money's range held as none, as a row store holds it.
     held = Held::PastSums;
@@ -224,11 +234,13 @@ void TotalsRowWindow::writeTotals(bool emptyRow, bool created, Held held) {
     if (rs.editing()) rs.cancelUpdate();
     throw;
   }
+  return false;
 }
 
-bool TotalsRowWindow::storeTotals(bool emptyRow, bool& created, Held held) {
+bool TotalsRowWindow::storeTotals(bool emptyRow, bool& madeEmpty, Held held) {
+  bool created = false;
   if (!takeTotalsRow(true, created)) return false;
-  writeTotals(emptyRow, created, held);
+  madeEmpty = writeTotals(emptyRow, created, held);
   return true;
 }
 
@@ -265,12 +277,12 @@ bool TotalsRowWindow::followRows() {
 bool TotalsRowWindow::totalsStep(bool emptyRow) {
   // A reading profile stores nothing; a load stopped before the totals row (no rate) neither.
   if (!canEdit() || !header().isOpen()) return false;
-  bool created = false;
+  bool madeEmpty = false;
   try {
     // The request is checked and the row stored in one transaction; a box of either shows once
     // the transaction has ended.
     UnitOfWork tx(gcnConexion);
-    if (!storeTotals(emptyRow, created)) {
+    if (!storeTotals(emptyRow, madeEmpty)) {
       tx.rollback();
       return false;
     }
@@ -279,7 +291,7 @@ bool TotalsRowWindow::totalsStep(bool emptyRow) {
     sg_MostrarError(totals_.totalsLabel);
     return false;
   }
-  if (created && emptyRow && grid()->rows() == 0) {
+  if (madeEmpty) {
     ps_MostrarTotales();
     btnGuardar->setEnabled(!totals_.emptyRowDisablesCommands);
     btnImprimir->setEnabled(!totals_.emptyRowDisablesCommands);
@@ -419,11 +431,7 @@ void TotalsRowWindow::deleteEmptyTotalsRow() {
     cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM ") + totals +
                   QStringLiteral(" WHERE ID_SOLICITUD = ?") + dialect::lockRowsRead(cn.engine()),
               {gsIdSolicitud}, def().labels.unload);
-    const QVariant rows =
-        cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.quoted(grid()->def().table) +
-                      QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-                  {gsIdSolicitud}, def().labels.unload);
-    if (rows.toLongLong() == 0)
+    if (storedRows(def().labels.unload) == 0)
       cn.execute(
           QStringLiteral("DELETE FROM ") + totals + QStringLiteral(" WHERE ID_SOLICITUD = ?"),
           {gsIdSolicitud}, def().labels.unload);

@@ -130,11 +130,14 @@ class TotalsRowWindow : public AnnexWindow {
   // box given); throws when the read or the making fails, or (`refuseDeleted`) when another
   // user deleted the totals row the window holds (3197).
   bool takeTotalsRow(bool refuseDeleted, bool& created);
-  // The sums written to the totals row taken, but for a row just made by `emptyRow` under an
-  // empty grid (it stays empty). Throws when a sum or the store fails.
-  void writeTotals(bool emptyRow, bool created, Held held);
-  // takeTotalsRow, then writeTotals, in the transaction the caller holds.
-  bool storeTotals(bool emptyRow, bool& created, Held held = Held::None);
+  // The sums written to the totals row taken, but for a row just made by `emptyRow` while the
+  // request has no rows stored (it stays empty: true). Throws when a sum or the store fails.
+  bool writeTotals(bool emptyRow, bool created, Held held);
+  // takeTotalsRow, then writeTotals, in the transaction the caller holds; `madeEmpty` as
+  // writeTotals gives it. False when the request is gone.
+  bool storeTotals(bool emptyRow, bool& madeEmpty, Held held = Held::None);
+  // The request's rows of the grid's table as stored now (`label` names the step that fails).
+  qlonglong storedRows(const QString& label) const;
   // The stored totals in the boxes and the buttons as after a stored totals row.
   void showStoredTotals();
   // On closing with no rows shown: the totals row deleted, unless the request has rows now.

@@ -194,6 +194,48 @@ TEST_P(TotalsRowWindowTest, TotalsRowLifeByProfileAndAction) {
   }
 }
 
+// The capturing profile's load makes the totals row from the rows as stored under it, not as
+// its grid read them just before: another user's change in between (rows deleted, or rows an
+// earlier build stored without a totals row) decides what the row holds and the buttons.
+TEST_P(TotalsRowWindowTest, TheLoadsTotalsRowFollowsTheRowsAsStoredUnderIt) {
+  class AfterTheGridsReading : public Ventana {
+   public:
+    std::function<void()> meanwhile;
+
+   protected:
+    void afterShow(bool stored) override {
+      meanwhile();
+      Ventana::afterShow(stored);
+    }
+  };
+  struct Case {
+    const char* name;
+    bool rowsRead;
+    QString after;
+    bool eliminar;
+  };
+  const Case cases[] = {{"rows read, then deleted", true, "||", false},
+                        {"none read, then rows stored", false, "10|4|0", true}};
+  gsPerfil = QStringLiteral("REGISTRO");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A_DETALLE"));
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A"));
+    if (c.rowsRead) detail(QStringLiteral("BANCO1"), QStringLiteral("1"), "10", "4", "0.5");
+    ui().reset();
+    AfterTheGridsReading w;
+    w.meanwhile = [&] {
+      if (c.rowsRead)
+        cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16A_DETALLE"));
+      else
+        detail(QStringLiteral("BANCO1"), QStringLiteral("1"), "10", "4", "0.5");
+    };
+    ASSERT_TRUE(w.load());
+    EXPECT_EQ(totalsRow(), c.after);
+    EXPECT_EQ(w.btnEliminar->isEnabled(), c.eliminar);
+  }
+}
+
 TEST_P(TotalsRowWindowTest, ClosingRuleAndTheDependentAnnexReminder) {
   detail(QStringLiteral("BANCO1"), QStringLiteral("1"), "10", "4", "0.5");
   Ventana w;

@@ -3,10 +3,9 @@
 // peso is told from one that lowers it, and an edit that moves no sum is stored.
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/iva/StoredRetentions.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
-#include "data/BulkInsert.h"
 #include "data/Recordset.h"
-#include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "support/StatementTrace.h"
 
@@ -74,19 +73,9 @@ TEST_P(GridSumsStore, AnAddReadsAsManyRowsWhateverTheRowsBesideIt) {
   for (const int rows : {3, 1200}) {
     SCOPED_TRACE(rows);
     cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA"));
-    {
-      UnitOfWork tx(cn());
-      BulkInsert insert(
-          cn(), QStringLiteral("T_ANEXO_HTIVAA"),
-          {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC_RET"), QStringLiteral("NOMBRE_RET"),
-           QStringLiteral("IMPORTE_RET"), QStringLiteral("FECHA_RET")},
-          QStringLiteral("prueba"));
-      for (int i = 0; i < rows; ++i)
-        insert.add({gsIdSolicitud, QStringLiteral("AAA%1").arg(i, 9, 10, QLatin1Char('0')),
-                    QStringLiteral("R"), Currency::fromUnits(i).toVariant(), QDate(2009, 5, 1)});
-      insert.finish();
-      tx.commit();
-    }
+    test::storeRetentions(
+        cn(), rows, [](int i) { return QStringLiteral("AAA%1").arg(i, 9, 10, QLatin1Char('0')); },
+        [](int i) { return Currency::fromUnits(i); });
     wAnexoHTIVAA w;
     ASSERT_TRUE(w.load());
     DataGrid* g = w.grid()->grid();

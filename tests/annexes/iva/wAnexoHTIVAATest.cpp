@@ -8,13 +8,12 @@
 #include <memory>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/iva/StoredRetentions.h"
 #include "annexes/iva/wAnexoHTIVAA.h"
 #include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
-#include "data/BulkInsert.h"
 #include "data/Recordset.h"
-#include "data/UnitOfWork.h"
 #include "support/CaptureRoutes.h"
 #include "support/WholePesosCases.h"
 
@@ -484,23 +483,15 @@ TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {
 // them (by RFC and date), the first one among the rows not read yet, and none shows twice.
 TEST_P(AnexoHTIVAATest, AddedRowsStandWhereAReadingAgainPutsThem) {
   constexpr int kRows = 1500;
-  {
-    UnitOfWork tx(cn());
-    BulkInsert insert(
-        cn(), QStringLiteral("T_ANEXO_HTIVAA"),
-        {QStringLiteral("ID_SOLICITUD"), QStringLiteral("RFC_RET"), QStringLiteral("NOMBRE_RET"),
-         QStringLiteral("IMPORTE_RET"), QStringLiteral("FECHA_RET")},
-        QStringLiteral("prueba"));
-    // MMM010101A00 .. MMM010115A99
-    for (int i = 0; i < kRows; ++i)
-      insert.add({gsIdSolicitud,
-                  QStringLiteral("MMM0101%1A%2")
-                      .arg(1 + i / 100, 2, 10, QLatin1Char('0'))
-                      .arg(i % 100, 2, 10, QLatin1Char('0')),
-                  QStringLiteral("R"), Currency::fromUnits(1).toVariant(), QDate(2009, 5, 1)});
-    insert.finish();
-    tx.commit();
-  }
+  // MMM010101A00 .. MMM010115A99
+  test::storeRetentions(
+      cn(), kRows,
+      [](int i) {
+        return QStringLiteral("MMM0101%1A%2")
+            .arg(1 + i / 100, 2, 10, QLatin1Char('0'))
+            .arg(i % 100, 2, 10, QLatin1Char('0'));
+      },
+      [](int) { return Currency::fromUnits(1); });
   wAnexoHTIVAA w;
   ASSERT_TRUE(w.load());
   DataGrid* g = w.grid()->grid();
