@@ -16,8 +16,7 @@ if [ -x "$build/src/q7305db" ]; then
     "$build/src/q7305db" upgrade "$prog/BDQ73.MDB"
   fi
 fi
-# Q7305.INI holds passwords and pass phrases: laid out where the folder has none (the build
-# does it after a link), and kept its owner's only (also when an older build laid it out).
-cmake -DSRC="$root/config/Q7305.INI" -DDST="$prog/Q7305.INI" -P "$root/scripts/private-copy.cmake"
+# The build laid out the rest of the folder (Q7305.INI where it had none, the templates and
+# the guide as the project has them).
 cd "$prog"
 exec ./Q7305

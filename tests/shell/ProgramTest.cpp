@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShellTestSupport.h"
@@ -781,13 +783,13 @@ TEST_F(ProgramTest, BuiltProgramFolderHoldsTheFoldersTheProgramOpens) {
   EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("SOLICITUDES"))).isDir());
 }
 
-// The build's layout step for Q7305.INI, as it runs after every link of the program.
-bool layOutIni(const QString& destination) {
+// The build's layout step of the program folder, as every build runs it.
+bool layOutFolder(const QString& folder) {
   QProcess cmake;
-  cmake.start(QStringLiteral(Q7305_CMAKE_COMMAND),
-              {QStringLiteral("-DSRC=" Q7305_SOURCE_DIR "/config/Q7305.INI"),
-               QStringLiteral("-DDST=") + destination, QStringLiteral("-P"),
-               QStringLiteral(Q7305_SOURCE_DIR "/scripts/private-copy.cmake")});
+  cmake.start(
+      QStringLiteral(Q7305_CMAKE_COMMAND),
+      {QStringLiteral("-DROOT=" Q7305_SOURCE_DIR), QStringLiteral("-DDIR=") + folder,
+       QStringLiteral("-P"), QStringLiteral(Q7305_SOURCE_DIR "/scripts/program-folder.cmake")});
   return cmake.waitForFinished(60000) && cmake.exitStatus() == QProcess::NormalExit &&
          cmake.exitCode() == 0;
 }
@@ -807,7 +809,7 @@ TEST_F(ProgramTest, TheBuildLaysOutQ7305IniOnlyWhereItIsMissingAndKeepsItPrivate
   ASSERT_FALSE(project.isEmpty());
 
   // No file: the project's own, private to its owner.
-  ASSERT_TRUE(layOutIni(ini));
+  ASSERT_TRUE(layOutFolder(folder.path()));
   EXPECT_EQ(contentsOf(ini), project);
   EXPECT_EQ(QFile::permissions(ini) & others, QFileDevice::Permissions());
 
@@ -822,9 +824,69 @@ TEST_F(ProgramTest, TheBuildLaysOutQ7305IniOnlyWhereItIsMissingAndKeepsItPrivate
     f.write(office);
   }
   QFile::setPermissions(ini, QFile::permissions(ini) | QFileDevice::ReadOther);
-  for (int build = 0; build < 2; ++build) ASSERT_TRUE(layOutIni(ini));
+  for (int build = 0; build < 2; ++build) ASSERT_TRUE(layOutFolder(folder.path()));
   EXPECT_EQ(contentsOf(ini), office);
   EXPECT_EQ(QFile::permissions(ini) & others, QFileDevice::Permissions());
+}
+
+bool runCMake(const QStringList& arguments, QByteArray* output) {
+  QProcess cmake;
+  cmake.setProcessChannelMode(QProcess::MergedChannels);
+  cmake.start(QStringLiteral(Q7305_CMAKE_COMMAND), arguments);
+  const bool ran = cmake.waitForFinished(120000) && cmake.exitStatus() == QProcess::NormalExit;
+  *output += cmake.readAll();
+  return ran && cmake.exitCode() == 0;
+}
+
+TEST_F(ProgramTest, EveryBuildRefreshesTheTemplatesAndTheGuideAndKeepsTheFoldersIni) {
+  // A project with the build's own rule for the program folder and nothing to link: every
+  // build of it is one with nothing to relink.
+  QTemporaryDir work;
+  const QString folder = work.filePath(QStringLiteral("programa"));
+  {
+    QFile lists(work.filePath(QStringLiteral("CMakeLists.txt")));
+    ASSERT_TRUE(lists.open(QIODevice::WriteOnly));
+    lists.write(QStringLiteral("cmake_minimum_required(VERSION 3.25)\n"
+                               "project(carpeta NONE)\n"
+                               "include(\"" Q7305_SOURCE_DIR
+                               "/scripts/program-folder-target.cmake\")\n"
+                               "q7305_program_folder(\"%1\")\n")
+                    .arg(folder)
+                    .toUtf8());
+  }
+  QByteArray log;
+  const QString build = work.filePath(QStringLiteral("build"));
+  ASSERT_TRUE(runCMake({QStringLiteral("-S"), work.path(), QStringLiteral("-B"), build,
+                        QStringLiteral("-G"), QStringLiteral(Q7305_CMAKE_GENERATOR)},
+                       &log))
+      << log.toStdString();
+  ASSERT_TRUE(runCMake({QStringLiteral("--build"), build}, &log)) << log.toStdString();
+
+  // Over a folder whose template and guide an older project laid out, and whose Q7305.INI
+  // was edited: the template and the guide are the project's again, the file as edited.
+  const QString tpl = folder + QStringLiteral("/Reportes/wFormato32.RPT");
+  const QString guide = folder + QStringLiteral("/Q7305.html");
+  const QString ini = folder + QStringLiteral("/Q7305.INI");
+  const QByteArray office = contentsOf(ini).replace("Auxiliar=AA", "Auxiliar=BB");
+  ASSERT_FALSE(office.isEmpty());
+  const QDateTime older = QDateTime::currentDateTime().addDays(-30);
+  for (const auto& [path, text] :
+       {std::pair{tpl, QByteArray("plantilla anterior")},
+        std::pair{guide, QByteArray("guía anterior")}, std::pair{ini, office}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    ASSERT_TRUE(f.setFileTime(older, QFileDevice::FileModificationTime));
+  }
+  ASSERT_TRUE(runCMake({QStringLiteral("--build"), build}, &log)) << log.toStdString();
+  EXPECT_TRUE(contentsOf(tpl) ==
+              contentsOf(QStringLiteral(Q7305_SOURCE_DIR "/reports/wFormato32.RPT")))
+      << "la plantilla anterior quedó";
+  EXPECT_TRUE(contentsOf(guide) ==
+              contentsOf(QStringLiteral(Q7305_SOURCE_DIR "/config/Q7305.html")))
+      << "la guía anterior quedó";
+  EXPECT_TRUE(contentsOf(ini) == office) << "Q7305.INI cambió";
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/Reportes/README.md")));
 }
 
 TEST_F(ProgramTest, ASecondStartInTheSameFolderIsRefusedBeforeAnyFileIsRead) {
