@@ -345,6 +345,9 @@ void DatabaseBuilder::loadSchema(Connection& cn, DatabaseKind kind,
 void DatabaseBuilder::createFile(const QString& path, DatabaseKind kind,
                                  const QList<FirstPassword>& passwords) {
   const QFileInfo fi(path);
+  // The file is built under its whole path: a working folder holding ';' counts as well.
+  checkFilePath(path);
+  checkFilePath(fi.absoluteFilePath());
   if (fi.exists())
     throw DbError(kBuildError, QStringLiteral("q7305db"),
                   QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(path));
@@ -396,7 +399,21 @@ void DatabaseBuilder::createPostgres(const ConnectionSpec& server, const QString
   loadSchema(cn, kind, passwords);
 }
 
+void DatabaseBuilder::checkFilePath(const QString& path) {
+  QString refusal;
+  if (path.contains(QLatin1Char(';')))
+    refusal = QStringLiteral("no puede contener ';'");
+  else if (path.contains(QLatin1Char('\\')))
+    refusal = QStringLiteral("no puede contener '\\'");
+  else if (path != path.trimmed())
+    refusal = QStringLiteral("no puede empezar ni terminar con un espacio en blanco");
+  if (!refusal.isEmpty())
+    throw DbError(kBuildError, QStringLiteral("q7305db"),
+                  QStringLiteral("La ruta '%1' %2. No se cambió nada.").arg(path, refusal));
+}
+
 QString DatabaseBuilder::fileConnectionString(const QString& path) {
+  checkFilePath(path);
   QString s = QStringLiteral(
                   "Provider=Microsoft.Jet.OLEDB.4.0;User Id=ADMIN;Persist Security Info=False;"
                   "Jet OLEDB:Database Password=;Data Source=%1;")

@@ -42,7 +42,8 @@ class DatabaseBuilder {
   static void loadSchema(Connection& cn, DatabaseKind kind,
                          const QList<FirstPassword>& passwords = {});
 
-  // Creates a fresh SQLite database file at `path` (refuses to overwrite an existing one).
+  // Creates a fresh SQLite database file at `path` (refuses to overwrite an existing one, and
+  // a path, or the whole path it is built under, that checkFilePath refuses).
   static void createFile(const QString& path, DatabaseKind kind,
                          const QList<FirstPassword>& passwords = {});
 
@@ -52,10 +53,14 @@ class DatabaseBuilder {
                              DatabaseKind kind, const QList<FirstPassword>& passwords = {});
 
   // Connection strings in the form the start-up writes them; a file's names it a file
-  // whatever the file's name.
+  // whatever the file's name, and refuses a path it cannot carry (checkFilePath).
   static QString fileConnectionString(const QString& path);
   static QString serverConnectionString(const QString& host, int port, const QString& database,
                                         const QString& user, const QString& password);
+  // Refuses by name a database file's path that a connection string would carry to another
+  // file: one holding ';' (which ends a pair) or '\' (read as '/'), or starting or ending
+  // with a blank (trimmed).
+  static void checkFilePath(const QString& path);
 
   // Gives the request tables the triggers that carry a change or deletion of a request's
   // identifier on to every table holding its rows (again after a table was added).

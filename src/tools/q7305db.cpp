@@ -170,10 +170,12 @@ int main(int argc, char** argv) {
           target = database;
       }
       if (target.isEmpty()) return usage();
-      return upgrade(host.isEmpty() ? DatabaseBuilder::fileConnectionString(target)
-                                    : DatabaseBuilder::serverConnectionString(
-                                          serverHost(host), serverPort(host), database, user,
-                                          qEnvironmentVariable("PGPASSWORD")),
+      // No password in a server's string: the client library takes PGPASSWORD itself, and a
+      // password holding ".MDB" or ';' would make the string a file's or end its pair.
+      return upgrade(host.isEmpty()
+                         ? DatabaseBuilder::fileConnectionString(target)
+                         : DatabaseBuilder::serverConnectionString(
+                               serverHost(host), serverPort(host), database, user, QString()),
                      target, host.isEmpty());
     }
     DatabaseKind kind;
@@ -193,11 +195,10 @@ int main(int argc, char** argv) {
     }
     if (command == u"create-server") {
       if (host.isEmpty() || user.isEmpty() || database.isEmpty() || !rest.isEmpty()) return usage();
-      QString password = qEnvironmentVariable("PGPASSWORD");
+      // The password stays out of the connection string, as upgrade's does.
       ConnectionSpec server =
           parseConnectionString(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(host));
       server.user = user;
-      server.password = password;
       server.database = QStringLiteral("postgres");
       DatabaseBuilder::createPostgres(server, database, kind, passwords);
       std::cout << "Base de datos creada: " << database.toStdString() << "\n";

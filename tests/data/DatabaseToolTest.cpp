@@ -1,13 +1,17 @@
 // The database tool's upgrade leaves alone, with a Spanish message and a failing exit
 // status, what it must not upgrade: an empty file, a database of a newer program, a file it
 // may not write. A database of this program that lacks the digest of db/ gets it. Its create
-// commands read an office's first passwords from standard input.
+// commands read an office's first passwords from standard input. A path its connection string
+// cannot carry is refused by name, and a server password never goes into one.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -26,11 +30,12 @@ struct ToolRun {
 };
 
 // q7305db with `arguments`, as the user running the tests or, for root with `asOtherUser`,
-// as nobody; `input` is its standard input.
+// as nobody; `input` is its standard input, `workingDirectory` (when given) its own.
 ToolRun runTool(const QStringList& arguments, bool asOtherUser = false,
-                const QByteArray& input = {}) {
+                const QByteArray& input = {}, const QString& workingDirectory = {}) {
   const QString exe = QStringLiteral(Q7305_BINARY_DIR "/src/q7305db");
   QProcess p;
+  if (!workingDirectory.isEmpty()) p.setWorkingDirectory(workingDirectory);
   if (asOtherUser && geteuid() == 0)
     p.start(QStringLiteral("setpriv"),
             QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
@@ -102,6 +107,138 @@ TEST(DatabaseToolTest, APathOfAnyNameIsADatabaseFile) {
     EXPECT_EQ(r.status, 0) << r.errors.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("ya está al día."))) << r.output.toStdString();
   }
+}
+
+// Every file under `folder` with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files.insert(path, bytesOf(path));
+  }
+  return files;
+}
+
+// A connection string splits its pairs at ';', reads '\' as '/' and trims the blanks at a
+// value's ends: a path it would carry to another file is refused by name by create-file and
+// by upgrade, before anything is written, and every other file stays as it was (here the
+// files those paths would reach are there, empty). '=', '"', accents and spaces reach the file
+// named.
+TEST(DatabaseToolTest, APathAConnectionStringCannotCarryIsRefusedByName) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir folder(dir.path());
+  ASSERT_TRUE(folder.mkdir(QStringLiteral("d")));
+  for (const char* reached : {"e", "b", "d/e.db", "t.db", "s.db", "k"}) {
+    QFile f(folder.filePath(QString::fromUtf8(reached)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  // A database of this program, copied under each refused name for its upgrade.
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  const QString built = elsewhere.filePath(QStringLiteral("BDQ73.MDB"));
+  DatabaseBuilder::createFile(built, DatabaseKind::Contribuyente);
+
+  struct Case {
+    const char* name;
+    const char* refusal;  // nullptr: the name is carried
+  };
+  const Case cases[] = {
+      {"e;x.db", "no puede contener ';'"},
+      {"b;c.db", "no puede contener ';'"},
+      {"d\\e.db", "no puede contener '\\'"},
+      {"t.db ", "no puede empezar ni terminar con un espacio en blanco"},
+      {" s.db", "no puede empezar ni terminar con un espacio en blanco"},
+      {"q=1.db", nullptr},
+      {"c\"x.db", nullptr},
+      {"año ñú.db", nullptr},
+  };
+  for (const Case& c : cases) {
+    const QString name = QString::fromUtf8(c.name);
+    SCOPED_TRACE(c.name);
+    const QString path = folder.filePath(name);
+    const QMap<QString, QByteArray> before = filesUnder(dir.path());
+    ToolRun r = runTool({QStringLiteral("create-file"), QStringLiteral("--kind"),
+                         QStringLiteral("contribuyente"), name},
+                        false, {}, dir.path());
+    QMap<QString, QByteArray> after = filesUnder(dir.path());
+    if (!c.refusal) {
+      EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+      EXPECT_EQ(r.output, QStringLiteral("Base de datos creada: %1\n").arg(name));
+      EXPECT_GT(QFileInfo(path).size(), 0);
+      after.remove(path);
+      EXPECT_EQ(after, before);
+      r = runTool({QStringLiteral("upgrade"), name}, false, {}, dir.path());
+      EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+      EXPECT_TRUE(r.output.contains(QStringLiteral("ya está al día."))) << r.output.toStdString();
+      continue;
+    }
+    const QString refused =
+        QStringLiteral("La ruta '%1' %2").arg(name, QString::fromUtf8(c.refusal));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.errors.contains(refused)) << r.errors.toStdString();
+    EXPECT_FALSE(r.output.contains(QStringLiteral("creada"))) << r.output.toStdString();
+    EXPECT_EQ(after, before);
+
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(built, path));
+    const QMap<QString, QByteArray> copied = filesUnder(dir.path());
+    r = runTool({QStringLiteral("upgrade"), name}, false, {}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.errors.contains(refused)) << r.errors.toStdString();
+    EXPECT_EQ(filesUnder(dir.path()), copied);
+    QFile::remove(path);
+  }
+
+  // The file is built beside its name: a working folder the string cannot carry is refused
+  // under the whole path.
+  const QString awkward = folder.filePath(QStringLiteral("k;l"));
+  ASSERT_TRUE(folder.mkdir(QStringLiteral("k;l")));
+  const QMap<QString, QByteArray> before = filesUnder(dir.path());
+  const ToolRun r = runTool({QStringLiteral("create-file"), QStringLiteral("--kind"),
+                             QStringLiteral("contribuyente"), QStringLiteral("BD.db")},
+                            false, {}, awkward);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(
+      r.errors.contains(QStringLiteral("La ruta '%1/BD.db' no puede contener ';'").arg(awkward)))
+      << r.errors.toStdString();
+  EXPECT_EQ(filesUnder(dir.path()), before);
+}
+
+// The server password is taken by the server's client library from PGPASSWORD, never carried
+// in the connection string: one holding ".MDB" or ';' does not send the tool to a file.
+TEST(DatabaseToolTest, AServerPasswordStaysOutOfTheConnectionString) {
+  const QString server = qEnvironmentVariable("Q7305_TEST_PG");
+  ASSERT_FALSE(server.isEmpty()) << "Q7305_TEST_PG no está definida";
+  const QString database =
+      QStringLiteral("q7305_herramienta_%1").arg(QCoreApplication::applicationPid());
+  const QByteArray saved = qgetenv("PGPASSWORD");
+  const bool hadPassword = qEnvironmentVariableIsSet("PGPASSWORD");
+  qputenv("PGPASSWORD", "clave.MDB;Data Source=x");
+  const ToolRun created = runTool({QStringLiteral("create-server"), QStringLiteral("--kind"),
+                                   QStringLiteral("contribuyente"), QStringLiteral("--host"),
+                                   server, QStringLiteral("--user"), QStringLiteral("postgres"),
+                                   QStringLiteral("--database"), database});
+  const ToolRun upgraded = runTool({QStringLiteral("upgrade"), QStringLiteral("--host"), server,
+                                    QStringLiteral("--user"), QStringLiteral("postgres"),
+                                    QStringLiteral("--database"), database});
+  if (hadPassword)
+    qputenv("PGPASSWORD", saved);
+  else
+    qunsetenv("PGPASSWORD");
+  EXPECT_EQ(created.status, 0) << created.errors.toStdString();
+  EXPECT_EQ(created.output, QStringLiteral("Base de datos creada: %1\n").arg(database));
+  EXPECT_EQ(upgraded.status, 0) << upgraded.errors.toStdString();
+  EXPECT_TRUE(upgraded.output.contains(QStringLiteral("ya está al día.")))
+      << upgraded.output.toStdString();
+
+  const ConnectionSpec s =
+      parseConnectionString(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(server));
+  Connection admin;
+  admin.open(DatabaseBuilder::serverConnectionString(s.host, s.port, QStringLiteral("postgres"),
+                                                     QStringLiteral("postgres"), QString()));
+  admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
 }
 
 TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
