@@ -9,7 +9,8 @@
 // left without its header goes through, and so does Eliminar over such rows. Eliminar over a
 // header another user deleted is refused once with 3197 and shows the header as deleted. On
 // the server, Eliminar of the header or totals row while another clerk's row store holds it
-// takes that row along.
+// takes that row along; Eliminar over rows without their header and another user's save of
+// that header, a row store or a request delete wait for each other on the request row.
 
 #include <QDate>
 #include <QDateTime>
@@ -307,12 +308,11 @@ class DeletedHeaderRows : public test::AnnexFixture,
                                      ? QStringLiteral("DEFERRABLE INITIALLY DEFERRED")
                                      : QString()));
   }
-  // The window's Eliminar (`click`), its unit held where holdDeletesFrom says, while another
+  // The window's Eliminar, its unit held where holdDeletesFrom says, while another
   // user's `work` runs in a unit of its own: the work begins once the window is held, the window
   // goes on once the work waits for a lock or is done, and the work commits once Eliminar has
   // returned. The other user's failure (empty when none).
-  QString eliminarWhileHeld(const std::function<void()>& click,
-                            const std::function<void(Connection&)>& work) {
+  QString eliminarWhileHeld(AnnexWindow& w, const std::function<void(Connection&)>& work) {
     const QVariant window = test::serverSession(cn());
     std::atomic<qlonglong> other = 0;
     std::atomic<bool> worked = false;
@@ -333,12 +333,16 @@ class DeletedHeaderRows : public test::AnnexFixture,
           other = test::serverSession(own).toLongLong();
           const QDeadlineTimer cap(30000);
           while (!test::waitsForALock(own, window) && !cap.hasExpired()) QThread::msleep(2);
-          const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> mark(
-              &worked, [](std::atomic<bool>* f) { *f = true; });
-          work(own);
+          try {
+            work(own);
+          } catch (...) {
+            worked = true;
+            throw;
+          }
+          worked = true;
         },
         [&](Connection&) { return !done; });
-    click();
+    w.btnEliminar_Click();
     done = true;
     clerk.join();
     holder.join();
@@ -541,8 +545,7 @@ TEST_P(DeletedHeaderRows, EliminarAndAnotherUsersSaveWaitForEachOther) {
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
     const QString failure =
-        eliminarWhileHeld([&] { w->btnEliminar_Click(); },
-                          [&](Connection& own) { read = saveAsAnotherUser(own, rows); });
+        eliminarWhileHeld(*w, [&](Connection& own) { read = saveAsAnotherUser(own, rows); });
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_EQ(read, 0);
     EXPECT_TRUE(texts().filter(QStringLiteral("Error")).isEmpty())
@@ -589,7 +592,7 @@ TEST_P(DeletedHeaderRows, EliminarMeetsARowStoreAndARequestDeleteWithoutDeadlock
     holdDeletesFrom(rows, HeldAt::TheDelete);
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
-    const QString failure = eliminarWhileHeld([&] { w->btnEliminar_Click(); }, work);
+    const QString failure = eliminarWhileHeld(*w, work);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_TRUE(texts().filter(QStringLiteral("Error")).isEmpty())
         << texts().join(u'|').toStdString();
