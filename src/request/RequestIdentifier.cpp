@@ -88,20 +88,32 @@ QStringList requestDependentTables(Connection& cn) {
   return out;
 }
 
-bool requestStillStored(Connection& cn, const QString& id) {
+namespace {
+// The request's row read inside the caller's transaction, `lock` after the statement.
+bool readRequestRow(Connection& cn, const QString& id, const QString& lock, const QString& source) {
   const QString format = id.right(2);
-  if (knownFormat(format) &&
-      cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?")
-                        .arg(format) +
-                    dialect::keepRowsRead(cn.engine()),
-                {id}, QStringLiteral("requestStillStored"))
-          .isValid())
+  return knownFormat(format) &&
+         cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?")
+                           .arg(format) +
+                       lock,
+                   {id}, source)
+             .isValid();
+}
+}  // namespace
+
+bool requestStillStored(Connection& cn, const QString& id) {
+  if (readRequestRow(cn, id, dialect::keepRowsRead(cn.engine()),
+                     QStringLiteral("requestStillStored")))
     return true;
   ui().message(QStringLiteral("No es posible guardar los datos, porque la solicitud ") + id +
                    QStringLiteral(" ya no existe en la base de datos.") +
                    QStringLiteral("\r\n\r\nPor favor cierre la ventana."),
                QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
   return false;
+}
+
+void lockRequestRow(Connection& cn, const QString& id) {
+  readRequestRow(cn, id, dialect::lockRowsRead(cn.engine()), QStringLiteral("lockRequestRow"));
 }
 
 QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, const QString& sFormato,

@@ -35,6 +35,11 @@ bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo);
 // user cannot delete it in between); otherwise tells the user that the request no longer
 // exists and returns false. Rows of a request are stored only after it: none outlives it.
 bool requestStillStored(Connection& cn, const QString& id);
+// Inside the caller's transaction on `cn`: the request `id`'s row, when it has one, locked
+// against every other writer until the transaction ends. A save or a row store of any of its
+// annexes, which keeps the row from its first statement (requestStillStored), waits for it, and
+// it for them. (The database file's transactions hold its write lock from their start.)
+void lockRequestRow(Connection& cn, const QString& id);
 
 // The main table of every annex, in the order they are re-keyed.
 const QStringList& annexMainTables();

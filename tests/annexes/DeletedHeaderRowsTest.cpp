@@ -9,10 +9,12 @@
 // left without its header goes through, and so does Eliminar over such rows. Eliminar over a
 // header another user deleted is refused once with 3197 and shows the header as deleted. On
 // the server, Eliminar of the header or totals row while another clerk's row store holds it
-// takes that row along.
+// takes that row along; Eliminar over rows without their header and another user's save of
+// that header, a row store or a request delete wait for each other on the request row.
 
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -54,6 +56,7 @@
 #include "base/Clock.h"
 #include "data/RowConflict.h"
 #include "grid/DataGrid.h"
+#include "request/RequestIdentifier.h"
 #include "support/FreeAtEveryBox.h"
 
 using namespace q7305;
@@ -261,6 +264,91 @@ class DeletedHeaderRows : public test::AnnexFixture,
     ASSERT_TRUE(addRow(grid(w), c().row)) << texts().join(u'|').toStdString();
     ASSERT_EQ(count(rowsTable(w)), 1);
   }
+  // The window opened over the case's row, which an earlier program left without its header:
+  // Eliminar stands for it.
+  std::unique_ptr<AnnexWindow> openOverRowWithoutHeader() {
+    storeRow(*openOverHeader());
+    test::deleteWithoutCascade(gsConexion, headerTable, gsIdSolicitud);
+    auto w = c().open();
+    if (!w->load()) ADD_FAILURE() << texts().join(u'|').toStdString();
+    EXPECT_FALSE(w->hasHeaderRow());
+    EXPECT_EQ(grid(*w)->rows(), 1);
+    EXPECT_TRUE(w->btnEliminar->isEnabled());
+    return w;
+  }
+  // Another user's save of the header over `rows`, as ps_GuardarDatos runs it inside its unit
+  // on `own`: the request kept, the header's locking read, the rows its sums read (how many),
+  // the header stored.
+  int saveAsAnotherUser(Connection& own, const QString& rows) {
+    if (!requestStillStored(own, gsIdSolicitud))
+      throw DbError(0, QStringLiteral("test"), QStringLiteral("no request"));
+    own.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM %1 WHERE ID_SOLICITUD = ? FOR UPDATE")
+                   .arg(headerTable),
+               {gsIdSolicitud});
+    const int read =
+        own.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(rows),
+                   {gsIdSolicitud})
+            .toInt();
+    storeHeader(own);
+    return read;
+  }
+  // On the server, where a unit that deletes rows of `table` is held while another session
+  // holds the advisory lock kHeld: once its rows are deleted, or at its COMMIT.
+  static constexpr int kHeld = 7305;
+  enum class HeldAt { TheDelete, TheCommit };
+  void holdDeletesFrom(const QString& table, HeldAt at) {
+    cn().execute(QStringLiteral("CREATE OR REPLACE FUNCTION held() RETURNS trigger LANGUAGE "
+                                "plpgsql AS 'BEGIN PERFORM pg_advisory_xact_lock_shared(%1); "
+                                "RETURN NULL; END'")
+                     .arg(kHeld));
+    cn().execute(QStringLiteral("DROP TRIGGER IF EXISTS held ON %1").arg(table));
+    cn().execute(QStringLiteral("CREATE CONSTRAINT TRIGGER held AFTER DELETE ON %1 %2 FOR EACH "
+                                "ROW EXECUTE FUNCTION held()")
+                     .arg(table, at == HeldAt::TheCommit
+                                     ? QStringLiteral("DEFERRABLE INITIALLY DEFERRED")
+                                     : QString()));
+  }
+  // The window's Eliminar, its unit held where holdDeletesFrom says, while another
+  // user's `work` runs in a unit of its own: the work begins once the window is held, the window
+  // goes on once the work waits for a lock or is done, and the work commits once Eliminar has
+  // returned. The other user's failure (empty when none).
+  QString eliminarWhileHeld(AnnexWindow& w, const std::function<void(Connection&)>& work) {
+    const QVariant window = test::serverSession(cn());
+    std::atomic<qlonglong> other = 0;
+    std::atomic<bool> worked = false;
+    std::atomic<bool> done = false;
+    test::OtherClerk holder(
+        gsConexion,
+        [](Connection& own) {
+          own.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kHeld});
+        },
+        [&](Connection& own) {
+          const qlonglong session = other;
+          return !worked && !(session != 0 && test::waitsForALock(own, session));
+        });
+    holder.waitUntilHolding();
+    test::OtherClerk clerk(
+        gsConexion,
+        [&](Connection& own) {
+          other = test::serverSession(own).toLongLong();
+          const QDeadlineTimer cap(30000);
+          while (!test::waitsForALock(own, window) && !cap.hasExpired()) QThread::msleep(2);
+          try {
+            work(own);
+          } catch (...) {
+            worked = true;
+            throw;
+          }
+          worked = true;
+        },
+        [&](Connection&) { return !done; });
+    w.btnEliminar_Click();
+    done = true;
+    clerk.join();
+    holder.join();
+    EXPECT_TRUE(holder.failure.isEmpty()) << holder.failure.toStdString();
+    return clerk.failure;
+  }
 };
 
 TEST_P(DeletedHeaderRows, ARowIsNeverStoredUnderAHeaderAnotherUserDeleted) {
@@ -405,6 +493,112 @@ TEST_P(DeletedHeaderRows, EliminarOverAHeaderAnotherUserDeleted) {
     EXPECT_EQ(count(rows), 0);
     EXPECT_EQ(grid(*w)->rows(), 0);
     EXPECT_FALSE(w->btnEliminar->isEnabled());
+  }
+}
+
+// On the server, Eliminar over a row left without its header and another user's save of that
+// header meet on the request row (no header row is stored to lock), so either waits for the
+// other's commit. A save inside its unit, its sums read, holds Eliminar until it commits: then
+// Eliminar deletes nothing (3197) and shows that header over the row. An Eliminar inside its
+// unit, just before its COMMIT, holds the save: the save then sums the rows left.
+TEST_P(DeletedHeaderRows, EliminarAndAnotherUsersSaveWaitForEachOther) {
+  if (engine() != Engine::Postgres) GTEST_SKIP() << "one store at a time holds the file";
+  if (c().keepsHeader) GTEST_SKIP() << "its request always has its header row";
+  std::optional<ScopedClock> clock;
+  if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
+  {
+    SCOPED_TRACE("the save holds Eliminar");
+    auto w = openOverRowWithoutHeader();
+    const QString rows = rowsTable(*w);
+    const QVariant window = test::serverSession(cn());
+    std::atomic<bool> done = false;
+    std::atomic<int> read = -1;
+    test::OtherClerk save(
+        gsConexion, [&](Connection& own) { read = saveAsAnotherUser(own, rows); },
+        [&](Connection& own) { return !done && !test::waitsForALock(own, window); });
+    save.waitUntilHolding();
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    w->btnEliminar_Click();
+    done = true;
+    save.join();
+    EXPECT_TRUE(save.failure.isEmpty()) << save.failure.toStdString();
+    EXPECT_EQ(read, 1);
+    // The question and the one box.
+    EXPECT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(last().contains(QStringLiteral("Error: 3197"))) << last().toStdString();
+    EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText(RowStore::Delete)))
+        << last().toStdString();
+    EXPECT_EQ(count(rows), 1);
+    EXPECT_EQ(count(headerTable), 1);
+    EXPECT_TRUE(w->hasHeaderRow());
+    EXPECT_FALSE(w->isEmpty(c().shownField()));
+    EXPECT_EQ(grid(*w)->rows(), 1);
+  }
+  cn().execute(QStringLiteral("DELETE FROM %1").arg(headerTable));
+  {
+    SCOPED_TRACE("Eliminar holds the save");
+    auto w = openOverRowWithoutHeader();
+    const QString rows = rowsTable(*w);
+    holdDeletesFrom(rows, HeldAt::TheCommit);
+    std::atomic<int> read = -1;
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    const QString failure =
+        eliminarWhileHeld(*w, [&](Connection& own) { read = saveAsAnotherUser(own, rows); });
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(read, 0);
+    EXPECT_TRUE(texts().filter(QStringLiteral("Error")).isEmpty())
+        << texts().join(u'|').toStdString();
+    if (!w->def().texts.deleted.text.isEmpty()) EXPECT_EQ(last(), w->def().texts.deleted.text);
+    EXPECT_EQ(count(rows), 0);
+    EXPECT_EQ(count(headerTable), 1);
+  }
+}
+
+// On the server, a row store (the request kept, then its row changed) and a request delete (the
+// request row, whose cascade then deletes the annex rows) that come while Eliminar over a row
+// left without its header has deleted its rows: Eliminar holds the request row already, so they
+// wait for its commit and nobody deadlocks.
+TEST_P(DeletedHeaderRows, EliminarMeetsARowStoreAndARequestDeleteWithoutDeadlock) {
+  if (engine() != Engine::Postgres) GTEST_SKIP() << "one store at a time holds the file";
+  if (c().keepsHeader) GTEST_SKIP() << "its request always has its header row";
+  std::optional<ScopedClock> clock;
+  if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
+  const QString id = gsIdSolicitud;
+  QString rows, column;  // the case's rows table and a column of its row
+  const struct {
+    const char* name;
+    std::function<void(Connection&)> work;
+  } kSteps[] = {
+      {"a row store",
+       [&](Connection& own) {
+         requestStillStored(own, id);
+         own.execute(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE ID_SOLICITUD = ?")
+                         .arg(rows, own.quoted(column)),
+                     {id});
+       }},
+      {"a request delete",
+       [&](Connection& own) {
+         own.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {id});
+       }},
+  };
+  for (const auto& [name, work] : kSteps) {
+    SCOPED_TRACE(name);
+    if (!headerTable.isEmpty()) cn().execute(QStringLiteral("DELETE FROM %1").arg(headerTable));
+    auto w = openOverRowWithoutHeader();
+    rows = rowsTable(*w);
+    column = w->grid(c().grid)->def().columns.at(c().row.front().first).field;
+    holdDeletesFrom(rows, HeldAt::TheDelete);
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    const QString failure = eliminarWhileHeld(*w, work);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_TRUE(texts().filter(QStringLiteral("Error")).isEmpty())
+        << texts().join(u'|').toStdString();
+    if (!w->def().texts.deleted.text.isEmpty()) EXPECT_EQ(last(), w->def().texts.deleted.text);
+    EXPECT_EQ(count(rows), 0);
+    EXPECT_EQ(grid(*w)->rows(), 0);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "data/RowConflict.h"
 #include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
+#include "request/RequestIdentifier.h"
 #include "session/Generales.h"
 #include "session/Session.h"
 
@@ -78,6 +79,10 @@ void AnnexWindow::btnEliminar_Click() {
     Recordset& rs = header();
     {
       UnitOfWork tx(gcnConexion);
+      // Without a header row nothing of the annex is stored to lock: the request row, which
+      // another user's save or row store keeps from its first statement, makes either wait for
+      // the other. Taken first, as they and a request delete take it, so that none deadlocks.
+      if (!stored) lockRequestRow(gcnConexion, gsIdSolicitud);
       // The rows first, as a row store writes its row before it locks the header: a row
       // another clerk's store holds is waited for here, never while this holds the header.
       const int rows = deleteDetailRows();
