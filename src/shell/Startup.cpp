@@ -187,14 +187,14 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
     // fails on a table or column it lacks; and so is the database file the path names when
     // the connection opens it again, itself or at a window's load (another file put in its place
     // while the program runs).
-    gcnConexion.setReopeningCheck(
-        [](Connection& cn) { return databaseSchemaRefusal(cn, cn.connectionString()); });
     if (const QString refusal = databaseSchemaRefusal(gcnConexion, gsConexion);
         !refusal.isEmpty()) {
       if (closeSplash) closeSplash();
       critical(refusal, kAviso);
       return StartupOutcome::Ended;
     }
+    gcnConexion.setReopeningCheck(
+        [](Connection& cn) { return databaseSchemaRefusal(cn, cn.connectionString()); });
     if (gsConexion.contains(QStringLiteral("BDQ73.MDB"))) correctAnnexCatalog(gcnConexion);
 
     if (closeSplash) closeSplash();
