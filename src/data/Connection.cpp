@@ -191,15 +191,26 @@ QString Connection::defaultSource() const {
 }
 
 void Connection::open(const QString& connectionString) {
+  if (const QString refusal = openChecked(connectionString); !refusal.isEmpty())
+    throw DbError(kConnectError, defaultSource(), refusal);
+}
+
+QString Connection::openChecked(const QString& connectionString) {
+  QString refusal;
   try {
     openNow(connectionString);
+    // The path may name another database file by now, whoever opens it (a window at its load,
+    // a reopening).
+    if (engine_ == Engine::Sqlite && reopeningCheck_) refusal = reopeningCheck_(*this);
   } catch (...) {
-    // Whoever opened it (a window at its load, a reopening) leaves it to the one place that
-    // opens a lost connection again: the next statement tries once more with the same string.
+    // Whoever opened it leaves it to the one place that opens a lost connection again: the
+    // next statement tries once more with the same string.
     cache_->lost = true;
     cache_->openingFailed = true;
     throw;
   }
+  if (!refusal.isEmpty()) cache_->lost = true;
+  return refusal;
 }
 
 void Connection::openNow(const QString& connectionString) {
@@ -218,9 +229,7 @@ void Connection::openNow(const QString& connectionString) {
     const QFileInfo fi(parts.file);
     // SQLite would create a missing file; a missing database is an error here.
     if (!fi.exists() || !fi.isFile())
-      throw DbError(kConnectError, source,
-                    QStringLiteral("No se encontró el archivo de la base de datos '%1'.")
-                        .arg(fi.absoluteFilePath()));
+      throw DbError(kConnectError, source, fileNotFound(fi.absoluteFilePath()));
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(fi.absoluteFilePath());
     // A shared database file may be busy for a moment while another office writes.
@@ -478,8 +487,7 @@ void Connection::readyToRun(const QString& sql, const QString& source) {
     // The engine would go on reading the file it holds and refuse every store as read-only:
     // told once as lost, and the next statement opens the file the path names now.
     cache_->lost = true;
-    throw lostError(source, sql,
-                    QStringLiteral("El archivo de la base de datos fue reemplazado por otro."));
+    throw lostError(source, sql, kFileReplaced);
   } else if (cache_->leftOpen) {
     // A transaction a failed COMMIT left open on the engine is undone before anything else.
     if (engineInTransaction()) {
@@ -674,6 +682,14 @@ void Connection::commit() {
     endScope();
     undoAbove(0);
   };
+  // Another file renamed over the one open while the unit wrote: the engine went on writing in
+  // the file the path no longer names, and would commit there. Nothing is stored, and the next
+  // statement opens the file the path names now.
+  if (fileReplaced()) {
+    ended();
+    cache_->lost = true;
+    throw lostError({}, QStringLiteral("COMMIT"), kFileReplaced);
+  }
   QString tag;
   try {
     runControl(QStringLiteral("COMMIT"), &tag);

@@ -82,12 +82,14 @@ class Connection {
   // until the outermost unit has ended. A reopening that fails is told the same way, and the
   // next statement tries again. close() ends that.
   // A database file is lost the same way once its path names another file than the one
-  // opened (a copy renamed over it): seen before each statement outside a unit of work, and at
-  // a unit's start. The reopening opens the file the path names now.
+  // opened (a copy renamed over it): seen before each statement outside a unit of work, at a
+  // unit's start, and before its commit, which then stores nothing. The reopening opens the file
+  // the path names now.
   bool isOpen() const;
-  // Run after each reopening of a database file, which may be another database by now: a text
-  // it returns refuses the file, told as the statement's failure, the connection still lost.
-  // The start-up sets its own check of the schema; close() keeps it.
+  // Run after each opening of a database file once set (open() or a reopening), which may be
+  // another database by now: a text it returns refuses the file, told as the opening's or the
+  // statement's failure, the connection still lost. The start-up sets its own check of the
+  // schema; close() keeps it.
   void setReopeningCheck(std::function<QString(Connection&)> check) {
     reopeningCheck_ = std::move(check);
   }
@@ -218,6 +220,12 @@ class Connection {
   DbError sqliteError(const QString& source, const QString& sql) const;
   // The database file's path names another file than the one opened.
   bool fileReplaced() const;
+  // Why the engine finds the file it holds moved: the words of another file at the path, or of
+  // none there.
+  QString fileMovedWords() const;
+  // open() but a refusal of the reopening check is returned (the connection left lost), not
+  // thrown.
+  QString openChecked(const QString& connectionString);
   QString sqliteSignature();
   QString defaultSource() const;
 

@@ -99,10 +99,9 @@ void Connection::openAgain(const QString& sql, const QString& source) {
   const QString connectionString = connectionString_;
   QString refusal;
   try {
-    // The whole opening, so that the new session has every setting the first one had.
-    open(connectionString);
-    // The path may name another database file by now.
-    if (engine_ == Engine::Sqlite && reopeningCheck_) refusal = reopeningCheck_(*this);
+    // The whole opening, so that the new session has every setting the first one had, and the
+    // check of the file the path names by now.
+    refusal = openChecked(connectionString);
   } catch (const DbError& e) {
     cache_->lost = true;  // also where the check could not read the file
     // Still lost (open() has kept the string and the engine): the next statement outside a
@@ -111,10 +110,8 @@ void Connection::openAgain(const QString& sql, const QString& source) {
     if (said.startsWith(kOpenFailed)) said = said.mid(kOpenFailed.size());
     throw lostError(source, sql, said);
   }
-  if (!refusal.isEmpty()) {
-    cache_->lost = true;
+  if (!refusal.isEmpty())
     throw DbError(kConnectError, source.isEmpty() ? defaultSource() : source, refusal, sql);
-  }
 }
 
 DbError Connection::errorFrom(const QSqlError& e, const QString& source, const QString& sql) const {
@@ -129,7 +126,7 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
     // Lost from this statement on: nothing more runs on the session, even where the driver
     // would still send it.
     if (cache_) cache_->lost = true;
-    return lostError(src, sql, text);
+    return lostError(src, sql, fileMoved ? fileMovedWords() : text);
   }
   long number = kStatementError;
   // Busy (5 SQLITE_BUSY and its extended codes; the server's lock timeout, and a deadlock the

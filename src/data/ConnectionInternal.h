@@ -31,6 +31,14 @@ bool isDdl(const QString& sql);
 // How a failed opening begins its description; the driver's words follow.
 inline const QString kOpenFailed = QStringLiteral("No se pudo abrir la base de datos. ");
 
+// How a database file the path no longer names is told: another file put in its place, or none
+// there (the opening's own words).
+inline const QString kFileReplaced =
+    QStringLiteral("El archivo de la base de datos fue reemplazado por otro.");
+inline QString fileNotFound(const QString& path) {
+  return QStringLiteral("No se encontró el archivo de la base de datos '%1'.").arg(path);
+}
+
 // The server connection's own handle, asked of the driver each time: the driver may end it.
 PGconn* pgHandle(const QSqlDatabase& db);
 

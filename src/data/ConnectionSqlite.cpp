@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -179,6 +180,13 @@ bool Connection::fileReplaced() const {
   // A file merely gone is left to the engine: only another file at the path counts.
   if (::stat(cache_->filePath.constData(), &st) != 0) return false;
   return st.st_dev != cache_->fileDevice || st.st_ino != cache_->fileInode;
+}
+
+QString Connection::fileMovedWords() const {
+  struct stat st {};
+  if (::stat(cache_->filePath.constData(), &st) != 0)
+    return fileNotFound(QFile::decodeName(cache_->filePath));
+  return kFileReplaced;
 }
 
 void Connection::querySqlite(const QString& sql, const QVariantList& params,

@@ -20,6 +20,7 @@ void setProgramFolder(const QString& folder) { folderOverride() = folder; }
 
 void resetSession() {
   gcnConexion.close();  // also a lost one, which would otherwise open again
+  gcnConexion.setReopeningCheck({});  // the start-up sets its own
   grsAnexos.close();
   grsFecha.close();
   gsConexion.clear();

@@ -180,18 +180,21 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
       gsConexion = databaseServerConnectionString(gsServidorSQL, gsUsuarioSQL);
     }
 
+    // Its own check below tells a refusal in the start-up's box.
+    gcnConexion.setReopeningCheck({});
     gcnConexion.open(gsConexion);
     // A database built by another version of the program is named here, before a window
     // fails on a table or column it lacks; and so is the database file the path names when
-    // the connection opens it again (another file put in its place while the program runs).
-    gcnConexion.setReopeningCheck(
-        [](Connection& cn) { return databaseSchemaRefusal(cn, cn.connectionString()); });
+    // the connection opens it again, itself or at a window's load (another file put in its place
+    // while the program runs).
     if (const QString refusal = databaseSchemaRefusal(gcnConexion, gsConexion);
         !refusal.isEmpty()) {
       if (closeSplash) closeSplash();
       critical(refusal, kAviso);
       return StartupOutcome::Ended;
     }
+    gcnConexion.setReopeningCheck(
+        [](Connection& cn) { return databaseSchemaRefusal(cn, cn.connectionString()); });
     if (gsConexion.contains(QStringLiteral("BDQ73.MDB"))) correctAnnexCatalog(gcnConexion);
 
     if (closeSplash) closeSplash();

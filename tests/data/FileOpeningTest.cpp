@@ -2,7 +2,10 @@
 // connection at its load while another office stores), and another file put in the place of
 // the one open.
 
+#include <unistd.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -105,6 +108,86 @@ TEST_P(FileOpeningTest, AnotherFileRenamedOverTheOpenOneIsToldOnceAsLostAndThenU
     atPath.open(cn().connectionString());
     EXPECT_EQ(atPath.scalar(read, {900 + n}).toString(), QStringLiteral("COPIA %1").arg(n));
     if (n > 1) EXPECT_EQ(atPath.scalar(read, {800 + n}).toString(), QStringLiteral("NUEVA"));
+  }
+}
+
+// A unit that wrote before another file was renamed over the open one would go on writing in the
+// file the path no longer names and commit there: its commit stores nothing in either file, is
+// told once as the lost connection, and the next statement runs on the file the path names now.
+TEST_P(FileOpeningTest, AUnitThatWroteBeforeAnotherFileWasRenamedOverItStoresNothing) {
+  const QString path = parseConnectionString(cn().connectionString()).file;
+  const QString copy = path + QStringLiteral(".copia.MDB");
+  const QString earlier = path + QStringLiteral(".anterior.MDB");  // the file the unit writes in
+  const QString store = QStringLiteral("INSERT INTO CAT_ALS (CVE_AL, DESCRIPCION) VALUES (?, ?)");
+  const QString count = QStringLiteral("SELECT COUNT(*) FROM CAT_ALS WHERE CVE_AL IN (801, 802)");
+  ASSERT_TRUE(QFile::copy(path, copy));
+  ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(earlier).constData()), 0);
+  try {
+    UnitOfWork work(cn());
+    cn().execute(store, {801, QStringLiteral("NUEVA")});
+    ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()),
+              0);
+    cn().execute(store, {802, QStringLiteral("NUEVA")});
+    work.commit();
+    ADD_FAILURE() << "told stored";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), DbError::kConnectionFailure);
+    EXPECT_EQ(e.description(), QStringLiteral("La conexión con la base de datos no está abierta. "
+                                              "(El archivo de la base de datos fue reemplazado "
+                                              "por otro.)"));
+  }
+  EXPECT_FALSE(cn().inTransaction());
+  EXPECT_EQ(cn().scalar(count).toInt(), 0);
+  Connection inEarlier;
+  inEarlier.open(DatabaseBuilder::fileConnectionString(earlier));
+  EXPECT_EQ(inEarlier.scalar(count).toInt(), 0);
+}
+
+// A store that the engine refuses because the file it holds is no longer at the path (a unit
+// begun before another file was renamed over it, or the file deleted) is told as what happened
+// to the file, in Spanish, not in the engine's words of a read-only database; so is the next
+// statement's reopening.
+TEST_P(FileOpeningTest, AStoreInAFileNoLongerAtThePathIsToldWhatHappenedToIt) {
+  const QString path = parseConnectionString(cn().connectionString()).file;
+  const QString store = QStringLiteral("INSERT INTO CAT_ALS (CVE_AL, DESCRIPCION) VALUES (?, ?)");
+  const QString lost = QStringLiteral("La conexión con la base de datos no está abierta. (%1)");
+  struct Case {
+    const char* what;
+    bool unitBegunBefore;
+    bool replaced;  // another file put at the path; else the file deleted
+    QString told;
+  };
+  const Case cases[] = {
+      {"a unit begun before another file was renamed over it", true, true,
+       lost.arg(QStringLiteral("El archivo de la base de datos fue reemplazado por otro."))},
+      {"the file deleted", false, false,
+       lost.arg(QStringLiteral("No se encontró el archivo de la base de datos '%1'.")
+                    .arg(QFileInfo(path).absoluteFilePath()))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<UnitOfWork> unit;
+    if (c.unitBegunBefore) unit.emplace(cn());
+    if (c.replaced) {
+      const QString copy = path + QStringLiteral(".copia.MDB");
+      ASSERT_TRUE(QFile::copy(path, copy));
+      ASSERT_EQ(
+          std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+    } else {
+      ASSERT_TRUE(QFile::remove(path));
+    }
+    QStringList told;
+    for (int i = 0; i < 2; ++i) {
+      try {
+        cn().execute(store, {800 + i, QStringLiteral("NUEVA")});
+      } catch (const DbError& e) {
+        told << e.description();
+      }
+      unit.reset();
+    }
+    // The second store runs on the file put in place; a file gone stays lost.
+    ASSERT_EQ(told.size(), c.replaced ? 1 : 2);
+    for (const QString& t : told) EXPECT_EQ(t, c.told);
   }
 }
 

@@ -9,10 +9,12 @@
 #include "data/DatabaseBuilder.h"
 #include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
+#include "grid/DataGrid.h"
 #include "session/PassPhrases.h"
 #include "shell/Passwords.h"
 #include "shell/Startup.h"
 #include "shell/wAcceso.h"
+#include "shell/wAdministrador.h"
 #include "shell/wCambioPassword.h"
 #include "shell/wMenuPrincipal.h"
 #include "support/DbFixture.h"
@@ -439,6 +441,40 @@ TEST_P(StartupDbTest, AFileRenamedOverTheOpenOneIsCheckedAsAtTheStart) {
   ASSERT_EQ(putInPlace(current), 0);
   EXPECT_EQ(failure(), QString());
   EXPECT_TRUE(gcnConexion.isOpen());
+}
+
+// A window that opens the session's connection itself (ADMINISTRACIÓN) runs the start-up's
+// check of the schema on the file the path names by then: a refused one is told with the
+// start-up's message and is neither read nor written, at the opening and after it.
+TEST_P(StartupDbTest, ARefusedFileRenamedOverIsRefusedWhenAWindowOpensTheConnection) {
+  officeIni();
+  ASSERT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
+  const QString path = QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB"));
+  const QString earlier = path + QStringLiteral(".anterior.MDB");
+  ASSERT_TRUE(QFile::copy(path, earlier));
+  {
+    Connection other;
+    other.open(DatabaseBuilder::fileConnectionString(earlier));
+    other.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
+  }
+  ASSERT_EQ(
+      std::rename(QFile::encodeName(earlier).constData(), QFile::encodeName(path).constData()), 0);
+  gsPerfil = QStringLiteral("ADMINISTRADOR");
+  {
+    wAdministrador w;
+    ASSERT_EQ(ui().messages.size(), 1u) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(ui().messages[0].text.endsWith(QStringLiteral("\r\n") +
+                                               outdatedDatabaseMessage(gsConexion)))
+        << ui().messages[0].text.toStdString();
+    EXPECT_EQ(w.SSOleDBGrid[0]->columnCount(), 0);  // the first tab read nothing
+  }
+  EXPECT_FALSE(gcnConexion.isOpen());
+  try {
+    gcnConexion.scalar(QStringLiteral("SELECT COUNT(*) FROM CAT_ALS"));
+    ADD_FAILURE() << "read a refused file";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.description(), outdatedDatabaseMessage(gsConexion));
+  }
 }
 
 TEST_P(StartupDbTest, NullRegisteredVersionCountsAsEqual) {
