@@ -682,13 +682,13 @@ void Connection::commit() {
     endScope();
     undoAbove(0);
   };
-  // Another file renamed over the one open while the unit wrote: the engine went on writing in
-  // the file the path no longer names, and would commit there. Nothing is stored, and the next
-  // statement opens the file the path names now.
-  if (fileReplaced()) {
+  // Another file renamed over the one open while the unit wrote, or the file deleted: the engine
+  // went on writing in the file the path no longer names, and would commit there. Nothing is
+  // stored, and the next statement opens the file the path names now.
+  if (fileReplaced() || fileGone()) {
     ended();
     cache_->lost = true;
-    throw lostError({}, QStringLiteral("COMMIT"), kFileReplaced);
+    throw lostError({}, QStringLiteral("COMMIT"), fileMovedWords());
   }
   QString tag;
   try {

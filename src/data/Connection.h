@@ -83,8 +83,8 @@ class Connection {
   // next statement tries again. close() ends that.
   // A database file is lost the same way once its path names another file than the one
   // opened (a copy renamed over it): seen before each statement outside a unit of work, at a
-  // unit's start, and before its commit, which then stores nothing. The reopening opens the file
-  // the path names now.
+  // unit's start, and before its commit, which then stores nothing (nor where the file is gone).
+  // The reopening opens the file the path names now.
   bool isOpen() const;
   // Run after each opening of a database file once set (open() or a reopening), which may be
   // another database by now: a text it returns refuses the file, told as the opening's or the
@@ -220,6 +220,8 @@ class Connection {
   DbError sqliteError(const QString& source, const QString& sql) const;
   // The database file's path names another file than the one opened.
   bool fileReplaced() const;
+  // No file at the database file's path any more.
+  bool fileGone() const;
   // Why the engine finds the file it holds moved: the words of another file at the path, or of
   // none there.
   QString fileMovedWords() const;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
 
 #include "data/ConnectionInternal.h"
 #include "base/Clock.h"
@@ -180,6 +181,12 @@ bool Connection::fileReplaced() const {
   // A file merely gone is left to the engine: only another file at the path counts.
   if (::stat(cache_->filePath.constData(), &st) != 0) return false;
   return st.st_dev != cache_->fileDevice || st.st_ino != cache_->fileInode;
+}
+
+bool Connection::fileGone() const {
+  if (engine_ != Engine::Sqlite || cache_->filePath.isEmpty()) return false;
+  struct stat st {};
+  return ::stat(cache_->filePath.constData(), &st) != 0 && errno == ENOENT;
 }
 
 QString Connection::fileMovedWords() const {

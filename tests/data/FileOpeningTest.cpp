@@ -111,36 +111,55 @@ TEST_P(FileOpeningTest, AnotherFileRenamedOverTheOpenOneIsToldOnceAsLostAndThenU
   }
 }
 
-// A unit that wrote before another file was renamed over the open one would go on writing in the
-// file the path no longer names and commit there: its commit stores nothing in either file, is
-// told once as the lost connection, and the next statement runs on the file the path names now.
-TEST_P(FileOpeningTest, AUnitThatWroteBeforeAnotherFileWasRenamedOverItStoresNothing) {
+// A unit that wrote before another file was renamed over the open one, or before the file was
+// deleted, would go on writing in the file the path no longer names and commit there: its commit
+// stores nothing in either file and is told once as the lost connection, by what happened to the
+// file; a file put in place is used by the next statement.
+TEST_P(FileOpeningTest, AUnitThatWroteBeforeItsFileWasReplacedOrDeletedStoresNothing) {
   const QString path = parseConnectionString(cn().connectionString()).file;
   const QString copy = path + QStringLiteral(".copia.MDB");
   const QString earlier = path + QStringLiteral(".anterior.MDB");  // the file the unit writes in
   const QString store = QStringLiteral("INSERT INTO CAT_ALS (CVE_AL, DESCRIPCION) VALUES (?, ?)");
   const QString count = QStringLiteral("SELECT COUNT(*) FROM CAT_ALS WHERE CVE_AL IN (801, 802)");
-  ASSERT_TRUE(QFile::copy(path, copy));
-  ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(earlier).constData()), 0);
-  try {
-    UnitOfWork work(cn());
-    cn().execute(store, {801, QStringLiteral("NUEVA")});
-    ASSERT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()),
+  const QString lost = QStringLiteral("La conexión con la base de datos no está abierta. (%1)");
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced ? "another file renamed over it" : "the file deleted");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(earlier).constData()),
               0);
-    cn().execute(store, {802, QStringLiteral("NUEVA")});
-    work.commit();
-    ADD_FAILURE() << "told stored";
-  } catch (const DbError& e) {
-    EXPECT_EQ(e.number(), DbError::kConnectionFailure);
-    EXPECT_EQ(e.description(), QStringLiteral("La conexión con la base de datos no está abierta. "
-                                              "(El archivo de la base de datos fue reemplazado "
-                                              "por otro.)"));
+    try {
+      UnitOfWork work(cn());
+      cn().execute(store, {801, QStringLiteral("NUEVA")});
+      if (replaced)
+        ASSERT_EQ(
+            std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()),
+            0);
+      else
+        ASSERT_TRUE(QFile::remove(path));
+      if (replaced) cn().execute(store, {802, QStringLiteral("NUEVA")});
+      work.commit();
+      ADD_FAILURE() << "told stored";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.number(), DbError::kConnectionFailure);
+      EXPECT_EQ(e.description(),
+                lost.arg(replaced ? QStringLiteral(
+                                        "El archivo de la base de datos fue reemplazado por otro.")
+                                  : QStringLiteral("No se encontró el archivo de la base de datos "
+                                                   "'%1'.")
+                                        .arg(QFileInfo(path).absoluteFilePath())));
+    }
+    EXPECT_FALSE(cn().inTransaction());
+    // The file the unit wrote in, put back at the path where it was deleted.
+    if (!replaced) ASSERT_TRUE(QFile::rename(earlier, path));
+    EXPECT_EQ(cn().scalar(count).toInt(), 0);
+    if (replaced) {
+      Connection inEarlier;
+      inEarlier.open(DatabaseBuilder::fileConnectionString(earlier));
+      EXPECT_EQ(inEarlier.scalar(count).toInt(), 0);
+      inEarlier.close();
+      ASSERT_TRUE(QFile::remove(earlier));
+    }
   }
-  EXPECT_FALSE(cn().inTransaction());
-  EXPECT_EQ(cn().scalar(count).toInt(), 0);
-  Connection inEarlier;
-  inEarlier.open(DatabaseBuilder::fileConnectionString(earlier));
-  EXPECT_EQ(inEarlier.scalar(count).toInt(), 0);
 }
 
 // A store that the engine refuses because the file it holds is no longer at the path (a unit
