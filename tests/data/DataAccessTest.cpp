@@ -730,10 +730,10 @@ TEST_P(DataAccessTest, ATableAnotherSessionAddsAColumnToIsStoredAndReadWhole) {
   }
 }
 
-// Another program drops a column before the key of a table read in pages: a row added while
-// pages are left is stored as typed, its values found by their fields' names, and stands where
-// a reading again puts it; a row whose key is changed shows once.
-TEST_P(DataAccessTest, RowsReadInPagesAreStoredByNameAfterAnotherProgramDropsAColumn) {
+// Another program drops columns of a table read in pages: a row added while pages are left is
+// stored as typed, its values found by their fields' names, and stands where a reading again
+// puts it; a row whose key is changed shows once.
+TEST_P(DataAccessTest, RowsReadInPagesAreStoredByNameAfterAnotherProgramDropsColumns) {
   constexpr int kRows = 1500;
   fillRemanentes(kRows);
   Recordset rs;
@@ -752,8 +752,18 @@ TEST_P(DataAccessTest, RowsReadInPagesAreStoredByNameAfterAnotherProgramDropsACo
   EXPECT_EQ(controlsIn(rs), storedControls(other));
   rs.requery();
   ASSERT_LT(rs.rowsRead(), kRows);
+  other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "EJERCICIO_DEL")"));
   rs.moveFirst();
   rs.setField(control, QStringLiteral("C01200b"));
+  // A key changed reads the pages left first, which come with other columns: the store, told
+  // by the columns as they were, is refused, and the value typed stays for the next one.
+  try {
+    rs.updateChanged();
+    ADD_FAILURE() << "stored by the columns as they were";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(isRowChangedByAnotherUser(e)) << e.description().toStdString();
+  }
+  EXPECT_EQ(rs.field(control).toString(), QStringLiteral("C01200b"));
   rs.updateChanged();
   QStringList shown = controlsIn(rs);  // the row changed stays where it was read
   QStringList stored = storedControls(other);
