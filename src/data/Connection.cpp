@@ -522,6 +522,10 @@ void Connection::endScope() {
     cache_->schemaChangedInTransaction = false;
     invalidateSchemaCache();
   }
+  if (cache_->plansRefusedInTransaction) {
+    cache_->plansRefusedInTransaction = false;
+    schemaChangedElsewhere();
+  }
 }
 
 QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, const QString& source) {
@@ -531,6 +535,7 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, const
   const bool prepared = !params.isEmpty();
   const QString key = (prepared ? QStringLiteral("P:") : QStringLiteral("U:")) + text;
   auto found = cache_->statements.find(key);
+  const bool preparedBefore = prepared && found != cache_->statements.end();
   if (found == cache_->statements.end()) {
     if (cache_->statements.size() > 128) cache_->statements.clear();
     auto s = std::make_unique<QSqlQuery>(db_);
@@ -549,9 +554,23 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, const
     ok = q.exec(text);
   }
   if (!ok) {
-    const DbError err = errorFrom(q.lastError(), source, sql);
+    const QSqlError failure = q.lastError();
+    const DbError err = errorFrom(failure, source, sql);
     q.finish();
     if (!prepared) cache_->statements.erase(found);
+    // The server refuses a plan it prepared before another session changed the columns it
+    // reads (0A000, in the server's own language), and goes on refusing it: the statements and
+    // the schema known are forgotten. Inside a unit of work at its end, as an aborted
+    // transaction refuses their DEALLOCATE: the unit fails, and its next try prepares them
+    // again. Outside one the statement runs once more, prepared again.
+    if (prepared && engine_ == Engine::Postgres && failure.nativeErrorCode() == u"0A000") {
+      if (transactionDepth_ > 0) {
+        cache_->plansRefusedInTransaction = true;
+      } else {
+        schemaChangedElsewhere();
+        if (preparedBefore) return run(sql, params, source);
+      }
+    }
     throw err;
   }
   if (isDdl(sql)) {

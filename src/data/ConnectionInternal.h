@@ -89,6 +89,9 @@ struct Connection::Cache {
   // A table or view was created, changed or dropped in the transaction open now: undone,
   // the cached metadata no longer holds.
   bool schemaChangedInTransaction = false;
+  // The server refused a prepared plan in the transaction open now (another session changed
+  // the columns it reads): the statements and the schema known are forgotten once it ends.
+  bool plansRefusedInTransaction = false;
   // Why the engine's transaction ended under scopes still open (the server connection lost,
   // or SQLite undoing it after a failure): until those scopes end, nothing runs in them.
   std::optional<DbError> transactionEnded;

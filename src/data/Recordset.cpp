@@ -127,7 +127,7 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
   rowOrderKnown_ = !ordered || plain;
   if (ordered && plain) {
     rowOrder_ = order;
-    rowOrderFields_.clear();
+    rowOrderNames_ = orderNames;
   }
   if (reading == Reading::OnDemand && plain) {
     sql_ = sql;
@@ -140,16 +140,10 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
     pageOrder_ = std::move(order);
     pageNames_ = orderNames;
     pageOrderBy_ = QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
-    readFirstRows();
     // A stored change to these fields may move its row among the pages not read yet.
-    const QStringList named = namesIn(orderBy);
-    orderFields_.assign(size_t(fieldCount()), false);
-    for (int i = 0; i < fieldCount(); ++i) {
-      const QString f = fieldNames_[i].toUpper();
-      orderFields_[size_t(i)] = named.contains(f);
-      for (const QString& k : std::as_const(keyColumns_))
-        if (k.toUpper() == f) orderFields_[size_t(i)] = true;
-    }
+    orderNames_ = namesIn(orderBy);
+    for (const QString& k : std::as_const(keyColumns_)) orderNames_ << k.toUpper();
+    readFirstRows();
   } else {
     // The database file says nothing of a result's size until it is read: the rows are
     // counted first so that a large table's cells are laid out once, not grown row by row.
@@ -166,11 +160,6 @@ void Recordset::openTable(Connection& cn, const QString& table, const QStringLis
   for (size_t i = 0; i < fieldInfo_.size() && i < cols.size(); ++i)
     if (cols[i].name.compare(fieldNames_[int(i)], Qt::CaseInsensitive) == 0)
       fieldInfo_[i] = cols[i];
-  if (!rowOrder_.empty()) {
-    for (const QString& n : std::as_const(orderNames)) rowOrderFields_.push_back(fieldIndex(n));
-    if (std::find(rowOrderFields_.cbegin(), rowOrderFields_.cend(), -1) != rowOrderFields_.cend())
-      rowOrderKnown_ = false;
-  }
 }
 
 void Recordset::load(const QString& sql, const QVariantList& params, const QString& source,
@@ -197,6 +186,29 @@ void Recordset::readResult(const QString& sql, const QVariantList& params,
   open_ = true;
   pos_ = rowCount_ > 0 ? 0 : -1;
   editMode_ = EditMode::None;
+  findOrderFields();
+}
+
+void Recordset::findOrderFields() {
+  rowOrderFields_.clear();
+  if (!rowOrder_.empty()) {
+    // A column of the order gone: a new row's place cannot be told.
+    rowOrderKnown_ = true;
+    for (const QString& name : std::as_const(rowOrderNames_)) {
+      rowOrderFields_.push_back(fieldIndex(name));
+      if (rowOrderFields_.back() < 0) rowOrderKnown_ = false;
+    }
+  }
+  orderFields_.assign(orderNames_.isEmpty() ? 0 : size_t(fieldCount()), false);
+  for (size_t i = 0; i < orderFields_.size(); ++i)
+    orderFields_[i] = orderNames_.contains(fieldNames_[int(i)].toUpper());
+}
+
+bool Recordset::holdsColumns(const std::vector<ColumnInfo>& columns) const {
+  bool same = int(columns.size()) == fieldCount();
+  for (int i = 0; same && i < fieldCount(); ++i)
+    same = columns[size_t(i)].name.compare(fieldNames_[i], Qt::CaseInsensitive) == 0;
+  return same;
 }
 
 bool Recordset::stagedMovesRow() const {
@@ -234,7 +246,9 @@ void Recordset::close() {
   readKeys_.clear();
   more_ = false;
   orderFields_.clear();
+  orderNames_.clear();
   rowOrder_.clear();
+  rowOrderNames_.clear();
   rowOrderFields_.clear();
   rowOrderKnown_ = true;
   addedInOrder_ = true;
@@ -281,15 +295,18 @@ void Recordset::requireCurrent() const {
 }
 
 QVariant Recordset::field(int index) const {
-  if (index < 0 || index >= fieldCount())
-    throw DbError(3265, recordsetSource(source_),
-                  QStringLiteral("No se encontró el elemento en la colección que corresponde "
-                                 "con el nombre o el ordinal solicitado."));
+  const auto notFound = [&] {
+    return DbError(3265, recordsetSource(source_),
+                   QStringLiteral("No se encontró el elemento en la colección que corresponde "
+                                  "con el nombre o el ordinal solicitado."));
+  };
+  if (index < 0 || index >= fieldCount()) throw notFound();
   if (editMode_ != EditMode::None && stagedSet_[index]) return staged_[index];
   if (editMode_ == EditMode::AddNew) return QVariant();
   requireCurrent();
   readRows(pos_ + 1);
   requireCurrent();
+  if (index >= fieldCount()) throw notFound();  // the rows read again with fewer columns
   return cells_[size_t(pos_) * fieldNames_.size() + index];
 }
 
@@ -308,7 +325,8 @@ ColumnInfo Recordset::fieldInfo(int index) const {
 
 const QVariant& Recordset::value(int row, int column) const {
   if (row < 0 || row >= rowCount_ || column < 0 || column >= fieldCount()) return nullVariant();
-  if (!haveRow(row)) return nullVariant();
+  // The rows read again with fewer columns leave the column out.
+  if (!haveRow(row) || column >= fieldCount()) return nullVariant();
   return cells_[size_t(row) * fieldNames_.size() + column];
 }
 
@@ -688,7 +706,7 @@ QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readT
   std::vector<bool> expected = written;
   // What the caller had staged in the fields added below, put back if the store fails.
   struct Staged {
-    int field;
+    QString field;  // by name: the store may read the rows again with other columns
     bool set;
     QVariant value;
   };
@@ -699,7 +717,7 @@ QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readT
     if (!touched) continue;
     for (int f : group) {
       if (f < 0 || f >= nf || expected[f]) continue;
-      callers.push_back({f, bool(stagedSet_[f]), staged_[f]});
+      callers.push_back({fieldNames_[f], bool(stagedSet_[f]), staged_[f]});
       // Written back as read: the store's own comparison then covers it.
       staged_[f] = cell(pos_, f);
       stagedSet_[f] = true;
@@ -715,8 +733,10 @@ QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readT
     // A refused store keeps what the caller staged, and only that: the next store compares
     // the fields added here against the row as read again, never writes their old values.
     for (const Staged& c : callers) {
-      stagedSet_[c.field] = c.set;
-      staged_[c.field] = c.value;
+      const int f = fieldIndex(c.field);
+      if (f < 0 || f >= int(stagedSet_.size())) continue;
+      stagedSet_[f] = c.set;
+      staged_[f] = c.value;
     }
     throw;
   }
@@ -728,9 +748,15 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields, const QVa
   if (keyColumns_.isEmpty())
     throw DbError(kNotEditable, recordsetSource(source_),
                   QStringLiteral("La tabla %1 no tiene clave para actualizar filas.").arg(table_));
+  const int generation = generation_;
   if (stagedMovesRow()) readAll();
   readRows(pos_ + 1);
   requireCurrent();
+  // Read again with other columns (another program changed the table's): the fields and the
+  // values expected were told by the columns as they were. The row shows as it is now.
+  if (generation_ != generation)
+    throw DbError(kRowChangedByAnotherUser, recordsetSource(source_),
+                  rowChangedByAnotherUserText(RowStore::Save));
   // Every column written is compared with the row as shown, or computed again inside this
   // transaction: one that is neither would write over whatever another user stored.
   const auto compared = [&](int f) { return !shown || !shown->recomputed(f); };

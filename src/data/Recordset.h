@@ -185,6 +185,15 @@ class Recordset {
   void readFirstRows();
   // Reads on until at least `rows` rows are read (more, a page at a time); throws DbError.
   void readRows(int rows) const;
+  // Reads the rows again from the first, of the table's columns as they are now (another
+  // program changed them since the rows were read), keeping the current row's place and the
+  // staged values, by their fields' names.
+  void readAgain();
+  // Whether a result's columns are the recordset's, by count and names.
+  bool holdsColumns(const std::vector<ColumnInfo>& columns) const;
+  // The fields of the order and of the key, found by their names at every reading: another
+  // program may have changed the table's columns since the last.
+  void findOrderFields();
   // The statement of the next page (its LIMIT value not yet appended to `values`).
   QString pageSql(QVariantList& values) const;
   // Keeps the order values of the last of `rows` rows in `cells`: the next page follows it.
@@ -271,11 +280,13 @@ class Recordset {
   mutable ReadKeys readKeys_;    // of the rows read, while more_
   mutable bool more_ = false;
   std::vector<bool> orderFields_;  // fields the order (or the key) is made of
+  QStringList orderNames_;         // their names, upper case
   // The place of a new row: the terms of the ORDER BY the recordset was opened with, then the
   // key columns it does not name, and their fields. Empty without an ORDER BY (a new row then
   // follows the pages' order, or joins the end of rows read whole). rowOrderKnown_ is false
-  // for an ORDER BY the program cannot compare.
+  // for an ORDER BY the program cannot compare, or one a column of is gone.
   std::vector<dialect::OrderTerm> rowOrder_;
+  QStringList rowOrderNames_;  // rowOrder_'s columns as the table names them
   std::vector<int> rowOrderFields_;
   bool rowOrderKnown_ = true;
   bool addedInOrder_ = true;

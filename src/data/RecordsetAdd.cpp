@@ -121,7 +121,7 @@ void Recordset::storeNewRow() {
   // does a server's check of the row's place, so that its failure stores nothing.
   bool textOrder = false;
   for (int f : orderReadFields())
-    textOrder = textOrder || (f < fieldCount() && fieldInfo_[size_t(f)].kind == ColumnKind::Text);
+    textOrder = textOrder || (f >= 0 && fieldInfo_[size_t(f)].kind == ColumnKind::Text);
   std::optional<UnitOfWork> work;
   if (cn_->inTransaction() || (cn_->engine() != Engine::Sqlite && textOrder)) work.emplace(*cn_);
   const int nf = fieldCount();
@@ -150,9 +150,7 @@ void Recordset::storeNewRow() {
   // Columns other than the recordset's (the table changed since it was opened) cannot make
   // its row: the row typed stands at the end until a reading again shows it as stored, which
   // the statements prepared before the change cannot give.
-  bool back = r.rows == 1 && int(r.columns.size()) == nf;
-  for (int i = 0; back && i < nf; ++i)
-    back = r.columns[size_t(i)].name.compare(fieldNames_[i], Qt::CaseInsensitive) == 0;
+  const bool back = r.rows == 1 && holdsColumns(r.columns);
   if (!back) cn_->schemaChangedElsewhere();
   QVariantList row;
   row.reserve(nf);

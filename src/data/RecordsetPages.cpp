@@ -104,10 +104,11 @@ void Recordset::readRows(int rows) const {
     Connection::ResultSet r;
     r.cells.reserve(qsizetype(n) * fieldCount());
     cn_->query(sql, page, source_, r);
-    if (int(r.columns.size()) != fieldCount()) {
-      more_ = false;  // the table changed its columns: the rows read are all
-      rowCount_ = read_;
-      break;
+    if (!holdsColumns(r.columns)) {
+      // Another program changed the table's columns: the rows are read again with them, none
+      // left out. Reading alters what the recordset holds, as a page read does.
+      const_cast<Recordset*>(this)->readAgain();
+      continue;
     }
     // The page's end and the next page's start are the rows it returned, those left out
     // included.
@@ -123,6 +124,26 @@ void Recordset::readRows(int rows) const {
     }
   }
   if (pos_ > rowCount_) pos_ = rowCount_;
+}
+
+void Recordset::readAgain() {
+  const QStringList names = fieldNames_;
+  const EditMode mode = editMode_;
+  const QVariantList staged = staged_;
+  const std::vector<bool> stagedSet = stagedSet_;
+  const int pos = pos_;
+  readFirstRows();
+  pos_ = std::min(pos, rowCount_);
+  if (mode == EditMode::None) return;
+  editMode_ = mode;
+  staged_ = QVariantList(fieldCount());
+  stagedSet_.assign(size_t(fieldCount()), false);
+  for (qsizetype i = 0; i < names.size() && i < qsizetype(stagedSet.size()); ++i) {
+    const int f = fieldIndex(names[i]);
+    if (f < 0 || !stagedSet[size_t(i)]) continue;  // a value for a column gone is dropped
+    staged_[f] = staged[i];
+    stagedSet_[size_t(f)] = true;
+  }
 }
 
 bool Recordset::haveRow(int row) const {

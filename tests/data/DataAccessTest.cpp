@@ -51,6 +51,40 @@ class DataAccessTest : public test::DbTest {
         .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_SOLICITUD = ?").arg(table), {id})
         .toInt();
   }
+  // `rows` compensated amounts of kId32, NO_CONTROL "C00000", "C00001"...
+  void fillRemanentes(int rows) {
+    UnitOfWork tx(cn());
+    BulkInsert insert(cn(), QStringLiteral("T_REMANENTES"),
+                      {QStringLiteral("ID_SOLICITUD"), QStringLiteral("NO_CONTROL")},
+                      QStringLiteral("prueba"));
+    for (int i = 0; i < rows; ++i)
+      insert.add({kId32, QStringLiteral("C%1").arg(i, 5, 10, QChar(u'0'))});
+    insert.finish();
+    tx.commit();
+  }
+  // kId32's compensated amounts as a grid opens them, keyed and read in pages by NO_CONTROL.
+  void openRemanentes(Recordset& rs) {
+    rs.openTable(cn(), QStringLiteral("T_REMANENTES"), {QStringLiteral("NO_CONTROL")},
+                 QStringLiteral("ID_SOLICITUD = ?"), {kId32}, QString(),
+                 Recordset::Reading::OnDemand);
+  }
+  // NO_CONTROL of every row `rs` holds, read to the end, in its order.
+  static QStringList controlsIn(Recordset& rs) {
+    const std::vector<QVariantList> rows = rs.rows();
+    const int f = rs.fieldIndex(QStringLiteral("NO_CONTROL"));
+    QStringList out;
+    for (const QVariantList& row : rows) out << row.value(f).toString();
+    return out;
+  }
+  // As stored, in their order, read through `on`.
+  static QStringList storedControls(Connection& on) {
+    Recordset rs;
+    rs.open(on,
+            QStringLiteral("SELECT NO_CONTROL FROM T_REMANENTES WHERE ID_SOLICITUD = ? "
+                           "ORDER BY NO_CONTROL"),
+            {kId32});
+    return controlsIn(rs);
+  }
 };
 
 TEST_P(DataAccessTest, DuplicateKeyIsReportedAs16389) {
@@ -565,6 +599,177 @@ TEST_P(DataAccessTest, ANewRowStandsInTheKeysOrderWhereTheRowsAreReadInPages) {
       EXPECT_TRUE(shown == expected);  // as stored, numbering and capture date included
     }
   }
+}
+
+// Another program drops a column before the one a recordset is ordered by. The first row added
+// then hands back other columns, and the rows are read again; the rows added after it take
+// their place by the names of the order's columns, where a reading again puts them.
+TEST_P(DataAccessTest, ANewRowsPlaceFollowsTheOrdersNamesAfterAnotherProgramDropsAColumn) {
+  struct Case {
+    const char* name;
+    const char* columns;  // after the key ID; B sorts the other way round from K
+  };
+  const Case cases[] = {
+      {"the ordered column last", R"("A" VARCHAR(10), "B" VARCHAR(10), "K" VARCHAR(10))"},
+      {"a column after the ordered one", R"("A" VARCHAR(10), "K" VARCHAR(10), "B" VARCHAR(10))"},
+  };
+  // ID, K and B of the row of K `k`.
+  const auto row = [](char k) {
+    return QVariantList{int(k), QString(QChar(k)), QString(QChar('a' + 'z' - k))};
+  };
+  Connection other;
+  other.open(cn().connectionString());
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString table = QStringLiteral("T_ORDEN%1").arg(++n);
+    cn().execute(QStringLiteral(R"(CREATE TABLE "%1" ("ID" INTEGER NOT NULL PRIMARY KEY, %2))")
+                     .arg(table, QLatin1String(c.columns)));
+    for (const char k : {'b', 'd', 'f', 'h'})
+      cn().execute(QStringLiteral(R"(INSERT INTO "%1" ("ID", "K", "B", "A") VALUES (?, ?, ?, ?))")
+                       .arg(table),
+                   row(k) << QString(QChar(k)));
+    const auto open = [&](Recordset& rs) {
+      rs.openTable(cn(), table, {}, QString(), {}, QStringLiteral("K"));
+    };
+    Recordset rs;
+    open(rs);
+    other.execute(QStringLiteral(R"(ALTER TABLE "%1" DROP COLUMN "A")").arg(table));
+    for (const char k : {'c', 'a', 'e'}) {
+      SCOPED_TRACE(k);
+      const QVariantList v = row(k);
+      rs.addNew();
+      rs.setField(QStringLiteral("ID"), v[0]);
+      rs.setField(QStringLiteral("K"), v[1]);
+      rs.setField(QStringLiteral("B"), v[2]);
+      rs.updateByKey();
+      EXPECT_EQ(rs.addedInOrder(), k != 'c');  // the first hands back other columns
+      if (rs.addedInOrder())
+        EXPECT_EQ(rs.field(QStringLiteral("K")), v[1]);
+      else
+        rs.requery();  // as a grid does
+      Recordset again;
+      open(again);
+      EXPECT_TRUE(rs.rows() == again.rows());
+    }
+  }
+}
+
+// Another session adds a column to a table read in pages. The server refuses, once, a statement
+// it prepared before: outside a unit of work it is prepared again and runs; inside one (an add,
+// whose place among texts the server confirms) the unit fails, storing nothing, and its next
+// try stores. Rows added, a page read after the change, a reading again and a new opening hold
+// every row, of the table's columns as they are now.
+TEST_P(DataAccessTest, ATableAnotherSessionAddsAColumnToIsStoredAndReadWhole) {
+  constexpr int kRows = 1500;
+  const int columns = int(cn().columns(QStringLiteral("T_REMANENTES")).size());
+  fillRemanentes(kRows);
+  Connection other;
+  other.open(cn().connectionString());
+  int changes = 0;
+  const auto addColumn = [&] {
+    other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" ADD COLUMN "OTRA%1" VARCHAR(10))")
+                      .arg(++changes));
+  };
+  Recordset rs;
+  openRemanentes(rs);
+  const auto add = [&](const char* control) {
+    rs.addNew();
+    rs.setField(QStringLiteral("ID_SOLICITUD"), kId32);
+    rs.setField(QStringLiteral("NO_CONTROL"), QString::fromLatin1(control));
+    rs.updateByKey();
+    if (!rs.addedInOrder()) rs.requery();  // as a grid does
+  };
+  int stored = kRows;
+  const auto expectWhole = [&](Recordset& read) {
+    const QStringList shown = controlsIn(read);
+    EXPECT_EQ(read.fieldCount(), columns + changes);
+    EXPECT_EQ(shown, storedControls(other));
+    EXPECT_EQ(read.recordCount(), stored);
+  };
+  add("C00700a");
+  ++stored;
+  {
+    SCOPED_TRACE("an add after the change");
+    addColumn();
+    if (GetParam() == Engine::Postgres) {
+      try {
+        add("C00800a");
+        ADD_FAILURE() << "stored at the first try";
+      } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("(0A000)")))
+            << e.description().toStdString();
+      }
+      rs.cancelUpdate();
+      rs.requery();  // as a grid does after a store that failed
+      expectWhole(rs);
+    }
+    add("C00800a");
+    ++stored;
+    expectWhole(rs);
+  }
+  {
+    SCOPED_TRACE("a reading again after the change");
+    addColumn();
+    rs.requery();
+    expectWhole(rs);
+  }
+  {
+    SCOPED_TRACE("the pages after the change");
+    rs.requery();
+    ASSERT_LT(rs.rowsRead(), stored);
+    addColumn();
+    expectWhole(rs);
+  }
+  {
+    SCOPED_TRACE("an opening after the change");
+    addColumn();
+    Recordset opened;
+    openRemanentes(opened);
+    expectWhole(opened);
+  }
+}
+
+// Another program drops columns of a table read in pages: a row added while pages are left is
+// stored as typed, its values found by their fields' names, and stands where a reading again
+// puts it; a row whose key is changed shows once.
+TEST_P(DataAccessTest, RowsReadInPagesAreStoredByNameAfterAnotherProgramDropsColumns) {
+  constexpr int kRows = 1500;
+  fillRemanentes(kRows);
+  Recordset rs;
+  openRemanentes(rs);
+  ASSERT_LT(rs.rowsRead(), kRows);
+  Connection other;
+  other.open(cn().connectionString());
+  other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "REMANENTE")"));
+  const QString control = QStringLiteral("NO_CONTROL");
+  rs.addNew();
+  rs.setField(QStringLiteral("ID_SOLICITUD"), kId32);
+  rs.setField(control, QStringLiteral("C00700a"));
+  rs.updateByKey();
+  EXPECT_TRUE(rs.addedInOrder());
+  EXPECT_EQ(rs.field(control).toString(), QStringLiteral("C00700a"));
+  EXPECT_EQ(controlsIn(rs), storedControls(other));
+  rs.requery();
+  ASSERT_LT(rs.rowsRead(), kRows);
+  other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "EJERCICIO_DEL")"));
+  rs.moveFirst();
+  rs.setField(control, QStringLiteral("C01200b"));
+  // A key changed reads the pages left first, which come with other columns: the store, told
+  // by the columns as they were, is refused, and the value typed stays for the next one.
+  try {
+    rs.updateChanged();
+    ADD_FAILURE() << "stored by the columns as they were";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(isRowChangedByAnotherUser(e)) << e.description().toStdString();
+  }
+  EXPECT_EQ(rs.field(control).toString(), QStringLiteral("C01200b"));
+  rs.updateChanged();
+  QStringList shown = controlsIn(rs);  // the row changed stays where it was read
+  QStringList stored = storedControls(other);
+  shown.sort();
+  stored.sort();
+  EXPECT_EQ(shown, stored);
 }
 
 // What a step registers to undo runs right after the rollback that undoes its changes (the

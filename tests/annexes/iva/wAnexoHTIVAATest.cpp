@@ -515,6 +515,83 @@ TEST_P(AnexoHTIVAATest, AddedRowsStandWhereAReadingAgainPutsThem) {
   EXPECT_EQ(shown, shownRfcs());
 }
 
+// Another program adds columns to the table while the window is open over more rows than it
+// reads at once. The server refuses, once, the statement of a store it prepared before the
+// change: the store is told as a failed one, nothing stored, and its next try stores the row.
+// The rows read after a change, a reading again and a new window show every row.
+TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
+  constexpr int kRows = 1500;
+  test::storeRetentions(
+      cn(), kRows, [](int i) { return QStringLiteral("MMM01%1A00").arg(i, 5, 10, QChar(u'0')); },
+      [](int) { return Currency::fromUnits(1); });
+  Connection other;
+  other.open(gsConexion);
+  int changes = 0;
+  const auto addColumn = [&] {
+    other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" ADD COLUMN "OTRA%1" VARCHAR(10))")
+                      .arg(++changes));
+  };
+  const auto shownRfcs = [](DataGrid* g) {
+    QStringList out;
+    for (int r = 0; r < g->rows(); ++r) out << g->cellText(r, RFC);
+    return out;
+  };
+  const auto storedRfcs = [&] {
+    Recordset rs;
+    rs.open(other,
+            QStringLiteral("SELECT RFC_RET FROM T_ANEXO_HTIVAA WHERE ID_SOLICITUD = ? ORDER BY "
+                           "RFC_RET, FECHA_RET"),
+            {gsIdSolicitud});
+    QStringList out;
+    for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
+    return out;
+  };
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  const auto addRetention = [&](const char* rfc) {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    return add(w, QString::fromLatin1(rfc), QStringLiteral("RETENEDOR"), QStringLiteral("5"),
+               QStringLiteral("17/02/2009"));
+  };
+  ASSERT_TRUE(addRetention("BBB010101BB1")) << texts().join(u'|').toStdString();
+  {
+    SCOPED_TRACE("an add after the change");
+    addColumn();
+    if (GetParam() == Engine::Postgres) {
+      EXPECT_FALSE(addRetention("CCC010101CC1"));
+      // The server's words (in its language), after the failed statement's number.
+      EXPECT_TRUE(last().contains(QStringLiteral("\r\nCodigo: -2147217900\r\n")) &&
+                  last().endsWith(QStringLiteral("(0A000)")))
+          << last().toStdString();
+      EXPECT_EQ(rowsStored(), kRows + 1);
+    }
+    ASSERT_TRUE(addRetention("CCC010101CC1")) << texts().join(u'|').toStdString();
+    EXPECT_EQ(rowsStored(), kRows + 2);
+    EXPECT_EQ(shownRfcs(g), storedRfcs());
+  }
+  {
+    SCOPED_TRACE("a reading again after the change");
+    addColumn();
+    g->requery();
+    EXPECT_EQ(shownRfcs(g), storedRfcs());
+  }
+  {
+    SCOPED_TRACE("the rows read after the change");
+    g->requery();
+    addColumn();
+    EXPECT_EQ(shownRfcs(g), storedRfcs());
+  }
+  {
+    SCOPED_TRACE("a window opened after the change");
+    addColumn();
+    wAnexoHTIVAA opened;
+    ASSERT_TRUE(opened.load());
+    EXPECT_EQ(shownRfcs(opened.grid()->grid()), storedRfcs());
+  }
+}
+
 Q7305_DB_ENGINES(AnexoHTIVAATest);
 
 }  // namespace
