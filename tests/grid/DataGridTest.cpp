@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -615,33 +616,59 @@ TEST_F(DataGridTest, LongListsShowAtOnceAndReadTheRestWhileIdle) {
 
 }  // namespace
 
+namespace {
+
+// Runs the event loop until `ms` past `since`, and once more after, so that every timer due by
+// then (the view's delayed edit, the list's guard against a quick release) has fired however
+// slow the machine: a wait of fixed length can end before the loop ran past the due time. A
+// coarse timer may fire a twentieth late.
+void waitPast(const QElapsedTimer& since, int ms) {
+  const qint64 until = ms + ms / 10 + 20;
+  while (since.elapsed() < until) QTest::qWait(int(qMax<qint64>(1, until - since.elapsed())));
+  QCoreApplication::processEvents();
+}
+
+CatalogCombo* shownCombo(QWidget* in) {
+  for (CatalogCombo* c : in->findChildren<CatalogCombo*>())
+    if (c->isVisible()) return c;
+  return nullptr;
+}
+
+}  // namespace
+
 // A drop-down cell opens with the mouse (double-click, or a click on the current
 // cell) and stays open once events settle; the row picked in its list, by mouse
 // or by keyboard, stores the key and shows the description.
 TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
+  const int interval = QApplication::doubleClickInterval();
   for (const bool doubleClick : {true, false}) {
     SCOPED_TRACE(doubleClick ? "double-click, pick with the mouse" : "click again, pick by keys");
     grid->cancelUpdate();
     QWidget* vp = grid->view()->viewport();
     const QPoint cell = grid->view()->visualRect(at(1, kTipo)).center();
     QTest::mouseClick(vp, Qt::LeftButton, {}, cell);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QElapsedTimer clicked;
+    clicked.start();
+    waitPast(clicked, interval);
     if (doubleClick)
       QTest::mouseDClick(vp, Qt::LeftButton, {}, cell);
     else
       QTest::mouseClick(vp, Qt::LeftButton, {}, cell);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    CatalogCombo* combo = nullptr;
-    for (CatalogCombo* c : vp->findChildren<CatalogCombo*>())
-      if (c->isVisible()) combo = c;
+    clicked.start();
+    // The editor opens at once on a double-click, after the double-click time on a click.
+    QTest::qWaitFor([&] { return shownCombo(vp) != nullptr; });
+    waitPast(clicked, interval);
+    CatalogCombo* combo = shownCombo(vp);
     ASSERT_NE(combo, nullptr) << "the list editor was closed as it opened";
     EXPECT_TRUE(combo->hasFocus());
     EXPECT_TRUE(grid->isEditing());
 
     QTest::mouseClick(combo, Qt::LeftButton);
+    QElapsedTimer opened;
+    opened.start();
     QTableView* list = combo->listView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the list ignores a quick release
+    waitPast(opened, interval);  // the list ignores a quick release
     if (doubleClick) {
       const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
@@ -649,6 +676,7 @@ TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
       QTest::keyClick(list, Qt::Key_Down);
       QTest::keyClick(list, Qt::Key_Return);
     }
+    QTest::qWaitFor([&] { return !list->isVisible(); });
     EXPECT_EQ(grid->cellValue(1, kTipo), QVariant(QStringLiteral("C")));
     EXPECT_EQ(at(1, kTipo).data().toString(), QStringLiteral("COMPLEMENTARIA"));
   }
@@ -657,10 +685,8 @@ TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
   grid->cancelUpdate();
   moveTo(0, kTipo);
   QTest::keyClick(grid->view(), Qt::Key_C);
-  QTest::qWait(50);
-  CatalogCombo* combo = nullptr;
-  for (CatalogCombo* c : grid->view()->viewport()->findChildren<CatalogCombo*>())
-    if (c->isVisible()) combo = c;
+  QTest::qWaitFor([&] { return shownCombo(grid->view()->viewport()) != nullptr; });
+  CatalogCombo* combo = shownCombo(grid->view()->viewport());
   ASSERT_NE(combo, nullptr);
   EXPECT_TRUE(combo->hasFocus());
   QTest::keyClick(combo, Qt::Key_F4);
