@@ -481,8 +481,11 @@ bool DataGrid::deleteSelected() {
   std::optional<UnitOfWork> work;
   try {
     if (cn) work.emplace(*cn);
-    model_->deleteRows(rowsToDelete);
-    if (followed("AfterDelete")) {
+    bool allowed = true;
+    if (work && deleting && !guarded("BeforeDelete", [&] { allowed = deleting(); }))
+      allowed = false;
+    if (allowed) model_->deleteRows(rowsToDelete);
+    if (allowed && followed("AfterDelete")) {
       if (work) work->commit();
       deleted = true;
     } else if (work) {

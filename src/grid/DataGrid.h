@@ -32,8 +32,8 @@
 //   Delete key or ...... beforeDelete(bool& cancel, bool& displayPrompt)
 //   deleteSelected()     selectedRowCount() tells how many rows; displayPrompt
 //                        = false leaves the asking to the hook
-//                        -> in one transaction: the rows deleted, followUp(),
-//                        the commit; a refusal deletes nothing and the rows are
+//                        -> in one transaction: deleting(), the rows deleted,
+//                        followUp(), the commit; a refusal deletes nothing and the rows are
 //                        read again as stored, then its box shows
 //                        afterDelete()  once, after the rows are gone
 //   Escape (no editor) . cancelUpdate(): the pending row's changes are dropped
@@ -224,6 +224,11 @@ class DataGrid : public QFrame {
   std::function<void()> afterUpdate;
   std::function<void(GridError& error)> error;
   std::function<void(bool& cancel, bool& displayPrompt)> beforeDelete;
+  // Runs inside the delete's transaction, before the rows are deleted: false refuses the delete
+  // (the hook has told the user why) and nothing is deleted. For what the delete must hold
+  // before any row, as storing() does for a store (the request row, taken in the order every
+  // other unit of the request takes it).
+  std::function<bool()> deleting;
   std::function<void()> afterDelete;
   // After a delete that deleted nothing (refused, or undone with what follows it), once the
   // rows are read again: what the window shows from the rows (sums) follows them.

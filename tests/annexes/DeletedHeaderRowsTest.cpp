@@ -294,20 +294,9 @@ class DeletedHeaderRows : public test::AnnexFixture,
   }
   // On the server, where a unit that deletes rows of `table` is held while another session
   // holds the advisory lock kHeld: once its rows are deleted, or at its COMMIT.
-  static constexpr int kHeld = 7305;
-  enum class HeldAt { TheDelete, TheCommit };
-  void holdDeletesFrom(const QString& table, HeldAt at) {
-    cn().execute(QStringLiteral("CREATE OR REPLACE FUNCTION held() RETURNS trigger LANGUAGE "
-                                "plpgsql AS 'BEGIN PERFORM pg_advisory_xact_lock_shared(%1); "
-                                "RETURN NULL; END'")
-                     .arg(kHeld));
-    cn().execute(QStringLiteral("DROP TRIGGER IF EXISTS held ON %1").arg(table));
-    cn().execute(QStringLiteral("CREATE CONSTRAINT TRIGGER held AFTER DELETE ON %1 %2 FOR EACH "
-                                "ROW EXECUTE FUNCTION held()")
-                     .arg(table, at == HeldAt::TheCommit
-                                     ? QStringLiteral("DEFERRABLE INITIALLY DEFERRED")
-                                     : QString()));
-  }
+  static constexpr int kHeld = test::kHeldDeletes;
+  using HeldAt = test::HeldAt;
+  void holdDeletesFrom(const QString& table, HeldAt at) { test::holdDeletesFrom(cn(), table, at); }
   // The window's Eliminar, its unit held where holdDeletesFrom says, while another
   // user's `work` runs in a unit of its own: the work begins once the window is held, the window
   // goes on once the work waits for a lock or is done, and the work commits once Eliminar has

@@ -54,6 +54,24 @@ inline bool waitsForALock(Connection& cn, const QVariant& pid) {
              .toInt() > 0;
 }
 
+// On the server, from now on, a unit that deletes rows of `table` is held while another
+// session holds the advisory lock kHeldDeletes: once its rows are deleted, or at its COMMIT (a
+// trigger made on `cn` in the test's own database, which goes with it).
+inline constexpr int kHeldDeletes = 7305;
+enum class HeldAt { TheDelete, TheCommit };
+inline void holdDeletesFrom(Connection& cn, const QString& table, HeldAt at) {
+  cn.execute(QStringLiteral("CREATE OR REPLACE FUNCTION held() RETURNS trigger LANGUAGE "
+                            "plpgsql AS 'BEGIN PERFORM pg_advisory_xact_lock_shared(%1); "
+                            "RETURN NULL; END'")
+                 .arg(kHeldDeletes));
+  cn.execute(QStringLiteral("DROP TRIGGER IF EXISTS held ON %1").arg(table));
+  cn.execute(QStringLiteral("CREATE CONSTRAINT TRIGGER held AFTER DELETE ON %1 %2 FOR EACH "
+                            "ROW EXECUTE FUNCTION held()")
+                 .arg(table, at == HeldAt::TheCommit
+                                 ? QStringLiteral("DEFERRABLE INITIALLY DEFERRED")
+                                 : QString()));
+}
+
 class OtherClerk {
  public:
   OtherClerk(const QString& connection, std::function<void(Connection&)> work,

@@ -49,6 +49,10 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
   // The totals row is stored in the transaction of the row stored or deleted; the boxes and
   // the buttons follow once it is committed.
   g->lockFollowed = [this] { return lockTotalsRow(); };
+  // A row delete takes the request row before its row, as a row store does: its totals step
+  // takes it after the row, which against an Eliminar that holds it and waits for that row
+  // would deadlock.
+  g->grid()->deleting = [] { return requestStillStored(gcnConexion, gsIdSolicitud); };
   g->followUp = [this] { return followRows(); };
   g->afterStore = [this, g] {
     showStoredTotals();
@@ -387,12 +391,15 @@ void TotalsRowWindow::btnEliminar_Click() {
     if (!yes(showMessage(g->def().texts.deleteAllQuestion))) return;
     int deleted = 0;
     {
-      // Rows and totals row together, whether the totals row exists or not. The rows first, as
-      // a row store writes its row before it locks the totals row: a row another clerk's store
-      // holds is waited for here, never while this holds the totals row. On the server that
-      // store holds the totals row until it commits; its delete waits for it, and the
-      // database's cascade then takes the row that store added.
+      // Rows and totals row together, whether the totals row exists or not. The request row
+      // first, as the header windows' Eliminar takes it: every totals step (another clerk's
+      // load, Guardar, row store or row delete) keeps it from its first statement, so one under
+      // way, its totals row perhaps not committed yet, is waited for (past the wait nothing is
+      // deleted), and one that comes meanwhile waits and sums the rows left. Then the rows
+      // before the totals row, the order a row store takes them in: the database's cascade
+      // takes a row a store added while this waited for the totals row.
       UnitOfWork tx(gcnConexion);
+      lockRequestRow(gcnConexion, gsIdSolicitud);
       for (const QString& table : {g->def().table, def().table}) {
         // The totals row alone is no deletion: where no row was left, nothing is deleted.
         if (table == def().table && deleted == 0) break;
