@@ -209,7 +209,12 @@ QString Connection::openChecked(const QString& connectionString) {
     cache_->openingFailed = true;
     throw;
   }
-  if (!refusal.isEmpty()) cache_->lost = true;
+  if (!refusal.isEmpty()) {
+    cache_->lost = true;
+    // The refused file's lists of tables and columns, read by the check, would answer the next
+    // look at the schema without opening again.
+    invalidateSchemaCache();
+  }
   return refusal;
 }
 
@@ -570,6 +575,8 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params, const
         schemaChangedElsewhere();
         if (preparedBefore) return run(sql, params, source);
       }
+      throw DbError(err.number(), err.source(),
+                    kColumnsChanged + QStringLiteral(" (%1)").arg(err.description()), sql);
     }
     throw err;
   }

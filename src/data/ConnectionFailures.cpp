@@ -4,6 +4,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -143,6 +145,22 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
                        .arg(text),
                    sql);
   }
+  // The file may be written but its folder not: the engine cannot make the file it keeps the
+  // transaction's undo in beside it (SQLITE_READONLY_DIRECTORY, SQLite's extended code).
+  int extended = primary;
+  if (engine_ == Engine::Sqlite) {
+    extended = code.toInt();
+    if (extended == primary && cache_ && cache_->sqliteHandle &&
+        (sqlite3_extended_errcode(cache_->sqliteHandle) & 0xff) == primary)
+      extended = sqlite3_extended_errcode(cache_->sqliteHandle);
+  }
+  if (extended == SQLITE_READONLY_DIRECTORY)
+    return DbError(number, src,
+                   QStringLiteral("La carpeta de la base de datos '%1' es de solo lectura: no se "
+                                  "pudo escribir en la base de datos. Pida permiso de escritura "
+                                  "en esa carpeta y vuelva a intentarlo. (%2)")
+                       .arg(QFileInfo(QFile::decodeName(cache_->filePath)).absolutePath(), text),
+                   sql);
   if (primary == 8 || code == u"25006")
     return DbError(number, src,
                    QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en "
@@ -163,6 +181,33 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
     else if (code.startsWith(u"23"))
       number = kConstraintError;
   }
+  // Failures of the engine that its words alone would tell in English: what happened and what
+  // to do, the engine's words after it. By the engine's codes; SQLite tells a column it lacks
+  // only in its words (SQLITE_ERROR).
+  QString lead;
+  if (primary == SQLITE_IOERR)
+    lead = QStringLiteral(
+        "Falló la lectura o escritura del archivo de la base de datos en el disco. Revise el "
+        "disco y la carpeta de la base de datos (nada en ella debe llamarse como la base de "
+        "datos seguida de '-journal') y vuelva a intentarlo.");
+  else if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+    lead = QStringLiteral(
+        "El archivo de la base de datos está dañado (fue cortado o escrito encima). Ponga en "
+        "su lugar una copia de respaldo de la base de datos, o solicite apoyo al SEMU de su "
+        "localidad.");
+  else if (primary == SQLITE_CANTOPEN)
+    lead = QStringLiteral(
+        "No se pudo abrir el archivo de la base de datos, o el que el programa crea junto a él "
+        "al guardar. Revise que su carpeta exista y se pueda escribir en ella, y que la ruta del "
+        "archivo no sea demasiado larga.");
+  else if (code == u"42703" ||
+           (primary == SQLITE_ERROR && (text.contains(QLatin1String("no such column")) ||
+                                        text.contains(QLatin1String("has no column named")))))
+    lead = QStringLiteral(
+        "Una tabla de la base de datos no tiene una columna que el programa usa (otro programa "
+        "cambió la tabla, o la base de datos es de otra versión). Actualice la base de datos o "
+        "solicite apoyo al SEMU de su localidad.");
+  if (!lead.isEmpty()) return DbError(number, src, lead + QStringLiteral(" (%1)").arg(text), sql);
   if (number == DbError::kDuplicateKey)
     text = QStringLiteral(
                "Los cambios solicitados en la tabla no se realizaron correctamente porque "

@@ -342,15 +342,19 @@ void DatabaseBuilder::loadSchema(Connection& cn, DatabaseKind kind,
   tx.commit();
 }
 
+void DatabaseBuilder::checkNewFile(const QString& path) {
+  // The file is built under its whole path: a working folder holding ';' counts as well.
+  checkFilePath(path);
+  checkFilePath(QFileInfo(path).absoluteFilePath());
+  if (QFileInfo::exists(path))
+    throw DbError(kBuildError, QStringLiteral("q7305db"),
+                  QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(path));
+}
+
 void DatabaseBuilder::createFile(const QString& path, DatabaseKind kind,
                                  const QList<FirstPassword>& passwords) {
   const QFileInfo fi(path);
-  // The file is built under its whole path: a working folder holding ';' counts as well.
-  checkFilePath(path);
-  checkFilePath(fi.absoluteFilePath());
-  if (fi.exists())
-    throw DbError(kBuildError, QStringLiteral("q7305db"),
-                  QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(path));
+  checkNewFile(path);
   QDir().mkpath(fi.absolutePath());
   // Build under a temporary name and move it in place only when complete.
   const QString tmp = fi.absoluteFilePath() +

@@ -46,6 +46,9 @@ class DatabaseBuilder {
   // a path, or the whole path it is built under, that checkFilePath refuses).
   static void createFile(const QString& path, DatabaseKind kind,
                          const QList<FirstPassword>& passwords = {});
+  // What createFile refuses of `path` before it builds anything (the tool asks for the
+  // first passwords only after it).
+  static void checkNewFile(const QString& path);
 
   // Creates the database `database` on the server of `server` (its Initial Catalog names
   // the database to connect to for CREATE DATABASE, usually "postgres") and loads it.

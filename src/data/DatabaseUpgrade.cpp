@@ -368,13 +368,27 @@ QString otherSchemaDatabaseText(const QString& recordedDigest) {
       .arg(recordedDigest, DatabaseBuilder::schemaDigest());
 }
 
+namespace {
+// The system's temporary folder, or /tmp where a connection string cannot carry its path (a
+// TMPDIR holding ';'): the reference database is opened by one.
+QString referenceParent() {
+  const QString temp = QDir::tempPath();
+  try {
+    DatabaseBuilder::checkFilePath(temp);
+  } catch (const DbError&) {
+    return QStringLiteral("/tmp");
+  }
+  return temp;
+}
+}  // namespace
+
 QString referenceFolderPrefix() {
-  return QDir(QDir::tempPath()).filePath(QStringLiteral("q7305-referencia-"));
+  return QDir(referenceParent()).filePath(QStringLiteral("q7305-referencia-"));
 }
 
 void removeLeftReferences() {
   static const QRegularExpression named(QStringLiteral("^q7305-referencia-(\\d+)-"));
-  const QDir temp(QDir::tempPath());
+  const QDir temp(referenceParent());
   for (const QFileInfo& fi : temp.entryInfoList({QStringLiteral("q7305-referencia-*")},
                                                 QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
     const auto m = named.match(fi.fileName());
@@ -398,7 +412,9 @@ UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
                     QStringLiteral("-XXXXXX"));
   if (!dir.isValid())
     throw DbError(kUpgradeError, kSource,
-                  QStringLiteral("No se pudo crear una carpeta temporal para la actualización."));
+                  QStringLiteral("No se pudo crear una carpeta temporal para la actualización en "
+                                 "'%1'.")
+                      .arg(referenceParent()));
   const QString refPath = dir.filePath(QStringLiteral("REFERENCIA.MDB"));
   DatabaseBuilder::createFile(refPath, DatabaseKind::Contribuyente);
   Connection ref;

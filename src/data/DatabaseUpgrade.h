@@ -39,9 +39,10 @@ QString newerDatabaseText(int recorded);
 // db/ (`recordedDigest`).
 QString otherSchemaDatabaseText(const QString& recordedDigest);
 
-// Every upgrade builds db/'s schema aside, in a folder of the system's temporary folder that
-// starts with this text and its process number. An upgrade removes the folders of upgrades
-// whose process is gone (killed before they could remove their own).
+// Every upgrade builds db/'s schema aside, in a folder of the system's temporary folder (/tmp
+// where a connection string cannot carry that folder's path) that starts with this text and
+// its process number. An upgrade removes the folders of upgrades whose process is gone
+// (killed before they could remove their own).
 QString referenceFolderPrefix();
 void removeLeftReferences();
 

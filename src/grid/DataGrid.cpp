@@ -496,19 +496,21 @@ bool DataGrid::deleteSelected() {
     showDeleteError(e);
   }
   view_->selectionModel()->clearSelection();
+  bool readAgain = false;
   if (!deleted) {
     // The grid shows what is stored: the rows deleted before the refusal are back.
     try {
       requery();
-    } catch (const DbError& e) {
-      showError(e);
+      readAgain = true;
+    } catch (const DbError&) {
+      // The refusal is told; the rows already read stay, and nothing follows them.
     }
   }
   if (work) work->showHeld();
   if (model_->rowCount() > 0)
     view_->setCurrentIndex(model_->index(qMin(first, model_->rowCount() - 1), keepCol));
   if (deleted && afterDelete) guarded("AfterDelete", afterDelete);
-  if (!deleted && deleteRefused) guarded("AfterDelete", deleteRefused);
+  if (readAgain && deleteRefused) guarded("AfterDelete", deleteRefused);
   return deleted;
 }
 

@@ -73,8 +73,9 @@ wCambioPassword::wCambioPassword(QWidget* parent) : QDialog(parent) {
   try {
     if (gcnConexion.isOpen()) gcnConexion.close();
     gcnConexion.open(gsConexion);
-  } catch (const DbError&) {
-    ui().message(QStringLiteral("Falló la conexión a la Base de datos."),
+  } catch (const DbError& e) {
+    // Why, at once: the clerk would otherwise learn it only once the change is confirmed.
+    ui().message(QStringLiteral("Falló la conexión a la Base de datos.\r\n\r\n") + e.description(),
                  QStringLiteral("Error!!!"), MsgIcon::Critical, MsgButtons::Ok);
   }
   txtContrasena[1]->setFocus();

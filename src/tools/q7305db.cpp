@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
       kind = DatabaseKind::Oficina;
     else
       return usage();
+    // A path it would refuse is refused before the passwords are asked for.
+    if (command == u"create-file" && rest.size() == 1) DatabaseBuilder::checkNewFile(rest.front());
     const QList<FirstPassword> passwords =
         kind == DatabaseKind::Oficina ? readPasswords() : QList<FirstPassword>();
     if (command == u"create-file") {

@@ -206,6 +206,67 @@ TEST(DatabaseToolTest, APathAConnectionStringCannotCarryIsRefusedByName) {
   EXPECT_EQ(filesUnder(dir.path()), before);
 }
 
+// create-file refuses a path it cannot build before it asks for an office's first passwords:
+// with none given, the path's refusal is what it says.
+TEST(DatabaseToolTest, CreateFileRefusesItsPathBeforeAskingForPasswords) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString existing = dir.filePath(QStringLiteral("BDQ73.MDB"));
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QString awkward = dir.filePath(QStringLiteral("e;x.db"));
+  const struct {
+    QString path;
+    QString refusal;
+  } cases[] = {
+      {awkward,
+       QStringLiteral("La ruta '%1' no puede contener ';'. No se cambió nada.").arg(awkward)},
+      {existing, QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(existing)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const ToolRun r = runTool({QStringLiteral("create-file"), QStringLiteral("--kind"),
+                               QStringLiteral("oficina"), c.path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.errors.contains(c.refusal)) << r.errors.toStdString();
+    EXPECT_FALSE(r.errors.contains(QStringLiteral("contraseña"))) << r.errors.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(awkward));
+  EXPECT_EQ(QFileInfo(existing).size(), 0);
+}
+
+// An upgrade builds its reference database where a connection string can carry its path: a
+// temporary folder (TMPDIR) holding ';' does not refuse a database it can upgrade.
+TEST(DatabaseToolTest, UpgradeBuildsItsReferenceWhereAConnectionStringCanCarryIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString temporary = dir.filePath(QStringLiteral("t;mp"));
+  ASSERT_TRUE(QDir().mkpath(temporary));
+  const QString file = dir.filePath(QStringLiteral("BDQ73.MDB"));
+  DatabaseBuilder::createFile(file, DatabaseKind::Contribuyente);
+  {
+    Connection cn;
+    cn.open(DatabaseBuilder::fileConnectionString(file));
+    cn.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));  // an earlier program's
+  }
+  const QByteArray saved = qgetenv("TMPDIR");
+  const bool had = qEnvironmentVariableIsSet("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temporary));
+  const ToolRun r = upgrade(file);
+  if (had)
+    qputenv("TMPDIR", saved);
+  else
+    qunsetenv("TMPDIR");
+  EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+  EXPECT_TRUE(r.output.startsWith(QStringLiteral("Base de datos actualizada: ") + file))
+      << r.output.toStdString();
+  Connection cn;
+  cn.open(DatabaseBuilder::fileConnectionString(file));
+  EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(cn), DatabaseBuilder::fingerprint());
+}
+
 // The server password is taken by the server's client library from PGPASSWORD, never carried
 // in the connection string: one holding ".MDB" or ';' does not send the tool to a file.
 TEST(DatabaseToolTest, AServerPasswordStaysOutOfTheConnectionString) {

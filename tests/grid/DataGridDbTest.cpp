@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "base/Currency.h"
@@ -961,6 +968,177 @@ TEST_P(DataGridDbTest, ARowWhoseCommitFailsStaysInEditAndTheGridShowsWhatIsStore
         QStringLiteral("UPDATE T_REMANENTES SET HISTORICO = ? WHERE NO_CONTROL = 'C00001'"),
         {Currency::fromUnits(1).toVariant()});
     grid->requery();
+  }
+}
+
+// Root writes in any folder and any file: while this lives (on this thread) it writes only
+// where the permissions let it, as a clerk's account does.
+struct AsAnAccountWithoutOverride {
+  AsAnAccountWithoutOverride() {
+    if (::geteuid() != 0) {
+      dropped = true;  // a clerk's account already
+      return;
+    }
+    if (::syscall(SYS_capget, &header, before) != 0) return;
+    __user_cap_data_struct now[2] = {before[0], before[1]};
+    now[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    dropped = ::syscall(SYS_capset, &header, now) == 0;
+    restore = dropped;
+  }
+  ~AsAnAccountWithoutOverride() {
+    if (restore) ::syscall(SYS_capset, &header, before);
+  }
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct before[2]{};
+  bool dropped = false;
+  bool restore = false;
+};
+
+// A store the engine refuses for what happened to the database's files or to the table is told
+// in one box, in Spanish, with what happened and what to do, the engine's words after it: a
+// folder in the way of the file SQLite keeps a transaction's undo in, the file overwritten in
+// place, a file name too long for that file's, a folder the clerk may not write in beside a
+// file the clerk may (apart from a read-only file), a column another program dropped.
+TEST_P(DataGridDbTest, AStoreTheEngineRefusesIsToldOnceInSpanish) {
+  fill(1);
+  grid->error = nullptr;  // the grid's own box
+  const QString connectionString = cn().connectionString();
+  const QString file = parseConnectionString(connectionString).file;
+  const QString folder = QFileInfo(file).absolutePath();
+  const QString kept = file + QStringLiteral(".guardada");
+  if (engine() == Engine::Sqlite) ASSERT_TRUE(QFile::copy(file, kept));
+  const QString journal = file + QStringLiteral("-journal");
+  const QString longName = folder + u'/' + QString(246, u'x') + QStringLiteral(".MDB");
+  std::optional<AsAnAccountWithoutOverride> account;
+  const auto withoutOverride = [&] {
+    account.emplace();
+    EXPECT_TRUE(account->dropped);
+  };
+  const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  struct Case {
+    const char* name;
+    bool fileOnly;
+    QString on;                   // the connection string the grid is bound on
+    std::function<void()> fault;  // once the grid shows the row
+    bool reopen;                  // the connection opened again after the fault
+    QString told;
+    std::function<void()> undo;
+  };
+  const QString lead = QStringLiteral("No se pudo guardar el registro.\r\n\r\n");
+  // The server shows where in the statement the column is named.
+  const QString serverColumnWords =
+      QStringLiteral(
+          "ERROR:  column \"HISTORICO\" does not exist\nLINE 1: ...ET \"HISTORICO\" = "
+          "$1 WHERE \"ID_REMANENTE\" = $2 AND \"HISTORICO...\n") +
+      QString(61, u' ') + QStringLiteral("^\n(42703)");
+  const Case cases[] = {
+      {"a folder in the way of the undo file", true, connectionString,
+       [&] { EXPECT_TRUE(QDir().mkdir(journal)); }, false,
+       lead + QStringLiteral("Falló la lectura o escritura del archivo de la base de datos en el "
+                             "disco. Revise el disco y la carpeta de la base de datos (nada en "
+                             "ella debe llamarse como la base de datos seguida de '-journal') y "
+                             "vuelva a intentarlo. (disk I/O error)"),
+       [&] { QDir().rmdir(journal); }},
+      {"the file overwritten in place", true, connectionString,
+       [&] {
+         QFile f(file);
+         EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+         const QByteArray header = f.read(100);
+         const int size = uchar(header[16]) << 8 | uchar(header[17]);
+         const int pageSize = size == 1 ? 65536 : size;
+         // Every page but the first emptied, and the file's change counter moved on, so that
+         // the engine reads them again.
+         f.seek(pageSize);
+         f.write(QByteArray(int(f.size()) - pageSize, '\0'));
+         f.seek(24);
+         f.write(QByteArray::fromHex("7fffffff"));
+       },
+       false,
+       lead + QStringLiteral("El archivo de la base de datos está dañado (fue cortado o escrito "
+                             "encima). Ponga en su lugar una copia de respaldo de la base de "
+                             "datos, o solicite apoyo al SEMU de su localidad. (database disk "
+                             "image is malformed)"),
+       [] {}},
+      {"a file name too long for its undo file's", true,
+       engine() == Engine::Sqlite ? DatabaseBuilder::fileConnectionString(longName) : QString(),
+       [] {}, false,
+       lead + QStringLiteral("No se pudo abrir el archivo de la base de datos, o el que el "
+                             "programa crea junto a él al guardar. Revise que su carpeta exista "
+                             "y se pueda escribir en ella, y que la ruta del archivo no sea "
+                             "demasiado larga. (unable to open database file)"),
+       [&] { QFile::remove(longName); }},
+      {"a folder the clerk may not write in", true, connectionString,
+       [&] {
+         withoutOverride();
+         EXPECT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+       },
+       false,
+       lead + QStringLiteral("La carpeta de la base de datos '%1' es de solo lectura: no se pudo "
+                             "escribir en la base de datos. Pida permiso de escritura en esa "
+                             "carpeta y vuelva a intentarlo. (attempt to write a readonly "
+                             "database)")
+                  .arg(folder),
+       [&] {
+         QFile::setPermissions(folder, writable | QFileDevice::ExeOwner);
+         account.reset();
+       }},
+      {"a file the clerk may not write", true, connectionString,
+       [&] {
+         withoutOverride();
+         EXPECT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+       },
+       true,
+       lead + QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en ella. "
+                             "(attempt to write a readonly database)"),
+       [&] {
+         QFile::setPermissions(file, writable);
+         account.reset();
+       }},
+      {"a column another program dropped", false, connectionString,
+       [&] {
+         Connection other;
+         other.markAsAnotherUsers();
+         other.open(connectionString);
+         other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "HISTORICO")"));
+       },
+       false,
+       lead + QStringLiteral("Una tabla de la base de datos no tiene una columna que el programa "
+                             "usa (otro programa cambió la tabla, o la base de datos es de otra "
+                             "versión). Actualice la base de datos o solicite apoyo al SEMU de su "
+                             "localidad. (%1)")
+                  .arg(engine() == Engine::Sqlite ? QStringLiteral("no such column: HISTORICO")
+                                                  : serverColumnWords),
+       [] {}},
+  };
+  for (const Case& c : cases) {
+    if (c.fileOnly && engine() != Engine::Sqlite) continue;
+    SCOPED_TRACE(c.name);
+    if (c.on != connectionString) ASSERT_TRUE(QFile::copy(kept, longName));
+    cn().open(c.on);
+    bindOrderedBy(QStringLiteral("NO_CONTROL"));
+    c.fault();
+    if (c.reopen) {
+      cn().open(c.on);
+      bindOrderedBy(QStringLiteral("NO_CONTROL"));
+    }
+    ASSERT_EQ(grid->rows(), 1);
+    grid->setRow(0);
+    grid->setCellValue(kHistorico, QStringLiteral("777"));
+    ui().reset();
+    EXPECT_FALSE(grid->update());
+    QStringList told;
+    for (const MessageCall& m : ui().messages) told << m.text;
+    EXPECT_EQ(told, QStringList{c.told});
+    EXPECT_FALSE(cn().inTransaction());
+    grid->cancelUpdate();
+    grid->unbind();
+    c.undo();
+    if (engine() != Engine::Sqlite) continue;
+    // The next case starts from the file as it was.
+    cn().close();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::copy(kept, file));
+    cn().open(connectionString);
   }
 }
 

@@ -1,7 +1,10 @@
 // The administration window on real databases: grids, password cells, guards, printing.
 #include <QAbstractItemDelegate>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
+#include <cstdio>
 
 #include "grid/DataGrid.h"
 #include "grid/GridPrinter.h"
@@ -164,6 +167,58 @@ TEST_P(AdminTest, GenericAccountsAreNeverDeletedWhicheverRowsAreSelected) {
                         {QStringLiteral("JPEREZ")})
                 .toInt(),
             0);
+}
+
+// Supr over two rows of "AL´s" whose database file is no longer at its path, one box: the
+// delete's refusal, told as what happened to the file; the reading again after it says
+// nothing more. Another file renamed over it, or the file deleted.
+TEST_P(AdminTest, ADeleteOverAFileNoLongerAtThePathIsToldOnce) {
+  if (GetParam() != Engine::Sqlite) GTEST_SKIP() << "a database file";
+  const QString path =
+      QFileInfo(parseConnectionString(cn().connectionString()).file).absoluteFilePath();
+  const QString kept = path + QStringLiteral(".guardada");
+  for (int key : {800, 801})
+    cn().execute(QStringLiteral("INSERT INTO CAT_ALS (CVE_AL, DESCRIPCION) VALUES (?, ?)"),
+                 {key, QStringLiteral("NUEVA")});
+  ASSERT_TRUE(QFile::copy(path, kept));
+  const QString lost = QStringLiteral(
+      "No se pudo eliminar el registro.\r\n\r\nLa conexión con la base de datos no está abierta. "
+      "(%1)");
+  const struct {
+    const char* name;
+    bool replaced;
+    QString told;
+  } cases[] = {
+      {"another file renamed over it", true,
+       lost.arg(QStringLiteral("El archivo de la base de datos fue reemplazado por otro."))},
+      {"the file deleted", false,
+       lost.arg(QStringLiteral("No se encontró el archivo de la base de datos '%1'.").arg(path))},
+  };
+  DataGrid* g = w->SSOleDBGrid[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g->requery();
+    g->clearSelection();
+    for (const char* key : {"800", "801"}) g->selectRow(rowOf(g, QString::fromLatin1(key)));
+    ASSERT_EQ(g->selectedRowCount(), 2);
+    if (c.replaced) {
+      const QString copy = path + QStringLiteral(".copia");
+      ASSERT_TRUE(QFile::copy(kept, copy));
+      ASSERT_EQ(
+          std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+    } else {
+      ASSERT_TRUE(QFile::remove(path));
+    }
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    g->deleteKey();
+    QStringList told;
+    for (const MessageCall& m : ui().messages) told << m.text;
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Se eliminarán 2 registro(s). ¿ Esta seguro ?"),
+                                 c.told}));
+    // The file put back where it was deleted; one renamed over it is the one read since.
+    if (!c.replaced) ASSERT_TRUE(QFile::copy(kept, path));
+  }
 }
 
 TEST_P(AdminTest, PrintsTheShowingGridWithItsPageTextsAndNoPasswords) {

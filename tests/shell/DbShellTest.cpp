@@ -1,8 +1,10 @@
 // The shell against real databases: start-up, login, password change.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
+#include <functional>
 
 #include "ShellTestSupport.h"
 #include "base/ORBECriptoAPI.h"
@@ -474,6 +476,95 @@ TEST_P(StartupDbTest, ARefusedFileRenamedOverIsRefusedWhenAWindowOpensTheConnect
     ADD_FAILURE() << "read a refused file";
   } catch (const DbError& e) {
     EXPECT_EQ(e.description(), outdatedDatabaseMessage(gsConexion));
+  }
+}
+
+// An earlier program's file that lacks a table, renamed over the open one and refused at
+// ADMINISTRACIÓN's opening: each tab chosen after it is told the start-up's message too, not the
+// table the refused file lacks, and once this program's file is back in place the tab reads it.
+TEST_P(StartupDbTest, TheTabsAfterARefusedOpeningAreToldWhyUntilTheRightFileIsBack) {
+  officeIni();
+  ASSERT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
+  const QString path = QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB"));
+  const QString earlier = path + QStringLiteral(".anterior.MDB");
+  const QString current = path + QStringLiteral(".actual.MDB");
+  ASSERT_TRUE(QFile::copy(path, earlier));
+  ASSERT_TRUE(QFile::copy(path, current));
+  {
+    Connection other;
+    other.open(DatabaseBuilder::fileConnectionString(earlier));
+    other.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
+    // Nor its views, which read the table.
+    Recordset views;
+    views.open(other, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
+    for (; !views.eof(); views.moveNext())
+      other.execute(QStringLiteral("DROP VIEW ") + other.quoted(views.field(0).toString()));
+    other.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    other.execute(QStringLiteral("DROP TABLE CAT_ALS"));
+  }
+  const auto putInPlace = [&](const QString& file) {
+    return std::rename(QFile::encodeName(file).constData(), QFile::encodeName(path).constData());
+  };
+  ASSERT_EQ(putInPlace(earlier), 0);
+  gsPerfil = QStringLiteral("ADMINISTRADOR");
+  wAdministrador w;
+  const QString refused = QStringLiteral("\r\n") + outdatedDatabaseMessage(gsConexion);
+  ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(texts()[0].endsWith(refused)) << texts()[0].toStdString();
+  for (int tab : {0, wAdministrador::kUserTab, 0}) {
+    SCOPED_TRACE(tab);
+    ui().reset();
+    w.SSTab_Click(tab);
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts()[0].endsWith(refused)) << texts()[0].toStdString();
+  }
+  ASSERT_EQ(putInPlace(current), 0);
+  ui().reset();
+  w.SSTab_Click(0);
+  EXPECT_EQ(texts(), QStringList());
+  EXPECT_EQ(w.SSOleDBGrid[0]->rows(),
+            gcnConexion.scalar(QStringLiteral("SELECT COUNT(*) FROM CAT_ALS")).toInt());
+}
+
+// CAMBIO DE CONTRASEÑA over a database the start-up's check refuses (an earlier program's file
+// renamed over the open one), or over a file deleted, tells why at its opening, in one box.
+TEST_P(StartupDbTest, ThePasswordChangeTellsWhyTheDatabaseCannotBeOpened) {
+  officeIni();
+  ASSERT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
+  const QString path = QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB"));
+  const QString earlier = path + QStringLiteral(".anterior.MDB");
+  ASSERT_TRUE(QFile::copy(path, earlier));
+  {
+    Connection other;
+    other.open(DatabaseBuilder::fileConnectionString(earlier));
+    other.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
+  }
+  gsUsuario = QStringLiteral("DBA");
+  const QString failed = QStringLiteral("Falló la conexión a la Base de datos.\r\n\r\n");
+  const struct {
+    const char* name;
+    std::function<void()> fault;
+    QString told;
+  } cases[] = {
+      {"a file the start-up refuses",
+       [&] {
+         ASSERT_EQ(std::rename(QFile::encodeName(earlier).constData(),
+                               QFile::encodeName(path).constData()),
+                   0);
+       },
+       failed + outdatedDatabaseMessage(gsConexion)},
+      {"the file deleted", [&] { ASSERT_TRUE(QFile::remove(path)); },
+       failed + QStringLiteral("No se encontró el archivo de la base de datos '%1'.")
+                    .arg(QFileInfo(path).absoluteFilePath())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fault();
+    ui().reset();
+    wCambioPassword w;
+    EXPECT_EQ(texts(), QStringList{c.told});
+    ASSERT_FALSE(ui().messages.empty());
+    EXPECT_EQ(ui().messages.front().title, QStringLiteral("Error!!!"));
   }
 }
 

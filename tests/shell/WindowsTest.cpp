@@ -229,8 +229,12 @@ class PasswordChangeInputTest : public test::ShellTest {};
 TEST_F(PasswordChangeInputTest, InputFaultsAreReportedInOrder) {
   gsUsuario = QStringLiteral("JPEREZ");
   wCambioPassword w;
-  // No connection string: the reconnection fails but the window opens.
-  ASSERT_EQ(shownTexts(), QStringList{QStringLiteral("Falló la conexión a la Base de datos.")});
+  // No connection string: the reconnection fails, told with why, but the window opens.
+  ASSERT_EQ(shownTexts().size(), 1);
+  EXPECT_TRUE(shownTexts()[0].startsWith(
+      QStringLiteral("Falló la conexión a la Base de datos.\r\n\r\nNo se pudo abrir la base de "
+                     "datos. ")))
+      << shownTexts()[0].toStdString();
   EXPECT_EQ(w.txtContrasena[0]->text(), QStringLiteral("JPEREZ"));
   EXPECT_TRUE(w.txtContrasena[0]->isReadOnly());
   EXPECT_EQ(w.txtContrasena[1]->maxLength(), 25);

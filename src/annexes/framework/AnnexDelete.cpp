@@ -3,6 +3,7 @@
 // rows with it, also those another clerk's store commits while the delete waits for the header.
 
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include "annexes/framework/AnnexWindow.h"
@@ -38,6 +39,7 @@ int AnnexWindow::deleteDetailRows() {
 }
 
 void AnnexWindow::showHeaderGone(const std::exception_ptr& failure) {
+  const QScopedValueRollback<bool> quiet(calculationQuiet_, true);
   readHeaderAgain(failure);
   try {
     for (auto& g : grids_) {

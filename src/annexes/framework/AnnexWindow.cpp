@@ -368,7 +368,7 @@ void AnnexWindow::calculationFailed(long number, const QString& source,
   // every field, until the calculation succeeds, the data are shown again or a command
   // calculates.
   const QString failure = QString::number(number) + u'\n' + description;
-  if (failure == shownCalculationFailure_) {
+  if (failure == shownCalculationFailure_ || calculationQuiet_) {
     ui().resetCursor();
     return;
   }

@@ -352,6 +352,9 @@ class AnnexWindow : public QDialog {
   bool showStoredFollowers_ = false;
   // The calculation failure last shown (number and description).
   QString shownCalculationFailure_;
+  // A refused Eliminar shows the window as stored again: its box is the one the clerk sees,
+  // the calculation then shows none of its own.
+  bool calculationQuiet_ = false;
   // The header row as this window last showed or stored it (none while none is stored):
   // what a save of every column expects to find stored, but for the fields that follow the
   // grids, which the save computes again from the stored rows.

@@ -2,6 +2,8 @@
 // read-only profiles, restore, delete, print and close.
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -399,6 +401,34 @@ TEST_P(AnexoHTIA2BISTest, AGridRowStoresJKAndNAndLeavesPendingEditsUnsaved) {
   EXPECT_EQ(last(), QStringLiteral("El registro seleccionado se eliminó correctamente."));
   EXPECT_EQ(stored(QStringLiteral("J_DIEZ_POR_CIENTO_IMPAC")), QStringLiteral("0"));
   EXPECT_EQ(stored(QStringLiteral("N_IMPORTE_PROCEDENTE")), QStringLiteral("0"));
+}
+
+// Supr over two rows whose database file was deleted under the window: the delete's refusal
+// is the one box; neither the reading again after it nor the fields computed from the rows say
+// more.
+TEST_P(AnexoHTIA2BISTest, ADeleteOverADeletedDatabaseFileIsToldOnce) {
+  if (GetParam() != Engine::Sqlite) GTEST_SKIP() << "a database file";
+  storeHeader();
+  storeYear(2007, 100, 120);
+  storeYear(2008, 100, 120);
+  W w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  ASSERT_EQ(g->rows(), 2);
+  g->clearSelection();
+  g->selectRow(0);
+  g->selectRow(1);
+  const QString path = QFileInfo(parseConnectionString(gsConexion).file).absoluteFilePath();
+  ASSERT_TRUE(QFile::remove(path));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g->deleteKey();
+  EXPECT_EQ(texts(),
+            (QStringList{QStringLiteral("Se eliminará(n) 2 registro(s). ¿Esta seguro?"),
+                         QStringLiteral("No se pudo eliminar el registro.\r\n\r\nLa conexión con "
+                                        "la base de datos no está abierta. (No se encontró el "
+                                        "archivo de la base de datos '%1'.)")
+                             .arg(path)}));
 }
 
 TEST_P(AnexoHTIA2BISTest, TheGridTellsItsOwnCaptionAndFilingYearRule) {

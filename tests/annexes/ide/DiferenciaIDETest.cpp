@@ -577,6 +577,32 @@ TEST_P(DiferenciaIDETest, SaveShowDeleteAndClose) {
   }
 }
 
+// Another user deleted the request, and the annex with it, while the window showed it: Eliminar
+// deletes nothing and says so in one box; the window shown as stored again adds none of its own
+// (its comparison with the request's face finds no request).
+TEST_P(DiferenciaIDETest, EliminarAfterAnotherUserDeletedTheRequestIsToldOnce) {
+  wAnexoHIDE17 w;
+  ASSERT_TRUE(w.load());
+  criterio(w, QStringLiteral("REGLA MISCELÁNEA"));
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  ASSERT_TRUE(w.btnEliminar->isEnabled()) << texts().join(u'|').toStdString();
+  {
+    Connection other;
+    other.markAsAnotherUsers();
+    other.open(gsConexion);
+    other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                  {gsIdSolicitud});
+  }
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnEliminar_Click();
+  EXPECT_EQ(texts(), (QStringList{w.def().texts.deleteQuestion.text,
+                                  QStringLiteral("Error: 3197\r\nRecordset\r\nEl registro fue "
+                                                 "modificado o eliminado por otro usuario; no se "
+                                                 "eliminó nada.")}));
+}
+
 TEST_P(DiferenciaIDETest, ReadOnlyProfileBrowsesAndPrints) {
   cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIDE18 (ID_SOLICITUD, CRITERIO_APLICADO, "
                               "B_ACREDITAMIENTO_PP_ISR_CONS) VALUES (?, 'R', ?)"),

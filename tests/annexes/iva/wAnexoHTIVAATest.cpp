@@ -561,9 +561,14 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
     addColumn();
     if (GetParam() == Engine::Postgres) {
       EXPECT_FALSE(addRetention("CCC010101CC1"));
-      // The server's words (in its language), after the failed statement's number.
-      EXPECT_TRUE(last().contains(QStringLiteral("\r\nCodigo: -2147217900\r\n")) &&
-                  last().endsWith(QStringLiteral("(0A000)")))
+      // Told once, in Spanish, after the failed statement's number; the server's words (in its
+      // language) after it.
+      EXPECT_EQ(texts().filter(QStringLiteral("Codigo: ")).size(), 1)
+          << texts().join(u'|').toStdString();
+      EXPECT_TRUE(last().contains(QStringLiteral(
+                      "\r\nCodigo: -2147217900\r\nOtro programa cambió las columnas de la tabla "
+                      "mientras se guardaba; no se guardó nada. Vuelva a intentarlo. (")) &&
+                  last().endsWith(QStringLiteral("(0A000))")))
           << last().toStdString();
       EXPECT_EQ(rowsStored(), kRows + 1);
     }
