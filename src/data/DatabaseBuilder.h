@@ -61,6 +61,8 @@ class DatabaseBuilder {
   // file: one holding ';' (which ends a pair) or '\' (read as '/'), or starting or ending
   // with a blank (trimmed).
   static void checkFilePath(const QString& path);
+  // Why checkFilePath refuses `path` ("no puede contener ';'", ...); empty when it does not.
+  static QString filePathRefusal(const QString& path);
 
   // Gives the request tables the triggers that carry a change or deletion of a request's
   // identifier on to every table holding its rows (again after a table was added).
