@@ -432,7 +432,7 @@ QString DatabaseBuilder::serverConnectionString(const QString& host, int port,
                                                 const QString& password) {
   return QStringLiteral(
              "Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User Id=%3;Password=%4;")
-      .arg(connectionStringValue(QStringLiteral("%1:%2").arg(host).arg(port)),
+      .arg(connectionStringValue(host + u':' + QString::number(port)),
            connectionStringValue(database), connectionStringValue(user),
            connectionStringValue(password));
 }

@@ -52,8 +52,9 @@ class DatabaseBuilder {
   static void createPostgres(const ConnectionSpec& server, const QString& database,
                              DatabaseKind kind, const QList<FirstPassword>& passwords = {});
 
-  // Connection strings in the form the start-up writes them; a file's names it a file
-  // whatever the file's name, and refuses a path it cannot carry (checkFilePath).
+  // Connection strings in the form the start-up writes them, each value whole
+  // (connectionStringValue); a file's names it a file whatever the file's name, and refuses a
+  // path it cannot carry (checkFilePath).
   static QString fileConnectionString(const QString& path);
   static QString serverConnectionString(const QString& host, int port, const QString& database,
                                         const QString& user, const QString& password);

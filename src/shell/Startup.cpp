@@ -69,7 +69,7 @@ QString upgradeCommand(const QString& connectionString) {
            (path.contains(read) ? shellWord(path) : u'"' + path + u'"');
   }
   return QStringLiteral("q7305db upgrade --host %1 --user %2 --database %3")
-      .arg(shellWord(QStringLiteral("%1:%2").arg(s.host).arg(s.port)), shellWord(s.user),
+      .arg(shellWord(s.host + u':' + QString::number(s.port)), shellWord(s.user),
            shellWord(s.database));
 }
 

@@ -246,6 +246,7 @@ TEST_P(StartupServerTest, UsersAndPasswordsReachTheServerWhole) {
       {QStringLiteral("\"q7305 abre"), QString()},
       {QStringLiteral(" q7305 blancos "), QString()},
       {QStringLiteral("q7305.MDB"), QString()},
+      {QStringLiteral("BDQ73.MDB"), QString()},
       {baitString, QString()},
       {postgres, QStringLiteral("a;b")},
       {postgres, QStringLiteral(" blancos ")},
