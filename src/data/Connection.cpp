@@ -231,12 +231,13 @@ void Connection::openNow(const QString& connectionString) {
       throw DbError(
           kConnectError, source,
           QStringLiteral("La cadena de conexión no indica el archivo de la base de datos."));
-    const QFileInfo fi(parts.file);
+    // Checked and opened as written: the system reads its links and "..", never the text.
+    const QString path = absolutePathAsWritten(parts.file);
+    const QFileInfo fi(path);
     // SQLite would create a missing file; a missing database is an error here.
-    if (!fi.exists() || !fi.isFile())
-      throw DbError(kConnectError, source, fileNotFound(fi.absoluteFilePath()));
+    if (!fi.exists() || !fi.isFile()) throw DbError(kConnectError, source, fileNotFound(path));
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db_.setDatabaseName(fi.absoluteFilePath());
+    db_.setDatabaseName(path);
     // A shared database file may be busy for a moment while another office writes.
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
   } else {

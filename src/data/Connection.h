@@ -59,7 +59,14 @@ struct ConnectionSpec {
   QString user;      // "User Id"
   QString password;  // "Password" (never logged)
 };
+// A value in double quotes (a quote inside doubled) is read whole, ';' and blanks included.
 ConnectionSpec parseConnectionString(const QString& connectionString);
+// `value` as a connection string carries it whole: in double quotes, a quote inside doubled,
+// when it holds ';' or a quote or starts or ends with a blank; as it is otherwise.
+QString connectionStringValue(const QString& value);
+// `path` made absolute against the working folder and otherwise as written: its links and ".."
+// are left for the system to read, so that the file checked is the file opened.
+QString absolutePathAsWritten(const QString& path);
 
 class Connection {
  public:
@@ -245,7 +252,8 @@ class Connection {
   std::unique_ptr<Cache> cache_;
 };
 
-// True when the connection string names a database file (contains ".MDB", exact case).
+// True when the connection string names a database file: ".MDB" (exact case) in a pair other
+// than a password, the user and the database name.
 bool fg_EsArchivoMDB(const QString& connectionString);
 
 // Kind, size and decimals read from a declared column type ("VARCHAR(13)", "CURRENCY",

@@ -1,5 +1,6 @@
 // Reading connection strings and declared column types.
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include "data/Connection.h"
@@ -13,17 +14,77 @@ QString normalizePath(QString path) {
   return path;
 }
 
+struct Pair {
+  QString key;    // trimmed, lower case; empty for a part without '='
+  QString value;  // trimmed, or as quoted
+  QString text;   // the part as written
+};
+
+// The string's "key=value" parts. A value whose first character past its blanks is a double
+// quote runs to the quote that closes it (a quote inside doubled), ';' and blanks included.
+QList<Pair> splitPairs(const QString& s) {
+  QList<Pair> pairs;
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const qsizetype start = i;
+    while (i < n && s[i] != u'=' && s[i] != u';') ++i;
+    Pair p;
+    if (i < n && s[i] == u'=') {
+      p.key = s.mid(start, i - start).trimmed().toLower();
+      ++i;
+      while (i < n && s[i] != u';' && s[i].isSpace()) ++i;
+      if (i < n && s[i] == u'"') {
+        for (++i; i < n; ++i) {
+          if (s[i] == u'"') {
+            if (i + 1 < n && s[i + 1] == u'"') {
+              p.value += u'"';
+              ++i;
+              continue;
+            }
+            ++i;
+            break;
+          }
+          p.value += s[i];
+        }
+        // Whatever follows the closing quote is not the builder's; it is read as written.
+        const qsizetype rest = i;
+        while (i < n && s[i] != u';') ++i;
+        p.value += s.mid(rest, i - rest).trimmed();
+      } else {
+        const qsizetype from = i;
+        while (i < n && s[i] != u';') ++i;
+        p.value = s.mid(from, i - from).trimmed();
+      }
+    }
+    p.text = s.mid(start, i - start);
+    if (!p.text.trimmed().isEmpty()) pairs.append(p);
+    ++i;  // past the ';'
+  }
+  return pairs;
+}
+
 }  // namespace
+
+QString connectionStringValue(const QString& value) {
+  if (!value.contains(u';') && !value.contains(u'"') && value == value.trimmed()) return value;
+  QString quoted = value;
+  quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+QString absolutePathAsWritten(const QString& path) {
+  if (path.isEmpty() || !QDir::isRelativePath(path)) return path;
+  const QString here = QDir::currentPath();
+  return here.endsWith(u'/') ? here + path : here + u'/' + path;
+}
 
 ConnectionSpec parseConnectionString(const QString& connectionString) {
   ConnectionSpec parts;
   parts.engine = fg_EsArchivoMDB(connectionString) ? Engine::Sqlite : Engine::Postgres;
-  const auto pairs = connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  for (const QString& pair : pairs) {
-    const qsizetype eq = pair.indexOf(QLatin1Char('='));
-    if (eq < 0) continue;
-    const QString key = pair.left(eq).trimmed().toLower();
-    const QString value = pair.mid(eq + 1).trimmed();
+  for (const Pair& pair : splitPairs(connectionString)) {
+    const QString& key = pair.key;
+    const QString& value = pair.value;
     if (key == u"data source") {
       if (parts.engine == Engine::Sqlite) {
         parts.file = normalizePath(value);
@@ -53,7 +114,14 @@ ConnectionSpec parseConnectionString(const QString& connectionString) {
 }
 
 bool fg_EsArchivoMDB(const QString& connectionString) {
-  return connectionString.contains(QStringLiteral(".MDB"), Qt::CaseSensitive);
+  // The names and passwords the settings give are never read for the mode.
+  static const QStringList given = {QStringLiteral("password"), QStringLiteral("user id"),
+                                    QStringLiteral("initial catalog"),
+                                    QStringLiteral("jet oledb:database password")};
+  for (const Pair& pair : splitPairs(connectionString))
+    if (!given.contains(pair.key) && pair.text.contains(QStringLiteral(".MDB"), Qt::CaseSensitive))
+      return true;
+  return false;
 }
 
 ColumnInfo columnInfoFromDeclared(const QString& declaredType) {

@@ -345,7 +345,7 @@ void DatabaseBuilder::loadSchema(Connection& cn, DatabaseKind kind,
 void DatabaseBuilder::checkNewFile(const QString& path) {
   // The file is built under its whole path: a working folder holding ';' counts as well.
   checkFilePath(path);
-  checkFilePath(QFileInfo(path).absoluteFilePath());
+  checkFilePath(absolutePathAsWritten(path));
   if (QFileInfo::exists(path))
     throw DbError(kBuildError, QStringLiteral("q7305db"),
                   QStringLiteral("El archivo %1 ya existe; no se sobrescribe.").arg(path));
@@ -353,12 +353,13 @@ void DatabaseBuilder::checkNewFile(const QString& path) {
 
 void DatabaseBuilder::createFile(const QString& path, DatabaseKind kind,
                                  const QList<FirstPassword>& passwords) {
-  const QFileInfo fi(path);
+  // Made where the system reads the path (a link, then ".."), as the connection opens it.
+  const QString target = absolutePathAsWritten(path);
   checkNewFile(path);
-  QDir().mkpath(fi.absolutePath());
+  QDir().mkpath(QFileInfo(target).path());
   // Build under a temporary name and move it in place only when complete.
-  const QString tmp = fi.absoluteFilePath() +
-                      QStringLiteral(".tmp-%1.MDB").arg(qint64(QCoreApplication::applicationPid()));
+  const QString tmp =
+      target + QStringLiteral(".tmp-%1.MDB").arg(qint64(QCoreApplication::applicationPid()));
   QFile::remove(tmp);
   {
     QFile f(tmp);
@@ -377,7 +378,7 @@ void DatabaseBuilder::createFile(const QString& path, DatabaseKind kind,
     QFile::remove(tmp);
     throw;
   }
-  if (!QFile::rename(tmp, fi.absoluteFilePath())) {
+  if (!QFile::rename(tmp, target)) {
     QFile::remove(tmp);
     throw DbError(kBuildError, QStringLiteral("q7305db"),
                   QStringLiteral("No se pudo crear el archivo %1.").arg(path));
@@ -403,15 +404,16 @@ void DatabaseBuilder::createPostgres(const ConnectionSpec& server, const QString
   loadSchema(cn, kind, passwords);
 }
 
+QString DatabaseBuilder::filePathRefusal(const QString& path) {
+  if (path.contains(QLatin1Char(';'))) return QStringLiteral("no puede contener ';'");
+  if (path.contains(QLatin1Char('\\'))) return QStringLiteral("no puede contener '\\'");
+  if (path != path.trimmed())
+    return QStringLiteral("no puede empezar ni terminar con un espacio en blanco");
+  return QString();
+}
+
 void DatabaseBuilder::checkFilePath(const QString& path) {
-  QString refusal;
-  if (path.contains(QLatin1Char(';')))
-    refusal = QStringLiteral("no puede contener ';'");
-  else if (path.contains(QLatin1Char('\\')))
-    refusal = QStringLiteral("no puede contener '\\'");
-  else if (path != path.trimmed())
-    refusal = QStringLiteral("no puede empezar ni terminar con un espacio en blanco");
-  if (!refusal.isEmpty())
+  if (const QString refusal = filePathRefusal(path); !refusal.isEmpty())
     throw DbError(kBuildError, QStringLiteral("q7305db"),
                   QStringLiteral("La ruta '%1' %2. No se cambió nada.").arg(path, refusal));
 }
@@ -421,7 +423,7 @@ QString DatabaseBuilder::fileConnectionString(const QString& path) {
   QString s = QStringLiteral(
                   "Provider=Microsoft.Jet.OLEDB.4.0;User Id=ADMIN;Persist Security Info=False;"
                   "Jet OLEDB:Database Password=;Data Source=%1;")
-                  .arg(QDir::toNativeSeparators(path));
+                  .arg(connectionStringValue(QDir::toNativeSeparators(path)));
   // A connection string is a file's by ".MDB" in it: a file of another name says so in a pair
   // the connection passes over.
   if (!fg_EsArchivoMDB(s)) s += QStringLiteral("Extended Properties=.MDB;");
@@ -432,11 +434,10 @@ QString DatabaseBuilder::serverConnectionString(const QString& host, int port,
                                                 const QString& database, const QString& user,
                                                 const QString& password) {
   return QStringLiteral(
-             "Provider=SQLOLEDB;Data Source=%1:%2;Initial Catalog=%3;User Id=%4;"
-             "Password=%5;")
-      .arg(host)
-      .arg(port)
-      .arg(database, user, password);
+             "Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User Id=%3;Password=%4;")
+      .arg(connectionStringValue(host + u':' + QString::number(port)),
+           connectionStringValue(database), connectionStringValue(user),
+           connectionStringValue(password));
 }
 
 }  // namespace q7305

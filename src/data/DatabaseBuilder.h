@@ -55,8 +55,9 @@ class DatabaseBuilder {
   static void createPostgres(const ConnectionSpec& server, const QString& database,
                              DatabaseKind kind, const QList<FirstPassword>& passwords = {});
 
-  // Connection strings in the form the start-up writes them; a file's names it a file
-  // whatever the file's name, and refuses a path it cannot carry (checkFilePath).
+  // Connection strings in the form the start-up writes them, each value whole
+  // (connectionStringValue); a file's names it a file whatever the file's name, and refuses a
+  // path it cannot carry (checkFilePath).
   static QString fileConnectionString(const QString& path);
   static QString serverConnectionString(const QString& host, int port, const QString& database,
                                         const QString& user, const QString& password);
@@ -64,6 +65,8 @@ class DatabaseBuilder {
   // file: one holding ';' (which ends a pair) or '\' (read as '/'), or starting or ending
   // with a blank (trimmed).
   static void checkFilePath(const QString& path);
+  // Why checkFilePath refuses `path` ("no puede contener ';'", ...); empty when it does not.
+  static QString filePathRefusal(const QString& path);
 
   // Gives the request tables the triggers that carry a change or deletion of a request's
   // identifier on to every table holding its rows (again after a table was added).

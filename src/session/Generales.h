@@ -75,7 +75,7 @@ QString fg_LimpiarCadena(const QString& s);
 
 // ---- Database mode ----
 
-// True when the session works on a database file (gsConexion contains ".MDB", exact case).
+// True when the session works on a database file (fg_EsArchivoMDB of gsConexion).
 bool sessionUsesDatabaseFile();
 
 // ---- Files and names ----

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "base/IniFile.h"
 #include "base/UiServices.h"
@@ -31,16 +32,45 @@ QString joinPath(const QString& folder, const QString& file) {
   return folder + u'/' + file;
 }
 
+// The refusal of a database file's folder the connection string would carry to another file,
+// naming where the folder comes from; empty when the string carries it whole.
+QString folderRefusal(const QString& folder, bool isProgramFolder) {
+  const QString reason =
+      DatabaseBuilder::filePathRefusal(joinPath(folder, QStringLiteral("BDQ73.MDB")));
+  if (reason.isEmpty()) return QString();
+  if (isProgramFolder)
+    return QStringLiteral("La carpeta del programa '%1' %2. Instale el programa en otra carpeta.")
+        .arg(folder, reason);
+  return QStringLiteral(
+             "La carpeta '%1' que nombra ServerMDB en el archivo de configuración %2. Corrija "
+             "ServerMDB o cambie el nombre de la carpeta.")
+      .arg(folder, reason);
+}
+
+// `word` as a shell reads it back whole: as it is when the shell takes each of its characters
+// as written, in single quotes otherwise.
+QString shellWord(const QString& word) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+  if (plain.match(word).hasMatch()) return word;
+  QString quoted = word;
+  quoted.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
+  return u'\'' + quoted + u'\'';
+}
+
 }  // namespace
 
 QString upgradeCommand(const QString& connectionString) {
   const ConnectionSpec s = parseConnectionString(connectionString);
-  if (s.engine == Engine::Sqlite)
-    return QStringLiteral("q7305db upgrade \"%1\"").arg(QDir::toNativeSeparators(s.file));
-  return QStringLiteral("q7305db upgrade --host %1:%2 --user %3 --database %4")
-      .arg(s.host)
-      .arg(s.port)
-      .arg(s.user, s.database);
+  if (s.engine == Engine::Sqlite) {
+    const QString path = QDir::toNativeSeparators(s.file);
+    // In double quotes, unless the shell would read something in them.
+    static const QRegularExpression read(QStringLiteral("[\"$`\\\\!]"));
+    return QStringLiteral("q7305db upgrade ") +
+           (path.contains(read) ? shellWord(path) : u'"' + path + u'"');
+  }
+  return QStringLiteral("q7305db upgrade --host %1 --user %2 --database %3")
+      .arg(shellWord(s.host + u':' + QString::number(s.port)), shellWord(s.user),
+           shellWord(s.database));
 }
 
 QString outdatedDatabaseMessage(const QString& connectionString) {
@@ -106,14 +136,14 @@ QString databaseFileConnectionString(const QString& folder) {
   return QStringLiteral(
              "Provider=Microsoft.Jet.OLEDB.4.0;User Id=ADMIN;Persist Security Info=False;"
              "Jet OLEDB:Database Password=") +
-         databaseFilePassword() + QStringLiteral(";Data Source=") +
-         joinPath(folder, QStringLiteral("BDQ73.MDB")) + u';';
+         connectionStringValue(databaseFilePassword()) + QStringLiteral(";Data Source=") +
+         connectionStringValue(joinPath(folder, QStringLiteral("BDQ73.MDB"))) + u';';
 }
 
 QString databaseServerConnectionString(const QString& server, const QString& user) {
-  return QStringLiteral("Provider=SQLOLEDB;Data Source=") + server +
-         QStringLiteral(";Initial Catalog=ROZ7305;User Id=") + user + QStringLiteral(";Password=") +
-         databaseServerPassword() + u';';
+  return QStringLiteral("Provider=SQLOLEDB;Data Source=") + connectionStringValue(server) +
+         QStringLiteral(";Initial Catalog=ROZ7305;User Id=") + connectionStringValue(user) +
+         QStringLiteral(";Password=") + connectionStringValue(databaseServerPassword()) + u';';
 }
 
 void correctAnnexCatalog(Connection& cn) {
@@ -163,6 +193,10 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
 
     if (kind == InstallationKind::Taxpayer) {
       gsServidorMDB = programFolder();
+      if (const QString refusal = folderRefusal(gsServidorMDB, true); !refusal.isEmpty()) {
+        critical(refusal, kAviso);
+        return StartupOutcome::Ended;
+      }
       gsConexion = databaseFileConnectionString(gsServidorMDB);
     } else if (!gsServidorSQL.isEmpty() && !gsServidorMDB.isEmpty()) {
       critical(QStringLiteral("Archivo de configuración incorrecto, porque hace referencia a "
@@ -175,6 +209,10 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
                kAviso);
       return StartupOutcome::Ended;
     } else if (!gsServidorMDB.isEmpty()) {
+      if (const QString refusal = folderRefusal(gsServidorMDB, false); !refusal.isEmpty()) {
+        critical(refusal, kAviso);
+        return StartupOutcome::Ended;
+      }
       gsConexion = databaseFileConnectionString(gsServidorMDB);
     } else {
       gsConexion = databaseServerConnectionString(gsServidorSQL, gsUsuarioSQL);
@@ -195,7 +233,7 @@ StartupOutcome runStartup(const std::function<void()>& closeSplash) {
     }
     gcnConexion.setReopeningCheck(
         [](Connection& cn) { return databaseSchemaRefusal(cn, cn.connectionString()); });
-    if (gsConexion.contains(QStringLiteral("BDQ73.MDB"))) correctAnnexCatalog(gcnConexion);
+    if (sessionUsesDatabaseFile()) correctAnnexCatalog(gcnConexion);
 
     if (closeSplash) closeSplash();
 

@@ -19,15 +19,17 @@ bool fg_InterruptorActivo(const QString& value);
 enum class InstallationKind { Taxpayer, Office, Missing, Unknown };
 InstallationKind installationKind(const QString& auxiliar);
 
-// The two connection-string forms of the session; the passwords come from Q7305.INI.
+// The two connection-string forms of the session; the passwords come from Q7305.INI. Each
+// value travels whole (connectionStringValue).
 QString databaseFileConnectionString(const QString& folder);
 QString databaseServerConnectionString(const QString& server, const QString& user);
 
 // The fixed corrections of the annex-rule catalog; running them again changes nothing.
 void correctAnnexCatalog(Connection& cn);
 
-// The command that upgrades the database of `connectionString` to this program's schema, and
-// the start-up's message when the database records another schema fingerprint.
+// The command that upgrades the database of `connectionString` to this program's schema (its
+// names quoted for the shell), and the start-up's message when the database records another
+// schema fingerprint.
 QString upgradeCommand(const QString& connectionString);
 QString outdatedDatabaseMessage(const QString& connectionString);
 // The start-up's message when the database records a newer program's schema number.

@@ -101,7 +101,9 @@ int upgrade(const QString& connectionString, const QString& target, bool file) {
                     QStringLiteral("El archivo no es una base de datos válida. El archivo %1 "
                                    "está vacío; no se cambió nada.")
                         .arg(target));
-    if (!fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable())
+    // Its folder as the system reads the path (a link, then ".."), as the connection opens it.
+    if (!fi.isWritable() ||
+        !QFileInfo(QFileInfo(absolutePathAsWritten(target)).path()).isWritable())
       throw DbError(-2147467259, QStringLiteral("SQLite"),
                     QStringLiteral("El archivo %1 (o su carpeta) es de solo lectura: no se puede "
                                    "actualizar. Dé permiso de escritura y vuelva a intentarlo; no "

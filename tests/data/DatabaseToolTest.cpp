@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -118,6 +119,18 @@ QMap<QString, QByteArray> filesUnder(const QString& folder) {
     files.insert(path, bytesOf(path));
   }
   return files;
+}
+
+// Every file under `folder` but `except`, each with a digest of its bytes.
+QStringList digestsUnder(const QString& folder, const QString& except = {}) {
+  QStringList digests;
+  const QMap<QString, QByteArray> files = filesUnder(folder);
+  for (auto it = files.begin(); it != files.end(); ++it)
+    if (it.key() != except)
+      digests << it.key() + u' ' +
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(it.value(), QCryptographicHash::Sha1).toHex());
+  return digests;
 }
 
 // A connection string splits its pairs at ';', reads '\' as '/' and trims the blanks at a
@@ -300,6 +313,113 @@ TEST(DatabaseToolTest, AServerPasswordStaysOutOfTheConnectionString) {
   admin.open(DatabaseBuilder::serverConnectionString(s.host, s.port, QStringLiteral("postgres"),
                                                      QStringLiteral("postgres"), QString()));
   admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+}
+
+// --user and --database reach the server whole, whatever they hold: the server names the role
+// or the database it was asked for, none is made, and no file is opened, not even the one named
+// after the server in the working folder (an earlier program's database) or the one a ".MDB"
+// and a Data Source in a value would name.
+TEST(DatabaseToolTest, AServerUserOrDatabaseReachesTheServerWhole) {
+  const QString server = qEnvironmentVariable("Q7305_TEST_PG");
+  ASSERT_FALSE(server.isEmpty()) << "Q7305_TEST_PG no está definida";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString local = dir.filePath(server);
+  DatabaseBuilder::createFile(local, DatabaseKind::Contribuyente);
+  {
+    Connection cn;
+    cn.open(DatabaseBuilder::fileConnectionString(local));
+    cn.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
+  }
+  const QString bait = dir.filePath(QStringLiteral("f.MDB"));
+  ASSERT_TRUE(QFile::copy(local, bait));
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  const QString missing = QStringLiteral("q7305_no_existe_") + pid;
+  const QString made = QStringLiteral("q7305_hecha_") + pid;
+  const QStringList before = digestsUnder(dir.path());
+
+  struct Case {
+    QString command;
+    QString user;
+    QString database;
+    QString refusal;  // what the server names
+  };
+  const auto role = [](const QString& user) {
+    return QStringLiteral("role \"%1\" does not exist").arg(user);
+  };
+  const QString postgres = QStringLiteral("postgres");
+  QList<Case> cases;
+  for (const QString& user :
+       {QStringLiteral("q7305 nadie;User Id=postgres"), QStringLiteral(" q7305 blancos "),
+        QStringLiteral("\"q7305 abre"), QStringLiteral("q7305 \"c\""), QStringLiteral("q7305.MDB"),
+        QStringLiteral("x.MDB;Data Source=") + bait})
+    cases.append({QStringLiteral("upgrade"), user, missing, role(user)});
+  cases.append({QStringLiteral("upgrade"), postgres, missing + QStringLiteral(".MDB"),
+                QStringLiteral("database \"%1.MDB\" does not exist").arg(missing)});
+  cases.append({QStringLiteral("create-server"), QStringLiteral("q7305 nadie;User Id=postgres"),
+                made, role(QStringLiteral("q7305 nadie;User Id=postgres"))});
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.command + u' ' + c.user + u' ' + c.database).toStdString());
+    QStringList arguments = {c.command};
+    if (c.command == u"create-server")
+      arguments << QStringLiteral("--kind") << QStringLiteral("contribuyente");
+    arguments << QStringLiteral("--host") << server << QStringLiteral("--user") << c.user
+              << QStringLiteral("--database") << c.database;
+    const ToolRun r = runTool(arguments, false, {}, dir.path());
+    EXPECT_EQ(r.status, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.errors.contains(c.refusal)) << r.errors.toStdString();
+    EXPECT_EQ(digestsUnder(dir.path()), before);
+  }
+
+  const ConnectionSpec s =
+      parseConnectionString(QStringLiteral("Provider=SQLOLEDB;Data Source=%1;").arg(server));
+  Connection admin;
+  admin.open(DatabaseBuilder::serverConnectionString(s.host, s.port, postgres, postgres, {}));
+  const int left =
+      admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {made})
+          .toInt();
+  EXPECT_EQ(left, 0);
+  if (left > 0) admin.execute(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(made));
+}
+
+// The file made or upgraded is the one its name leads to as the system reads it: through a
+// link, then "..". Nothing is made where the name, cleaned as text, would lead.
+TEST(DatabaseToolTest, TheFileNamedThroughALinkIsTheOneMadeAndUpgraded) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir folder(dir.path());
+  ASSERT_TRUE(folder.mkpath(QStringLiteral("otra/sub")));
+  ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("otra/sub")),
+                          folder.filePath(QStringLiteral("lnk"))));
+  const QString reached = folder.filePath(QStringLiteral("otra/x.db"));
+  for (const QString& name :
+       {QStringLiteral("lnk/../x.db"), folder.filePath(QStringLiteral("lnk/../x.db"))}) {
+    SCOPED_TRACE(name.toStdString());
+    ToolRun r = runTool({QStringLiteral("create-file"), QStringLiteral("--kind"),
+                         QStringLiteral("contribuyente"), name},
+                        false, {}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    EXPECT_GT(QFileInfo(reached).size(), 0);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("x.db"))));
+    if (QFileInfo(reached).size() > 0) {
+      Connection cn;
+      cn.open(DatabaseBuilder::fileConnectionString(reached));
+      cn.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
+    }
+    const QStringList before = digestsUnder(dir.path(), reached);
+    r = runTool({QStringLiteral("upgrade"), name}, false, {}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.output.startsWith(QStringLiteral("Base de datos actualizada: ") + name))
+        << r.output.toStdString();
+    EXPECT_EQ(digestsUnder(dir.path(), reached), before);
+    if (QFileInfo(reached).size() > 0) {
+      Connection cn;
+      cn.open(DatabaseBuilder::fileConnectionString(reached));
+      EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(cn), DatabaseBuilder::fingerprint());
+    }
+    QFile::remove(reached);
+    QFile::remove(folder.filePath(QStringLiteral("x.db")));
+  }
 }
 
 TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {

@@ -34,6 +34,79 @@ TEST(ConnectionString, FileAndServerFormsAreRead) {
             Engine::Postgres);
 }
 
+// A value reaches the database whole whatever it holds: the builders quote one holding ';', a
+// quote or a blank at either end, and leave every other value as it was; a password, user or
+// database name holding ".MDB" keeps the server road.
+TEST(ConnectionString, EveryValueIsReadBackWhole) {
+  EXPECT_EQ(DatabaseBuilder::serverConnectionString(QStringLiteral("db1"), 5433,
+                                                    QStringLiteral("ROZ7305"), QStringLiteral("sa"),
+                                                    QStringLiteral("a=b'c")),
+            QStringLiteral("Provider=SQLOLEDB;Data Source=db1:5433;Initial Catalog=ROZ7305;User "
+                           "Id=sa;Password=a=b'c;"));
+  const char* values[] = {
+      "sa",        "a;b",      ";",         "\"",
+      "\"abre",    "cierra\"", "a\"b",      "a\"\"b",
+      "\"\"",      " inicio",  "final ",    " ",
+      "'simple'",  "x.MDB",    "BDQ73.MDB", "x.MDB;Data Source=/tmp/f.MDB;",
+      "\"a;b\";c", "p=q",      "año ñú",    "Password=x",
+  };
+  for (const char* v : values) {
+    const QString value = QString::fromUtf8(v);
+    SCOPED_TRACE(v);
+    const QString s = DatabaseBuilder::serverConnectionString(QStringLiteral("db.oficina"), 6543,
+                                                              value, value, value);
+    EXPECT_FALSE(fg_EsArchivoMDB(s)) << s.toStdString();
+    const ConnectionSpec read = parseConnectionString(s);
+    EXPECT_EQ(read.engine, Engine::Postgres);
+    EXPECT_EQ(read.host, QStringLiteral("db.oficina"));
+    EXPECT_EQ(read.port, 6543);
+    EXPECT_EQ(read.database, value);
+    EXPECT_EQ(read.user, value);
+    EXPECT_EQ(read.password, value);
+  }
+  // A file's path as the tool writes it: a quote at its start or inside is kept.
+  for (const char* path : {"/srv/q73/BDQ73.MDB", "\"x.db", "/a/c\"x.db", "/a/q=1.db", "/a/'b"}) {
+    SCOPED_TRACE(path);
+    const ConnectionSpec read =
+        parseConnectionString(DatabaseBuilder::fileConnectionString(QString::fromUtf8(path)));
+    EXPECT_EQ(read.engine, Engine::Sqlite);
+    EXPECT_EQ(read.file, QString::fromUtf8(path));
+  }
+}
+
+// The engine is chosen by ".MDB" in any pair but the password, the user and the database name,
+// whatever the case of their keys; the string's own quotes are read.
+TEST(ConnectionString, TheEngineIsChosenOutsideTheNamesAndPasswords) {
+  struct Case {
+    const char* text;
+    bool file;
+  };
+  const Case cases[] = {
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/BDQ73.MDB;", true},
+      {"Data Source=/srv/a.db;Extended Properties=.MDB;", true},
+      {"Data Source=\"/srv/a;b/BDQ73.MDB\";", true},
+      {"Data Source=srv;Password=x.MDB;", false},
+      {"Data Source=srv;PASSWORD = x.MDB;", false},
+      {"Data Source=srv;user id=x.MDB;Initial Catalog=y.MDB;", false},
+      {"Data Source=srv;Password=\"x;Data Source=f.MDB\";", false},
+      {"Data Source=srv;User Id=\"a\"\";Data Source=f.MDB;\";", false},
+      {"Data Source=srv;Jet OLEDB:Database Password=x.MDB;", false},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(fg_EsArchivoMDB(text), c.file) << c.text;
+    EXPECT_EQ(parseConnectionString(text).engine, c.file ? Engine::Sqlite : Engine::Postgres)
+        << c.text;
+  }
+  const ConnectionSpec quoted = parseConnectionString(QStringLiteral(
+      "Data Source=srv;User Id= \"a \"\"b\"\" ;c\" ;Password=\"\";Initial Catalog=ROZ7305"));
+  EXPECT_EQ(quoted.user, QStringLiteral("a \"b\" ;c"));
+  EXPECT_EQ(quoted.password, QString());
+  EXPECT_EQ(quoted.database, QStringLiteral("ROZ7305"));
+  EXPECT_EQ(parseConnectionString(QStringLiteral("Data Source=\"C:\\Q7305\\BDQ73.MDB\";")).file,
+            QStringLiteral("C:/Q7305/BDQ73.MDB"));
+}
+
 TEST(ConnectionString, MissingOrForeignFileIsAnErrorNotANewDatabase) {
   QTemporaryDir dir;
   const QString missing = dir.path() + QStringLiteral("/BDQ73.MDB");

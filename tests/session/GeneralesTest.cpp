@@ -90,6 +90,11 @@ TEST_F(GeneralesTest, DatabaseModeFollowsTheConnectionString) {
   EXPECT_FALSE(sessionUsesDatabaseFile());
   gsConexion = QStringLiteral("Server=127.0.0.1;Database=ROZ7305;");
   EXPECT_FALSE(sessionUsesDatabaseFile());
+  // A server's user, password and database name are names, whatever they hold.
+  gsConexion = QStringLiteral(
+      "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=a.MDB;User Id=BDQ73.MDB;Password=\"x;"
+      "Data Source=/y/BDQ73.MDB\";");
+  EXPECT_FALSE(sessionUsesDatabaseFile());
 }
 
 TEST_F(GeneralesTest, FileNameHelpers) {

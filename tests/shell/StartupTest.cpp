@@ -1,3 +1,5 @@
+#include <QProcess>
+
 #include "ShellTestSupport.h"
 #include "session/Session.h"
 #include "shell/Startup.h"
@@ -58,6 +60,44 @@ TEST_F(StartupTest, UpgradeCommandNamesTheDatabase) {
   EXPECT_FALSE(outdatedDatabaseMessage(QStringLiteral("Provider=SQLOLEDB;Data Source=db1;User "
                                                       "Id=sa;Password=secreta;"))
                    .contains(QStringLiteral("secreta")));
+}
+
+// The words a shell reads from `command` after its first.
+QStringList shellWords(const QString& command) {
+  QProcess sh;
+  sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") +
+                                                            command.section(u' ', 1, -1)});
+  if (!sh.waitForFinished(10000)) return {QStringLiteral("(sh)")};
+  return QString::fromUtf8(sh.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The command the start's box names reaches the tool with the database's names whole, whatever
+// they hold, when pasted into a shell.
+TEST_F(StartupTest, UpgradeCommandNamesTheDatabaseWholeForTheShell) {
+  for (const char* user : {"sa", "a;b", "o'brien", " blancos ", "a\"b", "$(echo x)", "`x`", "año",
+                           "x.MDB;Data Source=/tmp/f"}) {
+    SCOPED_TRACE(user);
+    writeIni(QByteArray("[Q7305]\nPasswordServerSQLF=\"a;b.MDB\"\n"));
+    const QString command = upgradeCommand(
+        databaseServerConnectionString(QStringLiteral("db1:5433"), QString::fromUtf8(user)));
+    EXPECT_TRUE(command.startsWith(QStringLiteral("q7305db upgrade "))) << command.toStdString();
+    EXPECT_EQ(
+        shellWords(command),
+        QStringList({QStringLiteral("upgrade"), QStringLiteral("--host"),
+                     QStringLiteral("db1:5433"), QStringLiteral("--user"), QString::fromUtf8(user),
+                     QStringLiteral("--database"), QStringLiteral("ROZ7305")}))
+        << command.toStdString();
+    EXPECT_FALSE(command.contains(QStringLiteral("a;b.MDB")));
+  }
+  for (const char* folder :
+       {"/srv/q73", "/srv/a b", "/srv/$HOME", "/srv/a\"b", "/srv/`x`", "/srv/it's", "/srv/¡sí!"}) {
+    SCOPED_TRACE(folder);
+    const QString command = upgradeCommand(databaseFileConnectionString(QString::fromUtf8(folder)));
+    EXPECT_EQ(shellWords(command),
+              QStringList({QStringLiteral("upgrade"),
+                           QString::fromUtf8(folder) + QStringLiteral("/BDQ73.MDB")}))
+        << command.toStdString();
+  }
 }
 
 // Configuration faults found before any connection is tried.
