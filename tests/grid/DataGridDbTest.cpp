@@ -258,16 +258,18 @@ TEST_P(DataGridDbTest, AnAddedRowStandsWhereTheServersCollationPlacesIt) {
 
 // Another program changes the table's columns behind the open grid: the insert hands back
 // other columns than the grid holds, so the rows are read again and the row added shows what
-// the database filled in (its number, its capture date) and takes its next edit.
+// the database filled in (its number, its capture date) and takes its next edit. A column
+// renamed is gone by its name: it shows empty and takes no typing.
 TEST_P(DataGridDbTest, ARowAddedAfterTheTablesColumnsChangedIsReadAgainWithTheRest) {
   struct Case {
     const char* name;
     const char* change;
+    bool remanente;  // REMANENTE is still there
   };
   const Case cases[] = {
-      {"a column added", "ALTER TABLE \"T_REMANENTES\" ADD COLUMN \"OTRA\" VARCHAR(10)"},
+      {"a column added", "ALTER TABLE \"T_REMANENTES\" ADD COLUMN \"OTRA\" VARCHAR(10)", true},
       {"a column renamed",
-       "ALTER TABLE \"T_REMANENTES\" RENAME COLUMN \"REMANENTE\" TO \"REMANENTE_B\""}};
+       "ALTER TABLE \"T_REMANENTES\" RENAME COLUMN \"REMANENTE\" TO \"REMANENTE_B\"", false}};
   fill(2);
   const QString added = QStringLiteral("C00000a");
   const auto storedOf = [&](const char* column) {
@@ -291,7 +293,10 @@ TEST_P(DataGridDbTest, ARowAddedAfterTheTablesColumnsChangedIsReadAgainWithTheRe
     EXPECT_FALSE(grid->cellValue(at, kCaptura).isNull());
     EXPECT_EQ(grid->cellValue(at, kCaptura), storedOf("F_CAPTURA"));
     grid->setRow(at);
-    grid->setCellValue(kRemanente, QStringLiteral("X"));
+    EXPECT_EQ(bool(grid->model()->flags(grid->model()->index(at, kRemanente)) &
+                   Qt::ItemIsEditable),
+              c.remanente);
+    if (c.remanente) grid->setCellValue(kRemanente, QStringLiteral("X"));
     grid->setCellValue(kHistorico, QStringLiteral("7"));
     EXPECT_TRUE(grid->update());
     EXPECT_EQ(Currency::fromVariant(storedOf("HISTORICO")), Currency::fromUnits(7));
