@@ -21,6 +21,7 @@ namespace {
 constexpr long kTypeMismatch = -2147352571;  // a value that is not of the column's kind
 constexpr long kTooLong = -2147217887;       // a text longer than the column
 constexpr long kNotEditable = 3251;          // the recordset cannot do that
+constexpr long kStatementFailed = -2147217900;  // the connection's: the statement could not run
 
 const QVariant& nullVariant() {
   static const QVariant v;
@@ -176,6 +177,7 @@ void Recordset::readResult(const QString& sql, const QVariantList& params,
   if (expectedCells > 0) r.cells.reserve(expectedCells);
   cn_->query(sql, params, source_, r);
   ++generation_;
+  if (!holdsColumns(r.columns)) ++fieldsVersion_;
   fieldInfo_ = std::move(r.columns);
   fieldNames_.clear();
   for (const ColumnInfo& c : fieldInfo_) fieldNames_ << c.name;
@@ -186,6 +188,7 @@ void Recordset::readResult(const QString& sql, const QVariantList& params,
   open_ = true;
   pos_ = rowCount_ > 0 ? 0 : -1;
   editMode_ = EditMode::None;
+  lostStaged_.clear();
   findOrderFields();
 }
 
@@ -211,6 +214,17 @@ bool Recordset::holdsColumns(const std::vector<ColumnInfo>& columns) const {
   return same;
 }
 
+std::vector<int> Recordset::fieldsAmong(const std::vector<ColumnInfo>& columns) const {
+  std::vector<int> at(size_t(fieldCount()), -1);
+  for (int f = 0; f < fieldCount(); ++f)
+    for (size_t c = 0; c < columns.size(); ++c)
+      if (columns[c].name.compare(fieldNames_[f], Qt::CaseInsensitive) == 0) {
+        at[size_t(f)] = int(c);
+        break;
+      }
+  return at;
+}
+
 bool Recordset::stagedMovesRow() const {
   for (size_t i = 0; i < stagedSet_.size() && i < orderFields_.size(); ++i)
     if (stagedSet_[i] && orderFields_[i]) return true;
@@ -229,6 +243,7 @@ void Recordset::requery() {
 
 void Recordset::close() {
   ++generation_;
+  if (!fieldNames_.isEmpty()) ++fieldsVersion_;
   open_ = false;
   cells_.clear();
   fieldNames_.clear();
@@ -255,6 +270,7 @@ void Recordset::close() {
   editMode_ = EditMode::None;
   staged_.clear();
   stagedSet_.clear();
+  lostStaged_.clear();
 }
 
 bool Recordset::bof() const { return rowCount_ == 0 || pos_ < 0; }
@@ -311,6 +327,8 @@ QVariant Recordset::field(int index) const {
 }
 
 QVariant Recordset::field(const QString& name) const {
+  // The row is read first: a page read may read the rows again with other fields.
+  if (open_ && editMode_ != EditMode::AddNew && !bof() && !eof()) readRows(pos_ + 1);
   const int i = fieldIndex(name);
   if (i < 0)
     throw DbError(3265, recordsetSource(source_),
@@ -325,8 +343,14 @@ ColumnInfo Recordset::fieldInfo(int index) const {
 
 const QVariant& Recordset::value(int row, int column) const {
   if (row < 0 || row >= rowCount_ || column < 0 || column >= fieldCount()) return nullVariant();
-  // The rows read again with fewer columns leave the column out.
-  if (!haveRow(row) || column >= fieldCount()) return nullVariant();
+  if (row >= read_) {
+    // The page read may read the rows again with other fields: the column's is found again by
+    // its name.
+    const int version = fieldsVersion_;
+    const QString name = fieldNames_[column];
+    if (!haveRow(row)) return nullVariant();
+    if (fieldsVersion_ != version && (column = fieldIndex(name)) < 0) return nullVariant();
+  }
   return cells_[size_t(row) * fieldNames_.size() + column];
 }
 
@@ -455,6 +479,7 @@ void Recordset::addNew() {
   editMode_ = EditMode::AddNew;
   staged_ = QVariantList(fieldCount());
   stagedSet_.assign(size_t(fieldCount()), false);
+  lostStaged_.clear();
 }
 
 void Recordset::setField(int index, const QVariant& value) {
@@ -485,6 +510,7 @@ void Recordset::cancelUpdate() {
   editMode_ = EditMode::None;
   staged_.clear();
   stagedSet_.clear();
+  lostStaged_.clear();
 }
 
 void Recordset::readRowBack(const QVariantList& keyValues, int row) {
@@ -495,8 +521,11 @@ void Recordset::readRowBack(const QVariantList& keyValues, int row) {
       QStringLiteral("SELECT * FROM ") + cn_->quoted(table_) + whereKey(keyValues, values);
   Connection::ResultSet r;
   cn_->query(sql, values, source_, r, 2);
-  if (r.rows == 1 && int(r.columns.size()) == fieldCount())
-    for (int i = 0; i < fieldCount(); ++i) cell(row, i) = r.cells[i];
+  if (r.rows != 1) return;
+  // By name: another program may have changed the table's columns since the rows were read.
+  const std::vector<int> at = fieldsAmong(r.columns);
+  for (int i = 0; i < fieldCount(); ++i)
+    if (at[size_t(i)] >= 0) cell(row, i) = r.cells[at[size_t(i)]];
 }
 
 QString Recordset::whereKey(const QVariantList& keyValues, QVariantList& values) const {
@@ -603,6 +632,21 @@ void Recordset::keepForRollback(Change change, int added) {
   });
 }
 
+void Recordset::refuseColumnsGone() {
+  // The database refused a statement: the columns as the database has them now tell whether
+  // it named one another program took out of the table meanwhile. Read once the store's own
+  // savepoint is undone; where they cannot be read, the failure stays as it was.
+  QStringList gone;
+  try {
+    cn_->invalidateSchemaCache();
+    for (int f = 0; f < fieldCount() && f < int(stagedSet_.size()); ++f)
+      if (stagedSet_[size_t(f)] && !cn_->column(table_, fieldNames_[f])) gone << fieldNames_[f];
+  } catch (const DbError&) {
+    return;
+  }
+  if (!gone.isEmpty()) throw DbError(kColumnGone, recordsetSource(source_), columnGoneText(gone));
+}
+
 void Recordset::updateByKey() {
   requireEditable();
   if (editMode_ == EditMode::None) return;
@@ -614,10 +658,19 @@ void Recordset::updateByKey() {
     readRows(pos_ + 1);
     requireCurrent();
   }
-  if (editMode_ == EditMode::AddNew) {
-    storeNewRow();
-    return;
+  refuseLostValues();
+  try {
+    if (editMode_ == EditMode::AddNew)
+      storeNewRow();
+    else
+      storeEdit();
+  } catch (const DbError& e) {
+    if (e.number() == kStatementFailed) refuseColumnsGone();
+    throw;
   }
+}
+
+void Recordset::storeEdit() {
   EditScope scope(*cn_, true);
   const int nf = fieldCount();
   // Edit: update the changed columns of the row found by its original key values.
@@ -686,7 +739,12 @@ QVariantList Recordset::updateExpecting(const ShownRow& shown) {
   std::vector<int> fields;
   for (int i = 0; i < fieldCount(); ++i)
     if (stagedSet_[i]) fields.push_back(i);
-  return storeExpecting(fields, shown.row(), &shown);
+  try {
+    return storeExpecting(fields, shown.row(), &shown);
+  } catch (const DbError& e) {
+    if (e.number() == kStatementFailed) refuseColumnsGone();
+    throw;
+  }
 }
 
 QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readTogether) {
@@ -697,6 +755,15 @@ QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readT
     return row;
   }
   if (editMode_ == EditMode::None) return currentValues();
+  // The groups by their fields' names: reading the row may read the rows again with other
+  // fields.
+  std::vector<QStringList> groups;
+  for (const std::vector<int>& group : readTogether) {
+    QStringList names;
+    for (int f : group)
+      if (f >= 0 && f < fieldCount()) names << fieldNames_[f];
+    groups.push_back(names);
+  }
   readRows(pos_ + 1);
   requireCurrent();
   const int nf = fieldCount();
@@ -711,12 +778,15 @@ QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readT
     QVariant value;
   };
   std::vector<Staged> callers;
-  for (const std::vector<int>& group : readTogether) {
-    const bool touched = std::any_of(group.cbegin(), group.cend(),
-                                     [&](int f) { return f >= 0 && f < nf && written[f]; });
+  for (const QStringList& names : groups) {
+    std::vector<int> group;
+    for (const QString& name : names)
+      if (const int f = fieldIndex(name); f >= 0) group.push_back(f);
+    const bool touched =
+        std::any_of(group.cbegin(), group.cend(), [&](int f) { return written[f]; });
     if (!touched) continue;
     for (int f : group) {
-      if (f < 0 || f >= nf || expected[f]) continue;
+      if (expected[f]) continue;
       callers.push_back({fieldNames_[f], bool(stagedSet_[f]), staged_[f]});
       // Written back as read: the store's own comparison then covers it.
       staged_[f] = cell(pos_, f);
@@ -728,7 +798,12 @@ QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readT
   for (int i = 0; i < nf; ++i)
     if (expected[i]) fields.push_back(i);
   try {
-    return storeExpecting(fields, currentValues());
+    try {
+      return storeExpecting(fields, currentValues());
+    } catch (const DbError& e) {
+      if (e.number() == kStatementFailed) refuseColumnsGone();
+      throw;
+    }
   } catch (...) {
     // A refused store keeps what the caller staged, and only that: the next store compares
     // the fields added here against the row as read again, never writes their old values.
@@ -752,6 +827,7 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields, const QVa
   if (stagedMovesRow()) readAll();
   readRows(pos_ + 1);
   requireCurrent();
+  refuseLostValues();
   // Read again with other columns (another program changed the table's): the fields and the
   // values expected were told by the columns as they were. The row shows as it is now.
   if (generation_ != generation)
@@ -821,16 +897,21 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields, const QVa
     cn_->query(read, keyValues, source_, r, 2);
     if (r.rows > 1)
       throw DbError(kRowKeyNotUnique, recordsetSource(source_), rowKeyNotUniqueText(), sql);
-    const bool found = r.rows == 1 && int(r.columns.size()) == nf;
+    // Its fields by name: another program may have changed the table's columns meanwhile.
+    const std::vector<int> at = fieldsAmong(r.columns);
+    const bool found = r.rows == 1;
     bool same = found;
     for (int f : fields) {
       if (!same || !compared(f)) continue;
-      same = shown ? shown->same(f, r.cells[f], row[f]) : sameStored(f, r.cells[f], row[f]);
+      const int c = at[size_t(f)];
+      same = c >= 0 &&
+             (shown ? shown->same(f, r.cells[c], row[f]) : sameStored(f, r.cells[c], row[f]));
     }
     if (!same) {
       // The row as the other user left it, so that the next store compares against it.
       if (found)
-        for (int i = 0; i < nf; ++i) cell(pos_, i) = r.cells[i];
+        for (int i = 0; i < nf; ++i)
+          if (at[size_t(i)] >= 0) cell(pos_, i) = r.cells[at[size_t(i)]];
       throw DbError(kRowChangedByAnotherUser, recordsetSource(source_),
                     rowChangedByAnotherUserText(RowStore::Save), sql);
     }

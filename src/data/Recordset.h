@@ -85,13 +85,19 @@ class Recordset {
   int fieldCount() const { return static_cast<int>(fieldNames_.size()); }
   const QStringList& fieldNames() const { return fieldNames_; }
   int fieldIndex(const QString& name) const;  // case-insensitive; -1 when absent
+  // Changes whenever a reading brings other fields than the last (another program changed
+  // the table's columns: a page, a requery, an opening): a field's number taken before may
+  // name another field now, or none; its name still finds it.
+  int fieldsVersion() const { return fieldsVersion_; }
   QVariant field(int index) const;
+  // By name, found once the current row is read (which may read the rows again).
   QVariant field(const QString& name) const;
   // Kind and size of a field, from the schema when the field is a table column.
   ColumnInfo fieldInfo(int index) const;
   // Any row's value without moving (grids); row in 0 .. recordCount()-1. A row not read
-  // yet is read first (Null when that fails); the reference holds until the next read or
-  // change of the recordset.
+  // yet is read first (Null when that fails); should that read bring other fields, the
+  // column's is found again by its name (Null when it is gone). The reference holds until
+  // the next read or change of the recordset.
   const QVariant& value(int row, int column) const;
   // A copy of every row (small results: exports, combos); grids read value() instead.
   std::vector<QVariantList> rows() const;
@@ -187,10 +193,20 @@ class Recordset {
   void readRows(int rows) const;
   // Reads the rows again from the first, of the table's columns as they are now (another
   // program changed them since the rows were read), keeping the current row's place and the
-  // staged values, by their fields' names.
+  // staged values, by their fields' names. A staged value whose column is gone is kept
+  // aside by name: the store refuses it (refuseLostValues) rather than store the row
+  // without it.
   void readAgain();
+  void refuseLostValues() const;
+  // After a store the database refused: refuses it naming the staged fields whose columns the
+  // table no longer has, if any (another program took them out without a reading again).
+  void refuseColumnsGone();
+  // The store of the staged values of the current row, found by its key values.
+  void storeEdit();
   // Whether a result's columns are the recordset's, by count and names.
   bool holdsColumns(const std::vector<ColumnInfo>& columns) const;
+  // Where each field stands among a result's `columns`, by name (-1: not among them).
+  std::vector<int> fieldsAmong(const std::vector<ColumnInfo>& columns) const;
   // The fields of the order and of the key, found by their names at every reading: another
   // program may have changed the table's columns since the last.
   void findOrderFields();
@@ -232,6 +248,7 @@ class Recordset {
   }
   // Bumped at every reading of the whole result: an undo kept before it no longer applies.
   int generation_ = 0;
+  int fieldsVersion_ = 0;
   // Lives as long as this object at this address: an undo never reaches a recordset gone.
   struct Alive {
     std::shared_ptr<char> token = std::make_shared<char>();
@@ -293,6 +310,7 @@ class Recordset {
   EditMode editMode_ = EditMode::None;
   QVariantList staged_;
   std::vector<bool> stagedSet_;
+  QStringList lostStaged_;  // staged fields a reading again found gone, by name
 };
 
 }  // namespace q7305

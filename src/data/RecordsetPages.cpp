@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "data/SqlDialect.h"
 
 namespace q7305 {
@@ -131,19 +132,45 @@ void Recordset::readAgain() {
   const EditMode mode = editMode_;
   const QVariantList staged = staged_;
   const std::vector<bool> stagedSet = stagedSet_;
+  const QStringList lost = lostStaged_;
   const int pos = pos_;
-  readFirstRows();
+  // A reading that fails (the server refuses once a plan it prepared before the change) leaves
+  // the rows as they were and the pages left to be read: the next read reads them again.
+  QVariantList after = after_;
+  ReadKeys keys = std::move(readKeys_);
+  std::vector<int> pageFields = pageFields_;
+  const bool more = more_;
+  try {
+    readFirstRows();
+  } catch (...) {
+    after_ = std::move(after);
+    readKeys_ = std::move(keys);
+    pageFields_ = std::move(pageFields);
+    more_ = more;
+    throw;
+  }
   pos_ = std::min(pos, rowCount_);
   if (mode == EditMode::None) return;
   editMode_ = mode;
   staged_ = QVariantList(fieldCount());
   stagedSet_.assign(size_t(fieldCount()), false);
+  lostStaged_ = lost;
   for (qsizetype i = 0; i < names.size() && i < qsizetype(stagedSet.size()); ++i) {
+    if (!stagedSet[size_t(i)]) continue;
     const int f = fieldIndex(names[i]);
-    if (f < 0 || !stagedSet[size_t(i)]) continue;  // a value for a column gone is dropped
+    if (f < 0) {  // a value for a column gone: the store refuses it
+      if (!lostStaged_.contains(names[i], Qt::CaseInsensitive)) lostStaged_ << names[i];
+      continue;
+    }
     staged_[f] = staged[i];
     stagedSet_[size_t(f)] = true;
   }
+}
+
+void Recordset::refuseLostValues() const {
+  if (!lostStaged_.isEmpty())
+    throw DbError(kColumnGone, source_.isEmpty() ? QStringLiteral("Recordset") : source_,
+                  columnGoneText(lostStaged_));
 }
 
 bool Recordset::haveRow(int row) const {

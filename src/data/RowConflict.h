@@ -1,13 +1,16 @@
 #pragma once
-// A store of one row found by its key values that reaches no row, or more than one:
+// A store of one row found by its key values that reaches no row, or more than one, or that
+// holds a value for a column the table no longer has:
 // - none: another user deleted the row, or changed the key it is found by, between this
 //   program's read and its store;
 // - several: other rows hold the same key values (a Null in a key column, which a unique
-//   index lets repeat, written by SQL or an older program); the store is rolled back.
+//   index lets repeat, written by SQL or an older program); the store is rolled back;
+// - a column gone: another program took it out of the table since the rows were read.
 // The failures' numbers, the same on both engines, and the words the user reads, so that no
 // window reports them as stored.
 
 #include <QString>
+#include <QStringList>
 
 #include "data/DbError.h"
 
@@ -30,6 +33,17 @@ inline QString rowChangedByAnotherUserText(RowStore store = RowStore::Save) {
 
 inline bool isRowChangedByAnotherUser(const DbError& e) {
   return e.number() == kRowChangedByAnotherUser;
+}
+
+// The store is refused naming the column, never made without the value nor with it in another
+// column.
+inline constexpr long kColumnGone = 3265;
+
+inline QString columnGoneText(const QStringList& columns) {
+  return (columns.size() == 1 ? QStringLiteral("La columna %1 ya no está en la tabla; ")
+                              : QStringLiteral("Las columnas %1 ya no están en la tabla; "))
+             .arg(columns.join(QStringLiteral(", "))) +
+         nothingStoredText(RowStore::Save);
 }
 
 inline constexpr long kRowKeyNotUnique = 3198;

@@ -52,6 +52,7 @@ void GridModel::setColumns(std::vector<GridColumn> columns) {
 void GridModel::bindColumns() {
   if (!source_) {
     for (auto& c : columns_) c.field = -1;
+    gone_.assign(columns_.size(), false);
     return;
   }
   if (autoColumns_) {
@@ -70,8 +71,37 @@ void GridModel::bindColumns() {
     if (c.kind == ColumnKind::Text && info.kind != ColumnKind::Text) c.kind = info.kind;
     if (c.kind == ColumnKind::Text && c.maxLength == 0 && info.size > 0) c.maxLength = info.size;
   }
+  boundVersion_ = source_->fieldsVersion();
+  gone_.assign(columns_.size(), false);
   pending_.clear();
   touched_.clear();
+}
+
+void GridModel::findFieldsAgain() {
+  // The columns, their settings and what is typed in them stay: only the fields they read move.
+  boundVersion_ = source_->fieldsVersion();
+  gone_.resize(columns_.size(), false);
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    GridColumn& col = columns_[c];
+    if (col.dataField.isEmpty()) continue;
+    const int f = source_->fieldIndex(col.dataField);
+    if (f >= 0)
+      gone_[c] = false;
+    else if (col.field >= 0)
+      gone_[c] = true;
+    col.field = f;
+  }
+  // Cells already drawn may show another column's values: drawn again once the views are done.
+  if (redrawQueued_) return;
+  redrawQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        redrawQueued_ = false;
+        if (rowCount() > 0 && columnCount() > 0)
+          emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+      },
+      Qt::QueuedConnection);
 }
 
 void GridModel::reload() {
@@ -81,6 +111,7 @@ void GridModel::reload() {
   editIsNew_ = false;
   editRow_ = -1;
   knownRows_ = source_ ? source_->rowCount() : 0;
+  followFields();
   fetching_ = true;  // views asking for rows while they hear of the reset wait
   endResetModel();
   fetching_ = false;
@@ -108,6 +139,7 @@ bool GridModel::replaceRows(std::shared_ptr<GridSource> source) {
     endRemoveRows();
   }
   source_ = std::move(source);
+  boundVersion_ = source_->fieldsVersion();
   if (after > before) {
     beginInsertRows(QModelIndex(), before, after - 1);
     knownRows_ = after;
@@ -197,12 +229,23 @@ bool GridModel::setPendingValue(int row, int column, const QVariant& value) {
 void GridModel::storePending() {
   if (!editing_ || !source_) return;
   const int rowIndex = editRow();
+  // The row as read, for a store refused because another user changed it meanwhile. Read
+  // first: reading a row may read the rows again with other fields, which the columns follow
+  // before their values are handed over by field.
+  QVariantList asRead;
+  if (!editIsNew_)
+    for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(rowIndex, columns_[c]);
+  followFields();
+  QStringList gone;
+  for (int c = 0; c < columnCount(); ++c)
+    if (touched_[c] && gone_[c]) gone << columns_[c].dataField;
+  if (!gone.isEmpty()) throw DbError(kColumnGone, QStringLiteral("DataGrid"), columnGoneText(gone));
   QVariantList values;
   std::vector<bool> set(source_->fieldCount(), false);
   for (int f = 0; f < source_->fieldCount(); ++f) values.append(QVariant());
   for (int c = 0; c < columnCount(); ++c) {
     const int f = columns_[c].field;
-    if (f < 0 || !touched_[c]) continue;
+    if (f < 0 || f >= int(set.size()) || !touched_[c]) continue;
     values[f] = value(rowIndex, c);
     set[f] = true;
   }
@@ -228,9 +271,6 @@ void GridModel::storePending() {
     emit dataChanged(index(at, 0), index(at, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, at, from + 1);
   } else {
-    // The row as read, for a store refused because another user changed it meanwhile.
-    QVariantList asRead;
-    for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(rowIndex, columns_[c]);
     std::vector<std::vector<int>> together;
     for (const QStringList& names : readTogether_) {
       std::vector<int> fields;
@@ -253,11 +293,16 @@ void GridModel::storePending() {
 
 void GridModel::keepTyped(const QVariantList& asRead) {
   // The source has read the row again: the cells that still hold what was read before
-  // follow the row as it is now; what the user changed stays, to be stored again.
+  // follow the row as it is now; what the user changed stays, to be stored again. The
+  // source may have read it with other fields: the columns find theirs again first.
+  followFields();
   const int rowIndex = editRow();
   for (int c = 0; c < columnCount() && c < asRead.size(); ++c) {
     const int f = columns_[c].field;
-    if (f < 0) continue;
+    if (f < 0) {
+      if (gone_[c] && !touched_[c]) pending_[c] = QVariant();  // its field gone: empty
+      continue;
+    }
     if (touched_[c] && !sameStored(source_->fieldInfo(f), value(rowIndex, c), asRead[c])) continue;
     touched_[c] = false;
     pending_[c] = sourceValue(rowIndex, columns_[c]);
@@ -351,7 +396,9 @@ void GridModel::deleteRows(std::vector<int> rows) {
 }
 
 QVariant GridModel::sourceValue(int row, const GridColumn& column) const {
-  if (!source_ || column.field < 0 || row < 0 || row >= knownRows_) return {};
+  if (!source_ || row < 0 || row >= knownRows_) return {};
+  followFields();
+  if (column.field < 0) return {};
   QVariant v = source_->value(row, column.field);
   // Reading a row may have read a page that corrected the count; the views are told once
   // they are done drawing.
@@ -572,6 +619,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (index.column() >= columnCount() || !source_ || !source_->editable()) return f;
+  followFields();
   const GridColumn& col = columns_[index.column()];
   if (col.locked || col.field < 0) return f;
   if (isNewRowLine(index.row()) && !isAddRow(index.row())) return f;  // under a row being added

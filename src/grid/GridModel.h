@@ -26,7 +26,11 @@ class GridModel : public QAbstractTableModel {
   ~GridModel() override;
 
   // Binding. Columns given before binding are matched to fields by their data
-  // field; with none, one column per field is made.
+  // field; with none, one column per field is made. When the source's fields change later
+  // (another program changed the table's columns and the rows were read again), the columns
+  // stay as they are and each finds its field again by its name, what is typed staying under
+  // its column: a column whose field is gone shows empty and takes no typing, and a store of
+  // a value typed in it is refused naming it (kColumnGone, data/RowConflict.h).
   void setSource(std::shared_ptr<GridSource> source);
   GridSource* source() const { return source_.get(); }
   std::shared_ptr<GridSource> sharedSource() const { return source_; }
@@ -134,6 +138,13 @@ class GridModel : public QAbstractTableModel {
 
  private:
   void bindColumns();
+  // Before any use of the columns' field numbers: each column finds its field again by name
+  // once the source's fields changed since they were bound.
+  void followFields() const {
+    if (source_ && source_->fieldsVersion() != boundVersion_)
+      const_cast<GridModel*>(this)->findFieldsAgain();
+  }
+  void findFieldsAgain();
   QVariant sourceValue(int row, const GridColumn& column) const;
 
   std::shared_ptr<GridSource> source_;
@@ -147,6 +158,9 @@ class GridModel : public QAbstractTableModel {
   bool fetching_ = false;            // rows or a reset being announced: fetch requests wait
   mutable bool syncQueued_ = false;  // a count change seen while drawing, told after it
   bool autoColumns_ = true;          // one column per field, made again on every binding
+  int boundVersion_ = 0;             // the source's fieldsVersion() the fields were found at
+  std::vector<bool> gone_;           // per column: its field was found, and is gone now
+  bool redrawQueued_ = false;        // cells to be drawn again once the views are done
   // After a store refused for another user's change: see storePending().
   void keepTyped(const QVariantList& asRead);
   // Where the last new row stored went, until the next edit: a store undone puts it back.

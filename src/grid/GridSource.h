@@ -25,6 +25,9 @@ class GridSource {
   virtual QString fieldName(int field) const = 0;
   virtual ColumnInfo fieldInfo(int field) const = 0;
   int fieldIndex(const QString& name) const;  // case-insensitive; -1 when absent
+  // Changes whenever the fields change (the rows read again after another program changed
+  // the table's columns): a field's number taken before may name another field now, or none.
+  virtual int fieldsVersion() const { return 0; }
 
   // Rows delivered so far.
   virtual int rowCount() const = 0;

@@ -15,6 +15,7 @@ RecordsetGridSource::~RecordsetGridSource() = default;
 int RecordsetGridSource::fieldCount() const { return rs_ && rs_->isOpen() ? rs_->fieldCount() : 0; }
 QString RecordsetGridSource::fieldName(int field) const { return rs_->fieldNames().value(field); }
 ColumnInfo RecordsetGridSource::fieldInfo(int field) const { return rs_->fieldInfo(field); }
+int RecordsetGridSource::fieldsVersion() const { return rs_ ? rs_->fieldsVersion() : 0; }
 int RecordsetGridSource::rowCount() const { return rs_ && rs_->isOpen() ? rs_->recordCount() : 0; }
 
 QVariant RecordsetGridSource::value(int row, int field) const {

@@ -21,6 +21,7 @@ class RecordsetGridSource : public GridSource {
   int fieldCount() const override;
   QString fieldName(int field) const override;
   ColumnInfo fieldInfo(int field) const override;
+  int fieldsVersion() const override;
   int rowCount() const override;
   QVariant value(int row, int field) const override;
   bool editable() const override { return editable_; }

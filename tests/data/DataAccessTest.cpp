@@ -772,6 +772,88 @@ TEST_P(DataAccessTest, RowsReadInPagesAreStoredByNameAfterAnotherProgramDropsCol
   EXPECT_EQ(shown, stored);
 }
 
+// Another program drops column A, before X, of a table read in pages. A field read by its name,
+// or a row's value by its field's number, whose page reads the rows again with the columns as
+// they are now is X's all the same; a value staged for A is refused naming A, whether the rows
+// were read again or not, nothing stored and the values staged kept.
+TEST_P(DataAccessTest, AFieldIsFoundByItsNameAfterItsPageReadsTheRowsAgain) {
+  constexpr int kRows = 1500;
+  const QString x = QStringLiteral("X");
+  const auto xOf = [](int id) { return QStringLiteral("x%1").arg(id); };
+  const QString gone = QStringLiteral("La columna A ya no está en la tabla; no se guardó nada.");
+  struct Case {
+    const char* name;
+    std::function<void(Recordset&)> before;  // before A goes
+    std::function<void(Recordset&)> after;
+  };
+  const auto refusedByName = [&](Recordset& rs, const std::function<void()>& store) {
+    try {
+      store();
+      ADD_FAILURE() << "stored";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.number(), kColumnGone);
+      EXPECT_EQ(e.description(), gone);
+    }
+    EXPECT_TRUE(rs.editing());
+    EXPECT_EQ(rs.field(x).toString(), QStringLiteral("typed"));
+  };
+  const Case cases[] = {
+      {"a field by its name",
+       {},
+       [&](Recordset& rs) {
+         rs.move(1200);
+         EXPECT_EQ(rs.field(x).toString(), xOf(1200));
+       }},
+      {"a row's value by its field's number",
+       {},
+       [&](Recordset& rs) { EXPECT_EQ(rs.value(1300, rs.fieldIndex(x)).toString(), xOf(1300)); }},
+      {"a new row, the rows read again by its store",
+       [&](Recordset& rs) {
+         rs.addNew();
+         rs.setField(QStringLiteral("ID"), kRows);
+         rs.setField(QStringLiteral("A"), QStringLiteral("a"));
+         rs.setField(x, QStringLiteral("typed"));
+       },
+       [&](Recordset& rs) { refusedByName(rs, [&] { rs.updateByKey(); }); }},
+      {"a row read, not read again",
+       [&](Recordset& rs) {
+         rs.moveFirst();
+         rs.setField(QStringLiteral("A"), QStringLiteral("b"));
+         rs.setField(x, QStringLiteral("typed"));
+       },
+       [&](Recordset& rs) { refusedByName(rs, [&] { rs.updateChanged(); }); }},
+  };
+  Connection other;
+  other.open(cn().connectionString());
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString table = QStringLiteral("T_CAMPOS%1").arg(++n);
+    cn().execute(QStringLiteral(R"(CREATE TABLE "%1" ("ID" INTEGER NOT NULL PRIMARY KEY, )"
+                                R"("A" VARCHAR(10), "X" VARCHAR(10)))")
+                     .arg(table));
+    {
+      UnitOfWork tx(cn());
+      BulkInsert insert(cn(), table, {QStringLiteral("ID"), QStringLiteral("A"), x},
+                        QStringLiteral("prueba"));
+      for (int i = 0; i < kRows; ++i) insert.add({i, QStringLiteral("a"), xOf(i)});
+      insert.finish();
+      tx.commit();
+    }
+    Recordset rs;
+    rs.openTable(cn(), table, {}, QString(), {}, QString(), Recordset::Reading::OnDemand);
+    ASSERT_LT(rs.rowsRead(), 1200);
+    if (c.before) c.before(rs);
+    other.execute(QStringLiteral(R"(ALTER TABLE "%1" DROP COLUMN "A")").arg(table));
+    EXPECT_NO_THROW(c.after(rs));
+    EXPECT_EQ(other.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "%1")").arg(table)).toInt(),
+              kRows);
+    EXPECT_EQ(other.scalar(QStringLiteral(R"(SELECT "X" FROM "%1" WHERE "ID" = 0)").arg(table))
+                  .toString(),
+              xOf(0));
+  }
+}
+
 // What a step registers to undo runs right after the rollback that undoes its changes (the
 // whole transaction, or the savepoint it ran in), latest first, and never after a commit.
 TEST_P(DataAccessTest, UndoRunsAfterTheRollbackOfItsChangesOnly) {

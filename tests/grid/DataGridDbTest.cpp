@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -20,7 +21,9 @@
 #include "controls/CatalogCombo.h"
 #include "data/BulkInsert.h"
 #include "data/DatabaseBusy.h"
+#include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
@@ -262,16 +265,18 @@ TEST_P(DataGridDbTest, AnAddedRowStandsWhereTheServersCollationPlacesIt) {
 
 // Another program changes the table's columns behind the open grid: the insert hands back
 // other columns than the grid holds, so the rows are read again and the row added shows what
-// the database filled in (its number, its capture date) and takes its next edit.
+// the database filled in (its number, its capture date) and takes its next edit. A column
+// renamed is gone by its name: it shows empty and takes no typing.
 TEST_P(DataGridDbTest, ARowAddedAfterTheTablesColumnsChangedIsReadAgainWithTheRest) {
   struct Case {
     const char* name;
     const char* change;
+    bool remanente;  // REMANENTE is still there
   };
   const Case cases[] = {
-      {"a column added", "ALTER TABLE \"T_REMANENTES\" ADD COLUMN \"OTRA\" VARCHAR(10)"},
+      {"a column added", "ALTER TABLE \"T_REMANENTES\" ADD COLUMN \"OTRA\" VARCHAR(10)", true},
       {"a column renamed",
-       "ALTER TABLE \"T_REMANENTES\" RENAME COLUMN \"REMANENTE\" TO \"REMANENTE_B\""}};
+       "ALTER TABLE \"T_REMANENTES\" RENAME COLUMN \"REMANENTE\" TO \"REMANENTE_B\"", false}};
   fill(2);
   const QString added = QStringLiteral("C00000a");
   const auto storedOf = [&](const char* column) {
@@ -295,12 +300,86 @@ TEST_P(DataGridDbTest, ARowAddedAfterTheTablesColumnsChangedIsReadAgainWithTheRe
     EXPECT_FALSE(grid->cellValue(at, kCaptura).isNull());
     EXPECT_EQ(grid->cellValue(at, kCaptura), storedOf("F_CAPTURA"));
     grid->setRow(at);
-    grid->setCellValue(kRemanente, QStringLiteral("X"));
+    EXPECT_EQ(bool(grid->model()->flags(grid->model()->index(at, kRemanente)) &
+                   Qt::ItemIsEditable),
+              c.remanente);
+    if (c.remanente) grid->setCellValue(kRemanente, QStringLiteral("X"));
     grid->setCellValue(kHistorico, QStringLiteral("7"));
     EXPECT_TRUE(grid->update());
     EXPECT_EQ(Currency::fromVariant(storedOf("HISTORICO")), Currency::fromUnits(7));
   }
   EXPECT_TRUE(errors.empty()) << errors.size();
+}
+
+// A table (ID key, A, B, K) shown in the order of K, every column in the grid; another program
+// drops A. Two rows added then store each value typed in its own column and show it under it;
+// A shows empty and takes no typing, and a value typed in it is refused naming it, the row
+// kept as typed and nothing stored.
+TEST_P(DataGridDbTest, RowsAddedAfterAnotherProgramDropsAShownColumnStayInTheirColumns) {
+  cn().execute(QStringLiteral(R"(CREATE TABLE "T_CAIDA" ("ID" INTEGER NOT NULL PRIMARY KEY, )"
+                              R"("A" VARCHAR(10), "B" VARCHAR(10), "K" VARCHAR(10)))"));
+  cn().execute(QStringLiteral(R"(INSERT INTO "T_CAIDA" VALUES (1, 'a1', 'b1', 'k1'))"));
+  enum { cId, cA, cB, cK };
+  DataGrid g;
+  std::vector<GridColumn> columns;
+  for (const char* field : {"ID", "A", "B", "K"}) {
+    GridColumn c;
+    c.caption = c.dataField = QString::fromLatin1(field);
+    columns.push_back(c);
+  }
+  g.setColumns(std::move(columns));
+  std::vector<GridError> refused;
+  g.error = [&](GridError& e) {
+    refused.push_back(e);
+    e.showMessage = false;
+  };
+  g.bindTable(cn(), QStringLiteral("T_CAIDA"), {}, QString(), {}, QStringLiteral("K"));
+  g.setAllowEdits(true);
+  g.show();
+  Connection other;
+  other.open(cn().connectionString());
+  other.execute(QStringLiteral(R"(ALTER TABLE "T_CAIDA" DROP COLUMN "A")"));
+  const auto add = [&](int id, const QString& b, const QString& k, const QString& a = {}) {
+    g.setRow(g.rows());
+    g.setCellValue(cId, id);
+    if (!a.isEmpty()) g.setCellValue(cA, a);
+    g.setCellValue(cB, b);
+    g.setCellValue(cK, k);
+    return g.update();
+  };
+  EXPECT_TRUE(add(2, QStringLiteral("b2"), QStringLiteral("k2")));
+  EXPECT_TRUE(add(3, QStringLiteral("b3"), QStringLiteral("k0")));
+  EXPECT_TRUE(refused.empty());
+  const std::map<int, std::pair<QString, QString>> rows{
+      {1, {QStringLiteral("b1"), QStringLiteral("k1")}},
+      {2, {QStringLiteral("b2"), QStringLiteral("k2")}},
+      {3, {QStringLiteral("b3"), QStringLiteral("k0")}}};
+  ASSERT_EQ(g.rows(), 3);
+  for (const auto& [id, bk] : rows) {
+    SCOPED_TRACE(id);
+    Recordset rs;
+    rs.open(other, QStringLiteral(R"(SELECT "B", "K" FROM "T_CAIDA" WHERE "ID" = ?)"), {id});
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field(0).toString(), bk.first);
+    EXPECT_EQ(rs.field(1).toString(), bk.second);
+    int r = 0;
+    while (r < g.rows() && g.cellValue(r, cId).toInt() != id) ++r;
+    ASSERT_LT(r, g.rows());
+    EXPECT_EQ(g.cellText(r, cB), bk.first);
+    EXPECT_EQ(g.cellText(r, cK), bk.second);
+    EXPECT_TRUE(g.cellValue(r, cA).isNull());
+    EXPECT_FALSE(g.model()->flags(g.model()->index(r, cA)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(g.model()->flags(g.model()->index(r, cB)) & Qt::ItemIsEditable);
+  }
+  EXPECT_FALSE(add(4, QStringLiteral("b4"), QStringLiteral("k4"), QStringLiteral("a4")));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].number, kColumnGone);
+  EXPECT_EQ(refused[0].description,
+            QStringLiteral("La columna A ya no está en la tabla; no se guardó nada."));
+  EXPECT_TRUE(g.isAddingNew());
+  EXPECT_EQ(g.cellText(cA), QStringLiteral("a4"));
+  EXPECT_EQ(g.cellText(cB), QStringLiteral("b4"));
+  EXPECT_EQ(other.scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "T_CAIDA")")).toInt(), 3);
 }
 
 TEST_P(DataGridDbTest, ALargeBoundTableIsEditedAtItsFirstMiddleAndLastRows) {
@@ -1177,5 +1256,194 @@ TEST_P(DataGridDbTest, CatalogComboLoadsACatalogAndKeepsTheRecordsetWhereItWas) 
 }
 
 Q7305_DB_ENGINES(DataGridDbTest);
+
+// How another program changes the columns of the table behind an open grid, and how the grid
+// meets the columns as they are now.
+enum class ColumnsChange {
+  DroppedBefore,  // a column before the ones the grid shows dropped
+  Rebuilt,        // the table rebuilt with a column moved, as the upgrade does
+};
+enum class Meeting {
+  RefusedStore,  // a store that what follows it refuses (the rows read again)
+  Scroll,        // a scroll past the first rows (a page read)
+  Add,           // an add (its store reads the rows left)
+  Retry,         // a store refused because its rows were read again (3197), then its retry
+  Edit,          // a plain edit of a row read
+};
+struct ColumnsCase {
+  const char* name;
+  ColumnsChange change;
+  Meeting meeting;
+};
+void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
+const ColumnsCase kColumnsCases[] = {
+    {"DroppedBefore_RefusedStore", ColumnsChange::DroppedBefore, Meeting::RefusedStore},
+    {"DroppedBefore_Scroll", ColumnsChange::DroppedBefore, Meeting::Scroll},
+    {"DroppedBefore_Add", ColumnsChange::DroppedBefore, Meeting::Add},
+    {"DroppedBefore_Retry", ColumnsChange::DroppedBefore, Meeting::Retry},
+    {"DroppedBefore_Edit", ColumnsChange::DroppedBefore, Meeting::Edit},
+    {"Rebuilt_RefusedStore", ColumnsChange::Rebuilt, Meeting::RefusedStore},
+    {"Rebuilt_Scroll", ColumnsChange::Rebuilt, Meeting::Scroll},
+    {"Rebuilt_Add", ColumnsChange::Rebuilt, Meeting::Add},
+    {"Rebuilt_Retry", ColumnsChange::Rebuilt, Meeting::Retry},
+    {"Rebuilt_Edit", ColumnsChange::Rebuilt, Meeting::Edit},
+};
+
+// A grid of designed columns over the request's compensated amounts, more than it reads at
+// once, in the order of NO_CONTROL.
+class GridColumnsChangeTest
+    : public test::DbTestBase,
+      public ::testing::WithParamInterface<std::tuple<ColumnsCase, Engine>> {
+ protected:
+  static constexpr int kRows = 1500;
+  enum { cSolicitud, cControl, cFolio, cHistorico, cActualizado, cId };
+  Engine engine() const override { return std::get<1>(GetParam()); }
+  const ColumnsCase& c() const { return std::get<0>(GetParam()); }
+
+  void SetUp() override {
+    DbTestBase::SetUp();
+    gsIdSolicitud = QStringLiteral("AAA010101AAA0101201012000041");
+    other.open(cn().connectionString());
+    // NO_FOLIO last, as a program that added it after the others left it: the upgrade puts it
+    // back before HISTORICO.
+    if (c().change == ColumnsChange::Rebuilt) {
+      other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "NO_FOLIO")"));
+      other.execute(
+          QStringLiteral(R"(ALTER TABLE "T_REMANENTES" ADD COLUMN "NO_FOLIO" VARCHAR(30))"));
+    }
+    {
+      UnitOfWork tx(cn());
+      BulkInsert insert(cn(), QStringLiteral("T_REMANENTES"),
+                        {QStringLiteral("ID_SOLICITUD"), QStringLiteral("NO_CONTROL"),
+                         QStringLiteral("HISTORICO")},
+                        QStringLiteral("prueba"));
+      for (int i = 0; i < kRows; ++i)
+        insert.add({gsIdSolicitud, QStringLiteral("C%1").arg(i, 5, 10, QChar(u'0')),
+                    Currency::fromUnits(i).toVariant()});
+      insert.finish();
+      tx.commit();
+    }
+    grid = std::make_unique<DataGrid>();
+    std::vector<GridColumn> columns;
+    for (const char* field :
+         {"ID_SOLICITUD", "NO_CONTROL", "NO_FOLIO", "HISTORICO", "ACTUALIZADO", "ID_REMANENTE"}) {
+      GridColumn col;
+      col.caption = col.dataField = QString::fromLatin1(field);
+      columns.push_back(col);
+    }
+    grid->setColumns(std::move(columns));
+    grid->beforeUpdate = [this](bool&) { grid->setCellValue(cSolicitud, gsIdSolicitud); };
+    grid->error = [this](GridError& e) {
+      refused.push_back(e.number);
+      e.showMessage = false;
+    };
+    grid->bindTable(cn(), QStringLiteral("T_REMANENTES"), {QStringLiteral("ID_REMANENTE")},
+                    QStringLiteral("ID_SOLICITUD = ?"), {gsIdSolicitud},
+                    QStringLiteral("NO_CONTROL"));
+    grid->setAllowEdits(true);
+    grid->show();
+  }
+  void TearDown() override {
+    grid.reset();
+    other.close();
+    DbTestBase::TearDown();
+  }
+
+  int rowOf(const QString& control) {
+    for (int r = 0; r < grid->rows(); ++r)
+      if (grid->cellText(r, cControl) == control) return r;
+    return -1;
+  }
+  // Types NO_FOLIO and HISTORICO (in units) in the row of `control`, a new one when it is not
+  // there; with `newControl`, also that NO_CONTROL.
+  void type(const QString& control, const QString& folio, int historico,
+            const QString& newControl = QString()) {
+    const int row = rowOf(control);
+    grid->setRow(row >= 0 ? row : grid->rows());
+    if (row < 0 || !newControl.isEmpty())
+      grid->setCellValue(cControl, newControl.isEmpty() ? control : newControl);
+    grid->setCellValue(cFolio, folio);
+    grid->setCellValue(cHistorico, QString::number(historico));
+    typed.erase(control);
+    typed[newControl.isEmpty() ? control : newControl] = {folio, historico};
+  }
+
+  Connection other;
+  std::unique_ptr<DataGrid> grid;
+  std::vector<long> refused;
+  // NO_CONTROL -> NO_FOLIO and HISTORICO (in units), as typed.
+  std::map<QString, std::pair<QString, int>> typed;
+};
+
+// Another program changes the columns behind the open grid; the grid meets them, and then
+// stores an edit and an add: every value typed is stored in its own column, and shown under it.
+TEST_P(GridColumnsChangeTest, EveryValueTypedIsStoredInItsColumn) {
+  if (c().change == ColumnsChange::DroppedBefore)
+    other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "REMANENTE")"));
+  else
+    DatabaseUpgrade::upgrade(other);
+  switch (c().meeting) {
+    case Meeting::RefusedStore: {
+      bool refuse = true;
+      grid->followUp = [&] { return !std::exchange(refuse, false); };
+      type(QStringLiteral("C00000"), QStringLiteral("F0"), 1500);
+      EXPECT_FALSE(grid->update());
+      EXPECT_TRUE(grid->update());
+      grid->followUp = nullptr;
+      break;
+    }
+    case Meeting::Scroll:
+      EXPECT_EQ(grid->cellText(1200, cControl), QStringLiteral("C01200"));
+      type(QStringLiteral("C01200"), QStringLiteral("F1200"), 1500);
+      EXPECT_TRUE(grid->update());
+      break;
+    case Meeting::Add:
+      type(QStringLiteral("C00700a"), QStringLiteral("FN"), 1500);
+      EXPECT_TRUE(grid->update());
+      break;
+    case Meeting::Retry:
+      type(QStringLiteral("C00000"), QStringLiteral("F0"), 1500, QStringLiteral("C00000b"));
+      EXPECT_FALSE(grid->update());
+      EXPECT_EQ(refused, std::vector<long>{kRowChangedByAnotherUser});
+      refused.clear();
+      EXPECT_TRUE(grid->update());
+      break;
+    case Meeting::Edit:
+      type(QStringLiteral("C00000"), QStringLiteral("F0"), 1500);
+      EXPECT_TRUE(grid->update());
+      break;
+  }
+  type(QStringLiteral("C00005"), QStringLiteral("G5"), 55);
+  EXPECT_TRUE(grid->update());
+  type(QStringLiteral("C00900a"), QStringLiteral("GN"), 77);
+  EXPECT_TRUE(grid->update());
+  EXPECT_TRUE(refused.empty()) << refused.front();
+  // Stored by name: the rows typed, and no other row holds a folio or an updated amount.
+  Recordset rs;
+  rs.open(other, QStringLiteral("SELECT NO_CONTROL, NO_FOLIO, HISTORICO, ACTUALIZADO FROM "
+                                "T_REMANENTES WHERE NO_FOLIO IS NOT NULL OR ACTUALIZADO IS NOT "
+                                "NULL"));
+  std::map<QString, std::pair<QString, int>> stored;
+  for (const QVariantList& row : rs.rows()) {
+    EXPECT_TRUE(row[3].isNull()) << row[0].toString().toStdString();
+    stored[row[0].toString()] = {row[1].toString(),
+                                 int(Currency::fromVariantOrZero(row[2]).toDouble())};
+  }
+  EXPECT_EQ(stored, typed);
+  for (const auto& [control, values] : typed) {
+    SCOPED_TRACE(control.toStdString());
+    const int r = rowOf(control);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(grid->cellText(r, cFolio), values.first);
+    EXPECT_EQ(Currency::fromVariantOrZero(grid->cellValue(r, cHistorico)),
+              Currency::fromUnits(values.second));
+    EXPECT_TRUE(grid->cellValue(r, cActualizado).isNull());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridColumnsChangeTest,
+                         ::testing::Combine(::testing::ValuesIn(kColumnsCases),
+                                            ::testing::Values(Engine::Sqlite, Engine::Postgres)),
+                         test::caseOnEngineName<ColumnsCase>);
 
 }  // namespace

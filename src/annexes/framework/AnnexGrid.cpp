@@ -320,8 +320,10 @@ void AnnexGrid::prepareRangeCheck() {
     const int col = column(field);
     if (col < 0) return std::nullopt;
     if (!asRead) return grid_->cellValue(col);
-    const int f = model->columns()[size_t(col)].field;
-    if (f < 0 || !model->source()) return std::nullopt;
+    // By name: the source may have read its rows again with other fields.
+    if (!model->source()) return std::nullopt;
+    const int f = model->source()->fieldIndex(field);
+    if (f < 0) return std::nullopt;
     return model->source()->value(row, f);
   };
   const RowCells after = [&](const QString& field) { return cell(field, false); };

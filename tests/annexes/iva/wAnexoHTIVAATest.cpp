@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/iva/StoredRetentions.h"
@@ -13,6 +15,7 @@
 #include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
+#include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
 #include "support/CaptureRoutes.h"
 #include "support/WholePesosCases.h"
@@ -597,6 +600,245 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
   }
 }
 
+// Another program drops NOMBRE_RET while the window is open over more rows than it reads at
+// once. A new row typed in full is refused naming the column, whether its store finds the
+// column gone (reading the rows left) or the grid knows it already: told once, in Spanish, the
+// row kept as typed and nothing stored. The name's column shows empty and takes no typing.
+TEST_P(AnexoHTIVAATest, AnAddWhoseNameColumnIsGoneIsRefusedNamingIt) {
+  constexpr int kRows = 1500;
+  test::storeRetentions(
+      cn(), kRows, [](int i) { return QStringLiteral("MMM01%1A00").arg(i, 5, 10, QChar(u'0')); },
+      [](int) { return Currency::fromUnits(1); });
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" DROP COLUMN "NOMBRE_RET")"));
+  g->setRow(g->rows());
+  g->setCellValue(RFC, QStringLiteral("BBB010101BB1"));
+  g->setCellValue(NOMBRE, QStringLiteral("NOMBRE1"));
+  g->setCellValue(IMPORTE, QStringLiteral("5"));
+  g->setCellValue(FECHA, QStringLiteral("17/02/2009"));
+  const QString refusal = QStringLiteral(
+      "\r\nCodigo: 3265\r\nLa columna NOMBRE_RET ya no está en la tabla; no se guardó nada.");
+  // The server refuses once the statement of a store it prepared before the change.
+  for (int attempt = GetParam() == Engine::Postgres ? 0 : 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    EXPECT_FALSE(g->update());
+    if (attempt > 0) {
+      EXPECT_TRUE(last().endsWith(refusal)) << last().toStdString();
+      EXPECT_EQ(texts().filter(QStringLiteral("Codigo:")).size(), 1);
+    }
+    EXPECT_TRUE(g->isAddingNew());
+    EXPECT_EQ(g->cellText(NOMBRE), QStringLiteral("NOMBRE1"));
+    EXPECT_EQ(g->cellText(IMPORTE), QStringLiteral("5"));
+    EXPECT_EQ(rowsStored(), kRows);
+  }
+  g->cancelUpdate();
+  EXPECT_TRUE(g->cellText(0, NOMBRE).isEmpty());
+  EXPECT_EQ(g->cellText(0, RFC), QStringLiteral("MMM0100000A00"));
+  EXPECT_FALSE(g->model()->flags(g->model()->index(0, NOMBRE)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(g->model()->flags(g->model()->index(0, IMPORTE)) & Qt::ItemIsEditable);
+}
+
 Q7305_DB_ENGINES(AnexoHTIVAATest);
+
+// How another program changes the columns of ANEXO 7A's table behind the open window, and how
+// the window meets the columns as they are now.
+enum class ColumnsChange {
+  DroppedBefore,  // a column before NOMBRE_RET dropped
+  Rebuilt,        // the table rebuilt with NOMBRE_RET moved back to its place, by the upgrade
+};
+enum class Meeting {
+  RefusedStore,  // a duplicate add, whose store reads the rows left
+  Scroll,        // a scroll past the first rows (a page read)
+  Add,           // an add (its store reads the rows left)
+  Retry,         // a changed RFC refused because the rows were read again (3197), then retried
+  Edit,          // an edit of a row's name and amount, likewise refused once, then retried
+};
+struct ColumnsCase {
+  const char* name;
+  ColumnsChange change;
+  Meeting meeting;
+};
+void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
+const ColumnsCase kColumnsCases[] = {
+    {"DroppedBefore_RefusedStore", ColumnsChange::DroppedBefore, Meeting::RefusedStore},
+    {"DroppedBefore_Scroll", ColumnsChange::DroppedBefore, Meeting::Scroll},
+    {"DroppedBefore_Add", ColumnsChange::DroppedBefore, Meeting::Add},
+    {"DroppedBefore_Retry", ColumnsChange::DroppedBefore, Meeting::Retry},
+    {"DroppedBefore_Edit", ColumnsChange::DroppedBefore, Meeting::Edit},
+    {"Rebuilt_RefusedStore", ColumnsChange::Rebuilt, Meeting::RefusedStore},
+    {"Rebuilt_Scroll", ColumnsChange::Rebuilt, Meeting::Scroll},
+    {"Rebuilt_Add", ColumnsChange::Rebuilt, Meeting::Add},
+    {"Rebuilt_Retry", ColumnsChange::Rebuilt, Meeting::Retry},
+    {"Rebuilt_Edit", ColumnsChange::Rebuilt, Meeting::Edit},
+};
+
+// The window over more rows than it reads at once (RFC MMM010101A00 .. MMM010115A99, name "R",
+// amount 1, 1 May 2009), its table's NOMBRE_RET after the other columns, as a program that
+// added it later left it; with DroppedBefore, another column before it.
+class AnexoHTIVAAColumnsTest
+    : public test::AnnexFixture,
+      public ::testing::WithParamInterface<std::tuple<ColumnsCase, Engine>> {
+ protected:
+  static constexpr int kRows = 1500;
+  enum { RFC = 1, NOMBRE = 2, IMPORTE = 3, FECHA = 4 };
+  struct Row {
+    QString nombre;
+    int importe;
+    QDate fecha;
+    bool operator==(const Row&) const = default;
+  };
+  Engine engine() const override { return std::get<1>(GetParam()); }
+  const ColumnsCase& c() const { return std::get<0>(GetParam()); }
+
+  void SetUp() override {
+    AnnexFixture::SetUp();
+    other.open(gsConexion);
+    other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" DROP COLUMN "NOMBRE_RET")"));
+    if (c().change == ColumnsChange::DroppedBefore)
+      other.execute(
+          QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" ADD COLUMN "OTRA" VARCHAR(10))"));
+    other.execute(
+        QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" ADD COLUMN "NOMBRE_RET" VARCHAR(150))"));
+    test::storeRetentions(cn(), kRows, rfcOf, [](int) { return Currency::fromUnits(1); });
+    w = std::make_unique<wAnexoHTIVAA>();
+    ASSERT_TRUE(w->load());
+    g = w->grid()->grid();
+  }
+  void TearDown() override {
+    w.reset();
+    other.close();
+    AnnexFixture::TearDown();
+  }
+  static QString rfcOf(int i) {
+    return QStringLiteral("MMM0101%1A%2")
+        .arg(1 + i / 100, 2, 10, QLatin1Char('0'))
+        .arg(i % 100, 2, 10, QLatin1Char('0'));
+  }
+  int rowOf(const QString& rfc) {
+    for (int r = 0; r < g->rows(); ++r)
+      if (g->cellText(r, RFC) == rfc) return r;
+    return -1;
+  }
+  // Types the name and amount of the row of `rfc`, a new one (of `fecha`) when it is not there;
+  // with `newRfc`, that RFC as well.
+  void type(const QString& rfc, const QString& nombre, int importe,
+            const QString& newRfc = QString(), const QDate& fecha = QDate(2009, 2, 17)) {
+    const int row = rowOf(rfc);
+    g->setRow(row >= 0 ? row : g->rows());
+    if (row < 0 || !newRfc.isEmpty()) g->setCellValue(RFC, newRfc.isEmpty() ? rfc : newRfc);
+    g->setCellValue(NOMBRE, nombre);
+    g->setCellValue(IMPORTE, QString::number(importe));
+    if (row < 0) g->setCellValue(FECHA, dateText(fecha));
+    typed.erase(rfc);
+    typed[newRfc.isEmpty() ? rfc : newRfc] = {nombre, importe, row < 0 ? fecha : QDate(2009, 5, 1)};
+  }
+  // Stores the row in edit as leaving it does, answering yes. The server refuses once the
+  // statement of a store that it prepared before the change (0A000): the next try stores.
+  bool store() {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    if (g->update()) return true;
+    if (engine() != Engine::Postgres || planRefused || !last().endsWith(QStringLiteral("(0A000)")))
+      return false;
+    planRefused = true;
+    return store();
+  }
+
+  Connection other;
+  std::unique_ptr<wAnexoHTIVAA> w;
+  DataGrid* g = nullptr;
+  bool planRefused = false;
+  std::map<QString, Row> typed;  // by RFC
+};
+
+// Another program changes the columns behind the open window; the window meets them, and then
+// stores an edit and an add: every value typed is stored in its own column, and shown under it.
+TEST_P(AnexoHTIVAAColumnsTest, EveryValueTypedIsStoredInItsColumn) {
+  if (c().change == ColumnsChange::DroppedBefore)
+    other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" DROP COLUMN "OTRA")"));
+  else
+    DatabaseUpgrade::upgrade(other);
+  switch (c().meeting) {
+    case Meeting::RefusedStore:
+      g->setRow(g->rows());
+      g->setCellValue(RFC, rfcOf(0));
+      g->setCellValue(NOMBRE, QStringLiteral("DUPLICADO"));
+      g->setCellValue(IMPORTE, QStringLiteral("3"));
+      g->setCellValue(FECHA, QStringLiteral("01/05/2009"));
+      EXPECT_FALSE(store());
+      EXPECT_TRUE(last().startsWith(QStringLiteral("Registro duplicado."))) << last().toStdString();
+      g->cancelUpdate();
+      break;
+    case Meeting::Scroll:
+      EXPECT_EQ(g->cellText(1200, RFC), rfcOf(1200));
+      type(rfcOf(1200), QStringLiteral("LEJANO"), 12);
+      EXPECT_TRUE(store()) << last().toStdString();
+      break;
+    case Meeting::Add:
+      type(QStringLiteral("BBB010101BB1"), QStringLiteral("NUEVO"), 5);
+      EXPECT_TRUE(store()) << last().toStdString();
+      break;
+    case Meeting::Retry:
+    case Meeting::Edit:
+      // The wildcard's check reads the name and the amount with the RFC and the date, the
+      // table's key: an edit of either, like a changed RFC, reads the rows left first.
+      if (c().meeting == Meeting::Retry)
+        type(rfcOf(0), QStringLiteral("CAMBIADO"), 9, QStringLiteral("MMM010101AZZ"));
+      else
+        type(rfcOf(0), QStringLiteral("EDITADO"), 7);
+      EXPECT_FALSE(store());
+      EXPECT_TRUE(
+          last().endsWith(QStringLiteral("\r\nCodigo: 3197\r\nEl registro fue modificado "
+                                         "o eliminado por otro usuario; no se guardó "
+                                         "nada.")))
+          << last().toStdString();
+      EXPECT_TRUE(store()) << last().toStdString();
+      break;
+  }
+  type(rfcOf(5), QStringLiteral("SEGUNDO"), 55);
+  EXPECT_TRUE(store()) << last().toStdString();
+  type(QStringLiteral("CCC010101CC1"), QStringLiteral("AGREGADO"), 77);
+  EXPECT_TRUE(store()) << last().toStdString();
+  // Stored by name: the rows typed as typed, every other row as it was.
+  Recordset rs;
+  rs.open(other,
+          QStringLiteral("SELECT RFC_RET, NOMBRE_RET, IMPORTE_RET, FECHA_RET FROM T_ANEXO_HTIVAA "
+                         "WHERE ID_SOLICITUD = ?"),
+          {gsIdSolicitud});
+  std::map<QString, Row> stored;
+  int untouched = 0;
+  for (const QVariantList& row : rs.rows()) {
+    const Row r{row[1].toString(), int(Currency::fromVariantOrZero(row[2]).toDouble()),
+                row[3].toDate()};
+    if (r == Row{QStringLiteral("R"), 1, QDate(2009, 5, 1)})
+      ++untouched;
+    else
+      stored[row[0].toString()] = r;
+  }
+  EXPECT_EQ(stored.size(), typed.size());
+  for (const auto& [rfc, row] : typed) {
+    SCOPED_TRACE(rfc.toStdString());
+    EXPECT_TRUE(stored.count(rfc) && stored[rfc] == row)
+        << stored[rfc].nombre.toStdString() << " " << stored[rfc].importe;
+    const int r = rowOf(rfc);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(g->cellText(r, NOMBRE), row.nombre);
+    EXPECT_EQ(Currency::fromVariantOrZero(g->cellValue(r, IMPORTE)),
+              Currency::fromUnits(row.importe));
+    EXPECT_EQ(g->cellValue(r, FECHA).toDate(), row.fecha);
+  }
+  EXPECT_EQ(untouched + int(stored.size()), int(rs.recordCount()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnexoHTIVAAColumnsTest,
+                         ::testing::Combine(::testing::ValuesIn(kColumnsCases),
+                                            ::testing::Values(Engine::Sqlite, Engine::Postgres)),
+                         test::caseOnEngineName<ColumnsCase>);
 
 }  // namespace
