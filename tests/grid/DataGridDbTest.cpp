@@ -1104,12 +1104,6 @@ TEST_P(DataGridDbTest, AStoreTheEngineRefusesIsToldOnceInSpanish) {
     std::function<void()> undo;
   };
   const QString lead = QStringLiteral("No se pudo guardar el registro.\r\n\r\n");
-  // The server shows where in the statement the column is named.
-  const QString serverColumnWords =
-      QStringLiteral(
-          "ERROR:  column \"HISTORICO\" does not exist\nLINE 1: ...ET \"HISTORICO\" = "
-          "$1 WHERE \"ID_REMANENTE\" = $2 AND \"HISTORICO...\n") +
-      QString(61, u' ') + QStringLiteral("^\n(42703)");
   const Case cases[] = {
       {"a folder in the way of the undo file", true, connectionString,
        [&] { EXPECT_TRUE(QDir().mkdir(journal)); }, false,
@@ -1181,13 +1175,8 @@ TEST_P(DataGridDbTest, AStoreTheEngineRefusesIsToldOnceInSpanish) {
          other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "HISTORICO")"));
        },
        false,
-       lead + QStringLiteral("Una tabla de la base de datos no tiene una columna que el programa "
-                             "usa (otro programa cambió la tabla, o la base de datos es de otra "
-                             "versión). Actualice la base de datos o solicite apoyo al SEMU de su "
-                             "localidad. (%1)")
-                  .arg(engine() == Engine::Sqlite ? QStringLiteral("no such column: HISTORICO")
-                                                  : serverColumnWords),
-       [] {}},
+       // The grid knows the column by name: the refusal names it.
+       lead + columnGoneText({QStringLiteral("HISTORICO")}), [] {}},
   };
   for (const Case& c : cases) {
     if (c.fileOnly && engine() != Engine::Sqlite) continue;
@@ -1218,6 +1207,22 @@ TEST_P(DataGridDbTest, AStoreTheEngineRefusesIsToldOnceInSpanish) {
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QFile::copy(kept, file));
     cn().open(connectionString);
+  }
+
+  // A statement that names a column the table no longer has, where no grid knows it, is told
+  // what happened in Spanish before the engine's words.
+  if (engine() == Engine::Sqlite)
+    cn().execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "HISTORICO")"));
+  try {
+    cn().execute(QStringLiteral(R"(UPDATE "T_REMANENTES" SET "HISTORICO" = 1)"));
+    ADD_FAILURE() << "a statement naming a dropped column ran";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.description().startsWith(QStringLiteral(
+        "Una tabla de la base de datos no tiene una columna que el programa usa (otro programa "
+        "cambió la tabla, o la base de datos es de otra versión). Actualice la base de datos o "
+        "solicite apoyo al SEMU de su localidad. (")))
+        << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("HISTORICO")));
   }
 }
 

@@ -739,12 +739,16 @@ class AnexoHTIVAAColumnsTest
     typed[newRfc.isEmpty() ? rfc : newRfc] = {nombre, importe, row < 0 ? fecha : QDate(2009, 5, 1)};
   }
   // Stores the row in edit as leaving it does, answering yes. The server refuses once the
-  // statement of a store that it prepared before the change (0A000): the next try stores.
+  // statement of a store that it prepared before the change (0A000), told in Spanish: the next
+  // try stores.
   bool store() {
     ui().reset();
     ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
     if (g->update()) return true;
-    if (engine() != Engine::Postgres || planRefused || !last().endsWith(QStringLiteral("(0A000)")))
+    if (engine() != Engine::Postgres || planRefused ||
+        !last().contains(QStringLiteral("Otro programa cambió las columnas de la tabla mientras "
+                                        "se guardaba; no se guardó nada. Vuelva a intentarlo. (")) ||
+        !last().endsWith(QStringLiteral("(0A000))")))
       return false;
     planRefused = true;
     return store();
