@@ -746,8 +746,9 @@ class AnexoHTIVAAColumnsTest
     ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
     if (g->update()) return true;
     if (engine() != Engine::Postgres || planRefused ||
-        !last().contains(QStringLiteral("Otro programa cambió las columnas de la tabla mientras "
-                                        "se guardaba; no se guardó nada. Vuelva a intentarlo. (")) ||
+        !last().contains(
+            QStringLiteral("Otro programa cambió las columnas de la tabla mientras "
+                           "se guardaba; no se guardó nada. Vuelva a intentarlo. (")) ||
         !last().endsWith(QStringLiteral("(0A000))")))
       return false;
     planRefused = true;
