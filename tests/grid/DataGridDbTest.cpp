@@ -300,8 +300,7 @@ TEST_P(DataGridDbTest, ARowAddedAfterTheTablesColumnsChangedIsReadAgainWithTheRe
     EXPECT_FALSE(grid->cellValue(at, kCaptura).isNull());
     EXPECT_EQ(grid->cellValue(at, kCaptura), storedOf("F_CAPTURA"));
     grid->setRow(at);
-    EXPECT_EQ(bool(grid->model()->flags(grid->model()->index(at, kRemanente)) &
-                   Qt::ItemIsEditable),
+    EXPECT_EQ(bool(grid->model()->flags(grid->model()->index(at, kRemanente)) & Qt::ItemIsEditable),
               c.remanente);
     if (c.remanente) grid->setCellValue(kRemanente, QStringLiteral("X"));
     grid->setCellValue(kHistorico, QStringLiteral("7"));
