@@ -28,6 +28,7 @@
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 #include "session/Session.h"
+#include "support/ColumnsChangeCases.h"
 #include "support/DbFixture.h"
 #include "support/FreeAtEveryBox.h"
 #include "support/StatementTrace.h"
@@ -1261,37 +1262,12 @@ TEST_P(DataGridDbTest, CatalogComboLoadsACatalogAndKeepsTheRecordsetWhereItWas) 
 
 Q7305_DB_ENGINES(DataGridDbTest);
 
-// How another program changes the columns of the table behind an open grid, and how the grid
-// meets the columns as they are now.
-enum class ColumnsChange {
-  DroppedBefore,  // a column before the ones the grid shows dropped
-  Rebuilt,        // the table rebuilt with a column moved, as the upgrade does
-};
-enum class Meeting {
-  RefusedStore,  // a store that what follows it refuses (the rows read again)
-  Scroll,        // a scroll past the first rows (a page read)
-  Add,           // an add (its store reads the rows left)
-  Retry,         // a store refused because its rows were read again (3197), then its retry
-  Edit,          // a plain edit of a row read
-};
-struct ColumnsCase {
-  const char* name;
-  ColumnsChange change;
-  Meeting meeting;
-};
-void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
-const ColumnsCase kColumnsCases[] = {
-    {"DroppedBefore_RefusedStore", ColumnsChange::DroppedBefore, Meeting::RefusedStore},
-    {"DroppedBefore_Scroll", ColumnsChange::DroppedBefore, Meeting::Scroll},
-    {"DroppedBefore_Add", ColumnsChange::DroppedBefore, Meeting::Add},
-    {"DroppedBefore_Retry", ColumnsChange::DroppedBefore, Meeting::Retry},
-    {"DroppedBefore_Edit", ColumnsChange::DroppedBefore, Meeting::Edit},
-    {"Rebuilt_RefusedStore", ColumnsChange::Rebuilt, Meeting::RefusedStore},
-    {"Rebuilt_Scroll", ColumnsChange::Rebuilt, Meeting::Scroll},
-    {"Rebuilt_Add", ColumnsChange::Rebuilt, Meeting::Add},
-    {"Rebuilt_Retry", ColumnsChange::Rebuilt, Meeting::Retry},
-    {"Rebuilt_Edit", ColumnsChange::Rebuilt, Meeting::Edit},
-};
+// Another program changes the columns of the table behind an open grid, and the grid meets them:
+// RefusedStore is a store that what follows it refuses (the rows read again), Edit a plain edit.
+using test::ColumnsCase;
+using test::ColumnsChange;
+using test::kColumnsCases;
+using test::Meeting;
 
 // A grid of designed columns over the request's compensated amounts, more than it reads at
 // once, in the order of NO_CONTROL.

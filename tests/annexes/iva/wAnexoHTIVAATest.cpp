@@ -17,6 +17,7 @@
 #include "controls/CurrencyEdit.h"
 #include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
+#include "support/ColumnsChangeCases.h"
 #include "support/CaptureRoutes.h"
 #include "support/WholePesosCases.h"
 
@@ -646,37 +647,14 @@ TEST_P(AnexoHTIVAATest, AnAddWhoseNameColumnIsGoneIsRefusedNamingIt) {
 
 Q7305_DB_ENGINES(AnexoHTIVAATest);
 
-// How another program changes the columns of ANEXO 7A's table behind the open window, and how
-// the window meets the columns as they are now.
-enum class ColumnsChange {
-  DroppedBefore,  // a column before NOMBRE_RET dropped
-  Rebuilt,        // the table rebuilt with NOMBRE_RET moved back to its place, by the upgrade
-};
-enum class Meeting {
-  RefusedStore,  // a duplicate add, whose store reads the rows left
-  Scroll,        // a scroll past the first rows (a page read)
-  Add,           // an add (its store reads the rows left)
-  Retry,         // a changed RFC refused because the rows were read again (3197), then retried
-  Edit,          // an edit of a row's name and amount, likewise refused once, then retried
-};
-struct ColumnsCase {
-  const char* name;
-  ColumnsChange change;
-  Meeting meeting;
-};
-void PrintTo(const ColumnsCase& c, std::ostream* os) { *os << c.name; }
-const ColumnsCase kColumnsCases[] = {
-    {"DroppedBefore_RefusedStore", ColumnsChange::DroppedBefore, Meeting::RefusedStore},
-    {"DroppedBefore_Scroll", ColumnsChange::DroppedBefore, Meeting::Scroll},
-    {"DroppedBefore_Add", ColumnsChange::DroppedBefore, Meeting::Add},
-    {"DroppedBefore_Retry", ColumnsChange::DroppedBefore, Meeting::Retry},
-    {"DroppedBefore_Edit", ColumnsChange::DroppedBefore, Meeting::Edit},
-    {"Rebuilt_RefusedStore", ColumnsChange::Rebuilt, Meeting::RefusedStore},
-    {"Rebuilt_Scroll", ColumnsChange::Rebuilt, Meeting::Scroll},
-    {"Rebuilt_Add", ColumnsChange::Rebuilt, Meeting::Add},
-    {"Rebuilt_Retry", ColumnsChange::Rebuilt, Meeting::Retry},
-    {"Rebuilt_Edit", ColumnsChange::Rebuilt, Meeting::Edit},
-};
+// Another program changes the columns of ANEXO 7A's table behind the open window (the column
+// dropped is one before NOMBRE_RET, the rebuilt table has NOMBRE_RET back in its place), and the
+// window meets them: RefusedStore is a duplicate add, whose store reads the rows left; Retry a
+// changed RFC, and Edit a changed name and amount, each refused once (3197) and then retried.
+using test::ColumnsCase;
+using test::ColumnsChange;
+using test::kColumnsCases;
+using test::Meeting;
 
 // The window over more rows than it reads at once (RFC MMM010101A00 .. MMM010115A99, name "R",
 // amount 1, 1 May 2009), its table's NOMBRE_RET after the other columns, as a program that
