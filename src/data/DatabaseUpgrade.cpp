@@ -373,12 +373,7 @@ namespace {
 // TMPDIR holding ';'): the reference database is opened by one.
 QString referenceParent() {
   const QString temp = QDir::tempPath();
-  try {
-    DatabaseBuilder::checkFilePath(temp);
-  } catch (const DbError&) {
-    return QStringLiteral("/tmp");
-  }
-  return temp;
+  return DatabaseBuilder::filePathRefusal(temp).isEmpty() ? temp : QStringLiteral("/tmp");
 }
 }  // namespace
 

@@ -632,7 +632,8 @@ void Recordset::keepForRollback(Change change, int added) {
   });
 }
 
-void Recordset::refuseColumnsGone() {
+void Recordset::refuseColumnsGone(const DbError& failure) {
+  if (failure.number() != kStatementFailed) return;
   // The database refused a statement: the columns as the database has them now tell whether
   // it named one another program took out of the table meanwhile. Read once the store's own
   // savepoint is undone; where they cannot be read, the failure stays as it was.
@@ -665,7 +666,7 @@ void Recordset::updateByKey() {
     else
       storeEdit();
   } catch (const DbError& e) {
-    if (e.number() == kStatementFailed) refuseColumnsGone();
+    refuseColumnsGone(e);
     throw;
   }
 }
@@ -742,7 +743,7 @@ QVariantList Recordset::updateExpecting(const ShownRow& shown) {
   try {
     return storeExpecting(fields, shown.row(), &shown);
   } catch (const DbError& e) {
-    if (e.number() == kStatementFailed) refuseColumnsGone();
+    refuseColumnsGone(e);
     throw;
   }
 }
@@ -801,7 +802,7 @@ QVariantList Recordset::updateChanged(const std::vector<std::vector<int>>& readT
     try {
       return storeExpecting(fields, currentValues());
     } catch (const DbError& e) {
-      if (e.number() == kStatementFailed) refuseColumnsGone();
+      refuseColumnsGone(e);
       throw;
     }
   } catch (...) {

@@ -198,9 +198,10 @@ class Recordset {
   // without it.
   void readAgain();
   void refuseLostValues() const;
-  // After a store the database refused: refuses it naming the staged fields whose columns the
-  // table no longer has, if any (another program took them out without a reading again).
-  void refuseColumnsGone();
+  // After a store the database refused (`failure`, a statement that could not run): refuses it
+  // naming the staged fields whose columns the table no longer has, if any (another program
+  // took them out without a reading again).
+  void refuseColumnsGone(const DbError& failure);
   // The store of the staged values of the current row, found by its key values.
   void storeEdit();
   // Whether a result's columns are the recordset's, by count and names.

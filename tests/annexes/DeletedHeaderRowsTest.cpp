@@ -14,7 +14,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -293,8 +292,7 @@ class DeletedHeaderRows : public test::AnnexFixture,
     return read;
   }
   // On the server, where a unit that deletes rows of `table` is held while another session
-  // holds the advisory lock kHeld: once its rows are deleted, or at its COMMIT.
-  static constexpr int kHeld = test::kHeldDeletes;
+  // holds the advisory lock test::kHeldDeletes: once its rows are deleted, or at its COMMIT.
   using HeldAt = test::HeldAt;
   void holdDeletesFrom(const QString& table, HeldAt at) { test::holdDeletesFrom(cn(), table, at); }
   // The window's Eliminar, its unit held where holdDeletesFrom says, while another
@@ -302,41 +300,9 @@ class DeletedHeaderRows : public test::AnnexFixture,
   // goes on once the work waits for a lock or is done, and the work commits once Eliminar has
   // returned. The other user's failure (empty when none).
   QString eliminarWhileHeld(AnnexWindow& w, const std::function<void(Connection&)>& work) {
-    const QVariant window = test::serverSession(cn());
-    std::atomic<qlonglong> other = 0;
-    std::atomic<bool> worked = false;
-    std::atomic<bool> done = false;
-    test::OtherClerk holder(
-        gsConexion,
-        [](Connection& own) {
-          own.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kHeld});
-        },
-        [&](Connection& own) {
-          const qlonglong session = other;
-          return !worked && !(session != 0 && test::waitsForALock(own, session));
-        });
-    holder.waitUntilHolding();
-    test::OtherClerk clerk(
-        gsConexion,
-        [&](Connection& own) {
-          other = test::serverSession(own).toLongLong();
-          const QDeadlineTimer cap(30000);
-          while (!test::waitsForALock(own, window) && !cap.hasExpired()) QThread::msleep(2);
-          try {
-            work(own);
-          } catch (...) {
-            worked = true;
-            throw;
-          }
-          worked = true;
-        },
-        [&](Connection&) { return !done; });
-    w.btnEliminar_Click();
-    done = true;
-    clerk.join();
-    holder.join();
-    EXPECT_TRUE(holder.failure.isEmpty()) << holder.failure.toStdString();
-    return clerk.failure;
+    return test::whileDeletesHeld(
+        gsConexion, test::serverSession(cn()), work, [&] { w.btnEliminar_Click(); },
+        test::ClerkCommits::AfterTheStep);
   }
 };
 

@@ -15,6 +15,8 @@
 //   clerk.join();
 //   EXPECT_TRUE(clerk.failure.isEmpty());
 
+#include <gtest/gtest.h>
+
 #include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
@@ -127,5 +129,52 @@ class OtherClerk {
   QVariant session_;
   std::atomic<bool> ended_ = false;
 };
+
+// The window's `step`, its unit held where holdDeletesFrom says, while another clerk's `work`
+// runs in a unit of its own on `connection`: the work begins once the window is held, the
+// window goes on once the work waits for a lock or is done, and the work commits once the step
+// has returned, or (TheWindowWaits) once the window waits for it. The clerk's failure (empty
+// when none).
+enum class ClerkCommits { AfterTheStep, TheWindowWaits };
+inline QString whileDeletesHeld(const QString& connection, const QVariant& window,
+                                const std::function<void(Connection&)>& work,
+                                const std::function<void()>& step, ClerkCommits commits) {
+  std::atomic<qlonglong> other = 0;
+  std::atomic<bool> worked = false;
+  std::atomic<bool> done = false;
+  OtherClerk holder(
+      connection,
+      [](Connection& own) {
+        own.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kHeldDeletes});
+      },
+      [&](Connection& own) {
+        const qlonglong session = other;
+        return !worked && !(session != 0 && waitsForALock(own, session));
+      });
+  holder.waitUntilHolding();
+  OtherClerk clerk(
+      connection,
+      [&](Connection& own) {
+        other = serverSession(own).toLongLong();
+        const QDeadlineTimer cap(30000);
+        while (!waitsForALock(own, window) && !cap.hasExpired()) QThread::msleep(2);
+        try {
+          work(own);
+        } catch (...) {
+          worked = true;
+          throw;
+        }
+        worked = true;
+      },
+      [&](Connection& own) {
+        return !done && (commits == ClerkCommits::AfterTheStep || !waitsForALock(own, window));
+      });
+  step();
+  done = true;
+  clerk.join();
+  holder.join();
+  EXPECT_TRUE(holder.failure.isEmpty()) << holder.failure.toStdString();
+  return clerk.failure;
+}
 
 }  // namespace q7305::test

@@ -9,7 +9,6 @@
 // the other clerk's unit holds the file: Eliminar waits and is refused whole.
 
 #include <QDeadlineTimer>
-#include <QThread>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -190,43 +189,13 @@ class TotalsRowMeetings : public test::AnnexFixture,
   // once the window waits for it or has returned.
   std::pair<QString, bool> windowFirst(const Meeting& m, AnnexWindow& w) {
     test::holdDeletesFrom(cn(), rows(), test::HeldAt::TheDelete);
-    const QVariant window = test::serverSession(cn());
     const QString id = gsIdSolicitud;
-    std::atomic<qlonglong> other = 0;
-    std::atomic<bool> worked = false;
-    std::atomic<bool> done = false;
-    test::OtherClerk holder(
-        gsConexion,
-        [](Connection& own) {
-          own.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {test::kHeldDeletes});
-        },
-        [&](Connection& own) {
-          const qlonglong session = other;
-          return !worked && !(session != 0 && test::waitsForALock(own, session));
-        });
-    holder.waitUntilHolding();
-    test::OtherClerk clerk(
-        gsConexion,
-        [&](Connection& own) {
-          other = test::serverSession(own).toLongLong();
-          const QDeadlineTimer cap(30000);
-          while (!test::waitsForALock(own, window) && !cap.hasExpired()) QThread::msleep(2);
-          try {
-            work(m.clerk, own, id);
-          } catch (...) {
-            worked = true;
-            throw;
-          }
-          worked = true;
-        },
-        [&](Connection& own) { return !done && !test::waitsForALock(own, window); });
-    const bool deleted = step(m.step, w);
-    done = true;
-    clerk.join();
-    holder.join();
-    EXPECT_TRUE(holder.failure.isEmpty()) << holder.failure.toStdString();
+    bool deleted = false;
+    const QString failure = test::whileDeletesHeld(
+        gsConexion, test::serverSession(cn()), [&](Connection& own) { work(m.clerk, own, id); },
+        [&] { deleted = step(m.step, w); }, test::ClerkCommits::TheWindowWaits);
     cn().execute(QStringLiteral("DROP TRIGGER held ON %1").arg(rows()));
-    return {clerk.failure, deleted};
+    return {failure, deleted};
   }
   // No totals row, or one whose sum is the sum of the rows stored now.
   void expectTotalsOfTheRowsLeft() {

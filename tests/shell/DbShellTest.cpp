@@ -275,6 +275,27 @@ class StartupDbTest : public OfficeDbTest {
     cn().close();
     return runStartup();
   }
+  QString databasePath() const { return QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB")); }
+  // A copy of the database file beside it, `suffix` after its name.
+  QString copyOfTheDatabase(const char* suffix) const {
+    const QString copy = databasePath() + QLatin1String(suffix);
+    EXPECT_TRUE(QFile::copy(databasePath(), copy)) << copy.toStdString();
+    return copy;
+  }
+  // A copy of the database file as an earlier program left it: no schema recorded, which the
+  // start-up's check refuses.
+  QString earlierProgramsCopy() const {
+    const QString earlier = copyOfTheDatabase(".anterior.MDB");
+    Connection other;
+    other.open(DatabaseBuilder::fileConnectionString(earlier));
+    other.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
+    return earlier;
+  }
+  // `file` renamed over the database file, as another program does it (0: done).
+  int putInPlace(const QString& file) const {
+    return std::rename(QFile::encodeName(file).constData(),
+                       QFile::encodeName(databasePath()).constData());
+  }
 };
 
 TEST_P(StartupDbTest, OfficeOnADatabaseFileReachesTheLogin) {
@@ -412,19 +433,8 @@ TEST_P(StartupDbTest, AnotherDbUnderThisSchemaNumberIsNamedAsSuch) {
 TEST_P(StartupDbTest, AFileRenamedOverTheOpenOneIsCheckedAsAtTheStart) {
   officeIni();
   ASSERT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
-  const QString path = QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB"));
-  const QString earlier = path + QStringLiteral(".anterior.MDB");
-  const QString current = path + QStringLiteral(".actual.MDB");
-  ASSERT_TRUE(QFile::copy(path, earlier));
-  ASSERT_TRUE(QFile::copy(path, current));
-  {
-    Connection other;
-    other.open(DatabaseBuilder::fileConnectionString(earlier));
-    other.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
-  }
-  const auto putInPlace = [&](const QString& file) {
-    return std::rename(QFile::encodeName(file).constData(), QFile::encodeName(path).constData());
-  };
+  const QString earlier = earlierProgramsCopy();
+  const QString current = copyOfTheDatabase(".actual.MDB");
   const auto failure = [] {
     try {
       gcnConexion.scalar(QStringLiteral("SELECT COUNT(*) FROM CAT_ALS"));
@@ -451,16 +461,7 @@ TEST_P(StartupDbTest, AFileRenamedOverTheOpenOneIsCheckedAsAtTheStart) {
 TEST_P(StartupDbTest, ARefusedFileRenamedOverIsRefusedWhenAWindowOpensTheConnection) {
   officeIni();
   ASSERT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
-  const QString path = QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB"));
-  const QString earlier = path + QStringLiteral(".anterior.MDB");
-  ASSERT_TRUE(QFile::copy(path, earlier));
-  {
-    Connection other;
-    other.open(DatabaseBuilder::fileConnectionString(earlier));
-    other.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
-  }
-  ASSERT_EQ(
-      std::rename(QFile::encodeName(earlier).constData(), QFile::encodeName(path).constData()), 0);
+  ASSERT_EQ(putInPlace(earlierProgramsCopy()), 0);
   gsPerfil = QStringLiteral("ADMINISTRADOR");
   {
     wAdministrador w;
@@ -485,15 +486,11 @@ TEST_P(StartupDbTest, ARefusedFileRenamedOverIsRefusedWhenAWindowOpensTheConnect
 TEST_P(StartupDbTest, TheTabsAfterARefusedOpeningAreToldWhyUntilTheRightFileIsBack) {
   officeIni();
   ASSERT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
-  const QString path = QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB"));
-  const QString earlier = path + QStringLiteral(".anterior.MDB");
-  const QString current = path + QStringLiteral(".actual.MDB");
-  ASSERT_TRUE(QFile::copy(path, earlier));
-  ASSERT_TRUE(QFile::copy(path, current));
+  const QString earlier = earlierProgramsCopy();
+  const QString current = copyOfTheDatabase(".actual.MDB");
   {
     Connection other;
     other.open(DatabaseBuilder::fileConnectionString(earlier));
-    other.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
     // Nor its views, which read the table.
     Recordset views;
     views.open(other, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
@@ -502,9 +499,6 @@ TEST_P(StartupDbTest, TheTabsAfterARefusedOpeningAreToldWhyUntilTheRightFileIsBa
     other.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     other.execute(QStringLiteral("DROP TABLE CAT_ALS"));
   }
-  const auto putInPlace = [&](const QString& file) {
-    return std::rename(QFile::encodeName(file).constData(), QFile::encodeName(path).constData());
-  };
   ASSERT_EQ(putInPlace(earlier), 0);
   gsPerfil = QStringLiteral("ADMINISTRADOR");
   wAdministrador w;
@@ -531,14 +525,8 @@ TEST_P(StartupDbTest, TheTabsAfterARefusedOpeningAreToldWhyUntilTheRightFileIsBa
 TEST_P(StartupDbTest, ThePasswordChangeTellsWhyTheDatabaseCannotBeOpened) {
   officeIni();
   ASSERT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
-  const QString path = QDir(programDir()).filePath(QStringLiteral("BDQ73.MDB"));
-  const QString earlier = path + QStringLiteral(".anterior.MDB");
-  ASSERT_TRUE(QFile::copy(path, earlier));
-  {
-    Connection other;
-    other.open(DatabaseBuilder::fileConnectionString(earlier));
-    other.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
-  }
+  const QString path = databasePath();
+  const QString earlier = earlierProgramsCopy();
   gsUsuario = QStringLiteral("DBA");
   const QString failed = QStringLiteral("Falló la conexión a la Base de datos.\r\n\r\n");
   const struct {
@@ -546,12 +534,7 @@ TEST_P(StartupDbTest, ThePasswordChangeTellsWhyTheDatabaseCannotBeOpened) {
     std::function<void()> fault;
     QString told;
   } cases[] = {
-      {"a file the start-up refuses",
-       [&] {
-         ASSERT_EQ(std::rename(QFile::encodeName(earlier).constData(),
-                               QFile::encodeName(path).constData()),
-                   0);
-       },
+      {"a file the start-up refuses", [&] { ASSERT_EQ(putInPlace(earlier), 0); },
        failed + outdatedDatabaseMessage(gsConexion)},
       {"the file deleted", [&] { ASSERT_TRUE(QFile::remove(path)); },
        failed + QStringLiteral("No se encontró el archivo de la base de datos '%1'.")
