@@ -18,9 +18,9 @@
 namespace q7305 {
 
 namespace {
-constexpr long kTypeMismatch = -2147352571;  // a value that is not of the column's kind
-constexpr long kTooLong = -2147217887;       // a text longer than the column
-constexpr long kNotEditable = 3251;          // the recordset cannot do that
+constexpr long kTypeMismatch = -2147352571;     // a value that is not of the column's kind
+constexpr long kTooLong = -2147217887;          // a text longer than the column
+constexpr long kNotEditable = 3251;             // the recordset cannot do that
 constexpr long kStatementFailed = -2147217900;  // the connection's: the statement could not run
 
 const QVariant& nullVariant() {
@@ -831,7 +831,8 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields, const QVa
   refuseLostValues();
   // Read again with other columns (another program changed the table's): the fields and the
   // values expected were told by the columns as they were. The row shows as it is now.
-  if (generation_ != generation)
+  // So it is when the window's row was shown from a reading of other columns.
+  if (generation_ != generation || (shown && shown->hasRow() && !shown->readWith(fieldNames_)))
     throw DbError(kRowChangedByAnotherUser, recordsetSource(source_),
                   rowChangedByAnotherUserText(RowStore::Save));
   // Every column written is compared with the row as shown, or computed again inside this

@@ -89,6 +89,11 @@ class Recordset {
   // the table's columns: a page, a requery, an opening): a field's number taken before may
   // name another field now, or none; its name still finds it.
   int fieldsVersion() const { return fieldsVersion_; }
+  // Changes whenever the rows are read again from the first (a requery, a page that came with
+  // other fields, an opening): a row's place taken before may hold another row now.
+  int rowsVersion() const { return generation_; }
+  // The columns that identify a row (the table's primary key unless others were given).
+  const QStringList& keyColumns() const { return keyColumns_; }
   QVariant field(int index) const;
   // By name, found once the current row is read (which may read the rows again).
   QVariant field(const QString& name) const;

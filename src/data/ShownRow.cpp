@@ -35,6 +35,13 @@ void ShownRow::keepStored(int column, const QVariant& value) {
   filled_.erase(column);
 }
 
+bool ShownRow::readWith(const QStringList& columns) const {
+  if (qsizetype(info_.size()) != columns.size()) return false;
+  for (qsizetype i = 0; i < columns.size(); ++i)
+    if (info_[size_t(i)].name.compare(columns[i], Qt::CaseInsensitive) != 0) return false;
+  return true;
+}
+
 bool ShownRow::same(int column, const QVariant& a, const QVariant& b) const {
   const ColumnInfo info = column >= 0 && column < int(info_.size()) ? info_[column] : ColumnInfo{};
   return sameStored(info, a, b, storedForm(column), cn_);

@@ -5,6 +5,7 @@
 // is refused, never written over (Recordset::updateExpecting); after such a refusal the
 // row read again takes their place, and the boxes the clerk did not change follow it.
 
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <map>
@@ -44,6 +45,9 @@ class ShownRow {
   void keepStored(int column, const QVariant& value);
 
   bool hasRow() const { return !row_.isEmpty(); }
+  // Whether the row shown was read with these columns, in this order (another program may have
+  // changed the table's since).
+  bool readWith(const QStringList& columns) const;
   // The stored row as shown, every field (empty while none).
   const QVariantList& row() const { return row_; }
   // Whether two values of `column` are the same once this window's save stores them.

@@ -358,6 +358,8 @@ bool DataGrid::storeRow() {
     model_->cancelPending();
     return true;
   }
+  // The row stored from its own line (not by leaving it): the line follows the row in edit.
+  const bool onEditRow = view_->currentIndex().row() == model_->editRow();
   storing_ = true;
   struct Reset {
     bool& flag;
@@ -386,6 +388,7 @@ bool DataGrid::storeRow() {
       if (!followed("AfterUpdate")) {
         work->rollback();
         undoStore(before);
+        if (onEditRow) followEditRow();
         return false;
       }
       work->commit();
@@ -395,6 +398,7 @@ bool DataGrid::storeRow() {
   } catch (const DbError& e) {
     if (work) work->rollback();
     if (written) undoStore(before);  // nothing was stored (a failed commit included)
+    if (onEditRow) followEditRow();
     showError(e);
     return false;
   }
@@ -419,6 +423,13 @@ void DataGrid::undoStore(const GridModel::PendingState& before) {
     // The rows already read stay; the row goes back in edit all the same.
   }
   model_->restorePending(before);
+}
+
+void DataGrid::followEditRow() {
+  if (!model_->isEditing() || model_->isAddingNew()) return;
+  const QModelIndex current = view_->currentIndex();
+  if (current.row() != model_->editRow())
+    view_->setCurrentIndex(model_->index(model_->editRow(), qMax(0, current.column())));
 }
 
 void DataGrid::showError(const DbError& e, const QString& failed) {

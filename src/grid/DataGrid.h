@@ -271,6 +271,8 @@ class DataGrid : public QFrame {
   bool followed(const char* event);
   // After a store was rolled back: the rows as stored, the row in edit as `before`.
   void undoStore(const GridModel::PendingState& before);
+  // The current cell back on the row in edit, which a reading again may have moved.
+  void followEditRow();
   bool gateNewRow();
   void afterBind();
   // Starts reading the rest of the rows while the window is idle, for a source that asks.

@@ -33,6 +33,7 @@ void GridModel::setSource(std::shared_ptr<GridSource> source) {
   editRow_ = -1;
   knownRows_ = source_ ? source_->rowCount() : 0;
   bindColumns();
+  rowsShown();
   fetching_ = true;  // views asking for rows while they hear of the reset wait
   endResetModel();
   fetching_ = false;
@@ -44,6 +45,7 @@ void GridModel::setColumns(std::vector<GridColumn> columns) {
   autoColumns_ = columns_.empty();
   editing_ = false;
   bindColumns();
+  rowsShown();
   fetching_ = true;  // views asking for rows while they hear of the reset wait
   endResetModel();
   fetching_ = false;
@@ -112,6 +114,7 @@ void GridModel::reload() {
   editRow_ = -1;
   knownRows_ = source_ ? source_->rowCount() : 0;
   followFields();
+  rowsShown();
   fetching_ = true;  // views asking for rows while they hear of the reset wait
   endResetModel();
   fetching_ = false;
@@ -140,6 +143,7 @@ bool GridModel::replaceRows(std::shared_ptr<GridSource> source) {
   }
   source_ = std::move(source);
   boundVersion_ = source_->fieldsVersion();
+  rowsShown();
   if (after > before) {
     beginInsertRows(QModelIndex(), before, after - 1);
     knownRows_ = after;
@@ -209,6 +213,9 @@ bool GridModel::startEdit(int row) {
     editRow_ = row;
     pending_ = QVariantList();
     for (int c = 0; c < n; ++c) pending_.append(sourceValue(row, columns_[c]));
+    editKey_ = source_->rowKey(row);
+    editRowsVersion_ = source_->rowsVersion();
+    editFieldsVersion_ = source_->fieldsVersion();
   }
   touched_.assign(n, false);
   editing_ = true;
@@ -228,18 +235,38 @@ bool GridModel::setPendingValue(int row, int column, const QVariant& value) {
 
 void GridModel::storePending() {
   if (!editing_ || !source_) return;
-  const int rowIndex = editRow();
   // The row as read, for a store refused because another user changed it meanwhile. Read
   // first: reading a row may read the rows again with other fields, which the columns follow
   // before their values are handed over by field.
   QVariantList asRead;
   if (!editIsNew_)
-    for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(rowIndex, columns_[c]);
+    for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(editRow(), columns_[c]);
   followFields();
+  const auto changedByAnotherUser = [] {
+    return DbError(kRowChangedByAnotherUser, QStringLiteral("DataGrid"),
+                   rowChangedByAnotherUserText(RowStore::Save));
+  };
+  if (!editIsNew_) {
+    const int was = editRow_;
+    if (!followEditedRow()) throw changedByAnotherUser();  // its row is gone: nothing stored
+    if (editRow_ != was) {
+      asRead.clear();
+      for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(editRow_, columns_[c]);
+    }
+  }
+  const int rowIndex = editRow();
   QStringList gone;
   for (int c = 0; c < columnCount(); ++c)
     if (touched_[c] && gone_[c]) gone << columns_[c].dataField;
   if (!gone.isEmpty()) throw DbError(kColumnGone, QStringLiteral("DataGrid"), columnGoneText(gone));
+  if (!editIsNew_ && source_->fieldsVersion() != editFieldsVersion_) {
+    // The rows came with other fields since the edit started: the values the row is compared
+    // with are the ones read after other users' changes, which the user has not seen. The row
+    // shows as it is now, what the user changed kept; the next store stores it.
+    editFieldsVersion_ = source_->fieldsVersion();
+    keepTyped(asRead);
+    throw changedByAnotherUser();
+  }
   QVariantList values;
   std::vector<bool> set(source_->fieldCount(), false);
   for (int f = 0; f < source_->fieldCount(); ++f) values.append(QVariant());
@@ -281,13 +308,39 @@ void GridModel::storePending() {
     try {
       source_->updateRow(editRow_, values, set, together);
     } catch (const DbError& e) {
-      if (isRowChangedByAnotherUser(e)) keepTyped(asRead);
+      // The store may have read the rows again: the row shown is the one holding the key.
+      if (isRowChangedByAnotherUser(e) && followEditedRow()) {
+        editFieldsVersion_ = source_->fieldsVersion();
+        keepTyped(asRead);
+      }
       throw;
     }
     editing_ = false;
     emit dataChanged(index(rowIndex, 0), index(rowIndex, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, rowIndex, rowIndex);
     syncRowCount();  // a store that moves its row reads the rest first
+  }
+}
+
+bool GridModel::followEditedRow() {
+  if (!editing_ || editIsNew_ || editKey_.isEmpty() || source_->rowsVersion() == editRowsVersion_)
+    return true;
+  const int at = source_->rowOfKey(editKey_);
+  if (at < 0) return false;
+  editRowsVersion_ = source_->rowsVersion();
+  moveEditTo(at);
+  return true;
+}
+
+void GridModel::moveEditTo(int row) {
+  const int was = editRow_;
+  editRow_ = row;
+  syncRowCount();  // the search may have read further rows
+  if (was == row) return;
+  for (int r : {was, row}) {
+    if (r < 0 || r >= rowCount() || columnCount() == 0) continue;
+    emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, r, r);
   }
 }
 
@@ -337,11 +390,23 @@ GridModel::PendingState GridModel::pendingState() const {
   s.known = knownRows_;
   s.values = pending_;
   s.touched = touched_;
+  if (editing_ && !editIsNew_) {
+    s.key = editKey_;
+    s.fieldsVersion = editFieldsVersion_;
+  }
   return s;
 }
 
 void GridModel::restorePending(const PendingState& state) {
   if (!source_) return;
+  // A stored row's edit goes back to the row holding its key: rows other users added or
+  // deleted before it meanwhile moved it.
+  bool editing = state.editing;
+  int row = state.row;
+  if (editing && !state.isNew && !state.key.isEmpty()) {
+    row = source_->rowOfKey(state.key);
+    editing = row >= 0;
+  }
   // The rows as the views knew them before the store: a stored new row turns back into the
   // line being added with the new-row line under it, so the views usually keep their rows;
   // when they do not (the store read the rows again), they hear of a reset.
@@ -356,11 +421,15 @@ void GridModel::restorePending(const PendingState& state) {
     beginMoveRows(QModelIndex(), placed, placed, QModelIndex(), state.known + 1);
   }
   knownRows_ = state.known;
-  editing_ = state.editing;
+  editing_ = editing;
   editIsNew_ = state.editing && state.isNew;
-  editRow_ = editIsNew_ ? -1 : state.row;
+  editRow_ = editIsNew_ || !editing ? -1 : row;
   pending_ = state.values;
   touched_ = state.touched;
+  editKey_ = state.key;
+  editRowsVersion_ = source_->rowsVersion();
+  editFieldsVersion_ = state.fieldsVersion;
+  rowsShown();
   if (back) {
     endMoveRows();
     fetching_ = false;
@@ -381,9 +450,17 @@ void GridModel::deleteRows(std::vector<int> rows) {
   if (!source_) return;
   std::sort(rows.begin(), rows.end(), std::greater<int>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // Rows chosen by their places among rows read before: the places may hold other rows now.
+  const auto readAgain = [this] { return source_->rowsVersion() != shownRowsVersion_; };
+  const auto refuse = [] {
+    return DbError(kRowChangedByAnotherUser, QStringLiteral("DataGrid"),
+                   rowChangedByAnotherUserText(RowStore::Delete));
+  };
+  if (readAgain()) throw refuse();
   for (int r : rows) {
     // The row is read first, so that its delete changes the count by exactly one.
     if (r >= 0 && r < knownRows_) source_->value(r, 0);
+    if (readAgain()) throw refuse();
     syncRowCount();
     if (r < 0 || r >= knownRows_) continue;
     if (editing_ && !editIsNew_ && editRow_ == r) cancelPending();

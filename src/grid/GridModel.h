@@ -77,6 +77,12 @@ class GridModel : public QAbstractTableModel {
   // stays as it is when the store fails, but for a row another user changed meanwhile
   // (kRowChangedByAnotherUser): its cells the user left as they were read then show the row
   // as the source has read it again, and only what the user changed stays pending.
+  // A stored row is found by its key, not by its place, once the source read its rows again
+  // since its edit started (another user's row added or deleted before it moves it): the edit
+  // moves to that row first. When the rows came with other fields meanwhile, the store is
+  // refused with kRowChangedByAnotherUser (the row shown as it is now, what the user changed
+  // kept), so that nothing is stored that the user has not seen; and so it is, nothing
+  // stored, when no row holds the key any more.
   void storePending();
   // The data fields the row check reads together to compute or check the cells a store
   // writes: one group per formula with its inputs, or per check across cells. A store of a
@@ -94,13 +100,17 @@ class GridModel : public QAbstractTableModel {
     int known = 0;  // data rows the views knew of
     QVariantList values;
     std::vector<bool> touched;
+    QVariantList key;       // of the changed row, as its edit started
+    int fieldsVersion = 0;  // the source's, as its edit started
   };
   PendingState pendingState() const;
   // After a store was undone and the source read its rows again: the rows as the source
-  // holds them, and the pending row in edit again as `state` had it, with what was typed.
+  // holds them, and the pending row in edit again as `state` had it, with what was typed, on
+  // the row that holds its key now (the edit ends when none does).
   void restorePending(const PendingState& state);
   // Deletes data rows (highest first); throws DbError at the first failure,
-  // with the rows deleted until then gone.
+  // with the rows deleted until then gone. Rows chosen among rows the source has read again
+  // since the views last showed them all are not deleted: kRowChangedByAnotherUser.
   void deleteRows(std::vector<int> rows);
 
   // Cells. value(): typed by kind (pending text converted); text(): the text a
@@ -165,6 +175,17 @@ class GridModel : public QAbstractTableModel {
   void keepTyped(const QVariantList& asRead);
   // Where the last new row stored went, until the next edit: a store undone puts it back.
   int addedAt_ = -1;
+  // The row in edit's key and the source's versions as its edit started (its rows' version
+  // once the edit followed its key), and the rows' version the views last showed whole.
+  QVariantList editKey_;
+  int editRowsVersion_ = 0;
+  int editFieldsVersion_ = 0;
+  int shownRowsVersion_ = 0;
+  // Moves the edit of a stored row to the row holding its key, once the source read its rows
+  // again since; false when no row holds it.
+  bool followEditedRow();
+  void moveEditTo(int row);
+  void rowsShown() { shownRowsVersion_ = source_ ? source_->rowsVersion() : 0; }
   std::vector<QStringList> readTogether_;
   QVariantList pending_;       // one entry per column
   std::vector<bool> touched_;  // per column

@@ -28,6 +28,13 @@ class GridSource {
   // Changes whenever the fields change (the rows read again after another program changed
   // the table's columns): a field's number taken before may name another field now, or none.
   virtual int fieldsVersion() const { return 0; }
+  // Changes whenever the rows are read again from the first: a row's place taken before may
+  // hold another row now.
+  virtual int rowsVersion() const { return 0; }
+  // The key values of `row` (empty for a source without a key), and the row that holds `key`
+  // now (-1 when none does); a source read on demand reads on until it finds it.
+  virtual QVariantList rowKey(int /*row*/) const { return {}; }
+  virtual int rowOfKey(const QVariantList& /*key*/) const { return -1; }
 
   // Rows delivered so far.
   virtual int rowCount() const = 0;

@@ -16,6 +16,58 @@ int RecordsetGridSource::fieldCount() const { return rs_ && rs_->isOpen() ? rs_-
 QString RecordsetGridSource::fieldName(int field) const { return rs_->fieldNames().value(field); }
 ColumnInfo RecordsetGridSource::fieldInfo(int field) const { return rs_->fieldInfo(field); }
 int RecordsetGridSource::fieldsVersion() const { return rs_ ? rs_->fieldsVersion() : 0; }
+int RecordsetGridSource::rowsVersion() const { return rs_ ? rs_->rowsVersion() : 0; }
+
+QVariantList RecordsetGridSource::rowKey(int row) const {
+  if (!rs_ || !rs_->isOpen() || row < 0 || row >= rs_->recordCount()) return {};
+  rs_->value(row, 0);  // read first: its reading may bring other fields
+  if (row >= rs_->rowsRead()) return {};
+  // By the key columns' names, as the fields stand after the reading.
+  QVariantList key;
+  for (const QString& name : rs_->keyColumns()) {
+    const int f = rs_->fieldIndex(name);
+    if (f < 0) return {};  // a key column gone: no row can be told by it
+    key << rs_->value(row, f);
+  }
+  return key;
+}
+
+int RecordsetGridSource::rowOfKey(const QVariantList& key) const {
+  if (key.isEmpty() || !rs_ || !rs_->isOpen()) return -1;
+  const QStringList& names = rs_->keyColumns();
+  if (names.size() != key.size()) return -1;
+  // Rows not read yet are read as the search reaches them; a reading from the first row (the
+  // table's columns changed) starts the search again.
+  std::vector<int> fields;
+  int fieldsFound = -1;  // the fields version `fields` were found at
+  for (int row = 0; row < rs_->recordCount(); ++row) {
+    const int version = rs_->rowsVersion();
+    rs_->value(row, 0);
+    if (rs_->rowsVersion() != version) {
+      row = -1;
+      continue;
+    }
+    if (row >= rs_->rowsRead()) return -1;  // not readable: not found
+    if (fieldsFound != rs_->fieldsVersion()) {
+      fields.clear();
+      for (const QString& name : names) {
+        fields.push_back(rs_->fieldIndex(name));
+        if (fields.back() < 0) return -1;  // a key column gone: no row can be told by it
+      }
+      fieldsFound = rs_->fieldsVersion();
+    }
+    bool same = true;
+    for (qsizetype i = 0; same && i < key.size(); ++i) {
+      const QVariant& v = rs_->value(row, fields[size_t(i)]);
+      same = v.metaType() == key[i].metaType() && !v.isNull() && !key[i].isNull()
+                 ? v == key[i]
+                 : rs_->sameStored(fields[size_t(i)], v, key[i]);
+    }
+    if (same) return row;
+  }
+  return -1;
+}
+
 int RecordsetGridSource::rowCount() const { return rs_ && rs_->isOpen() ? rs_->recordCount() : 0; }
 
 QVariant RecordsetGridSource::value(int row, int field) const {

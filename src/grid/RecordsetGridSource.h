@@ -22,6 +22,9 @@ class RecordsetGridSource : public GridSource {
   QString fieldName(int field) const override;
   ColumnInfo fieldInfo(int field) const override;
   int fieldsVersion() const override;
+  int rowsVersion() const override;
+  QVariantList rowKey(int row) const override;
+  int rowOfKey(const QVariantList& key) const override;
   int rowCount() const override;
   QVariant value(int row, int field) const override;
   bool editable() const override { return editable_; }

@@ -694,6 +694,33 @@ TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
   }
 }
 
+// Another program adds a column to the header's table while the window shows its row. On the
+// file the save finds the row by the columns shown and stores at once. The server refuses
+// first the statement it prepared before the change, and the rows read again: the row shown
+// was read with other columns, so the next Guardar is refused as for another user's change
+// (the row read again, what the clerk typed kept), and the one after it stores.
+TEST_P(OtherUsersHeaderTest, AHeaderSaveAfterAnotherProgramAddsAColumnStoresWhatIsTyped) {
+  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
+  wAnexoHTIVA w;
+  ASSERT_TRUE(w.load());
+  fill(w);
+  ASSERT_TRUE(save(w)) << last().toStdString();
+  Connection cn2;
+  cn2.open(gsConexion);
+  cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" ADD COLUMN "OTRA" VARCHAR(10))"));
+  w.setAmount(12, c(12));
+  if (engine() == Engine::Postgres) {
+    EXPECT_FALSE(save(w));
+    EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+    EXPECT_FALSE(save(w));
+    EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
+    EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+    EXPECT_EQ(w.amount(12), c(12));  // as typed
+  }
+  EXPECT_TRUE(save(w)) << last().toStdString();
+  EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
+}
+
 // Another clerk stored the header while this window showed none: the store is refused as any
 // other user's change is (never the engine's duplicate key), the box the clerk left empty
 // shows the other clerk's value, and the next save writes what the clerk typed over a row

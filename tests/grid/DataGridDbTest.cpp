@@ -966,6 +966,129 @@ TEST_P(DataGridDbTest, ARefusedFollowUpUndoesTheRowOrTheDelete) {
   }
 }
 
+// Another user deletes a row before the one in edit, or chosen, another program drops a column,
+// and the clerk scrolls past the first rows: every row is read again from the first, each one
+// place up. The edit and the delete still go by the row's key: the edit is refused once (the
+// row shown as it is now, the value typed kept) and its retry stores it in its own record; the
+// delete is refused, nothing deleted, and then deletes its own record. No other record changes.
+TEST_P(DataGridDbTest, ARowInEditOrChosenKeepsItsRecordWhenTheRowsAreReadAgain) {
+  fill(1500);
+  bindOrderedBy(QStringLiteral("NO_CONTROL"));
+  Connection other;
+  other.open(cn().connectionString());
+  std::map<QString, QString> ids;  // NO_CONTROL -> ID_REMANENTE
+  {
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT NO_CONTROL, ID_REMANENTE FROM T_REMANENTES"));
+    for (const QVariantList& row : rs.rows()) ids[row[0].toString()] = row[1].toString();
+  }
+  const auto control = [](int i) { return QStringLiteral("C%1").arg(i, 5, 10, QChar(u'0')); };
+  // Among the first rows only: the rest is left to be read as the grid scrolls to it.
+  const auto rowOf = [&](const QString& c) {
+    for (int r = 0; r < 1000; ++r)
+      if (grid->cellText(r, kControl) == c) return r;
+    return -1;
+  };
+  // Another user deletes the row of `deleted`, another program drops `column`, the clerk
+  // scrolls to the end and back.
+  const auto meet = [&](int deleted, const char* column) {
+    other.execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE NO_CONTROL = ?"),
+                  {control(deleted)});
+    other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "%1")")
+                      .arg(QString::fromLatin1(column)));
+    grid->cellText(1400, kControl);
+  };
+  std::map<QString, std::pair<QString, int>> expected;  // ID -> NO_CONTROL, HISTORICO in units
+  for (int i = 0; i < 1500; ++i) expected[ids[control(i)]] = {control(i), i};
+
+  // An amount typed, then the order's column corrected: each stored in its own record.
+  struct Edit {
+    int row;
+    int deleted;
+    const char* dropped;
+    int cell;
+    QString typed;
+  };
+  for (const Edit& e : {Edit{500, 10, "REMANENTE", kHistorico, QStringLiteral("77777")},
+                        Edit{600, 20, "TIPO_DEC", kControl, QStringLiteral("C00600b")}}) {
+    SCOPED_TRACE(e.dropped);
+    errors.clear();
+    grid->requery();
+    const int at = rowOf(control(e.row));
+    grid->setRow(at);
+    grid->setCellValue(e.cell, e.typed);
+    meet(e.deleted, e.dropped);
+    EXPECT_FALSE(grid->update());
+    EXPECT_EQ(errors, std::vector<long>{kRowChangedByAnotherUser});
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->row(), at - 1);  // the line that shows the row now
+    EXPECT_EQ(grid->cellText(e.cell), e.typed);
+    EXPECT_EQ(grid->cellText(kIdRemanente), ids[control(e.row)]);
+    EXPECT_TRUE(grid->update());
+    EXPECT_EQ(errors.size(), 1u);
+    expected.erase(ids[control(e.deleted)]);
+    auto& [c, historico] = expected[ids[control(e.row)]];
+    if (e.cell == kHistorico)
+      historico = e.typed.toInt();
+    else
+      c = e.typed;
+  }
+
+  // The row chosen before the rows are read again is not deleted: the line now shows the next.
+  errors.clear();
+  grid->requery();
+  grid->clearSelection();
+  grid->selectRow(rowOf(control(700)));
+  meet(30, "NO_FOLIO");
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(grid->deleteSelected());
+  EXPECT_EQ(errors, std::vector<long>{kRowChangedByAnotherUser});
+  expected.erase(ids[control(30)]);
+  grid->clearSelection();
+  grid->selectRow(rowOf(control(700)));
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(grid->deleteSelected());
+  expected.erase(ids[control(700)]);
+
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT ID_REMANENTE, NO_CONTROL, HISTORICO FROM T_REMANENTES"));
+  std::map<QString, std::pair<QString, int>> stored;
+  for (const QVariantList& row : rs.rows())
+    stored[row[0].toString()] = {row[1].toString(),
+                                 int(Currency::fromVariantOrZero(row[2]).toDouble())};
+  EXPECT_EQ(stored, expected);
+}
+
+// The grid's own readings, where nobody else changed anything, refuse nothing: after a store
+// whose follow-up refused it (the rows read again), the row's retry and a delete go through.
+TEST_P(DataGridDbTest, AfterAStoreUndoneTheEditAndADeleteGoThrough) {
+  fill(5);
+  bindOrderedBy(QStringLiteral("NO_CONTROL"));
+  bool refuse = true;
+  grid->followUp = [&] { return !std::exchange(refuse, false); };
+  grid->setRow(2);
+  grid->setCellValue(kHistorico, QStringLiteral("77"));
+  EXPECT_FALSE(grid->update());
+  EXPECT_TRUE(grid->update());
+  grid->setRow(3);
+  grid->setCellValue(kHistorico, QStringLiteral("88"));
+  refuse = true;
+  EXPECT_FALSE(grid->update());
+  grid->cancelUpdate();
+  grid->clearSelection();
+  grid->selectRow(4);
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(grid->deleteSelected());
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(storedControls(QStringLiteral("NO_CONTROL")),
+            (QStringList{"C00000", "C00001", "C00002", "C00003"}));
+  EXPECT_EQ(Currency::fromVariant(cn().scalar(
+                QStringLiteral("SELECT HISTORICO FROM T_REMANENTES WHERE NO_CONTROL = 'C00002'"))),
+            Currency::fromUnits(77));
+}
+
 // Another program holds a read on the database file, so the row's COMMIT fails as busy: one
 // busy box once the transaction has ended, the row back in edit as typed, the table and the
 // grid's other rows as stored; a cancel shows the stored row, and the store goes through once
@@ -1368,6 +1491,11 @@ TEST_P(GridColumnsChangeTest, EveryValueTypedIsStoredInItsColumn) {
       grid->followUp = [&] { return !std::exchange(refuse, false); };
       type(QStringLiteral("C00000"), QStringLiteral("F0"), 1500);
       EXPECT_FALSE(grid->update());
+      // The rows read again came with the columns as they are now: the retry is refused once,
+      // as for another user's change, the row shown as it is now; the next store stores it.
+      EXPECT_FALSE(grid->update());
+      EXPECT_EQ(refused, std::vector<long>{kRowChangedByAnotherUser});
+      refused.clear();
       EXPECT_TRUE(grid->update());
       grid->followUp = nullptr;
       break;

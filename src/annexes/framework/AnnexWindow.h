@@ -185,6 +185,9 @@ class AnnexWindow : public QDialog {
   virtual bool validateRecord() { return true; }
   // After the show (caption changes); `stored` tells whether a row is stored.
   virtual void afterShow(bool /*stored*/) {}
+  // Shows a value of the stored row in a field's control (at the show, and where a refused
+  // save shows the row read again).
+  virtual void showField(const FieldDef& f, const QVariant& value);
   // At the end of the load, whether it succeeded or not (headings fitted to the grids,
   // buttons a window sets otherwise).
   virtual void afterLoad(bool /*loaded*/) {}
@@ -361,8 +364,6 @@ class AnnexWindow : public QDialog {
   ShownRow shownRow_;
   // How the save stores the fields (ShownRow's stored forms and recomputed columns).
   void prepareShownRow();
-  // Shows a value of the stored row in a field's control.
-  void showField(const FieldDef& f, const QVariant& value);
   // Every field's value as the save stores it, by index.
   std::map<int, QVariant> boxesAsStored() const;
   // After a show: what each box was filled with.

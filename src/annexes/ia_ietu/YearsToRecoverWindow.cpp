@@ -111,6 +111,12 @@ void YearsToRecoverWindow::afterShow(bool stored) {
   grid()->grid()->refresh();
 }
 
+void YearsToRecoverWindow::showField(const FieldDef& f, const QVariant& value) {
+  if (f.index != TIPO_DECLARACION) return AnnexWindow::showField(f, value);
+  // A key the catalog lacks shows as it is.
+  qobject_cast<CatalogCombo*>(field(TIPO_DECLARACION))->setValue(value);
+}
+
 void YearsToRecoverWindow::limitToColumn(int index) {
   if (auto* e = qobject_cast<FilteredLineEdit*>(field(index)))
     if (const int size = header().fieldInfo(index).size; size > 0) e->setMaxLength(size);

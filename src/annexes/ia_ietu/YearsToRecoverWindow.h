@@ -40,7 +40,6 @@ class YearsToRecoverWindow : public annex::AnnexWindow {
   static annex::FieldDef worksheetField(const WorksheetField& f, int page, bool calculated);
 
  protected:
-
   // A bold, wrapped heading over a block of the worksheet.
   static QLabel* heading(const QString& text, const QString& name);
 
@@ -56,6 +55,8 @@ class YearsToRecoverWindow : public annex::AnnexWindow {
   // The stored declaration type and the operation number's length, the window's own part,
   // then the grid's look.
   void afterShow(bool stored) override;
+  // The declaration type's stored key selects its entry.
+  void showField(const annex::FieldDef& f, const QVariant& value) override;
   virtual void showWorksheet(bool stored) = 0;
   // A text field no longer than its column.
   void limitToColumn(int index);

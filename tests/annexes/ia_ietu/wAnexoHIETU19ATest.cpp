@@ -12,7 +12,11 @@
 #include "base/Currency.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
+#include "data/BulkInsert.h"
+#include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
+#include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "reports/ReportEngine.h"
 #include "session/Session.h"
@@ -524,6 +528,74 @@ TEST_P(AnexoHIETU19ATest, APageWhoseGridHoldsARefusedRowDropsItWhenSelected) {
   EXPECT_EQ(g->caption(),
             QStringLiteral("INTEGRACIÓN DE LOS PAGOS PROVISIONALES DE ISR EFECTUADOS"));
   EXPECT_EQ(w.gridPages()->tabText(W::IB), QStringLiteral("PAGOS PROVISIONALES DE ISR"));
+}
+
+// A payment's operation number and amount corrected on its line while another clerk deletes a
+// payment before it and the administrator upgrades the database (its table rebuilt with a
+// column back in its place): the correction reaches its own payment, refused first where the
+// rows were read with other columns, and no other payment changes.
+TEST_P(AnexoHIETU19ATest, ACorrectionDuringAnUpgradeReachesItsOwnPayment) {
+  constexpr int kRows = 1500;
+  // MONTO_RETNAC last, as a program that added it later left it: the upgrade puts it back.
+  cn().execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HIETU19A" DROP COLUMN "MONTO_RETNAC")"));
+  cn().execute(
+      QStringLiteral(R"(ALTER TABLE "T_ANEXO_HIETU19A" ADD COLUMN "MONTO_RETNAC" CURRENCY)"));
+  const auto operacion = [](int i) { return QStringLiteral("%1").arg(i, 6, 10, QChar(u'0')); };
+  {
+    UnitOfWork tx(cn());
+    BulkInsert rows(
+        cn(), QStringLiteral("T_ANEXO_HIETU19A"),
+        {QStringLiteral("ID_SOLICITUD"), QStringLiteral("CVE_TIPO_RETENCION"),
+         QStringLiteral("MES"), QStringLiteral("NO_OPERACION"), QStringLiteral("F_ACEPTACION"),
+         QStringLiteral("MONTO_EFECTIVO"), QStringLiteral("MONTO_IETU_ISR")},
+        QStringLiteral("prueba"));
+    for (int i = 0; i < kRows; ++i)
+      rows.add({gsIdSolicitud, QStringLiteral("IA"), QStringLiteral("ENERO"), operacion(i),
+                QDate(2010, 2, 17), Currency::fromUnits(1).toVariant(),
+                Currency::fromUnits(1).toVariant()});
+    rows.finish();
+    tx.commit();
+  }
+  W w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid(W::IA)->grid();
+  ASSERT_EQ(g->cellText(500, W::NO_OPERACION), operacion(500));
+  g->setRow(500);
+  g->setCellValue(W::NO_OPERACION, QStringLiteral("900500"));
+  g->setCellValue(W::MONTO_EFECTIVO, QStringLiteral("7"));
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral("DELETE FROM T_ANEXO_HIETU19A WHERE NO_OPERACION = ?"),
+                {operacion(10)});
+  DatabaseUpgrade::upgrade(other);
+  // The server refuses first the statement it prepared before the change, told as such; then
+  // the rows read with other columns refuse the correction once, shown on its own payment.
+  const auto store = [&] {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    return g->update();
+  };
+  if (engine() == Engine::Postgres) {
+    EXPECT_FALSE(store());
+    EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+  }
+  EXPECT_FALSE(store());
+  EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+  EXPECT_EQ(g->row(), 499);
+  EXPECT_EQ(g->cellText(W::NO_OPERACION), QStringLiteral("900500"));
+  EXPECT_EQ(g->cellText(W::MONTO_EFECTIVO), QStringLiteral("7"));
+  EXPECT_TRUE(store());
+  EXPECT_EQ(last(), QStringLiteral("Registro actualizado correctamente."));
+  std::map<QString, QString> expected;
+  for (int i = 0; i < kRows; ++i)
+    if (i != 10)
+      expected[i == 500 ? QStringLiteral("900500") : operacion(i)] = i == 500 ? "7" : "1";
+  std::map<QString, QString> stored;
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT NO_OPERACION, MONTO_EFECTIVO FROM T_ANEXO_HIETU19A"));
+  for (const QVariantList& row : rs.rows())
+    stored[row[0].toString()] = Currency::fromVariant(row[1]).toString();
+  EXPECT_EQ(stored, expected);
 }
 
 TEST_P(AnexoHIETU19ATest, KeysByColumn) {

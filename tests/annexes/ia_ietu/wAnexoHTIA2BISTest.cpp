@@ -403,6 +403,50 @@ TEST_P(AnexoHTIA2BISTest, AGridRowStoresJKAndNAndLeavesPendingEditsUnsaved) {
   EXPECT_EQ(stored(QStringLiteral("N_IMPORTE_PROCEDENTE")), QStringLiteral("0"));
 }
 
+// Another program adds a column to the header's table while the window is open, and a grid
+// row is stored (its header step reads the header with the new columns): Guardar is refused as
+// for another user's change (the row read again, what the clerk typed kept), and the next
+// Guardar stores it.
+TEST_P(AnexoHTIA2BISTest, GuardarAfterAnotherProgramAddsAHeaderColumnStoresWhatIsTyped) {
+  storeHeader();
+  W w;
+  ASSERT_TRUE(w.load());
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIA2BIS" ADD COLUMN "OTRA" VARCHAR(10))"));
+  DataGrid* g = w.grid()->grid();
+  ui().answers = {MsgAnswer::Yes};
+  bool added = addRow(g, {{Y::A_EJERCICIO, QStringLiteral("2008")},
+                          {Y::B_CVEDEC, QStringLiteral("1")},
+                          {Y::C_FECHAPRE, QStringLiteral("30/03/2009")},
+                          {Y::D_MONTOH, QStringLiteral("9000")},
+                          {Y::E_MONTOA, QStringLiteral("9500")}});
+  // The server refuses first the statement it prepared before the change, told as such.
+  if (GetParam() == Engine::Postgres) {
+    EXPECT_FALSE(added);
+    EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    added = g->update();
+  }
+  ASSERT_TRUE(added) << last().toStdString();
+  fillValid(w);
+  w.setAmount(13, Currency::fromUnits(50));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
+  EXPECT_EQ(w.fieldText(13), QStringLiteral("50"));
+  EXPECT_EQ(w.fieldText(3), QStringLiteral("COMPLEMENTARIA"));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Datos registrados correctamente.")))
+      << last().toStdString();
+  EXPECT_EQ(stored(QStringLiteral("L_COMPENSACIONES")), QStringLiteral("50"));
+  EXPECT_EQ(stored(QStringLiteral("B_TIPO_DECLARACION")), QStringLiteral("2"));
+}
+
 // Supr over two rows whose database file was deleted under the window: the delete's refusal
 // is the one box; neither the reading again after it nor the fields computed from the rows say
 // more.

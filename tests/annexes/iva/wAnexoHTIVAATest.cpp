@@ -17,8 +17,8 @@
 #include "controls/CurrencyEdit.h"
 #include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
-#include "support/ColumnsChangeCases.h"
 #include "support/CaptureRoutes.h"
+#include "support/ColumnsChangeCases.h"
 #include "support/WholePesosCases.h"
 
 using namespace q7305;
@@ -194,6 +194,50 @@ TEST_P(AnexoHTIVAATest, ARowAnotherUserDeletedIsNeitherChangedNorDeleted) {
       << last().toStdString();
   // The grid shows what is stored: the other user's delete.
   EXPECT_EQ(g->rows(), 0);
+}
+
+// The fifth row's amount takes the sum past money's range while another clerk deletes the
+// second row: the store is undone and the rows read again, each one place up. The row stays in
+// edit on its own record, and the corrected amount is stored there, no other row changed.
+TEST_P(AnexoHTIVAATest, AnAmountCorrectedAfterARefusedSumIsStoredInItsOwnRow) {
+  const auto rfcOf = [](int i) {
+    return QStringLiteral("MMM010101A%1").arg(i, 2, 10, QChar(u'0'));
+  };
+  test::storeRetentions(cn(), 10, rfcOf, [](int) { return Currency::fromUnits(1); });
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  ASSERT_EQ(g->cellText(4, RFC), rfcOf(4));
+  g->setRow(4);
+  g->setCellValue(IMPORTE, QStringLiteral("922337203685477"));  // the top of money's range
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA WHERE RFC_RET = ?"), {rfcOf(1)});
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(g->update());
+  EXPECT_TRUE(
+      last().endsWith(QStringLiteral("La suma del campo IMPORTE RETENIDO del ANEXO 7A "
+                                     "excede el importe máximo permitido, por favor "
+                                     "corrija los datos.")))
+      << last().toStdString();
+  EXPECT_TRUE(g->isEditing());
+  EXPECT_EQ(g->row(), 3);  // the line that shows the row now
+  EXPECT_EQ(g->cellText(RFC), rfcOf(4));
+  g->setCellValue(IMPORTE, QStringLiteral("13"));
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(g->update()) << texts().join(u'|').toStdString();
+  EXPECT_EQ(last(), QStringLiteral("El registro se guardó correctamente."));
+  Recordset rs;
+  rs.open(cn(), QStringLiteral("SELECT RFC_RET, IMPORTE_RET FROM T_ANEXO_HTIVAA ORDER BY RFC_RET"));
+  std::map<QString, Currency> stored;
+  for (const QVariantList& row : rs.rows())
+    stored[row[0].toString()] = Currency::fromVariant(row[1]);
+  std::map<QString, Currency> expected;
+  for (int i = 0; i < 10; ++i)
+    if (i != 1) expected[rfcOf(i)] = Currency::fromUnits(i == 4 ? 13 : 1);
+  EXPECT_EQ(stored, expected);
 }
 
 // The read that looks for the wildcard row fails (the database file held by another program
