@@ -288,12 +288,17 @@ void Connection::openNow(const QString& connectionString) {
     if (!slot) slot = std::make_shared<SchemaCache>();
     cache_->schema = slot;
   }
+  cache_->opening = true;
   try {
     if (engine_ == Engine::Sqlite) {
       const QVariant h = db_.driver()->handle();
       if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
         sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
         cache_->sqliteHandle = handle;
+        // A double-quoted name is a name, as on the server: one the table lacks fails naming
+        // it, never read as a text.
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         for (int args : {2, 3})
           sqlite3_create_function(handle, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                   &sqliteLike, nullptr, nullptr);
@@ -311,11 +316,11 @@ void Connection::openNow(const QString& connectionString) {
   } catch (const DbError& e) {
     close();
     // A file another program holds is told as busy: it is a database, and will open later.
+    // Any other failure is told as errorFrom tells it (a file that is no database included).
     if (isDatabaseBusy(e)) throw;
-    throw DbError(
-        kConnectError, source,
-        QStringLiteral("El archivo no es una base de datos válida. %1").arg(e.description()));
+    throw DbError(kConnectError, source, e.description());
   }
+  cache_->opening = false;
 }
 
 void Connection::close() {
@@ -328,6 +333,7 @@ void Connection::close() {
     cache_->leftOpen = false;
     cache_->lost = false;
     cache_->openingFailed = false;
+    cache_->opening = false;
     cache_->statements.clear();
     cache_->rewritten.clear();
     cache_->schema.reset();

@@ -154,13 +154,18 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
         (sqlite3_extended_errcode(cache_->sqliteHandle) & 0xff) == primary)
       extended = sqlite3_extended_errcode(cache_->sqliteHandle);
   }
-  if (extended == SQLITE_READONLY_DIRECTORY)
+  if (extended == SQLITE_READONLY_DIRECTORY) {
+    // The folder the system reached, its links and ".." read, as the engine reached it: the
+    // path's text may name another.
+    const QFileInfo file(QFile::decodeName(cache_->filePath));
+    const QString folder = file.canonicalPath();
     return DbError(number, src,
                    QStringLiteral("La carpeta de la base de datos '%1' es de solo lectura: no se "
                                   "pudo escribir en la base de datos. Pida permiso de escritura "
                                   "en esa carpeta y vuelva a intentarlo. (%2)")
-                       .arg(QFileInfo(QFile::decodeName(cache_->filePath)).absolutePath(), text),
+                       .arg(folder.isEmpty() ? file.absolutePath() : folder, text),
                    sql);
+  }
   if (primary == 8 || code == u"25006")
     return DbError(number, src,
                    QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en "
@@ -182,14 +187,21 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
       number = kConstraintError;
   }
   // Failures of the engine that its words alone would tell in English: what happened and what
-  // to do, the engine's words after it. By the engine's codes; SQLite tells a column it lacks
-  // only in its words (SQLITE_ERROR).
+  // to do, the engine's words after it. By the engine's codes; SQLite tells a column or a table
+  // it lacks only in its words (SQLITE_ERROR). A file that is no database is told so at its
+  // opening; met later, under an open connection, it was written over.
   QString lead;
   if (primary == SQLITE_IOERR)
     lead = QStringLiteral(
         "Falló la lectura o escritura del archivo de la base de datos en el disco. Revise el "
         "disco y la carpeta de la base de datos (nada en ella debe llamarse como la base de "
         "datos seguida de '-journal') y vuelva a intentarlo.");
+  else if (primary == SQLITE_FULL || code == u"53100")
+    lead = QStringLiteral(
+        "El disco de la base de datos está lleno: no se pudo guardar. Libere espacio en ese "
+        "disco y vuelva a intentarlo.");
+  else if (primary == SQLITE_NOTADB && cache_ && cache_->opening)
+    lead = QStringLiteral("El archivo no es una base de datos válida.");
   else if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
     lead = QStringLiteral(
         "El archivo de la base de datos está dañado (fue cortado o escrito encima). Ponga en "
@@ -207,6 +219,25 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
         "Una tabla de la base de datos no tiene una columna que el programa usa (otro programa "
         "cambió la tabla, o la base de datos es de otra versión). Actualice la base de datos o "
         "solicite apoyo al SEMU de su localidad.");
+  else if (code == u"42P01" ||
+           (primary == SQLITE_ERROR && text.contains(QLatin1String("no such table"))))
+    lead = QStringLiteral(
+        "Falta en la base de datos una tabla que el programa usa (otro programa la eliminó, o la "
+        "base de datos es de otra versión). Actualice la base de datos con la herramienta de "
+        "actualización del programa, que la crea de nuevo, o solicite apoyo al SEMU de su "
+        "localidad.");
+  else if (code == u"42501")
+    lead = QStringLiteral(
+        "La cuenta con la que el programa entra al servidor no tiene permiso sobre una tabla de "
+        "la base de datos. Pida al administrador del servidor que le dé ese permiso y vuelva a "
+        "intentarlo.");
+  else if (code == u"23502" || code == u"1299" ||
+           (code == u"19" && text.contains(QLatin1String("NOT NULL constraint failed"))))
+    lead = QStringLiteral(
+        "Una tabla de la base de datos exige un valor en una columna que el programa no guarda "
+        "(otro programa la agregó o la cambió). Pida al administrador de la base de datos que "
+        "quite esa columna o le dé un valor predeterminado, o solicite apoyo al SEMU de su "
+        "localidad.");
   if (!lead.isEmpty()) return DbError(number, src, lead + QStringLiteral(" (%1)").arg(text), sql);
   if (number == DbError::kDuplicateKey)
     text = QStringLiteral(

@@ -110,6 +110,9 @@ struct Connection::Cache {
   bool lost = false;
   // The last opening failed (see Connection::openingFailed).
   bool openingFailed = false;
+  // The opening reads the file for the first time: a file that is no database is told as such,
+  // where under an open connection it is one damaged.
+  bool opening = false;
 };
 
 namespace connection_detail {

@@ -258,6 +258,11 @@ class DataGrid : public QFrame {
   // The key filter and the Change event as the cell editors and the view raise them.
   void raiseKeyPress(int& key);
   void raiseChange();
+  // Tells a refused store as the grid tells its own (through `error`, else its box); also for
+  // a row check that refuses what the store would. `failed` opens the message of any failure
+  // but a duplicate key.
+  void showError(const DbError& e,
+                 const QString& failed = QStringLiteral("No se pudo guardar el registro."));
 
  private:
   friend class GridView;
@@ -282,9 +287,6 @@ class DataGrid : public QFrame {
   void fitColumns();
   bool fitting_ = false;
   void enteredCell(int previousRow, int previousColumn);
-  // `failed` opens the message of any failure but a duplicate key.
-  void showError(const DbError& e,
-                 const QString& failed = QStringLiteral("No se pudo guardar el registro."));
   void showDeleteError(const DbError& e);
 
   GridModel* model_;

@@ -188,6 +188,11 @@ bool GridModel::isTouched(int column) const {
   return editing_ && column >= 0 && column < static_cast<int>(touched_.size()) && touched_[column];
 }
 
+bool GridModel::isGone(int column) const {
+  followFields();
+  return column >= 0 && column < static_cast<int>(gone_.size()) && gone_[column];
+}
+
 bool GridModel::startEdit(int row) {
   if (!source_ || !source_->editable()) return false;
   if (editing_) return row == editRow();

@@ -1,9 +1,10 @@
 // Opening a database file that another program holds whole (a window opens the session's
-// connection at its load while another office stores), and another file put in the place of
-// the one open.
+// connection at its load while another office stores), another file put in the place of the
+// one open, and a file that cannot be read.
 
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -207,6 +208,77 @@ TEST_P(FileOpeningTest, AStoreInAFileNoLongerAtThePathIsToldWhatHappenedToIt) {
     // The second store runs on the file put in place; a file gone stays lost.
     ASSERT_EQ(told.size(), c.replaced ? 1 : 2);
     for (const QString& t : told) EXPECT_EQ(t, c.told);
+  }
+}
+
+// A file the opening cannot read is told by what happened to it, with nothing before it: one
+// that is no database at all (a text, a file of another kind) as such, without a backup's
+// advice; a cut one as damaged; a folder in the way of its undo file as the disk's failure.
+// Written over under an open connection, the file is told as damaged.
+TEST_P(FileOpeningTest, AFileThatCannotBeReadIsToldWhatHappenedToIt) {
+  const QString connectionString = cn().connectionString();
+  const QString path = parseConnectionString(connectionString).file;
+  const QString kept = path + QStringLiteral(".guardada");
+  cn().close();
+  ASSERT_TRUE(QFile::copy(path, kept));
+  const auto writeOver = [&](const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  };
+  const QString damaged = QStringLiteral(
+      "El archivo de la base de datos está dañado (fue cortado o escrito encima). Ponga en su "
+      "lugar una copia de respaldo de la base de datos, o solicite apoyo al SEMU de su "
+      "localidad. (%1)");
+  struct Case {
+    const char* name;
+    bool openBefore;  // the fault comes under an open connection, its next statement meets it
+    std::function<void()> fault;
+    QString told;
+  };
+  const Case cases[] = {
+      {"a text file", false,
+       [&] {
+         ASSERT_TRUE(QFile::resize(path, 0));
+         writeOver(QByteArray("RFC|NOMBRE|IMPORTE\r\n").repeated(300));
+       },
+       QStringLiteral("El archivo no es una base de datos válida. (file is not a database)")},
+      {"a file of another kind", false,
+       [&] {
+         ASSERT_TRUE(QFile::resize(path, 0));
+         writeOver(QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n") + QByteArray(4000, '\x7f'));
+       },
+       QStringLiteral("El archivo no es una base de datos válida. (file is not a database)")},
+      {"a cut file", false, [&] { ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 3)); },
+       damaged.arg(QStringLiteral("database disk image is malformed"))},
+      {"a folder in the way of its undo file", false,
+       [&] { ASSERT_TRUE(QDir().mkdir(path + QStringLiteral("-journal"))); },
+       QStringLiteral("Falló la lectura o escritura del archivo de la base de datos en el disco. "
+                      "Revise el disco y la carpeta de la base de datos (nada en ella debe "
+                      "llamarse como la base de datos seguida de '-journal') y vuelva a "
+                      "intentarlo. (disk I/O error)")},
+      {"a file written over under an open connection", true,
+       [&] { writeOver(QByteArray("RFC|NOMBRE|IMPORTE\r\n").repeated(10)); },
+       damaged.arg(QStringLiteral("file is not a database"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.openBefore) cn().open(connectionString);
+    c.fault();
+    try {
+      if (c.openBefore)
+        cn().scalar(QStringLiteral("SELECT COUNT(*) FROM CAT_ALS"));
+      else
+        cn().open(connectionString);
+      ADD_FAILURE() << "read the file";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.description(), c.told);
+    }
+    // The next case starts from the file as it was.
+    cn().close();
+    QDir().rmdir(path + QStringLiteral("-journal"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(kept, path));
   }
 }
 

@@ -1200,7 +1200,8 @@ struct AsAnAccountWithoutOverride {
 // in one box, in Spanish, with what happened and what to do, the engine's words after it: a
 // folder in the way of the file SQLite keeps a transaction's undo in, the file overwritten in
 // place, a file name too long for that file's, a folder the clerk may not write in beside a
-// file the clerk may (apart from a read-only file), a column another program dropped.
+// file the clerk may (apart from a read-only file; reached through a link, the folder the
+// system reached is named), a column another program dropped.
 TEST_P(DataGridDbTest, AStoreTheEngineRefusesIsToldOnceInSpanish) {
   fill(1);
   grid->error = nullptr;  // the grid's own box
@@ -1211,6 +1212,15 @@ TEST_P(DataGridDbTest, AStoreTheEngineRefusesIsToldOnceInSpanish) {
   if (engine() == Engine::Sqlite) ASSERT_TRUE(QFile::copy(file, kept));
   const QString journal = file + QStringLiteral("-journal");
   const QString longName = folder + u'/' + QString(246, u'x') + QStringLiteral(".MDB");
+  // A folder reached through a link and "..": the system reads the link first, and reaches
+  // another folder than the path's text names.
+  const QString reached = folder + QStringLiteral("/solo");
+  const QString throughLink = folder + QStringLiteral("/enlace/../BDQ73.MDB");
+  if (engine() == Engine::Sqlite) {
+    ASSERT_TRUE(QDir().mkpath(reached + QStringLiteral("/dentro")));
+    ASSERT_TRUE(
+        QFile::link(reached + QStringLiteral("/dentro"), folder + QStringLiteral("/enlace")));
+  }
   std::optional<AsAnAccountWithoutOverride> account;
   const auto withoutOverride = [&] {
     account.emplace();
@@ -1278,6 +1288,24 @@ TEST_P(DataGridDbTest, AStoreTheEngineRefusesIsToldOnceInSpanish) {
          QFile::setPermissions(folder, writable | QFileDevice::ExeOwner);
          account.reset();
        }},
+      {"a folder the clerk may not write in, reached through a link and \"..\"", true,
+       engine() == Engine::Sqlite ? DatabaseBuilder::fileConnectionString(throughLink) : QString(),
+       [&] {
+         withoutOverride();
+         EXPECT_TRUE(
+             QFile::setPermissions(reached, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+       },
+       false,
+       lead + QStringLiteral("La carpeta de la base de datos '%1' es de solo lectura: no se pudo "
+                             "escribir en la base de datos. Pida permiso de escritura en esa "
+                             "carpeta y vuelva a intentarlo. (attempt to write a readonly "
+                             "database)")
+                  .arg(reached),
+       [&] {
+         QFile::setPermissions(reached, writable | QFileDevice::ExeOwner);
+         account.reset();
+         QFile::remove(reached + QStringLiteral("/BDQ73.MDB"));
+       }},
       {"a file the clerk may not write", true, connectionString,
        [&] {
          withoutOverride();
@@ -1304,7 +1332,7 @@ TEST_P(DataGridDbTest, AStoreTheEngineRefusesIsToldOnceInSpanish) {
   for (const Case& c : cases) {
     if (c.fileOnly && engine() != Engine::Sqlite) continue;
     SCOPED_TRACE(c.name);
-    if (c.on != connectionString) ASSERT_TRUE(QFile::copy(kept, longName));
+    if (c.on != connectionString) ASSERT_TRUE(QFile::copy(kept, parseConnectionString(c.on).file));
     cn().open(c.on);
     bindOrderedBy(QStringLiteral("NO_CONTROL"));
     c.fault();

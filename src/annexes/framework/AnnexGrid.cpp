@@ -22,9 +22,11 @@
 #include "controls/ReadOnlyLook.h"
 #include "controls/Validators.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "data/UnitOfWork.h"
 #include "grid/DataGrid.h"
 #include "grid/GridColumn.h"
+#include "grid/GridModel.h"
 #include "request/RequestIdentifier.h"
 #include "session/Generales.h"
 #include "session/Session.h"
@@ -542,6 +544,13 @@ bool AnnexGrid::emptyWhenCleaned(int col) const {
 
 bool AnnexGrid::required(int col) {
   if (!text(col).isEmpty()) return true;
+  // A column another program took out of the table takes no typing: the row is refused naming
+  // it, as the grid refuses a value typed in it.
+  if (grid_->model()->isGone(col)) {
+    grid_->showError(DbError(kColumnGone, QStringLiteral("DataGrid"),
+                             columnGoneText({grid_->column(col).dataField})));
+    return false;
+  }
   return refuse(col, QStringLiteral(" es requerido, por favor proporcione el dato: "));
 }
 

@@ -156,7 +156,9 @@ class AnnexGrid : public QObject {
   bool emptyWhenCleaned(int col) const;
 
   // ---- Standard checks: true when the value passes; on a failure the message is shown ----
-  // "El campo " + caption + " es requerido, por favor proporcione el dato: " + help.
+  // "El campo " + caption + " es requerido, por favor proporcione el dato: " + help; a column
+  // another program took out of the table is refused naming it, as the grid's store refuses it
+  // (kColumnGone, data/RowConflict.h).
   bool required(int col);
   // Numeric value not 0.
   bool greaterThanZero(int col);

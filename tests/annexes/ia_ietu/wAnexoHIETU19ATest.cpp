@@ -438,6 +438,30 @@ TEST_P(AnexoHIETU19ATest, SixSumsByKindZeroWithoutRowsAndTheForeignOneRoundedToE
   EXPECT_EQ(totales(w).at(1), QStringLiteral("1007"));
 }
 
+// Another program dropped MONTO_IETU_ISR: the sums the window reads at its opening fail naming
+// the column on both engines, in Spanish, never adding its name as a text.
+TEST_P(AnexoHIETU19ATest, ASumOfAColumnAnotherProgramDroppedIsToldNamingIt) {
+  insert("IA", "ENERO", "1", {{"MONTO_IETU_ISR", "1000"}});
+  {
+    Connection other;
+    other.markAsAnotherUsers();
+    other.open(gsConexion);
+    other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HIETU19A" DROP COLUMN "MONTO_IETU_ISR")"));
+  }
+  W w;
+  w.load();
+  // Each grid that sums the column tells its own failure.
+  ASSERT_FALSE(texts().isEmpty());
+  for (const QString& told : texts()) {
+    EXPECT_TRUE(told.contains(QStringLiteral(
+        "Una tabla de la base de datos no tiene una columna que el programa usa (otro programa "
+        "cambió la tabla, o la base de datos es de otra versión). Actualice la base de datos o "
+        "solicite apoyo al SEMU de su localidad. (")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("MONTO_IETU_ISR"))) << told.toStdString();
+  }
+}
+
 TEST_P(AnexoHIETU19ATest, EliminarDeletesEveryKindOfTheRequestAfterOneQuestion) {
   const QString otra = QStringLiteral("OTRA0101010001200932");
   {

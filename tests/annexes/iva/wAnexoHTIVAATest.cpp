@@ -689,6 +689,36 @@ TEST_P(AnexoHTIVAATest, AnAddWhoseNameColumnIsGoneIsRefusedNamingIt) {
   EXPECT_TRUE(g->model()->flags(g->model()->index(0, IMPORTE)) & Qt::ItemIsEditable);
 }
 
+// Another program drops NOMBRE_RET while the window is open over more rows than it reads at
+// once, and a page read after it shows the column empty: an edit of another cell is refused
+// naming the column, as a name typed in it would be, not as a name the clerk left out.
+TEST_P(AnexoHTIVAATest, AnEditWhoseNameColumnIsGoneIsRefusedNamingIt) {
+  constexpr int kRows = 1500;
+  test::storeRetentions(
+      cn(), kRows, [](int i) { return QStringLiteral("MMM01%1A00").arg(i, 5, 10, QChar(u'0')); },
+      [](int) { return Currency::fromUnits(1); });
+  wAnexoHTIVAA w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" DROP COLUMN "NOMBRE_RET")"));
+  EXPECT_EQ(g->cellText(1200, RFC), QStringLiteral("MMM0101200A00"));
+  g->setRow(1200);
+  g->setCellValue(IMPORTE, QStringLiteral("7"));
+  ui().reset();
+  EXPECT_FALSE(g->update());
+  ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+  EXPECT_TRUE(last().endsWith(QStringLiteral(
+      "\r\nCodigo: 3265\r\nLa columna NOMBRE_RET ya no está en la tabla; no se guardó nada.")))
+      << last().toStdString();
+  EXPECT_EQ(
+      cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAA WHERE IMPORTE_RET <> ?"),
+                  {Currency::fromUnits(1).toVariant()})
+          .toInt(),
+      0);
+}
+
 Q7305_DB_ENGINES(AnexoHTIVAATest);
 
 // Another program changes the columns of ANEXO 7A's table behind the open window (the column

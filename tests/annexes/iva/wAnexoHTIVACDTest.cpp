@@ -8,6 +8,9 @@
 #include "base/Clock.h"
 #include "base/Runtime.h"
 #include "controls/CurrencyEdit.h"
+#include "data/Connection.h"
+#include "grid/DataGrid.h"
+#include "grid/GridModel.h"
 
 using namespace q7305;
 
@@ -209,6 +212,52 @@ TEST_P(AnexoHTIVACDTest, AnexoSieteDChecksDuplicateAndEmptyCatalog) {
   EXPECT_EQ(last(), QStringLiteral("No ha registrado datos. ¿Realmente desea cerrar el módulo?"));
   EXPECT_EQ(ui().messages.back().icon, MsgIcon::Critical);
   EXPECT_EQ(ui().messages.back().defaultButton, MsgDefault::Second);
+}
+
+// Another program dropped NUM_OR and the grid has read the rows again (as a refused store or a
+// page does): the column takes no typing, and an add or an edit is refused naming it, as a value
+// typed in it would be, not as a value the clerk left out.
+TEST_P(AnexoHTIVACDTest, AnexoSieteCRefusesARowWhoseColumnIsGoneNamingIt) {
+  wAnexoHTIVAC w;
+  ASSERT_TRUE(w.load());
+  DataGrid* g = w.grid()->grid();
+  using C = wAnexoHTIVAC;
+  std::vector<std::pair<int, QVariant>> row = {
+      {C::CVE_OPERACION, QStringLiteral("1")},  {C::RFC, QStringLiteral("BBB010101BB1")},
+      {C::NOMBRE, QStringLiteral("PROVEEDOR")}, {C::MES_UO, QStringLiteral("01")},
+      {C::ANIO_UO, QStringLiteral("2009")},     {C::NUM_OR, QStringLiteral("1")},
+      {C::IMPORTE_BS, QStringLiteral("10")},    {C::IMPORTE_IA, QStringLiteral("1")}};
+  ASSERT_TRUE(addRow(g, row)) << last().toStdString();
+  {
+    Connection other;
+    other.markAsAnotherUsers();
+    other.open(gsConexion);
+    other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAC" DROP COLUMN "NUM_OR")"));
+  }
+  g->requery();
+  ASSERT_FALSE(g->model()->flags(g->model()->index(0, C::NUM_OR)) & Qt::ItemIsEditable);
+  const QString refusal = QStringLiteral(
+      "\r\nCodigo: 3265\r\nLa columna NUM_OR ya no está en la tabla; no se guardó nada.");
+  for (const bool add : {true, false}) {
+    SCOPED_TRACE(add ? "an add" : "an edit");
+    ui().reset();
+    if (add) {
+      row.erase(row.begin() + 5);  // NUM_OR
+      row[1].second = QStringLiteral("CCC010101CC1");
+      EXPECT_FALSE(addRow(g, row));
+    } else {
+      g->setRow(0);
+      g->setCellValue(C::IMPORTE_BS, QStringLiteral("20"));
+      EXPECT_FALSE(g->update());
+      g->cancelUpdate();
+    }
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(last().endsWith(refusal)) << last().toStdString();
+  }
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAC")).toInt(), 1);
+  EXPECT_EQ(
+      Currency::fromVariant(cn().scalar(QStringLiteral("SELECT IMPORTE_BS FROM T_ANEXO_HTIVAC"))),
+      Currency::fromUnits(10));
 }
 
 Q7305_DB_ENGINES(AnexoHTIVACDTest);

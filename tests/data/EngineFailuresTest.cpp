@@ -1,0 +1,127 @@
+// Failures the engine tells only in its own words, after another program changed the database
+// or its disk filled: told in Spanish first, what happened and what to do, the engine's words
+// after it.
+
+#include <QSqlError>
+#include <functional>
+
+#include "support/DbFixture.h"
+
+namespace q7305 {
+namespace {
+
+class EngineFailuresTest : public test::DbTest {};
+
+TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatToDo) {
+  const bool file = engine() == Engine::Sqlite;
+  Connection other;
+  other.markAsAnotherUsers();
+  other.open(cn().connectionString());
+  const QString store = QStringLiteral(
+      "INSERT INTO T_REMANENTES (ID_SOLICITUD, NO_CONTROL) "
+      "VALUES (?, ?)");
+  const QString role = QStringLiteral("q7305_sin_permiso_%1")
+                           .arg(parseConnectionString(cn().connectionString()).database);
+  struct Case {
+    const char* name;
+    bool serverOnly;
+    std::function<void()> act;  // throws the engine's refusal
+    QString lead;
+    QString named;  // what the engine's words name
+  };
+  const Case cases[] = {
+      {"a full disk", false,
+       [&] {
+         if (!file)  // a server's full disk is told by its code alone
+           throw cn().errorFrom(
+               QSqlError(QString(),
+                         QStringLiteral("could not extend file: No space left on device"),
+                         QSqlError::StatementError, QStringLiteral("53100")),
+               QString(), store);
+         cn().execute(QStringLiteral("PRAGMA max_page_count = %1")
+                          .arg(cn().scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+         cn().execute(store, {QStringLiteral("X"), QString(100000, u'x')});
+       },
+       QStringLiteral("El disco de la base de datos está lleno: no se pudo guardar. Libere "
+                      "espacio en ese disco y vuelva a intentarlo."),
+       file ? QStringLiteral("database or disk is full") : QStringLiteral("No space left")},
+      {"a table another program dropped", false,
+       [&] {
+         other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
+         cn().execute(store, {QStringLiteral("X"), QStringLiteral("C1")});
+       },
+       QStringLiteral("Falta en la base de datos una tabla que el programa usa (otro programa la "
+                      "eliminó, o la base de datos es de otra versión). Actualice la base de "
+                      "datos con la herramienta de actualización del programa, que la crea de "
+                      "nuevo, o solicite apoyo al SEMU de su localidad."),
+       QStringLiteral("T_REMANENTES")},
+      {"a column demanding a value another program added", false,
+       [&] {
+         if (file) {  // the file's engine adds no such column: the table is made again with it
+           QString create =
+               other
+                   .scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                           {QStringLiteral("T_REMANENTES")})
+                   .toString();
+           create.insert(create.indexOf(u'(') + 1,
+                         QStringLiteral(R"("EXIGIDA" INTEGER NOT NULL, )"));
+           other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
+           other.execute(create);
+         } else {
+           other.execute(QStringLiteral(
+               R"(ALTER TABLE "T_REMANENTES" ADD COLUMN "EXIGIDA" INTEGER NOT NULL)"));
+         }
+         cn().execute(store, {QStringLiteral("X"), QStringLiteral("C1")});
+       },
+       QStringLiteral("Una tabla de la base de datos exige un valor en una columna que el programa "
+                      "no guarda (otro programa la agregó o la cambió). Pida al administrador de "
+                      "la base de datos que quite esa columna o le dé un valor predeterminado, o "
+                      "solicite apoyo al SEMU de su localidad."),
+       QStringLiteral("EXIGIDA")},
+      {"a server account without rights on the table", true,
+       [&] {
+         other.execute(QStringLiteral(R"(CREATE ROLE "%1" NOLOGIN)").arg(role));
+         cn().execute(QStringLiteral(R"(SET ROLE "%1")").arg(role));
+         cn().execute(store, {QStringLiteral("X"), QStringLiteral("C1")});
+       },
+       QStringLiteral("La cuenta con la que el programa entra al servidor no tiene permiso sobre "
+                      "una tabla de la base de datos. Pida al administrador del servidor que le "
+                      "dé ese permiso y vuelva a intentarlo."),
+       QStringLiteral("T_REMANENTES")},
+      // Double quotes name a column on both engines, never a text.
+      {"a quoted column another program dropped", false,
+       [&] {
+         other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "HISTORICO")"));
+         cn().scalar(QStringLiteral(R"(SELECT "HISTORICO" FROM "T_REMANENTES")"));
+       },
+       QStringLiteral("Una tabla de la base de datos no tiene una columna que el programa usa "
+                      "(otro programa cambió la tabla, o la base de datos es de otra versión). "
+                      "Actualice la base de datos o solicite apoyo al SEMU de su localidad."),
+       QStringLiteral("HISTORICO")},
+  };
+  for (const Case& c : cases) {
+    if (c.serverOnly && file) continue;
+    SCOPED_TRACE(c.name);
+    try {
+      c.act();
+      ADD_FAILURE() << "the engine did it";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.description().startsWith(c.lead + QStringLiteral(" (")))
+          << e.description().toStdString();
+      EXPECT_TRUE(e.description().contains(c.named)) << e.description().toStdString();
+    }
+    // The next case starts from a fresh connection, on a table of the columns the cases use.
+    cn().close();
+    if (other.hasTable(QStringLiteral("T_REMANENTES")))
+      other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
+    other.execute(QStringLiteral(R"(CREATE TABLE "T_REMANENTES" ("ID_SOLICITUD" VARCHAR(50) NOT )"
+                                 R"(NULL, "NO_CONTROL" VARCHAR(30), "HISTORICO" INTEGER))"));
+    if (c.serverOnly) other.execute(QStringLiteral(R"(DROP ROLE "%1")").arg(role));
+    cn().open(other.connectionString());
+  }
+}
+
+Q7305_DB_ENGINES(EngineFailuresTest);
+
+}  // namespace
+}  // namespace q7305
