@@ -190,7 +190,9 @@ bool GridModel::isTouched(int column) const {
 
 bool GridModel::isGone(int column) const {
   followFields();
-  return column >= 0 && column < static_cast<int>(gone_.size()) && gone_[column];
+  if (!source_ || column < 0 || column >= columnCount()) return false;
+  const GridColumn& c = columns_[size_t(column)];
+  return !c.dataField.isEmpty() && c.field < 0;
 }
 
 bool GridModel::startEdit(int row) {

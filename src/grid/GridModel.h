@@ -67,8 +67,8 @@ class GridModel : public QAbstractTableModel {
   bool isAddingNew() const { return editing_ && editIsNew_; }
   // True when a cell of the pending row was changed.
   bool isTouched(int column) const;
-  // True when the column's field was found, and another program has taken it out of the
-  // table since: the column takes no typing.
+  // True when the column's data field is not among the source's fields (another program took
+  // it out of the table, before the binding or since): the column takes no typing.
   bool isGone(int column) const;
   // Starts editing `row` (the add row starts a new row). Runs the start gate
   // (the grid's before-insert) for a new row; false when refused.

@@ -254,6 +254,16 @@ TEST_P(AnexoHTIVACDTest, AnexoSieteCRefusesARowWhoseColumnIsGoneNamingIt) {
     ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
     EXPECT_TRUE(last().endsWith(refusal)) << last().toStdString();
   }
+  // A window opened once the column is gone refuses the same.
+  {
+    wAnexoHTIVAC later;
+    ASSERT_TRUE(later.load());
+    ui().reset();
+    row[1].second = QStringLiteral("DDD010101DD1");
+    EXPECT_FALSE(addRow(later.grid()->grid(), row));
+    ASSERT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(last().endsWith(refusal)) << last().toStdString();
+  }
   EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVAC")).toInt(), 1);
   EXPECT_EQ(
       Currency::fromVariant(cn().scalar(QStringLiteral("SELECT IMPORTE_BS FROM T_ANEXO_HTIVAC"))),
