@@ -205,7 +205,7 @@ TEST_F(UiServicesTest, FileDialogsSpeakSpanishAndShowRequestFileNamesWhole) {
     QAbstractItemModel* model = files->model();
     const QModelIndex root = files->rootIndex();
     // The folder and the file, once the file list has read the folder.
-    QTest::qWaitFor([&] { return model->rowCount(root) == 2; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }));
     ASSERT_EQ(model->rowCount(root), 2);
     QStringList shown;
     for (int c = 0; c < model->columnCount(root); ++c)
