@@ -12,10 +12,12 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QtEndian>
 #include <memory>
 #include <set>
@@ -294,6 +296,20 @@ TEST_F(UiServicesTest, OverwriteQuestionSaysTheNameAndArchivo) {
       << asked.join(u'|').toStdString();
   EXPECT_TRUE(d->isVisible());
   EXPECT_NE(d->result(), QDialog::Accepted);
+}
+
+// A file dialog keeps its last folder in Qt's user settings: a test run keeps them in a
+// temporary folder, never in the home of whoever runs the tests.
+TEST_F(UiServicesTest, FileDialogsKeepTheirSettingsInsideTheTemporaryFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  delete newFileDialog(nullptr, QStringLiteral("Abrir"), dir.path(), QStringLiteral("(*.ZPK)"),
+                       false);  // a dialog stores its settings as it goes
+  const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+  EXPECT_EQ(settings.value(QStringLiteral("FileDialog/lastVisited")).toUrl(),
+            QUrl::fromLocalFile(dir.path()));
+  EXPECT_TRUE(settings.fileName().startsWith(QDir::tempPath() + u'/'))
+      << settings.fileName().toStdString();
 }
 
 // A command's hourglass does not cover the file dialog it opens, and is back after it.
