@@ -310,6 +310,8 @@ TEST_F(UiServicesTest, FileDialogsKeepTheirSettingsInsideTheTemporaryFolder) {
             QUrl::fromLocalFile(dir.path()));
   EXPECT_TRUE(settings.fileName().startsWith(QDir::tempPath() + u'/'))
       << settings.fileName().toStdString();
+  EXPECT_TRUE(settings.fileName() != QDir::homePath() + QStringLiteral("/.config/QtProject.conf"))
+      << settings.fileName().toStdString();
 }
 
 // A command's hourglass does not cover the file dialog it opens, and is back after it.
