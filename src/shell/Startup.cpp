@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -57,29 +58,40 @@ QString shellWord(const QString& word) {
   return u'\'' + quoted + u'\'';
 }
 
+// A file's `path` as a shell reads it back whole: in double quotes, unless the shell would read
+// something in them.
+QString shellPath(const QString& path) {
+  const QString native = QDir::toNativeSeparators(path);
+  static const QRegularExpression read(QStringLiteral("[\"$`\\\\!]"));
+  return native.contains(read) ? shellWord(native) : u'"' + native + u'"';
+}
+
 }  // namespace
 
 QString upgradeCommand(const QString& connectionString) {
+  // The database tool stands beside the program: named by its path, it runs from any folder.
+  const QString tool =
+      shellPath(QCoreApplication::applicationDirPath() + QStringLiteral("/q7305db")) +
+      QStringLiteral(" upgrade ");
   const ConnectionSpec s = parseConnectionString(connectionString);
-  if (s.engine == Engine::Sqlite) {
-    const QString path = QDir::toNativeSeparators(s.file);
-    // In double quotes, unless the shell would read something in them.
-    static const QRegularExpression read(QStringLiteral("[\"$`\\\\!]"));
-    return QStringLiteral("q7305db upgrade ") +
-           (path.contains(read) ? shellWord(path) : u'"' + path + u'"');
-  }
-  return QStringLiteral("q7305db upgrade --host %1 --user %2 --database %3")
-      .arg(shellWord(s.host + u':' + QString::number(s.port)), shellWord(s.user),
-           shellWord(s.database));
+  if (s.engine == Engine::Sqlite) return tool + shellPath(s.file);
+  return tool + QStringLiteral("--host %1 --user %2 --database %3")
+                    .arg(shellWord(s.host + u':' + QString::number(s.port)), shellWord(s.user),
+                         shellWord(s.database));
 }
 
 QString outdatedDatabaseMessage(const QString& connectionString) {
-  return QStringLiteral(
-             "La base de datos no corresponde a esta versión del programa: le pueden "
-             "faltar tablas, columnas o catálogos que el programa usa.\r\n\r\n"
-             "Actualícela con la orden\r\n\r\n") +
-         upgradeCommand(connectionString) +
-         QStringLiteral("\r\n\r\ny vuelva a iniciar el programa.");
+  QString message = QStringLiteral(
+                        "La base de datos no corresponde a esta versión del programa: le pueden "
+                        "faltar tablas, columnas o catálogos que el programa usa.\r\n\r\n"
+                        "Actualícela con la orden\r\n\r\n") +
+                    upgradeCommand(connectionString) +
+                    QStringLiteral("\r\n\r\ny vuelva a iniciar el programa.");
+  // The tool does not ask for the server account's password.
+  if (parseConnectionString(connectionString).engine == Engine::Postgres)
+    message +=
+        QStringLiteral(" La contraseña de la cuenta se toma de la variable de entorno PGPASSWORD.");
+  return message;
 }
 
 QString newerDatabaseMessage(int recordedSchema) {

@@ -27,9 +27,9 @@ QString databaseServerConnectionString(const QString& server, const QString& use
 // The fixed corrections of the annex-rule catalog; running them again changes nothing.
 void correctAnnexCatalog(Connection& cn);
 
-// The command that upgrades the database of `connectionString` to this program's schema (its
-// names quoted for the shell), and the start-up's message when the database records another
-// schema fingerprint.
+// The command that upgrades the database of `connectionString` to this program's schema (the
+// database tool beside the program, named by its path; its names quoted for the shell), and
+// the start-up's message when the database records another schema fingerprint.
 QString upgradeCommand(const QString& connectionString);
 QString outdatedDatabaseMessage(const QString& connectionString);
 // The start-up's message when the database records a newer program's schema number.

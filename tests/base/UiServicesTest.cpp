@@ -12,10 +12,12 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QtEndian>
 #include <memory>
 #include <set>
@@ -205,7 +207,7 @@ TEST_F(UiServicesTest, FileDialogsSpeakSpanishAndShowRequestFileNamesWhole) {
     QAbstractItemModel* model = files->model();
     const QModelIndex root = files->rootIndex();
     // The folder and the file, once the file list has read the folder.
-    QTest::qWaitFor([&] { return model->rowCount(root) == 2; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }));
     ASSERT_EQ(model->rowCount(root), 2);
     QStringList shown;
     for (int c = 0; c < model->columnCount(root); ++c)
@@ -294,6 +296,22 @@ TEST_F(UiServicesTest, OverwriteQuestionSaysTheNameAndArchivo) {
       << asked.join(u'|').toStdString();
   EXPECT_TRUE(d->isVisible());
   EXPECT_NE(d->result(), QDialog::Accepted);
+}
+
+// A file dialog keeps its last folder in Qt's user settings: a test run keeps them in a
+// temporary folder, never in the home of whoever runs the tests.
+TEST_F(UiServicesTest, FileDialogsKeepTheirSettingsInsideTheTemporaryFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  delete newFileDialog(nullptr, QStringLiteral("Abrir"), dir.path(), QStringLiteral("(*.ZPK)"),
+                       false);  // a dialog stores its settings as it goes
+  const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+  EXPECT_EQ(settings.value(QStringLiteral("FileDialog/lastVisited")).toUrl(),
+            QUrl::fromLocalFile(dir.path()));
+  EXPECT_TRUE(settings.fileName().startsWith(QDir::tempPath() + u'/'))
+      << settings.fileName().toStdString();
+  EXPECT_TRUE(settings.fileName() != QDir::homePath() + QStringLiteral("/.config/QtProject.conf"))
+      << settings.fileName().toStdString();
 }
 
 // A command's hourglass does not cover the file dialog it opens, and is back after it.

@@ -331,8 +331,10 @@ TEST(DatabaseToolTest, AServerUserOrDatabaseReachesTheServerWhole) {
     cn.open(DatabaseBuilder::fileConnectionString(local));
     cn.execute(QStringLiteral("DELETE FROM CAT_ESQUEMA"));
   }
-  const QString bait = dir.filePath(QStringLiteral("f.MDB"));
-  ASSERT_TRUE(QFile::copy(local, bait));
+  // Named from the tool's working folder, the test's: short whatever the temporary folder, as
+  // the server cuts a role name past 63 bytes.
+  const QString bait = QStringLiteral("f.MDB");
+  ASSERT_TRUE(QFile::copy(local, dir.filePath(bait)));
   const QString pid = QString::number(QCoreApplication::applicationPid());
   const QString missing = QStringLiteral("q7305_no_existe_") + pid;
   const QString made = QStringLiteral("q7305_hecha_") + pid;

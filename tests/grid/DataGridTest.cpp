@@ -656,7 +656,8 @@ TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
       QTest::mouseClick(vp, Qt::LeftButton, {}, cell);
     clicked.start();
     // The editor opens at once on a double-click, after the double-click time on a click.
-    QTest::qWaitFor([&] { return shownCombo(vp) != nullptr; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownCombo(vp) != nullptr; }))
+        << "the list editor never opened";
     waitPast(clicked, interval);
     CatalogCombo* combo = shownCombo(vp);
     ASSERT_NE(combo, nullptr) << "the list editor was closed as it opened";
@@ -676,7 +677,7 @@ TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
       QTest::keyClick(list, Qt::Key_Down);
       QTest::keyClick(list, Qt::Key_Return);
     }
-    QTest::qWaitFor([&] { return !list->isVisible(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
     EXPECT_EQ(grid->cellValue(1, kTipo), QVariant(QStringLiteral("C")));
     EXPECT_EQ(at(1, kTipo).data().toString(), QStringLiteral("COMPLEMENTARIA"));
   }
@@ -685,7 +686,7 @@ TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
   grid->cancelUpdate();
   moveTo(0, kTipo);
   QTest::keyClick(grid->view(), Qt::Key_C);
-  QTest::qWaitFor([&] { return shownCombo(grid->view()->viewport()) != nullptr; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownCombo(grid->view()->viewport()) != nullptr; }));
   CatalogCombo* combo = shownCombo(grid->view()->viewport());
   ASSERT_NE(combo, nullptr);
   EXPECT_TRUE(combo->hasFocus());

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <cstdio>
 #include <functional>
@@ -355,8 +356,10 @@ TEST_P(StartupDbTest, RegisteredVersionIsChecked) {
 }
 
 // A database left by an earlier program is named before any window opens on it, with the
-// command that upgrades it; once upgraded, the start-up goes on.
+// command that upgrades it, naming the tool beside the program; once the command has upgraded
+// it, the start-up goes on.
 TEST_P(StartupDbTest, ADatabaseOfAnotherSchemaNamesTheUpgradeCommand) {
+  const QString tool = u'"' + QCoreApplication::applicationDirPath() + QStringLiteral("/q7305db\"");
   officeIni();
   for (const char* step : {"DELETE FROM CAT_ESQUEMA", "DROP TABLE CAT_ESQUEMA"}) {
     ui().reset();
@@ -367,12 +370,21 @@ TEST_P(StartupDbTest, ADatabaseOfAnotherSchemaNamesTheUpgradeCommand) {
     EXPECT_TRUE(closed);
     ASSERT_EQ(ui().messages.size(), 1u) << step;
     EXPECT_EQ(ui().messages[0].text, outdatedDatabaseMessage(gsConexion));
-    EXPECT_TRUE(ui().messages[0].text.contains(QStringLiteral("q7305db upgrade \"") + programDir() +
+    EXPECT_TRUE(ui().messages[0].text.contains(tool + QStringLiteral(" upgrade \"") + programDir() +
                                                QStringLiteral("/BDQ73.MDB\"")));
     EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
     EXPECT_EQ(ui().busyDepth, 0);
   }
-  DatabaseUpgrade::upgrade(cn());
+  // The command as the box names it, run from the program folder the build lays out (this test
+  // program runs from another folder).
+  const QString command = upgradeCommand(gsConexion);
+  ASSERT_TRUE(command.startsWith(tool)) << command.toStdString();
+  QProcess shell;
+  shell.start(QStringLiteral("sh"),
+              {QStringLiteral("-c"), QStringLiteral("\"" Q7305_BINARY_DIR "/programa/q7305db\"") +
+                                         command.mid(tool.size())});
+  ASSERT_TRUE(shell.waitForFinished(120000));
+  ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
   ui().reset();
   EXPECT_EQ(start(), StartupOutcome::Login) << texts().join(u'|').toStdString();
 }

@@ -799,6 +799,16 @@ QByteArray contentsOf(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The start names the database tool beside the program to upgrade a database: the build lays
+// out the one it has just built.
+TEST_F(ProgramTest, TheBuildLaysOutTheDatabaseToolBesideTheProgram) {
+  const QFileInfo tool(QStringLiteral(Q7305_BINARY_DIR "/programa/q7305db"));
+  EXPECT_TRUE(tool.isFile() && tool.isExecutable());
+  const QByteArray built = contentsOf(QStringLiteral(Q7305_BINARY_DIR "/src/q7305db"));
+  ASSERT_FALSE(built.isEmpty());
+  EXPECT_TRUE(contentsOf(tool.filePath()) == built) << "not the tool of this build";
+}
+
 TEST_F(ProgramTest, TheBuildLaysOutQ7305IniOnlyWhereItIsMissingAndKeepsItPrivate) {
   const QFileDevice::Permissions others =
       QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |

@@ -231,8 +231,14 @@ TEST_P(StartupServerTest, UsersAndPasswordsReachTheServerWhole) {
   const QString bait = QDir(programDir()).filePath(QStringLiteral("b"));
   ASSERT_TRUE(QDir().mkpath(bait));
   test::createFreshDatabase(Engine::Sqlite, DatabaseKind::Oficina, bait);
-  const QString baitString =
-      QStringLiteral("x.MDB;Data Source=") + QDir(bait).filePath(QStringLiteral("BDQ73.MDB"));
+  // The bait named from the working folder, the program folder for the test: short whatever the
+  // temporary folder, as the server cuts a role name past 63 bytes.
+  struct WorkingFolder {
+    const QString before = QDir::currentPath();
+    explicit WorkingFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(before); }
+  } workingFolder(programDir());
+  const QString baitString = QStringLiteral("x.MDB;Data Source=b/BDQ73.MDB");
   ASSERT_LE(baitString.toUtf8().size(), 63) << "a role name the server would cut";
 
   struct Case {

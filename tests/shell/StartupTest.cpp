@@ -53,20 +53,38 @@ TEST_F(StartupTest, ConnectionStringsKeepTheirFormWithPasswordsFromTheIni) {
                            "Id=sa;Password=clave2;"));
 }
 
+// The database tool beside the running program, as the start's box names it.
+QString databaseTool() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/q7305db");
+}
+
+// The box names the tool by its path, beside the program, and on the server road where the
+// account's password comes from (the tool does not ask for it); never the password itself.
 TEST_F(StartupTest, UpgradeCommandNamesTheDatabase) {
-  EXPECT_EQ(upgradeCommand(QStringLiteral("Provider=SQLOLEDB;Data Source=db1:5433;Initial "
-                                          "Catalog=ROZ7305;User Id=sa;Password=x;")),
-            QStringLiteral("q7305db upgrade --host db1:5433 --user sa --database ROZ7305"));
+  const QString server = QStringLiteral(
+      "Provider=SQLOLEDB;Data Source=db1:5433;Initial Catalog=ROZ7305;User Id=sa;Password=x;");
+  EXPECT_EQ(upgradeCommand(server), u'"' + databaseTool() +
+                                        QStringLiteral("\" upgrade --host db1:5433 --user sa "
+                                                       "--database ROZ7305"));
+  EXPECT_EQ(outdatedDatabaseMessage(server),
+            QStringLiteral("La base de datos no corresponde a esta versión del programa: le pueden "
+                           "faltar tablas, columnas o catálogos que el programa usa.\r\n\r\n"
+                           "Actualícela con la orden\r\n\r\n") +
+                upgradeCommand(server) +
+                QStringLiteral("\r\n\r\ny vuelva a iniciar el programa. La contraseña de la "
+                               "cuenta se toma de la variable de entorno PGPASSWORD."));
   EXPECT_FALSE(outdatedDatabaseMessage(QStringLiteral("Provider=SQLOLEDB;Data Source=db1;User "
                                                       "Id=sa;Password=secreta;"))
                    .contains(QStringLiteral("secreta")));
+  EXPECT_FALSE(outdatedDatabaseMessage(databaseFileConnectionString(QStringLiteral("/srv/q73")))
+                   .contains(QStringLiteral("PGPASSWORD")));
 }
 
-// The words a shell reads from `command` after its first.
+// The words a shell reads from `command`.
 QStringList shellWords(const QString& command) {
   QProcess sh;
-  sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") +
-                                                            command.section(u' ', 1, -1)});
+  sh.start(QStringLiteral("sh"),
+           {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + command});
   if (!sh.waitForFinished(10000)) return {QStringLiteral("(sh)")};
   return QString::fromUtf8(sh.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -80,10 +98,9 @@ TEST_F(StartupTest, UpgradeCommandNamesTheDatabaseWholeForTheShell) {
     writeIni(QByteArray("[Q7305]\nPasswordServerSQLF=\"a;b.MDB\"\n"));
     const QString command = upgradeCommand(
         databaseServerConnectionString(QStringLiteral("db1:5433"), QString::fromUtf8(user)));
-    EXPECT_TRUE(command.startsWith(QStringLiteral("q7305db upgrade "))) << command.toStdString();
     EXPECT_EQ(
         shellWords(command),
-        QStringList({QStringLiteral("upgrade"), QStringLiteral("--host"),
+        QStringList({databaseTool(), QStringLiteral("upgrade"), QStringLiteral("--host"),
                      QStringLiteral("db1:5433"), QStringLiteral("--user"), QString::fromUtf8(user),
                      QStringLiteral("--database"), QStringLiteral("ROZ7305")}))
         << command.toStdString();
@@ -94,7 +111,7 @@ TEST_F(StartupTest, UpgradeCommandNamesTheDatabaseWholeForTheShell) {
     SCOPED_TRACE(folder);
     const QString command = upgradeCommand(databaseFileConnectionString(QString::fromUtf8(folder)));
     EXPECT_EQ(shellWords(command),
-              QStringList({QStringLiteral("upgrade"),
+              QStringList({databaseTool(), QStringLiteral("upgrade"),
                            QString::fromUtf8(folder) + QStringLiteral("/BDQ73.MDB")}))
         << command.toStdString();
   }
