@@ -101,19 +101,24 @@ bool readRequestRow(Connection& cn, const QString& id, const QString& lock, cons
 }
 }  // namespace
 
-bool requestStillStored(Connection& cn, const QString& id) {
-  if (readRequestRow(cn, id, dialect::keepRowsRead(cn.engine()),
-                     QStringLiteral("requestStillStored")))
-    return true;
-  ui().message(QStringLiteral("No es posible guardar los datos, porque la solicitud ") + id +
-                   QStringLiteral(" ya no existe en la base de datos.") +
-                   QStringLiteral("\r\n\r\nPor favor cierre la ventana."),
-               QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
+void showRequestGone(const QString& id, RowStore store) {
+  ui().message(
+      QStringLiteral("No es posible ") +
+          (store == RowStore::Delete ? QStringLiteral("eliminar") : QStringLiteral("guardar")) +
+          QStringLiteral(" los datos, porque la solicitud ") + id +
+          QStringLiteral(" ya no existe en la base de datos.") +
+          QStringLiteral("\r\n\r\nPor favor cierre la ventana."),
+      QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
+}
+
+bool requestStillStored(Connection& cn, const QString& id, const QString& source, RowStore store) {
+  if (readRequestRow(cn, id, dialect::keepRowsRead(cn.engine()), source)) return true;
+  showRequestGone(id, store);
   return false;
 }
 
-void lockRequestRow(Connection& cn, const QString& id) {
-  readRequestRow(cn, id, dialect::lockRowsRead(cn.engine()), QStringLiteral("lockRequestRow"));
+bool lockRequestRow(Connection& cn, const QString& id, const QString& source) {
+  return readRequestRow(cn, id, dialect::lockRowsRead(cn.engine()), source);
 }
 
 QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, const QString& sFormato,

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/RowConflict.h"
+
 namespace q7305 {
 
 class Connection;
@@ -30,16 +32,25 @@ QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, cons
 // the request has no row. False after a failure, which has been shown and undone.
 bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo);
 
+// Tells the user that request `id` no longer exists, so that its data cannot be saved or
+// (`store` Delete) deleted, and that the window should be closed.
+void showRequestGone(const QString& id, RowStore store = RowStore::Save);
 // Inside the caller's transaction on `cn`: true when the request `id` still has its row
 // in the request table of its format, which then stays until the transaction ends (another
 // user cannot delete it in between); otherwise tells the user that the request no longer
-// exists and returns false. Rows of a request are stored only after it: none outlives it.
-bool requestStillStored(Connection& cn, const QString& id);
+// exists (showRequestGone with `store`) and returns false. Rows of a request are stored only
+// after it: none outlives it. `source` names the command in the box of a failed read (a lock
+// waited for past the wait, say).
+bool requestStillStored(Connection& cn, const QString& id,
+                        const QString& source = QStringLiteral("requestStillStored"),
+                        RowStore store = RowStore::Save);
 // Inside the caller's transaction on `cn`: the request `id`'s row, when it has one, locked
-// against every other writer until the transaction ends. A save or a row store of any of its
-// annexes, which keeps the row from its first statement (requestStillStored), waits for it, and
-// it for them. (The database file's transactions hold its write lock from their start.)
-void lockRequestRow(Connection& cn, const QString& id);
+// against every other writer until the transaction ends; false when it has none (nothing is
+// told). A save or a row store of any of its annexes, which keeps the row from its first
+// statement (requestStillStored), waits for it, and it for them. (The database file's
+// transactions hold its write lock from their start.) `source` as for requestStillStored.
+bool lockRequestRow(Connection& cn, const QString& id,
+                    const QString& source = QStringLiteral("lockRequestRow"));
 
 // The main table of every annex, in the order they are re-keyed.
 const QStringList& annexMainTables();

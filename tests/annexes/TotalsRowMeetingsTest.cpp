@@ -6,13 +6,16 @@
 // is waited for, and its totals row goes with the rows. A row store or a row delete meets
 // Eliminar, and the window's row delete meets another clerk's Eliminar, in either order without
 // a deadlock. Whatever happens, a totals row left holds the sums of the rows left. On the file
-// the other clerk's unit holds the file: Eliminar waits and is refused whole.
+// the other clerk's unit holds the file: Eliminar waits and is refused whole. Over a request
+// another user deleted, Eliminar and a row delete say so in one box and delete nothing; a refusal
+// past the wait names the clerk's command.
 
 #include <QDeadlineTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <tuple>
 
 #include "annexes/AnnexTestSupport.h"
@@ -42,30 +45,50 @@ struct TotalsCase {
   const char* clabe;   // the rows' CLABE column
   const char* sum;     // a column of the totals row
   const char* amount;  // the rows' column it sums
+  test::Cells typed;   // a new row that passes the grid's checks
 };
 void PrintTo(const TotalsCase& c, std::ostream* os) { *os << c.name; }
 
 const TotalsCase kCases[] = {
-    {"Anexo11A", test::annexWindow<wAnexoHIDE16A>(), "T_ANEXO_HIDE16A", "T_ANEXO_HIDE16A_DETALLE",
+    {"Anexo11A",
+     test::annexWindow<wAnexoHIDE16A>(),
+     "T_ANEXO_HIDE16A",
+     "T_ANEXO_HIDE16A_DETALLE",
      "INSERT INTO T_ANEXO_HIDE16A_DETALLE (ID_SOLICITUD, RFC4, CUENTA_CLABE5, "
      "IMPORTE_DEPOSITOS7) VALUES (?, 'BNM840515VB1', ?, ?)",
-     "CUENTA_CLABE5", "SUMA_DEPOSITOS", "IMPORTE_DEPOSITOS7"},
-    {"Anexo12A", test::annexWindow<wAnexoHIDE17A>(), "T_ANEXO_HIDE17A", "T_ANEXO_HIDE17A_IMPUESTOS",
+     "CUENTA_CLABE5",
+     "SUMA_DEPOSITOS",
+     "IMPORTE_DEPOSITOS7",
+     {{wAnexoHIDE16A::RFC4, "BNM840515VB1"},
+      {wAnexoHIDE16A::NOMBRE_INSTITUCION6, "BANCO"},
+      {wAnexoHIDE16A::CUENTA_CLABE5, "012345678901234569"},
+      {wAnexoHIDE16A::IMPORTE_DEPOSITOS7, "1000"},
+      {wAnexoHIDE16A::EXCEDENTE_GRABADO8, "500"}}},
+    {"Anexo12A",
+     test::annexWindow<wAnexoHIDE17A>(),
+     "T_ANEXO_HIDE17A",
+     "T_ANEXO_HIDE17A_IMPUESTOS",
      "INSERT INTO T_ANEXO_HIDE17A_IMPUESTOS (ID_SOLICITUD, RFC_BANCO, CUENTA_CLABE, "
      "IMPORTE_GRAVADO) VALUES (?, 'BNM840515VB1', ?, ?)",
-     "CUENTA_CLABE", "SUMA_GRAVADO", "IMPORTE_GRAVADO"},
+     "CUENTA_CLABE",
+     "SUMA_GRAVADO",
+     "IMPORTE_GRAVADO",
+     {{wAnexoHIDE17A::RFC_BANCO, "BNM840515VB1"},
+      {wAnexoHIDE17A::NOMBRE_BANCO, "BANCO"},
+      {wAnexoHIDE17A::CUENTA_CLABE, "012345678901234569"},
+      {wAnexoHIDE17A::IMPORTE_GRAVADO, "1000"}}},
     {"Anexo13A", test::annexWindow<wAnexoHIDE18A>(), "T_ANEXO_HIDE18A", "T_ANEXO_HIDE18A_IMPUESTOS",
      "INSERT INTO T_ANEXO_HIDE18A_IMPUESTOS (ID_SOLICITUD, CVE_TIPO_SOCIEDAD, RFC_SOCIEDAD, "
      "CUENTA_CLABE, MONTO_GRAVADOS) VALUES (?, 'CONTROLADA', 'BNM840515VB1', ?, ?)",
-     "CUENTA_CLABE", "GRAVADOS_TOTAL", "MONTO_GRAVADOS"},
+     "CUENTA_CLABE", "GRAVADOS_TOTAL", "MONTO_GRAVADOS", test::row13A()},
 };
 
 const QString kFirstClabe = QStringLiteral("012345678901234561");
 
 // What another clerk's unit does, statement by statement as the program runs it.
 enum class Clerk { TotalsStep, RowStore, RowDelete, Eliminar };
-// What the window does: Eliminar, or a delete of its first grid row.
-enum class Step { Eliminar, RowDelete };
+// What the window does: Eliminar, a delete of its first grid row, or a store of a new row.
+enum class Step { Eliminar, RowDelete, RowStore };
 
 struct Meeting {
   const char* name;
@@ -142,7 +165,7 @@ class TotalsRowMeetings : public test::AnnexFixture,
         break;
     }
   }
-  // The window's step; true when it deleted.
+  // The window's step; true when it deleted (or stored).
   bool step(Step s, AnnexWindow& w) {
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
@@ -151,6 +174,10 @@ class TotalsRowMeetings : public test::AnnexFixture,
       return last() == QStringLiteral("Registros eliminados.");
     }
     DataGrid* g = w.grid()->grid();
+    if (s == Step::RowStore) {
+      ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+      return addRow(g, c().typed);
+    }
     g->clearSelection();
     g->selectRow(0);
     return g->deleteSelected();
@@ -249,6 +276,90 @@ TEST_P(TotalsRowMeetings, EliminarAndAnotherClerksUnitWaitForEachOther) {
     }
     EXPECT_EQ(count(rows()), m.rowsLeft);
     expectTotalsOfTheRowsLeft();
+  }
+}
+
+// Eliminar and a row delete over a request another user deleted, its rows taken by the cascade
+// or left by an earlier program: the one box says the request no longer exists, nothing is
+// deleted and no totals step follows.
+TEST_P(TotalsRowMeetings, EliminarAndARowDeleteOverADeletedRequestAreToldOnce) {
+  gsPerfil = QStringLiteral("ADMINISTRACION");
+  headerTable = totals();
+  const QString gone = QStringLiteral("No es posible eliminar los datos, porque la solicitud ") +
+                       gsIdSolicitud +
+                       QStringLiteral(
+                           " ya no existe en la base de datos.\r\n\r\nPor favor cierre la "
+                           "ventana.");
+  // The cascade first: on the file the request's delete without it drops the cascade.
+  for (const bool cascade : {true, false}) {
+    for (const Step s : {Step::Eliminar, Step::RowDelete}) {
+      SCOPED_TRACE(std::string(cascade ? "rows taken by the cascade, " : "rows left, ") +
+                   (s == Step::Eliminar ? "Eliminar" : "a row delete"));
+      storeRequest(gsIdSolicitud);
+      for (const QString& table : {rows(), totals()}) cn().execute("DELETE FROM " + table);
+      for (const QString& clabe : {kFirstClabe, QStringLiteral("012345678901234562")})
+        cn().execute(QString::fromLatin1(c().insert), {gsIdSolicitud, clabe, money(1000)});
+      auto w = c().open();
+      ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
+      const QString requests = QStringLiteral("T_SOLICITUD_32");
+      if (cascade) {
+        Connection other;
+        other.markAsAnotherUsers();
+        other.open(gsConexion);
+        other.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(requests),
+                      {gsIdSolicitud});
+      } else {
+        test::deleteWithoutCascade(gsConexion, requests, gsIdSolicitud);
+      }
+      EXPECT_FALSE(step(s, *w));
+      const GridTexts& t = w->grid()->def().texts;
+      EXPECT_EQ(texts(), (QStringList{s == Step::Eliminar ? t.deleteAllQuestion.text
+                                                          : t.deleteQuestion.text.arg(1),
+                                      gone}));
+      EXPECT_FALSE(cn().inTransaction());
+      EXPECT_EQ(count(rows()), cascade ? 0 : 2);
+      EXPECT_EQ(count(totals()), 0);
+    }
+  }
+}
+
+// A refusal past the wait names the clerk's command on its second line and in its title:
+// Eliminar waits for another clerk's totals step, a row store and a row delete for another
+// clerk's Eliminar, each on the request row. (On the file the unit meets the other clerk's as
+// it begins.)
+TEST_P(TotalsRowMeetings, ARefusalPastTheWaitNamesTheCommand) {
+  if (engine() != Engine::Postgres) GTEST_SKIP() << "one store at a time holds the file";
+  gsPerfil = QStringLiteral("ADMINISTRACION");
+  headerTable = totals();
+  const struct {
+    Meeting meeting;
+    bool totalsStep;  // the command's label is the totals step's (else Eliminar's)
+  } kRefusals[] = {
+      {{"Eliminar", Clerk::TotalsStep, Step::Eliminar, false, true, 2, true}, false},
+      {{"a row store", Clerk::Eliminar, Step::RowStore, false, true, 0, true}, true},
+      {{"a row delete", Clerk::Eliminar, Step::RowDelete, false, true, 0, true}, true},
+  };
+  for (const auto& [m, totalsStep] : kRefusals) {
+    SCOPED_TRACE(m.name);
+    for (const QString& table : {rows(), totals()}) cn().execute("DELETE FROM " + table);
+    for (const QString& clabe : {kFirstClabe, QStringLiteral("012345678901234562")})
+      cn().execute(QString::fromLatin1(c().insert), {gsIdSolicitud, clabe, money(1000)});
+    auto w = c().open();
+    ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
+    const QString label = totalsStep ? static_cast<TotalsRowWindow&>(*w).totalsDef().totalsLabel
+                                     : w->def().labels.removeAll;
+    cn().execute(QStringLiteral("SET lock_timeout = 300"));
+    const auto [failure, done] = clerkFirst(m, *w);
+    cn().execute(QStringLiteral("SET lock_timeout = %1").arg(kBusyWaitMs));
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_FALSE(done);
+    // The question and the one box.
+    ASSERT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(
+        last().startsWith(QStringLiteral("Error: 3260\r\n") + label + QStringLiteral("\r\n")))
+        << last().toStdString();
+    EXPECT_EQ(scriptedUi()->messages.back().title, label + QStringLiteral("..."));
+    EXPECT_EQ(count(rows()), m.rowsLeft);
   }
 }
 

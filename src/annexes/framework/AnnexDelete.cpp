@@ -38,6 +38,11 @@ int AnnexWindow::deleteDetailRows() {
   return deleted;
 }
 
+void AnnexWindow::showQuietly(const std::function<void()>& show) {
+  const QScopedValueRollback<bool> quiet(calculationQuiet_, true);
+  show();
+}
+
 void AnnexWindow::showHeaderGone(const std::exception_ptr& failure) {
   const QScopedValueRollback<bool> quiet(calculationQuiet_, true);
   readHeaderAgain(failure);

@@ -107,10 +107,17 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   grid_->afterUpdate = [this] { afterUpdate(); };
   grid_->beforeDelete = [this](bool& cancel, bool& prompt) { beforeDelete(cancel, prompt); };
   grid_->afterDelete = [this] { afterDelete(); };
-  // The rows were read again: the sums, and what the window shows from them, follow.
+  // The rows were read again: the sums, and what the window shows from them, follow, adding no
+  // calculation box to the refusal's (the request may be gone, and the calculation with it).
   grid_->deleteRefused = [this] {
-    showTotals();
-    if (deleted) deleted();
+    const auto follow = [this] {
+      showTotals();
+      if (deleted) deleted();
+    };
+    if (auto* w = qobject_cast<AnnexWindow*>(this->parent()))
+      w->showQuietly(follow);
+    else
+      follow();
   };
   grid_->change = [this] {
     if (changed) changed();

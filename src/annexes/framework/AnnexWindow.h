@@ -156,6 +156,9 @@ class AnnexWindow : public QDialog {
   // The failure of the sums under a grid that follows the header, told as the calculation's
   // (once while it repeats): the header's calculation may read the same sums (ANEXO 2A).
   void tellSumsFailure(const std::exception_ptr& failure);
+  // After a refused delete the window shows what is stored again (`show`): the refusal's box is
+  // the one the clerk sees, the calculation shows none of its own meanwhile (AnnexDelete.cpp).
+  void showQuietly(const std::function<void()>& show);
   virtual void btnGuardar_Click();
   virtual void btnRestaurar_Click();
   virtual void btnEliminar_Click();
@@ -355,8 +358,8 @@ class AnnexWindow : public QDialog {
   bool showStoredFollowers_ = false;
   // The calculation failure last shown (number and description).
   QString shownCalculationFailure_;
-  // A refused Eliminar shows the window as stored again: its box is the one the clerk sees,
-  // the calculation then shows none of its own.
+  // A refused Eliminar or row delete shows the window as stored again: its box is the one the
+  // clerk sees, the calculation then shows none of its own.
   bool calculationQuiet_ = false;
   // The header row as this window last showed or stored it (none while none is stored):
   // what a save of every column expects to find stored, but for the fields that follow the

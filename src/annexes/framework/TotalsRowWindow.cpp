@@ -51,8 +51,12 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
   g->lockFollowed = [this] { return lockTotalsRow(); };
   // A row delete takes the request row before its row, as a row store does: its totals step
   // takes it after the row, which against an Eliminar that holds it and waits for that row
-  // would deadlock.
-  g->grid()->deleting = [] { return requestStillStored(gcnConexion, gsIdSolicitud); };
+  // would deadlock. Both take it under the totals step's label, so that a wait past the wait
+  // names the clerk's command (the grid's own check of a store then finds it held).
+  g->grid()->storing = [this, storing = g->grid()->storing] {
+    return requestKept(RowStore::Save) && storing();
+  };
+  g->grid()->deleting = [this] { return requestKept(RowStore::Delete); };
   g->followUp = [this] { return followRows(); };
   g->afterStore = [this, g] {
     showStoredTotals();
@@ -191,6 +195,15 @@ void TotalsRowWindow::showSums(const std::vector<QVariant>& values) {
   for (int i = 0; i < int(totals_.sums.size()); ++i)
     if (auto* box = qobject_cast<CurrencyEdit*>(totalBox(i)))
       box->setValue(i < int(values.size()) ? values[i] : QVariant());
+}
+
+bool TotalsRowWindow::requestKept(RowStore store) {
+  try {
+    return requestStillStored(gcnConexion, gsIdSolicitud, totals_.totalsLabel, store);
+  } catch (...) {
+    sg_MostrarError(totals_.totalsLabel);
+    return false;
+  }
 }
 
 bool TotalsRowWindow::takeTotalsRow(bool refuseDeleted, bool& created) {
@@ -399,7 +412,12 @@ void TotalsRowWindow::btnEliminar_Click() {
       // before the totals row, the order a row store takes them in: the database's cascade
       // takes a row a store added while this waited for the totals row.
       UnitOfWork tx(gcnConexion);
-      lockRequestRow(gcnConexion, gsIdSolicitud);
+      // Another user deleted the request: nothing is deleted and no totals step follows; its
+      // box shows once the unit is rolled back.
+      if (!lockRequestRow(gcnConexion, gsIdSolicitud, def().labels.removeAll)) {
+        showRequestGone(gsIdSolicitud, RowStore::Delete);
+        return;
+      }
       for (const QString& table : {g->def().table, def().table}) {
         // The totals row alone is no deletion: where no row was left, nothing is deleted.
         if (table == def().table && deleted == 0) break;

@@ -11,6 +11,7 @@
 
 #include "annexes/framework/AnnexSums.h"
 #include "annexes/framework/AnnexWindow.h"
+#include "data/RowConflict.h"
 
 namespace q7305::annex {
 
@@ -123,6 +124,10 @@ class TotalsRowWindow : public AnnexWindow {
   std::optional<std::exception_ptr> stepSums_;
   // After a stored or deleted row: the box of a sum held as none.
   void tellSumsPastRange();
+  // The request row kept for a row store or a row delete (`store`), inside its transaction:
+  // false when the request is gone or the read fails (its box given, under the totals step's
+  // label, to show once the transaction has ended).
+  bool requestKept(RowStore store);
   // The request's totals row as stored now, read again and kept from other writers until the
   // transaction the caller holds ends (readHeaderForUpdate); made, holding only the request,
   // where there is none (`created`). A row another clerk is making meanwhile is waited for and

@@ -12,6 +12,7 @@
 #include "annexes/ide/wAnexoHIDE18.h"
 #include "controls/CatalogCombo.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "grid/DataGrid.h"
 
 using namespace q7305;
@@ -601,6 +602,39 @@ TEST_P(DiferenciaIDETest, EliminarAfterAnotherUserDeletedTheRequestIsToldOnce) {
                                   QStringLiteral("Error: 3197\r\nRecordset\r\nEl registro fue "
                                                  "modificado o eliminado por otro usuario; no se "
                                                  "eliminó nada.")}));
+}
+
+// So is a row's delete (Supr): the row's refusal is the one box, the grids read again as
+// stored.
+TEST_P(DiferenciaIDETest, ARowDeleteAfterAnotherUserDeletedTheRequestIsToldOnce) {
+  wAnexoHIDE17 w;
+  ASSERT_TRUE(w.load());
+  criterio(w, QStringLiteral("REGLA MISCELÁNEA"));
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  fila(QStringLiteral("T_ANEXO_HIDE17_IMPUESTOS"), QStringLiteral("AD"), 100);
+  DataGrid* g = w.grid(0)->grid();
+  g->requery();
+  ASSERT_EQ(g->rows(), 1);
+  {
+    Connection other;
+    other.markAsAnotherUsers();
+    other.open(gsConexion);
+    other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                  {gsIdSolicitud});
+  }
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  g->clearSelection();
+  g->selectRow(0);
+  EXPECT_FALSE(g->deleteSelected());
+  const annex::GridTexts& t = w.grid(0)->def().texts;
+  EXPECT_EQ(
+      texts(),
+      (QStringList{t.deleteQuestion.text.arg(1),
+                   t.otherError.text.arg(QStringLiteral("-1"), QString(), QStringLiteral("3197"),
+                                         rowChangedByAnotherUserText(RowStore::Delete))}));
+  EXPECT_EQ(g->rows(), 0);
 }
 
 TEST_P(DiferenciaIDETest, ReadOnlyProfileBrowsesAndPrints) {
