@@ -52,6 +52,14 @@ class DiferenciaIDETest : public test::AnnexTest {
         {gsIdSolicitud, codigo, QStringLiteral("ISR PROPIO"), units(importe), QStringLiteral("1"),
          QDate(2009, 1, n), QDate(2009, 1, 28), QStringLiteral("12345")});
   }
+  // Another user deletes the request (its annexes go with it).
+  static void deleteRequestAsAnotherUser() {
+    Connection other;
+    other.markAsAnotherUsers();
+    other.open(gsConexion);
+    other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                  {gsIdSolicitud});
+  }
   static void criterio(ide::DiferenciaIDE& w, const QString& texto) {
     w.setFieldText(1, texto);
     w.ps_HabilitarCriterio();
@@ -588,13 +596,7 @@ TEST_P(DiferenciaIDETest, EliminarAfterAnotherUserDeletedTheRequestIsToldOnce) {
   ui().answers = {MsgAnswer::Yes};
   w.btnGuardar_Click();
   ASSERT_TRUE(w.btnEliminar->isEnabled()) << texts().join(u'|').toStdString();
-  {
-    Connection other;
-    other.markAsAnotherUsers();
-    other.open(gsConexion);
-    other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
-                  {gsIdSolicitud});
-  }
+  deleteRequestAsAnotherUser();
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
   w.btnEliminar_Click();
@@ -616,13 +618,7 @@ TEST_P(DiferenciaIDETest, ARowDeleteAfterAnotherUserDeletedTheRequestIsToldOnce)
   DataGrid* g = w.grid(0)->grid();
   g->requery();
   ASSERT_EQ(g->rows(), 1);
-  {
-    Connection other;
-    other.markAsAnotherUsers();
-    other.open(gsConexion);
-    other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
-                  {gsIdSolicitud});
-  }
+  deleteRequestAsAnotherUser();
   ui().reset();
   ui().answers = {MsgAnswer::Yes};
   g->clearSelection();

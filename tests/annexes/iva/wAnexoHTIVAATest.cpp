@@ -39,6 +39,19 @@ class AnexoHTIVAATest : public test::AnnexTest {
                 {gsIdSolicitud})
         .toInt();
   }
+  // Retentions MMM0100000A00, MMM0100001A00... of 1 each, more than the window reads at once.
+  static constexpr int kRows = 1500;
+  void storeMany() {
+    test::storeRetentions(
+        cn(), kRows, [](int i) { return QStringLiteral("MMM01%1A00").arg(i, 5, 10, QChar(u'0')); },
+        [](int) { return Currency::fromUnits(1); });
+  }
+  // Another program takes NOMBRE_RET out of the table.
+  static void dropName() {
+    Connection other;
+    other.open(gsConexion);
+    other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" DROP COLUMN "NOMBRE_RET")"));
+  }
   const QString today = dateText(QDate::currentDate());
   const QString tomorrow = dateText(QDate::currentDate().addDays(1));
 };
@@ -530,7 +543,6 @@ TEST_P(AnexoHTIVAATest, ClosingRuleOfTheCapturingProfile) {
 // Over more rows than the grid reads at once, rows added stand where a reading again puts
 // them (by RFC and date), the first one among the rows not read yet, and none shows twice.
 TEST_P(AnexoHTIVAATest, AddedRowsStandWhereAReadingAgainPutsThem) {
-  constexpr int kRows = 1500;
   // MMM010101A00 .. MMM010115A99
   test::storeRetentions(
       cn(), kRows,
@@ -568,10 +580,7 @@ TEST_P(AnexoHTIVAATest, AddedRowsStandWhereAReadingAgainPutsThem) {
 // change: the store is told as a failed one, nothing stored, and its next try stores the row.
 // The rows read after a change, a reading again and a new window show every row.
 TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
-  constexpr int kRows = 1500;
-  test::storeRetentions(
-      cn(), kRows, [](int i) { return QStringLiteral("MMM01%1A00").arg(i, 5, 10, QChar(u'0')); },
-      [](int) { return Currency::fromUnits(1); });
+  storeMany();
   Connection other;
   other.open(gsConexion);
   int changes = 0;
@@ -650,16 +659,11 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
 // column gone (reading the rows left) or the grid knows it already: told once, in Spanish, the
 // row kept as typed and nothing stored. The name's column shows empty and takes no typing.
 TEST_P(AnexoHTIVAATest, AnAddWhoseNameColumnIsGoneIsRefusedNamingIt) {
-  constexpr int kRows = 1500;
-  test::storeRetentions(
-      cn(), kRows, [](int i) { return QStringLiteral("MMM01%1A00").arg(i, 5, 10, QChar(u'0')); },
-      [](int) { return Currency::fromUnits(1); });
+  storeMany();
   wAnexoHTIVAA w;
   ASSERT_TRUE(w.load());
   DataGrid* g = w.grid()->grid();
-  Connection other;
-  other.open(gsConexion);
-  other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" DROP COLUMN "NOMBRE_RET")"));
+  dropName();
   g->setRow(g->rows());
   g->setCellValue(RFC, QStringLiteral("BBB010101BB1"));
   g->setCellValue(NOMBRE, QStringLiteral("NOMBRE1"));
@@ -693,16 +697,11 @@ TEST_P(AnexoHTIVAATest, AnAddWhoseNameColumnIsGoneIsRefusedNamingIt) {
 // once, and a page read after it shows the column empty: an edit of another cell is refused
 // naming the column, as a name typed in it would be, not as a name the clerk left out.
 TEST_P(AnexoHTIVAATest, AnEditWhoseNameColumnIsGoneIsRefusedNamingIt) {
-  constexpr int kRows = 1500;
-  test::storeRetentions(
-      cn(), kRows, [](int i) { return QStringLiteral("MMM01%1A00").arg(i, 5, 10, QChar(u'0')); },
-      [](int) { return Currency::fromUnits(1); });
+  storeMany();
   wAnexoHTIVAA w;
   ASSERT_TRUE(w.load());
   DataGrid* g = w.grid()->grid();
-  Connection other;
-  other.open(gsConexion);
-  other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVAA" DROP COLUMN "NOMBRE_RET")"));
+  dropName();
   EXPECT_EQ(g->cellText(1200, RFC), QStringLiteral("MMM0101200A00"));
   g->setRow(1200);
   g->setCellValue(IMPORTE, QStringLiteral("7"));
