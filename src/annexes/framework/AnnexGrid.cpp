@@ -99,7 +99,8 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
     rangeCheck_.reset();
     storedSums_.reset();
     rowStore_ = true;
-    if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
+    if (!(requestKept ? requestKept() : requestStillStored(gcnConexion, gsIdSolicitud)))
+      return false;
     prepareRangeCheck();
     return true;
   };

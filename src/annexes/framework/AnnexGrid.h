@@ -84,6 +84,9 @@ class AnnexGrid : public QObject {
   bool declaresRowCheckReads() const { return rowCheckReads_.has_value(); }
   // The header-first guard: true while the header row is stored.
   std::function<bool()> headerStored;
+  // First in a row store's transaction: the request row still stored, and kept until the end
+  // (false when it is gone, the user told why). Without it, requestStillStored.
+  std::function<bool()> requestKept;
   // After a stored row (btnImprimir and btnEliminar of the window), after a delete (also
   // one that deleted nothing, once the rows are read again), and the Change event.
   std::function<void()> stored;

@@ -52,10 +52,8 @@ TotalsRowWindow::TotalsRowWindow(AnnexDef def, TotalsRowDef totals, QWidget* par
   // A row delete takes the request row before its row, as a row store does: its totals step
   // takes it after the row, which against an Eliminar that holds it and waits for that row
   // would deadlock. Both take it under the totals step's label, so that a wait past the wait
-  // names the clerk's command (the grid's own check of a store then finds it held).
-  g->grid()->storing = [this, storing = g->grid()->storing] {
-    return requestKept(RowStore::Save) && storing();
-  };
+  // names the clerk's command.
+  g->requestKept = [this] { return requestKept(RowStore::Save); };
   g->grid()->deleting = [this] { return requestKept(RowStore::Delete); };
   g->followUp = [this] { return followRows(); };
   g->afterStore = [this, g] {
