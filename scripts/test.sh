@@ -60,8 +60,10 @@ stop_pg() {
 }
 trap stop_pg EXIT
 runuser -u postgres -- "$pgbin/initdb" -D "$pgdir/data" -A trust -U postgres -E UTF8 >/dev/null
+# No Unix socket: the tests reach the server by TCP, and a socket's path under a long TMPDIR
+# passes the system's limit of 107 bytes, which keeps the server from starting.
 runuser -u postgres -- "$pgbin/pg_ctl" -D "$pgdir/data" \
-  -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c max_connections=200 -c fsync=off" \
+  -o "-p $port -c unix_socket_directories= -c listen_addresses=127.0.0.1 -c max_connections=200 -c fsync=off" \
   -l "$pgdir/log" -w start >/dev/null
 # Tests reach the server through this one variable; without it they fail, never skip.
 export Q7305_TEST_PG="127.0.0.1:$port"

@@ -51,11 +51,20 @@ QString ownerName(const QString& path) {
   return QString::number(st.st_uid);
 }
 
+// A local socket's path holds at most 107 bytes.
+constexpr qsizetype kSocketPathMax = 107;
+
 QString basePath(const QString& programFolder) {
   QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) runtime = QDir::tempPath();
   QDir().mkpath(runtime);
-  return QDir(runtime).filePath(folderKey(programFolder));
+  const QString path = QDir(runtime).filePath(folderKey(programFolder));
+  if (QFile::encodeName(path + QStringLiteral(".sock")).size() <= kSocketPathMax) return path;
+  // Without a runtime folder of the session's, Qt makes one under TMPDIR, which may be too long
+  // to listen there: the machine's shared folder is short, and the user's number keeps the
+  // sockets of two users apart.
+  return QDir(InstanceGuard::sharedLockFolder())
+      .filePath(QStringLiteral("%1-%2").arg(folderKey(programFolder)).arg(::getuid()));
 }
 }  // namespace
 

@@ -394,6 +394,23 @@ TEST_F(ProgramTest, AnUnwritableProgramFolderIsLockedWhateverTheTemporaryFolder)
   }
 }
 
+// Without a runtime folder of the session's, Qt makes one under TMPDIR: under a long one a
+// started program still listens, so that it can be asked for the windows it shows.
+TEST_F(ProgramTest, AStartedProgramListensWhateverTheLengthOfTheTemporaryFolder) {
+  QTemporaryDir tmp;
+  const QString deep = tmp.path() + u'/' + QString(100, u'x');
+  ASSERT_TRUE(QDir().mkpath(deep));
+  const QString folder = programDir();
+  removeMachineLockAtEnd(folder);
+  const RuntimeFolder none{QString()};
+  const ScopedVariable temporary("TMPDIR", deep);
+  InstanceGuard guard(folder);
+  ASSERT_EQ(guard.tryAcquire(), InstanceGuard::Outcome::Acquired);
+  QLocalSocket s;
+  s.connectToServer(InstanceGuard::socketPath(folder));
+  EXPECT_TRUE(s.waitForConnected(500)) << InstanceGuard::socketPath(folder).toStdString();
+}
+
 // The holder of a machine's lock is killed: the system releases the lock with it, the file
 // stays, open to every user whatever the holder's umask, and the next start takes it.
 TEST_F(ProgramTest, AKilledHoldersLockIsFreeForTheNextStart) {
