@@ -6,6 +6,7 @@
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
 #include "data/UnitOfWork.h"
+#include "session/ProfileGate.h"
 
 namespace q7305 {
 
@@ -15,7 +16,35 @@ const QString kSource = QStringLiteral("fp_EjecutaSQLFolio");
 // offices that collided do not collide again in step).
 constexpr int kAttempts = 5;
 constexpr unsigned long kFirstPauseMs = 20;
+
+// The request's row, kept from other writers' deletes and re-keying until the unit ends
+// (false when it has none).
+bool keepRequestRow(Connection& cn, const QString& fmt, const QString& id) {
+  return cn
+      .scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?")
+                      .arg(fmt) +
+                  dialect::keepRowsRead(cn.engine()),
+              {id}, kSource)
+      .isValid();
+}
+
+bool numberStored(Connection& cn, const QString& id) {
+  return !cn.scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
+                    {id}, kSource)
+              .toString()
+              .isEmpty();
+}
 }  // namespace
+
+bool mayReplaceControlNumber(const QString& profile) {
+  return fg_PerfilAdmitido(profile,
+                           {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")});
+}
+
+QString controlNumberReplaceRefusal() {
+  return QStringLiteral(
+      "No tiene privilegios para modificar el Número de Control de la solicitud seleccionada.");
+}
 
 bool requestExists(Connection& cn, const QString& fmt, const QString& id) {
   return cn
@@ -42,7 +71,8 @@ QString otherTaxpayerWithNumber(Connection& cn, const QString& fmt, const QStrin
 }
 
 ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const QString& folio,
-                                      const QString& user, bool remove) {
+                                      const QString& user, bool remove, const QString& profile) {
+  const bool mayReplace = mayReplaceControlNumber(profile);
   const QString fmt = id.right(2);
   const QString now = dialect::currentDateTime(cn.engine());
   for (int attempt = 1;; ++attempt) {
@@ -50,15 +80,20 @@ ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const Q
     try {
       UnitOfWork tx(cn);
       dialect::makeSerializable(cn, kSource);
+      // The request row first, then T_DATOS_KOR: the order of the request's delete and of
+      // its re-keying, so that none of them waits for the other in turn.
+      const bool found = keepRequestRow(cn, fmt, id);
       if (remove) {
         w.rows = cn.execute(
             QStringLiteral("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = NULL, F_CAPTURA = ") + now +
                 QStringLiteral(", UID = ? WHERE KOR_NOCONTROL = ? AND ID_SOLICITUD = ?"),
             {user, folio, id}, kSource);
       } else {
-        w.requestFound = requestExists(cn, fmt, id);
-        if (w.requestFound) w.otherTaxpayer = otherTaxpayerWithNumber(cn, fmt, id, folio);
-        if (!w.requestFound || !w.otherTaxpayer.isEmpty()) {
+        w.requestFound = found;
+        // Decided on the number as stored, whatever the clerk's list showed.
+        w.refused = found && !mayReplace && numberStored(cn, id);
+        if (found && !w.refused) w.otherTaxpayer = otherTaxpayerWithNumber(cn, fmt, id, folio);
+        if (!w.requestFound || w.refused || !w.otherTaxpayer.isEmpty()) {
           tx.rollback();
           return w;
         }

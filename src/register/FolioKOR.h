@@ -16,7 +16,14 @@ struct ControlNumberWrite {
   bool requestFound = true;  // the request still exists (a new number only)
   QString otherTaxpayer;     // "RFC - NOMBRE" of another taxpayer's request holding it
   bool contended = false;    // every attempt lost to a concurrent write: nothing written
+  bool refused = false;      // a number is stored, which the profile may not replace
 };
+
+// Whether `profile` may replace a request's stored control number (ADMINISTRACION and
+// SUPERVISION); the others only enter a number where there is none.
+bool mayReplaceControlNumber(const QString& profile);
+// The refusal told to a profile that may not replace the stored number.
+QString controlNumberReplaceRefusal();
 
 // The taxpayer ("RFC - NOMBRE") of another request of format `fmt` ("32" or "41") whose
 // control number is `folio`, when that request belongs to another RFC than `id`; empty
@@ -27,9 +34,10 @@ QString otherTaxpayerWithNumber(Connection& cn, const QString& fmt, const QStrin
 bool requestExists(Connection& cn, const QString& fmt, const QString& id);
 
 // Stores `folio` as the control number of request `id` (inserting its row when it has
-// none), or with `remove` clears it when it is the stored one; `user` is recorded.
-// Throws DbError for any failure but a lost race.
+// none), or with `remove` clears it when it is the stored one; `user` is recorded. A
+// `profile` that may not replace a number (mayReplaceControlNumber) only enters one where none
+// is stored (else `refused`). Throws DbError for any failure but a lost race.
 ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const QString& folio,
-                                      const QString& user, bool remove);
+                                      const QString& user, bool remove, const QString& profile);
 
 }  // namespace q7305

@@ -194,7 +194,7 @@ void wRegistroFolioKOR::OKButton_Click() {
 bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
   ControlNumberWrite w;
   try {
-    w = writeControlNumber(gcnConexion, gsIdSolicitud, folio, gsUsuario, eliminar);
+    w = writeControlNumber(gcnConexion, gsIdSolicitud, folio, gsUsuario, eliminar, gsPerfil);
   } catch (...) {
     sg_MostrarError(QStringLiteral("fp_EjecutaSQLFolio..."));
     return false;
@@ -207,6 +207,13 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
   }
   if (!w.requestFound) {
     aviso(kSinSolicitud);
+    return false;
+  }
+  if (w.refused) {
+    // Another clerk recorded a number after the list was read: the entry closes, and the
+    // register reads its list again.
+    aviso(controlNumberReplaceRefusal());
+    reject();
     return false;
   }
   if (!w.otherTaxpayer.isEmpty()) {

@@ -6,6 +6,7 @@
 
 #include "register/ExportarSolicitudes.h"
 #include "register/AnnexCompletenessCheck.h"
+#include "register/FolioKOR.h"
 #include "grid/DataGrid.h"
 #include "session/Generales.h"
 #include "reports/OrbeCrViewer.h"
@@ -174,11 +175,15 @@ void wSolicitudBase::ps_EliminarSolicitudes() {
     if (sinSolicitudes()) return;
     gsIdSolicitud = columna(0);
     const int fila = filaActual();
-    if (!sessionUsesDatabaseFile() &&
-        !fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION")}) && !columna(1).isEmpty()) {
-      avisoCritico(
-          QStringLiteral("No se permite la eliminación de solicitudes que ya tienen "
-                         "registrado el No. de Control del KOR."));
+    const QString conNumero = QStringLiteral(
+        "No se permite la eliminación de solicitudes que ya tienen registrado el No. de Control "
+        "del KOR.");
+    // On the server only ADMINISTRACION deletes a request that has its control number.
+    const bool conservarConNumero =
+        !sessionUsesDatabaseFile() &&
+        !fg_PerfilAdmitido(gsPerfil, {QStringLiteral("ADMINISTRACION")});
+    if (conservarConNumero && !columna(1).isEmpty()) {
+      avisoCritico(conNumero);
       return;
     }
     const QString pregunta =
@@ -188,11 +193,27 @@ void wSolicitudBase::ps_EliminarSolicitudes() {
                      MsgDefault::First) != MsgAnswer::Yes)
       return;
     HourglassGuard busy;
-    // The request row and the rows of every listed table go in one transaction; a
-    // failure has been shown and undone, and the list stays as it is.
-    if (!fg_EliminarSolicitud(formato(), 0)) return;
-    ui().message(QStringLiteral("Solicitud eliminada correctamente."), kAviso, MsgIcon::Information,
-                 MsgButtons::Ok);
+    // The request row and the rows of every listed table go in one transaction, which
+    // decides on the request as stored (the list may be older than another clerk's change);
+    // a failure has been shown and undone, and the list stays as it is.
+    switch (deleteRequest(formato(), gsIdSolicitud, conservarConNumero)) {
+      case RequestDeletion::Failed:
+        return;
+      case RequestDeletion::HasControlNumber:
+        avisoCritico(conNumero);
+        releerLista({gsIdSolicitud}, fila);
+        return;
+      case RequestDeletion::Gone:
+        avisoCritico(QStringLiteral("No es posible eliminar la solicitud, porque la solicitud ") +
+                     gsIdSolicitud +
+                     QStringLiteral(" ya no existe en la base de datos con ese ID: otro usuario la "
+                                    "eliminó o le asignó un nuevo ID."));
+        break;
+      case RequestDeletion::Deleted:
+        ui().message(QStringLiteral("Solicitud eliminada correctamente."), kAviso,
+                     MsgIcon::Information, MsgButtons::Ok);
+        break;
+    }
     // The row that took the deleted one's place is current.
     releerLista({}, fila);
   } catch (...) {
@@ -274,12 +295,8 @@ void wSolicitudBase::ps_FolioKOR(const QString& fmt) {
     return;
   gsIdSolicitud = columna(0);
   gsNoControlKOR = columna(1);
-  if (!fg_PerfilAdmitido(gsPerfil,
-                         {QStringLiteral("ADMINISTRACION"), QStringLiteral("SUPERVISION")}) &&
-      !gsNoControlKOR.isEmpty()) {
-    avisoCritico(
-        QStringLiteral("No tiene privilegios para modificar el Número de Control de la "
-                       "solicitud seleccionada."));
+  if (!mayReplaceControlNumber(gsPerfil) && !gsNoControlKOR.isEmpty()) {
+    avisoCritico(controlNumberReplaceRefusal());
     return;
   }
   abrirRegistroFolioKOR();

@@ -166,19 +166,32 @@ QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, cons
 
 bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo) {
   if (sFormato.isEmpty() || lCodigo == kCodigoYaRegistrada) return true;
+  // A request with no row is nothing to delete, and no failure.
+  return deleteRequest(sFormato, gsIdSolicitud, false) != RequestDeletion::Failed;
+}
+
+RequestDeletion deleteRequest(const QString& sFormato, const QString& id, bool keepNumbered) {
+  const QString source = QStringLiteral("fg_EliminarSolicitud");
   try {
     if (!knownFormat(sFormato)) throw RuntimeError::invalidArgument();
     Connection& cn = sessionConnection();
-    const QString id = gsIdSolicitud;
     const QString requestTable = QStringLiteral("T_SOLICITUD_") + sFormato;
-    const QString source = QStringLiteral("fg_EliminarSolicitud");
 
+    UnitOfWork tx(cn);
+    // The request row first, then its control number: the order of a number's write, so that
+    // a number recorded at the same instant either waits for the delete or is seen by it.
     if (!cn.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM %1 WHERE ID_SOLICITUD = ?")
-                       .arg(requestTable),
+                           .arg(requestTable) +
+                       dialect::lockRowsRead(cn.engine()),
                    {id}, source)
-             .isValid()) {
-      return true;  // no request row: nothing is deleted, annex rows included
-    }
+             .isValid())
+      return RequestDeletion::Gone;
+    if (keepNumbered &&
+        !cn.scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
+                   {id}, source)
+             .toString()
+             .isEmpty())
+      return RequestDeletion::HasControlNumber;
 
     // Every listed table is checked before anything is deleted.
     QStringList tables;
@@ -187,17 +200,16 @@ bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo) {
     for (; !rs.eof(); rs.moveNext()) tables << deletionTable(cn, rs.field(0).toString());
     rs.close();
 
-    UnitOfWork tx(cn);
     const QString del = QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?");
     cn.execute(del.arg(requestTable), {id}, source);
     // The request's control-number row goes with the request row (cascade trigger) on
     // both engines: one kept for a deleted request would block loading its file again.
     for (const QString& table : tables) cn.execute(del.arg(table), {id}, source);
     tx.commit();
-    return true;
+    return RequestDeletion::Deleted;
   } catch (const std::exception& e) {
-    sg_MostrarError(QStringLiteral("fg_EliminarSolicitud..."), e);
-    return false;
+    sg_MostrarError(source + QStringLiteral("..."), e);
+    return RequestDeletion::Failed;
   }
 }
 

@@ -32,6 +32,19 @@ QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, cons
 // the request has no row. False after a failure, which has been shown and undone.
 bool fg_EliminarSolicitud(const QString& sFormato, int lCodigo);
 
+// What came of a request's deletion from the register.
+enum class RequestDeletion {
+  Deleted,
+  Gone,              // no row under its ID: another user deleted it or gave it a new ID
+  HasControlNumber,  // its control number is recorded, and it was to be kept
+  Failed,            // the failure has been shown and undone
+};
+// Deletes request `id` of format sFormato as fg_EliminarSolicitud does, deciding on the request
+// as stored once its row is locked inside the delete's transaction: nothing is deleted when it
+// has no row, nor, with `keepNumbered`, when T_DATOS_KOR holds a control number for it. Tells
+// nothing but a failure.
+RequestDeletion deleteRequest(const QString& sFormato, const QString& id, bool keepNumbered);
+
 // Tells the user that request `id` no longer exists, so that its data cannot be saved or
 // (`store` Delete) deleted, and that the window should be closed.
 void showRequestGone(const QString& id, RowStore store = RowStore::Save);

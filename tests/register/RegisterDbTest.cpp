@@ -6,9 +6,13 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <atomic>
 #include <functional>
+#include <thread>
 
+#include "annexes/OtherClerk.h"
 #include "base/Runtime.h"
+#include "controls/FilteredLineEdit.h"
 #include "controls/TabControl.h"
 #include "data/Recordset.h"
 #include "data/UnitOfWork.h"
@@ -16,8 +20,10 @@
 #include "grid/GridModel.h"
 #include "grid/GridSource.h"
 #include "register/ExportarSolicitudes.h"
+#include "register/FolioKOR.h"
 #include "register/RegisterFixture.h"
 #include "register/RequestListSource.h"
+#include "register/wRegistroFolioKOR.h"
 #include "request/RequestFileReader.h"
 
 namespace q7305::test {
@@ -52,7 +58,41 @@ class RegisterDbTest : public RegisterTest {
   }
   static inline const QString kEveryRfc =
       QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC <> ?");
+  static inline const QString kConNumero = QStringLiteral(
+      "No se permite la eliminación de solicitudes que ya tienen registrado el No. de Control del "
+      "KOR.");
+  static QString pregunta(const QString& id) {
+    return QStringLiteral("¿ Realmente desea eliminar la solicitud seleccionada: ") + id +
+           QStringLiteral(" ?");
+  }
+  // The office register of `perfil` listing every Formato 32 request, `id`'s row current.
+  std::unique_ptr<wSolicitudBase> listedAt(const QString& perfil, const QString& id) {
+    auto w = listed(perfil);
+    if (perfil != u"RECEPCION") w->ps_MostrarSolicitudes(kEveryRfc, {QStringLiteral("NADIE")});
+    for (int r = 0; r < w->filasLista(); ++r)
+      if (cell(*w, r, 0) == id) w->grdDataGrid[0]->setRow(r);
+    EXPECT_EQ(current(*w), id);
+    return w;
+  }
+  int requests(const QString& id) {
+    return count(QStringLiteral("SELECT COUNT(*) FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                 {id});
+  }
+  QString storedNumber(const QString& id) {
+    return cn()
+        .scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
+                {id})
+        .toString();
+  }
+  void recordNumber(const QString& id, const QString& numero) {
+    anotherClerk(QStringLiteral("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = ?, UID = ? WHERE "
+                                "ID_SOLICITUD = ?"),
+                 {numero, QStringLiteral("OTRA"), id});
+  }
 };
+
+// The races of two clerks' units, which only the server runs side by side.
+class RegisterServerTest : public RegisterDbTest {};
 
 TEST_P(RegisterDbTest, ListsByProfile) {
   {
@@ -538,6 +578,135 @@ TEST_P(RegisterDbTest, DeletionByDatabaseModeAndProfile) {
   }
 }
 
+// Another clerk records the control number of a request after this clerk's list was read,
+// showing none: on the server Eliminar by a profile other than ADMINISTRACION decides on the
+// number as stored, deletes nothing and reads the list again; the database file deletes it
+// as it always has.
+TEST_P(RegisterDbTest, EliminarDecidesOnTheControlNumberAsStored) {
+  setKor(kA32, QVariant());  // a loaded request's row, with no number yet
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA1 (ID_SOLICITUD) VALUES (?)"), {kA32});
+  auto w = listedAt(QStringLiteral("SUPERVISION"), kA32);
+  ASSERT_TRUE(cell(*w, w->grdDataGrid[0]->row(), 1).isEmpty());
+  recordNumber(kA32, QStringLiteral("0524000001"));
+  ui().answers = {MsgAnswer::Yes};
+  w->ps_EjecutaProcesos(4);
+  if (engine() == Engine::Postgres) {
+    EXPECT_EQ(texts(), QStringList({pregunta(kA32), kConNumero}));
+    EXPECT_EQ(requests(kA32), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVA1")), 1);
+    EXPECT_EQ(storedNumber(kA32), QStringLiteral("0524000001"));
+    EXPECT_EQ(current(*w), kA32);
+    EXPECT_EQ(cell(*w, w->grdDataGrid[0]->row(), 1), QStringLiteral("0524000001"));
+  } else {
+    EXPECT_EQ(texts(),
+              QStringList({pregunta(kA32), QStringLiteral("Solicitud eliminada correctamente.")}));
+    EXPECT_EQ(requests(kA32), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR")), 0);
+  }
+  EXPECT_EQ(requests(kB32), 1);
+}
+
+// Eliminar and another clerk's number for the same request at the same instant: the number's
+// write holds the request row, then waits inside its unit for the request's T_DATOS_KOR row (a
+// third clerk holds it); Eliminar, by SUPERVISION, comes meanwhile. Either waits for the other
+// in the same order, never both for each other, and the request with its number stays.
+TEST_P(RegisterServerTest, EliminarAndANumberWrittenAtTheSameInstant) {
+  setKor(kA32, QVariant());
+  const QString n = QStringLiteral("0524000001");
+  auto w = listedAt(QStringLiteral("SUPERVISION"), kA32);
+  const QVariant window = serverSession(cn());
+  std::atomic<qlonglong> writer = 0;
+  OtherClerk holder(
+      gsConexion,
+      [&](Connection& own) {
+        own.scalar(QStringLiteral("SELECT UID FROM T_DATOS_KOR WHERE ID_SOLICITUD = ? FOR UPDATE"),
+                   {kA32});
+      },
+      [&](Connection& own) {
+        const qlonglong session = writer;
+        return !(session != 0 && waitsForALock(own, session) && waitsForALock(own, window));
+      });
+  holder.waitUntilHolding();
+  ControlNumberWrite written;
+  QString failure;
+  std::thread clerk([&] {
+    try {
+      Connection own;
+      own.markAsAnotherUsers();
+      own.open(gsConexion);
+      writer = serverSession(own).toLongLong();
+      written = writeControlNumber(own, kA32, n, QStringLiteral("OTRA"), false,
+                                   QStringLiteral("RECEPCION"));
+    } catch (const std::exception& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+  });
+  {
+    Connection watch;
+    watch.markAsAnotherUsers();
+    watch.open(gsConexion);
+    const QDeadlineTimer cap(30000);
+    while (!(writer != 0 && waitsForALock(watch, qlonglong(writer))) && !cap.hasExpired())
+      QThread::msleep(2);
+  }
+  ui().answers = {MsgAnswer::Yes};
+  w->ps_EjecutaProcesos(4);
+  clerk.join();
+  holder.join();
+  EXPECT_TRUE(holder.failure.isEmpty()) << holder.failure.toStdString();
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(written.rows, 1);
+  EXPECT_EQ(texts(), QStringList({pregunta(kA32), kConNumero}));
+  EXPECT_EQ(requests(kA32), 1);
+  EXPECT_EQ(storedNumber(kA32), n);
+  EXPECT_EQ(cell(*w, w->grdDataGrid[0]->row(), 1), n);
+}
+
+// Eliminar over a request another clerk deleted, or gave a new ID, after this clerk's list was
+// read: one box says that it no longer exists under that ID, nothing is deleted (the request
+// re-keyed stays whole under its new ID), and the list is read again.
+TEST_P(RegisterDbTest, EliminarOfARequestAnotherClerkDeletedOrRekeyed) {
+  const QString kE32 = QStringLiteral("EEE010101EEE010520241000032");
+  const QString kNuevo = QStringLiteral("EEE010101EEE010720241000032");
+  for (const bool rekeyed : {false, true}) {
+    SCOPED_TRACE(rekeyed ? "re-keyed" : "deleted");
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD IN (?, ?)"),
+                 {kE32, kNuevo});
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA1"));
+    insert32(kE32, QStringLiteral("EEE010101EEE"), QStringLiteral("NOMBRE E"),
+             QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVA1 (ID_SOLICITUD) VALUES (?)"), {kE32});
+    ui().reset();
+    auto w = listedAt(QStringLiteral("ADMINISTRACION"), kE32);
+    if (rekeyed) {
+      for (const char* table : {"T_SOLICITUD_32", "T_ANEXO_HTIVA1"})
+        anotherClerk(QStringLiteral("UPDATE %1 SET ID_SOLICITUD = ? WHERE ID_SOLICITUD = ?")
+                         .arg(QLatin1String(table)),
+                     {kNuevo, kE32});
+    } else {
+      anotherClerk(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {kE32});
+    }
+    ui().answers = {MsgAnswer::Yes};
+    w->ps_EjecutaProcesos(4);
+    EXPECT_EQ(texts(), QStringList({pregunta(kE32),
+                                    QStringLiteral("No es posible eliminar la solicitud, porque "
+                                                   "la solicitud ") +
+                                        kE32 +
+                                        QStringLiteral(" ya no existe en la base de datos con ese "
+                                                       "ID: otro usuario la eliminó o le asignó "
+                                                       "un nuevo ID.")}));
+    EXPECT_EQ(ui().messages.back().icon, MsgIcon::Critical);
+    EXPECT_EQ(requests(kA32) + requests(kB32), 2);
+    EXPECT_EQ(requests(kNuevo), rekeyed ? 1 : 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ANEXO_HTIVA1 WHERE ID_SOLICITUD = ?"),
+                    {kNuevo}),
+              rekeyed ? 1 : 0);
+    // Read again: the request under its new ID where it stood, or the next one.
+    EXPECT_EQ(w->filasLista(), rekeyed ? 3 : 2);
+    EXPECT_EQ(current(*w), rekeyed ? kNuevo : kB32);
+  }
+}
+
 TEST_P(RegisterDbTest, ExportWritesTheListedRowsInTheFixedColumns) {
   setKor(kB32, QStringLiteral("0512000001"));
   QDir(programDir()).mkpath(QStringLiteral("SOLICITUDES"));
@@ -702,6 +871,45 @@ TEST_P(RegisterDbTest, ControlNumberCommandGatesByProfileAndNumber) {
   EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wRegistroFolioKOR")});
 }
 
+// Another clerk records a request's control number after this clerk's list was read, showing
+// none: the entry decides on the number as stored. RECEPCION, which only enters a number where
+// there is none, is refused and the other clerk's number stays; SUPERVISION replaces it. The
+// list is read again and shows what is stored.
+TEST_P(RegisterDbTest, ControlNumberEntryDecidesOnTheNumberAsStored) {
+  received(kA32);
+  for (const QString perfil : {QStringLiteral("RECEPCION"), QStringLiteral("SUPERVISION")}) {
+    SCOPED_TRACE(perfil.toStdString());
+    cn().execute(QStringLiteral("DELETE FROM T_DATOS_KOR"));
+    setKor(kA32, QVariant());
+    ui().reset();
+    auto w = listedAt(perfil, kA32);
+    ASSERT_TRUE(cell(*w, w->grdDataGrid[0]->row(), 1).isEmpty());
+    recordNumber(kA32, QStringLiteral("0524000001"));
+    ui().modalHandlers.push_back([this](QDialog* d) {
+      auto* entry = dynamic_cast<wRegistroFolioKOR*>(d);
+      entry->txtNumero[0]->setText(QStringLiteral("0524000002"));
+      entry->txtNumero[1]->setText(QStringLiteral("0524000002"));
+      ui().answers = {MsgAnswer::Yes};
+      entry->OKButton_Click();
+      return entry->result();
+    });
+    w->ps_EjecutaProcesos(9);
+    const bool replaces = perfil == u"SUPERVISION";
+    const QString kept = replaces ? QStringLiteral("0524000002") : QStringLiteral("0524000001");
+    EXPECT_EQ(texts(),
+              QStringList({QStringLiteral("¿Realmente desea actualizar el Folio del trámite "
+                                          "seleccionado?"),
+                           replaces ? QStringLiteral("Se registró correctamente el Folio: "
+                                                     "0524000002")
+                                    : QStringLiteral("No tiene privilegios para modificar el "
+                                                     "Número de Control de la solicitud "
+                                                     "seleccionada.")}));
+    EXPECT_EQ(storedNumber(kA32), kept);
+    EXPECT_EQ(current(*w), kA32);
+    EXPECT_EQ(cell(*w, w->grdDataGrid[0]->row(), 1), kept);
+  }
+}
+
 // The number just recorded shows on the request's row right after the command, and that row
 // stays current: in the receiving clerk's list and in a supervisor's search alike.
 TEST_P(RegisterDbTest, ARecordedControlNumberShowsAtOnceOnTheCurrentRow) {
@@ -830,6 +1038,8 @@ TEST_P(RegisterDbTest, CreateFileChecksTheSelectedRequestAndWritesIt) {
 }
 
 Q7305_DB_ENGINES(RegisterDbTest);
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterServerTest, ::testing::Values(Engine::Postgres),
+                         engineName);
 
 }  // namespace
 }  // namespace q7305::test

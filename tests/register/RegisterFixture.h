@@ -54,6 +54,13 @@ class RegisterTest : public DbTest {
                                 "VALUES (?,?,?)"),
                  {id, numero, QStringLiteral("X")});
   }
+  // A statement another clerk runs on a connection of his own, after this clerk's list was read.
+  void anotherClerk(const QString& sql, const QVariantList& params) {
+    Connection other;
+    other.markAsAnotherUsers();
+    other.open(gsConexion);
+    other.execute(sql, params);
+  }
   void received(const QString& id) {
     cn().execute(QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?,?)"),
                  {id, QStringLiteral("...")});

@@ -463,7 +463,8 @@ TEST_P(ControlNumberServerTest, TwoClerksRacingOneNumber) {
         Connection own;
         own.open(gsConexion);
         start.arrive_and_wait();
-        results[i] = writeControlNumber(own, id, n, QStringLiteral("CLERK%1").arg(i), false);
+        results[i] = writeControlNumber(own, id, n, QStringLiteral("CLERK%1").arg(i), false,
+                                        QStringLiteral("SUPERVISION"));
       } catch (const std::exception& e) {
         failures[i] = QString::fromUtf8(e.what());
       }
