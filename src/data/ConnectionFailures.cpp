@@ -12,7 +12,9 @@
 
 #include "data/Connection.h"
 #include "data/ConnectionInternal.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DatabaseBusy.h"
+#include "data/SqlText.h"
 
 namespace q7305 {
 
@@ -48,6 +50,106 @@ QString driverWords(const QSqlError& e) {
   static const QRegularExpression noState(QStringLiteral("\\s*\\(\\s*\\)\\s*$"));
   text.remove(noState);
   return text;
+}
+
+// The columns the program's own schema (db/, built into the program) declares NOT NULL or part
+// of a primary key, by table; names upper case.
+using RequiredColumns = QHash<QString, QSet<QString>>;
+
+RequiredColumns requiredColumnsOf(Engine engine) {
+  constexpr auto options =
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+  static const QRegularExpression createTable(
+      QStringLiteral("^CREATE\\s+TABLE\\s+\"?(\\w+)\"?\\s*\\("), options);
+  static const QRegularExpression tableKey(
+      QStringLiteral("^(CONSTRAINT\\s+\\S+\\s+)?PRIMARY\\s+KEY\\s*\\(([^)]*)\\)"), options);
+  static const QRegularExpression constraint(
+      QStringLiteral("^(CONSTRAINT|UNIQUE|CHECK|FOREIGN|PRIMARY)\\b"), options);
+  static const QRegularExpression required(QStringLiteral("\\b(NOT\\s+NULL|PRIMARY\\s+KEY)\\b"),
+                                           options);
+  static const QRegularExpression name(QStringLiteral("\\w+"), options);
+  RequiredColumns out;
+  for (const QString& path : DatabaseBuilder::scriptPaths(engine)) {
+    const QString script = DatabaseBuilder::scriptText(path, engine);
+    for (const QString& s : sqltext::splitScript(script, engine == Engine::Sqlite)) {
+      const QRegularExpressionMatch m = createTable.match(s);
+      if (!m.hasMatch()) continue;
+      // The table's definitions: the text of its parentheses, split at the commas outside any
+      // other parentheses or quotes.
+      QStringList items{QString()};
+      int depth = 0;
+      QChar quote;
+      for (qsizetype i = m.capturedEnd(); i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (!quote.isNull()) {
+          if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+          quote = c;
+        } else if (c == u'(') {
+          ++depth;
+        } else if (c == u')') {
+          if (depth == 0) break;
+          --depth;
+        } else if (c == u',' && depth == 0) {
+          items << QString();
+          continue;
+        }
+        items.last() += c;
+      }
+      QSet<QString>& columns = out[m.captured(1).toUpper()];
+      for (const QString& item : items) {
+        const QString definition = item.trimmed();
+        if (const QRegularExpressionMatch key = tableKey.match(definition); key.hasMatch()) {
+          for (auto it = name.globalMatch(key.captured(2)); it.hasNext();)
+            columns << it.next().captured(0).toUpper();
+        } else if (!constraint.match(definition).hasMatch() &&
+                   required.match(definition).hasMatch()) {
+          columns << name.match(definition).captured(0).toUpper();
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Read once, at the first Null refused on that engine.
+const RequiredColumns& programRequires(Engine engine) {
+  if (engine == Engine::Sqlite) {
+    static const RequiredColumns file = requiredColumnsOf(Engine::Sqlite);
+    return file;
+  }
+  static const RequiredColumns server = requiredColumnsOf(Engine::Postgres);
+  return server;
+}
+
+// The column a refused Null names when the program's own schema requires it of that table (a
+// value left empty, the user's to give), as the engine named it; empty for a column another
+// program added or made required. SQLite names "TABLE.COLUMN"; the server names the column,
+// then the table, in quotes; where it leaves the table out, the statement names it.
+QString programRequiredColumn(Engine engine, const QString& text, const QString& sql) {
+  constexpr auto options =
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+  QString table, column;
+  if (engine == Engine::Sqlite) {
+    static const QRegularExpression named(
+        QStringLiteral("NOT NULL constraint failed: (\\w+)\\.(\\w+)"), options);
+    const QRegularExpressionMatch m = named.match(text);
+    table = m.captured(1);
+    column = m.captured(2);
+  } else {
+    static const QRegularExpression quoted(QStringLiteral("[\"\u00ab]([^\"\u00bb]+)[\"\u00bb]"));
+    auto it = quoted.globalMatch(text.section(u'\n', 0, 0));
+    if (it.hasNext()) column = it.next().captured(1);
+    if (it.hasNext()) table = it.next().captured(1);
+  }
+  if (table.isEmpty()) {
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|COPY)\\s+\"?(\\w+)\"?"), options);
+    table = target.match(sql).captured(2);
+  }
+  if (column.isEmpty() || table.isEmpty()) return {};
+  return programRequires(engine).value(table.toUpper()).contains(column.toUpper()) ? column
+                                                                                   : QString();
 }
 
 }  // namespace
@@ -232,12 +334,20 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
         "la base de datos. Pida al administrador del servidor que le dé ese permiso y vuelva a "
         "intentarlo.");
   else if (code == u"23502" || code == u"1299" ||
-           (code == u"19" && text.contains(QLatin1String("NOT NULL constraint failed"))))
+           (code == u"19" && text.contains(QLatin1String("NOT NULL constraint failed")))) {
+    // A column the program itself requires was left empty: the user's to fill, told as a
+    // required field. Only one the program does not require is another program's.
+    if (const QString column = programRequiredColumn(engine_, text, sql); !column.isEmpty())
+      return DbError(number, src,
+                     QStringLiteral("El campo %1 es requerido, por favor registre el dato. (%2)")
+                         .arg(column, text),
+                     sql);
     lead = QStringLiteral(
         "Una tabla de la base de datos exige un valor en una columna que el programa no guarda "
         "(otro programa la agregó o la cambió). Pida al administrador de la base de datos que "
         "quite esa columna o le dé un valor predeterminado, o solicite apoyo al SEMU de su "
         "localidad.");
+  }
   if (!lead.isEmpty()) return DbError(number, src, lead + QStringLiteral(" (%1)").arg(text), sql);
   if (number == DbError::kDuplicateKey)
     text = QStringLiteral(
