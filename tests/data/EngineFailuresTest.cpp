@@ -7,6 +7,7 @@
 
 #include "data/Recordset.h"
 #include "support/DbFixture.h"
+#include "support/FullDisk.h"
 
 namespace q7305 {
 namespace {
@@ -44,8 +45,7 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
                          QStringLiteral("could not extend file: No space left on device"),
                          QSqlError::StatementError, QStringLiteral("53100")),
                QString(), store);
-         cn().execute(QStringLiteral("PRAGMA max_page_count = %1")
-                          .arg(cn().scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+         test::fillDiskOf(cn());
          cn().execute(store, {QStringLiteral("X"), QString(100000, u'x')});
        },
        QStringLiteral("El disco de la base de datos está lleno: no se pudo guardar. Libere "
