@@ -12,7 +12,10 @@
 
 #include "data/Connection.h"
 #include "data/ConnectionInternal.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DatabaseBusy.h"
+#include "data/DatabaseFailure.h"
+#include "data/SqlText.h"
 
 namespace q7305 {
 
@@ -50,7 +53,155 @@ QString driverWords(const QSqlError& e) {
   return text;
 }
 
+// The failures of the database itself that the engine tells only in its own words: what
+// happened and what to do, told before them.
+const QString kDiskFailed = QStringLiteral(
+    "Falló la lectura o escritura del archivo de la base de datos en el disco. Revise el disco y "
+    "la carpeta de la base de datos (nada en ella debe llamarse como la base de datos seguida de "
+    "'-journal') y vuelva a intentarlo.");
+const QString kDiskFull = QStringLiteral(
+    "El disco de la base de datos está lleno: no se pudo guardar. Libere espacio en ese disco y "
+    "vuelva a intentarlo.");
+const QString kNotADatabase = QStringLiteral("El archivo no es una base de datos válida.");
+const QString kDamagedFile = QStringLiteral(
+    "El archivo de la base de datos está dañado (fue cortado o escrito encima). Ponga en su lugar "
+    "una copia de respaldo de la base de datos, o solicite apoyo al SEMU de su localidad.");
+const QString kCannotOpen = QStringLiteral(
+    "No se pudo abrir el archivo de la base de datos, o el que el programa crea junto a él al "
+    "guardar. Revise que su carpeta exista y se pueda escribir en ella, y que la ruta del archivo "
+    "no sea demasiado larga.");
+const QString kColumnMissing = QStringLiteral(
+    "Una tabla de la base de datos no tiene una columna que el programa usa (otro programa cambió "
+    "la tabla, o la base de datos es de otra versión). Actualice la base de datos o solicite apoyo "
+    "al SEMU de su localidad.");
+const QString kTableMissing = QStringLiteral(
+    "Falta en la base de datos una tabla que el programa usa (otro programa la eliminó, o la base "
+    "de datos es de otra versión). Actualice la base de datos con la herramienta de actualización "
+    "del programa, que la crea de nuevo, o solicite apoyo al SEMU de su localidad.");
+const QString kNoRights = QStringLiteral(
+    "La cuenta con la que el programa entra al servidor no tiene permiso sobre una tabla de la "
+    "base de datos. Pida al administrador del servidor que le dé ese permiso y vuelva a "
+    "intentarlo.");
+const QString kAnotherProgramsColumn = QStringLiteral(
+    "Una tabla de la base de datos exige un valor en una columna que el programa no guarda (otro "
+    "programa la agregó o la cambió). Pida al administrador de la base de datos que quite esa "
+    "columna o le dé un valor predeterminado, o solicite apoyo al SEMU de su localidad.");
+const QString kReadOnly =
+    QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en ella.");
+// %1: the folder.
+const QString kReadOnlyFolder = QStringLiteral(
+    "La carpeta de la base de datos '%1' es de solo lectura: no se pudo escribir en la base de "
+    "datos. Pida permiso de escritura en esa carpeta y vuelva a intentarlo.");
+
+// The columns the program's own schema (db/, built into the program) declares NOT NULL or part
+// of a primary key, by table; names upper case.
+using RequiredColumns = QHash<QString, QSet<QString>>;
+
+RequiredColumns requiredColumnsOf(Engine engine) {
+  constexpr auto options =
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+  static const QRegularExpression createTable(
+      QStringLiteral("^CREATE\\s+TABLE\\s+\"?(\\w+)\"?\\s*\\("), options);
+  static const QRegularExpression tableKey(
+      QStringLiteral("^(CONSTRAINT\\s+\\S+\\s+)?PRIMARY\\s+KEY\\s*\\(([^)]*)\\)"), options);
+  static const QRegularExpression constraint(
+      QStringLiteral("^(CONSTRAINT|UNIQUE|CHECK|FOREIGN|PRIMARY)\\b"), options);
+  static const QRegularExpression required(QStringLiteral("\\b(NOT\\s+NULL|PRIMARY\\s+KEY)\\b"),
+                                           options);
+  static const QRegularExpression name(QStringLiteral("\\w+"), options);
+  RequiredColumns out;
+  for (const QString& path : DatabaseBuilder::scriptPaths(engine)) {
+    const QString script = DatabaseBuilder::scriptText(path, engine);
+    for (const QString& s : sqltext::splitScript(script, engine == Engine::Sqlite)) {
+      const QRegularExpressionMatch m = createTable.match(s);
+      if (!m.hasMatch()) continue;
+      // The table's definitions: the text of its parentheses, split at the commas outside any
+      // other parentheses or quotes.
+      QStringList items{QString()};
+      int depth = 0;
+      QChar quote;
+      for (qsizetype i = m.capturedEnd(); i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (!quote.isNull()) {
+          if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+          quote = c;
+        } else if (c == u'(') {
+          ++depth;
+        } else if (c == u')') {
+          if (depth == 0) break;
+          --depth;
+        } else if (c == u',' && depth == 0) {
+          items << QString();
+          continue;
+        }
+        items.last() += c;
+      }
+      QSet<QString>& columns = out[m.captured(1).toUpper()];
+      for (const QString& item : items) {
+        const QString definition = item.trimmed();
+        if (const QRegularExpressionMatch key = tableKey.match(definition); key.hasMatch()) {
+          for (auto it = name.globalMatch(key.captured(2)); it.hasNext();)
+            columns << it.next().captured(0).toUpper();
+        } else if (!constraint.match(definition).hasMatch() &&
+                   required.match(definition).hasMatch()) {
+          columns << name.match(definition).captured(0).toUpper();
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Read once, at the first Null refused on that engine.
+const RequiredColumns& programRequires(Engine engine) {
+  if (engine == Engine::Sqlite) {
+    static const RequiredColumns file = requiredColumnsOf(Engine::Sqlite);
+    return file;
+  }
+  static const RequiredColumns server = requiredColumnsOf(Engine::Postgres);
+  return server;
+}
+
+// The column a refused Null names when the program's own schema requires it of that table (a
+// value left empty, the user's to give), as the engine named it; empty for a column another
+// program added or made required. SQLite names "TABLE.COLUMN"; the server names the column,
+// then the table, in quotes; where it leaves the table out, the statement names it.
+QString programRequiredColumn(Engine engine, const QString& text, const QString& sql) {
+  constexpr auto options =
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+  QString table, column;
+  if (engine == Engine::Sqlite) {
+    static const QRegularExpression named(
+        QStringLiteral("NOT NULL constraint failed: (\\w+)\\.(\\w+)"), options);
+    const QRegularExpressionMatch m = named.match(text);
+    table = m.captured(1);
+    column = m.captured(2);
+  } else {
+    static const QRegularExpression quoted(QStringLiteral("[\"\u00ab]([^\"\u00bb]+)[\"\u00bb]"));
+    auto it = quoted.globalMatch(text.section(u'\n', 0, 0));
+    if (it.hasNext()) column = it.next().captured(1);
+    if (it.hasNext()) table = it.next().captured(1);
+  }
+  if (table.isEmpty()) {
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|COPY)\\s+\"?(\\w+)\"?"), options);
+    table = target.match(sql).captured(2);
+  }
+  if (column.isEmpty() || table.isEmpty()) return {};
+  return programRequires(engine).value(table.toUpper()).contains(column.toUpper()) ? column
+                                                                                   : QString();
+}
+
 }  // namespace
+
+bool isDatabaseFailure(const QString& description) {
+  for (const QString& lead :
+       {kDiskFailed, kDiskFull, kNotADatabase, kDamagedFile, kCannotOpen, kColumnMissing,
+        kTableMissing, kNoRights, kAnotherProgramsColumn, kReadOnly})
+    if (description.startsWith(lead)) return true;
+  return description.startsWith(kReadOnlyFolder.section(QStringLiteral("%1"), 0, 0));
+}
 
 bool Connection::isOpen() const { return db_.isValid() && db_.isOpen() && !serverLost(); }
 
@@ -160,18 +311,12 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
     const QFileInfo file(QFile::decodeName(cache_->filePath));
     const QString folder = file.canonicalPath();
     return DbError(number, src,
-                   QStringLiteral("La carpeta de la base de datos '%1' es de solo lectura: no se "
-                                  "pudo escribir en la base de datos. Pida permiso de escritura "
-                                  "en esa carpeta y vuelva a intentarlo. (%2)")
-                       .arg(folder.isEmpty() ? file.absolutePath() : folder, text),
+                   kReadOnlyFolder.arg(folder.isEmpty() ? file.absolutePath() : folder) +
+                       QStringLiteral(" (%1)").arg(text),
                    sql);
   }
   if (primary == 8 || code == u"25006")
-    return DbError(number, src,
-                   QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en "
-                                  "ella. (%1)")
-                       .arg(text),
-                   sql);
+    return DbError(number, src, kReadOnly + QStringLiteral(" (%1)").arg(text), sql);
   if (engine_ == Engine::Sqlite) {
     // 2067/1555: unique/primary key; 19: a constraint (the text tells which).
     if (code == u"2067" || code == u"1555" ||
@@ -192,52 +337,35 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
   // opening; met later, under an open connection, it was written over.
   QString lead;
   if (primary == SQLITE_IOERR)
-    lead = QStringLiteral(
-        "Falló la lectura o escritura del archivo de la base de datos en el disco. Revise el "
-        "disco y la carpeta de la base de datos (nada en ella debe llamarse como la base de "
-        "datos seguida de '-journal') y vuelva a intentarlo.");
+    lead = kDiskFailed;
   else if (primary == SQLITE_FULL || code == u"53100")
-    lead = QStringLiteral(
-        "El disco de la base de datos está lleno: no se pudo guardar. Libere espacio en ese "
-        "disco y vuelva a intentarlo.");
+    lead = kDiskFull;
   else if (primary == SQLITE_NOTADB && cache_ && cache_->opening)
-    lead = QStringLiteral("El archivo no es una base de datos válida.");
+    lead = kNotADatabase;
   else if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-    lead = QStringLiteral(
-        "El archivo de la base de datos está dañado (fue cortado o escrito encima). Ponga en "
-        "su lugar una copia de respaldo de la base de datos, o solicite apoyo al SEMU de su "
-        "localidad.");
+    lead = kDamagedFile;
   else if (primary == SQLITE_CANTOPEN)
-    lead = QStringLiteral(
-        "No se pudo abrir el archivo de la base de datos, o el que el programa crea junto a él "
-        "al guardar. Revise que su carpeta exista y se pueda escribir en ella, y que la ruta del "
-        "archivo no sea demasiado larga.");
+    lead = kCannotOpen;
   else if (code == u"42703" ||
            (primary == SQLITE_ERROR && (text.contains(QLatin1String("no such column")) ||
                                         text.contains(QLatin1String("has no column named")))))
-    lead = QStringLiteral(
-        "Una tabla de la base de datos no tiene una columna que el programa usa (otro programa "
-        "cambió la tabla, o la base de datos es de otra versión). Actualice la base de datos o "
-        "solicite apoyo al SEMU de su localidad.");
+    lead = kColumnMissing;
   else if (code == u"42P01" ||
            (primary == SQLITE_ERROR && text.contains(QLatin1String("no such table"))))
-    lead = QStringLiteral(
-        "Falta en la base de datos una tabla que el programa usa (otro programa la eliminó, o la "
-        "base de datos es de otra versión). Actualice la base de datos con la herramienta de "
-        "actualización del programa, que la crea de nuevo, o solicite apoyo al SEMU de su "
-        "localidad.");
+    lead = kTableMissing;
   else if (code == u"42501")
-    lead = QStringLiteral(
-        "La cuenta con la que el programa entra al servidor no tiene permiso sobre una tabla de "
-        "la base de datos. Pida al administrador del servidor que le dé ese permiso y vuelva a "
-        "intentarlo.");
+    lead = kNoRights;
   else if (code == u"23502" || code == u"1299" ||
-           (code == u"19" && text.contains(QLatin1String("NOT NULL constraint failed"))))
-    lead = QStringLiteral(
-        "Una tabla de la base de datos exige un valor en una columna que el programa no guarda "
-        "(otro programa la agregó o la cambió). Pida al administrador de la base de datos que "
-        "quite esa columna o le dé un valor predeterminado, o solicite apoyo al SEMU de su "
-        "localidad.");
+           (code == u"19" && text.contains(QLatin1String("NOT NULL constraint failed")))) {
+    // A column the program itself requires was left empty: the user's to fill, told as a
+    // required field. Only one the program does not require is another program's.
+    if (const QString column = programRequiredColumn(engine_, text, sql); !column.isEmpty())
+      return DbError(number, src,
+                     QStringLiteral("El campo %1 es requerido, por favor registre el dato. (%2)")
+                         .arg(column, text),
+                     sql);
+    lead = kAnotherProgramsColumn;
+  }
   if (!lead.isEmpty()) return DbError(number, src, lead + QStringLiteral(" (%1)").arg(text), sql);
   if (number == DbError::kDuplicateKey)
     text = QStringLiteral(

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/ControlCharacters.h"
+#include "data/DatabaseFailure.h"
 #include "data/DbError.h"
 #include "session/Session.h"
 
@@ -129,11 +130,13 @@ QString loaderErrorMessage(const LoaderFailure& f, const QString& annexLabel) {
     default:
       break;
   }
-  // A failed connection is told by its own text: "Error: 9999" would not say that the file
-  // is not at fault, nor that the next try reconnects.
+  // A failed connection, and a failure of the database itself (its disk full, a table missing,
+  // an account without rights), are told by their own text: "Error: 9999" would not say that the
+  // file is not at fault, nor what to do before the next try.
   const QString head = f.number > 0 ? QStringLiteral("Error: %1 - ").arg(f.number) + f.description
-                       : f.number == DbError::kConnectionFailure ? f.description
-                                                                 : QStringLiteral("Error: 9999");
+                       : f.number == DbError::kConnectionFailure || isDatabaseFailure(f.description)
+                           ? f.description
+                           : QStringLiteral("Error: 9999");
   return head + kCrLf + annexLabel + kCrLf + f.detail;
 }
 

@@ -23,7 +23,8 @@ inline constexpr int kCaracteresInvalidos = 109;
 
 // Why a run ended. `code` 100..109 is a refusal with its detail; any other code is a
 // run-time failure, told by `number` and `description` (a number of 0 or below shows
-// as "Error: 9999", but a failed connection, which shows its description).
+// as "Error: 9999", but a failed connection and a failure of the database itself, which
+// show their description).
 struct LoaderFailure {
   int code = 0;
   QString detail;

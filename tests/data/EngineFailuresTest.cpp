@@ -5,7 +5,9 @@
 #include <QSqlError>
 #include <functional>
 
+#include "data/Recordset.h"
 #include "support/DbFixture.h"
+#include "support/FullDisk.h"
 
 namespace q7305 {
 namespace {
@@ -22,6 +24,11 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
       "VALUES (?, ?)");
   const QString role = QStringLiteral("q7305_sin_permiso_%1")
                            .arg(parseConnectionString(cn().connectionString()).database);
+  const QString anotherProgramsColumn = QStringLiteral(
+      "Una tabla de la base de datos exige un valor en una columna que el programa no guarda "
+      "(otro programa la agregó o la cambió). Pida al administrador de la base de datos que "
+      "quite esa columna o le dé un valor predeterminado, o solicite apoyo al SEMU de su "
+      "localidad.");
   struct Case {
     const char* name;
     bool serverOnly;
@@ -38,8 +45,7 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
                          QStringLiteral("could not extend file: No space left on device"),
                          QSqlError::StatementError, QStringLiteral("53100")),
                QString(), store);
-         cn().execute(QStringLiteral("PRAGMA max_page_count = %1")
-                          .arg(cn().scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+         test::fillDiskOf(cn());
          cn().execute(store, {QStringLiteral("X"), QString(100000, u'x')});
        },
        QStringLiteral("El disco de la base de datos está lleno: no se pudo guardar. Libere "
@@ -73,11 +79,28 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
          }
          cn().execute(store, {QStringLiteral("X"), QStringLiteral("C1")});
        },
-       QStringLiteral("Una tabla de la base de datos exige un valor en una columna que el programa "
-                      "no guarda (otro programa la agregó o la cambió). Pida al administrador de "
-                      "la base de datos que quite esa columna o le dé un valor predeterminado, o "
-                      "solicite apoyo al SEMU de su localidad."),
-       QStringLiteral("EXIGIDA")},
+       anotherProgramsColumn, QStringLiteral("EXIGIDA")},
+      {"a column the program leaves optional that another program made required", false,
+       [&] {
+         if (file) {
+           other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
+           other.execute(QStringLiteral(R"(CREATE TABLE "T_REMANENTES" ("ID_SOLICITUD" )"
+                                        R"(VARCHAR(50) NOT NULL, "NO_CONTROL" VARCHAR(30), )"
+                                        R"("HISTORICO" INTEGER NOT NULL))"));
+         } else {
+           other.execute(QStringLiteral(
+               R"(ALTER TABLE "T_REMANENTES" ALTER COLUMN "HISTORICO" SET NOT NULL)"));
+         }
+         cn().execute(store, {QStringLiteral("X"), QStringLiteral("C1")});
+       },
+       anotherProgramsColumn, QStringLiteral("HISTORICO")},
+      // The program's own schema requires the column: a value left empty, the user's to give.
+      {"a value the program requires left empty", false,
+       [&] {
+         cn().execute(store, {QVariant(), QStringLiteral("C1")});
+       },
+       QStringLiteral("El campo ID_SOLICITUD es requerido, por favor registre el dato."),
+       QStringLiteral("ID_SOLICITUD")},
       {"a server account without rights on the table", true,
        [&] {
          other.execute(QStringLiteral(R"(CREATE ROLE "%1" NOLOGIN)").arg(role));
@@ -119,6 +142,29 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
     if (c.serverOnly) other.execute(QStringLiteral(R"(DROP ROLE "%1")").arg(role));
     cn().open(other.connectionString());
   }
+}
+
+// A catalog row stored through the data layer without its key: the key is the table's own,
+// which the program stores, told as a value the user left empty, named, and never as a column of
+// another program's.
+TEST_P(EngineFailuresTest, ACatalogRowStoredWithoutItsKeyIsToldAsARequiredValue) {
+  Recordset rs;
+  rs.openTable(cn(), QStringLiteral("CAT_ALS"), {QStringLiteral("CVE_AL")});
+  rs.addNew();
+  rs.setField(QStringLiteral("DESCRIPCION"), QStringLiteral("NUEVA"));
+  try {
+    rs.updateByKey();
+    ADD_FAILURE() << "stored without its key";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.description().startsWith(
+        QStringLiteral("El campo CVE_AL es requerido, por favor registre el dato. (")))
+        << e.description().toStdString();
+    EXPECT_FALSE(e.description().contains(QStringLiteral("otro programa")));
+  }
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM CAT_ALS WHERE DESCRIPCION = ?"),
+                        {QStringLiteral("NUEVA")})
+                .toInt(),
+            0);
 }
 
 Q7305_DB_ENGINES(EngineFailuresTest);

@@ -15,6 +15,7 @@
 #include "base/Currency.h"
 #include "data/BulkInsert.h"
 #include "data/Recordset.h"
+#include "support/FullDisk.h"
 
 namespace q7305::test {
 namespace {
@@ -358,6 +359,105 @@ TEST_P(CargaArchivoTest, ALoadWhoseSessionEndsIsToldByTheConnectionsText) {
     EXPECT_EQ(count(QStringLiteral("T_SOLICITUD_32")), 1);
     EXPECT_EQ(count(QStringLiteral("T_REMANENTES")), c.firstVersion ? 0 : 3);
     EXPECT_EQ(count(QStringLiteral("T_ARCHIVOS")), 1);
+  }
+}
+
+// A failure of the database itself while a load stores (its disk full, a table another program
+// dropped, a server account without rights on an annex table) is told by the database's own text
+// at the head of the box and of the log row, where "Error: 9999" stood: the file is not at fault.
+// The rest of the error path stays: nothing of the file stays, the report question is asked.
+TEST_P(CargaArchivoTest, ADatabaseFailureWhileTheLoadStoresIsToldAsTheDatabases) {
+  const bool file = engine() == Engine::Sqlite;
+  Connection other;
+  other.markAsAnotherUsers();
+  other.open(gsConexion);
+  // An account with every right on the database's tables but the right to add rows to one annex
+  // table: the load's connection takes it at the store's question, and leaves it after the case.
+  const QString role =
+      QStringLiteral("q7305_sin_insertar_%1").arg(parseConnectionString(gsConexion).database);
+  struct Account {
+    Connection& admin;
+    Connection& load;
+    const QString& role;
+    bool made = false;
+    void make() {
+      made = true;
+      const QString schema = admin.scalar(QStringLiteral("SELECT current_schema()")).toString();
+      admin.executeScript(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN;\n"
+                                         "GRANT ALL ON ALL TABLES IN SCHEMA \"%2\" TO \"%1\";\n"
+                                         "GRANT ALL ON ALL SEQUENCES IN SCHEMA \"%2\" TO \"%1\";\n"
+                                         "REVOKE INSERT ON \"T_REMANENTES\" FROM \"%1\";\n")
+                              .arg(role, schema));
+      load.execute(QStringLiteral("SET ROLE \"%1\"").arg(role));
+    }
+    ~Account() {
+      if (!made) return;
+      try {
+        load.execute(QStringLiteral("RESET ROLE"));
+        admin.executeScript(QStringLiteral("DROP OWNED BY \"%1\";\nDROP ROLE \"%1\";\n").arg(role));
+      } catch (const DbError& e) {
+        ADD_FAILURE() << "the account stays: " << e.description().toStdString();
+      }
+    }
+  };
+  // A file big enough that its rows need pages the database file does not have.
+  QStringList rows;
+  for (int i = 0; i < 1000; ++i) rows << amountsRow(requestFileMoney(qint64(i) * 100 + 50));
+  const QString path =
+      writeRequestFile(QStringLiteral("BaseDeDatos.ZPK"), requestSection() + amountsSection(rows));
+  struct Case {
+    const char* name;
+    bool onFile;
+    bool onServer;
+    std::function<void(Account&)> fault;  // at the store's question
+    QString cause;
+  };
+  // Dropping T_ARCHIVOS is the last case: the cases after it would lack it.
+  const Case cases[] = {
+      {"a full disk", true, false, [&](Account&) { fillDiskOf(cn()); },
+       QStringLiteral("El disco de la base de datos está lleno: no se pudo guardar. Libere "
+                      "espacio en ese disco y vuelva a intentarlo. (")},
+      {"an account without rights on an annex table", false, true,
+       [&](Account& account) { account.make(); },
+       QStringLiteral("La cuenta con la que el programa entra al servidor no tiene permiso sobre "
+                      "una tabla de la base de datos. Pida al administrador del servidor que le "
+                      "dé ese permiso y vuelva a intentarlo. (")},
+      // With the views that read it, as the server drops it.
+      {"T_ARCHIVOS dropped by another program", false, true,
+       [&](Account&) { other.execute(QStringLiteral("DROP TABLE \"T_ARCHIVOS\" CASCADE")); },
+       QStringLiteral("Falta en la base de datos una tabla que el programa usa (otro programa la "
+                      "eliminó, o la base de datos es de otra versión). Actualice la base de "
+                      "datos con la herramienta de actualización del programa, que la crea de "
+                      "nuevo, o solicite apoyo al SEMU de su localidad. (")},
+  };
+  const QString report = QStringLiteral("¿Desea generar el reporte con el problema detectado?");
+  for (const Case& c : cases) {
+    if (!(file ? c.onFile : c.onServer)) continue;
+    SCOPED_TRACE(c.name);
+    // A fresh connection for each case: a full disk lasts as long as the connection.
+    cn().close();
+    cn().open(gsConexion);
+    cn().execute(QStringLiteral("DELETE FROM T_ERRORES"));
+    Account account{other, cn(), role};
+    ui().reset();
+    ui().onMessage = [&](const MessageCall& m) {
+      if (m.text.endsWith(QStringLiteral("¿Desea que el contenido del archivo se guarde en la "
+                                         "Base de Datos?")))
+        c.fault(account);
+    };
+    validate(path, {MsgAnswer::Yes, MsgAnswer::No});
+    ui().onMessage = nullptr;
+
+    const auto told = std::find_if(ui().messages.begin(), ui().messages.end(),
+                                   [&](const MessageCall& m) { return m.text.endsWith(report); });
+    ASSERT_NE(told, ui().messages.end());
+    EXPECT_TRUE(told->text.startsWith(c.cause)) << told->text.toStdString();
+    const QStringList logged = loggedErrors();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(c.cause.left(cutLength()))) << logged[0].toStdString();
+    EXPECT_TRUE(told->text.startsWith(logged[0]));
+    for (const char* table : {"T_SOLICITUD_32", "T_REMANENTES", "T_DATOS_KOR", "T_ARCHIVOS"})
+      if (other.hasTable(QLatin1String(table))) EXPECT_EQ(count(QLatin1String(table)), 0) << table;
   }
 }
 

@@ -221,6 +221,41 @@ TEST_P(AdminTest, ADeleteOverAFileNoLongerAtThePathIsToldOnce) {
   }
 }
 
+// A new row whose key cell the administrator left empty, the row left: one box, the key named
+// as a value to give, nothing stored; never advice to change the catalog's table.
+TEST_P(AdminTest, ANewRowLeftWithoutItsKeyIsToldAsARequiredValue) {
+  const struct {
+    int tab;
+    const char* typed;
+    const char* key;
+  } cases[] = {{0, "DESCRIPCION", "CVE_AL"},
+               {6, "DESCRIPCION", "CVE_TIPO_RETENCION"},
+               {wAdministrador::kUserTab, "NOMBRE", "UID"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    w->SSTab->setCurrentIndex(c.tab);
+    DataGrid* g = w->SSOleDBGrid[c.tab];
+    const int rows = g->rows();
+    const QString table = QString::fromLatin1(wAdministrador::tables()[c.tab]);
+    const qlonglong stored =
+        cn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    ui().reset();
+    g->setRow(rows);
+    typeInto(g, rows, g->columnIndex(QString::fromLatin1(c.typed)), QStringLiteral("NUEVA"));
+    ASSERT_TRUE(g->isAddingNew());
+    g->setRow(0);
+    ASSERT_EQ(ui().messages.size(), 1u);
+    const QString told = ui().messages[0].text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("No se pudo guardar el registro.\r\n\r\nEl campo ") +
+                                QString::fromLatin1(c.key) +
+                                QStringLiteral(" es requerido, por favor registre el dato. (")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("otro programa"))) << told.toStdString();
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong(), stored);
+    g->cancelUpdate();
+  }
+}
+
 TEST_P(AdminTest, PrintsTheShowingGridWithItsPageTextsAndNoPasswords) {
   std::vector<GridPrintJob> jobs;
   setGridPreviewHandler([&](const GridPrintJob& job) { jobs.push_back(job); });
