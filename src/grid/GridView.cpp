@@ -78,6 +78,12 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
       if (event) event->accept();
       return false;  // refused new row: no editor, the key goes nowhere
     }
+    // A click on the current cell opens its editor once the double-click time is over, and until
+    // then the table refuses any other opening: a key typed meanwhile went to its search by typed
+    // text, which moved to another row. A key (F2, F4) opens the editor now, with that key: the
+    // wait is dropped first, as a move drops it (CurrentChanged, no trigger here, opens nothing).
+    if (trigger != QAbstractItemView::SelectedClicked)
+      QTableView::edit(index, QAbstractItemView::CurrentChanged, nullptr);
   }
   return QTableView::edit(index, trigger, event);
 }
