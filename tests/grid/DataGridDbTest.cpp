@@ -264,6 +264,55 @@ TEST_P(DataGridDbTest, AnAddedRowStandsWhereTheServersCollationPlacesIt) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The first click on a row stores the new row in edit, which moves to its place before the row
+// clicked: the rows under the pointer slide one line down. A double-click there (its whole
+// sequence: press, release, press, double-click, release) and the typing after it change the
+// record of its first click, and no other; so do a click and typing (a guard).
+TEST_P(DataGridDbTest, TypingAfterADoubleClickEditsTheRecordClickedWhenTheRowsSlideUnderIt) {
+  for (const bool twice : {true, false}) {
+    SCOPED_TRACE(twice ? "double-click" : "click");
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+    fill(5);
+    bindOrderedBy(QStringLiteral("NO_CONTROL"));
+    QApplication::setActiveWindow(grid.get());
+    std::map<QString, std::pair<QString, int>> expected;  // ID -> NO_CONTROL, HISTORICO in units
+    {
+      Recordset rs;
+      rs.open(cn(), QStringLiteral("SELECT ID_REMANENTE, NO_CONTROL, HISTORICO FROM T_REMANENTES"));
+      for (const QVariantList& row : rs.rows())
+        expected[row[0].toString()] = {row[1].toString(),
+                                       int(Currency::fromVariant(row[2]).toDouble())};
+    }
+    const QModelIndex clicked = grid->model()->index(3, kHistorico);  // C00003
+    const QString clickedId = grid->cellValue(3, kIdRemanente).toString();
+    enterRow(QStringLiteral("C00001a"), QStringLiteral("50"));
+    QTableView* view = grid->view();
+    view->scrollTo(clicked);
+    const QPoint at = view->visualRect(clicked).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(grid->cellText(3, kControl), QStringLiteral("C00002"));  // slid under the pointer
+    if (twice) {
+      QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    }
+    for (const QChar c : QStringLiteral("777")) QTest::keyClicks(QApplication::focusWidget(), c);
+    EXPECT_EQ(grid->cellText(grid->row(), kIdRemanente), clickedId);
+    ASSERT_TRUE(grid->update());
+    EXPECT_TRUE(errors.empty());
+    expected[clickedId].second = 777;
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT ID_REMANENTE, NO_CONTROL, HISTORICO FROM T_REMANENTES "
+                                 "WHERE NO_CONTROL <> 'C00001a'"));
+    std::map<QString, std::pair<QString, int>> stored;
+    for (const QVariantList& row : rs.rows())
+      stored[row[0].toString()] = {row[1].toString(),
+                                   int(Currency::fromVariant(row[2]).toDouble())};
+    EXPECT_EQ(stored, expected);
+  }
+}
+
 // Another program changes the table's columns behind the open grid: the insert hands back
 // other columns than the grid holds, so the rows are read again and the row added shows what
 // the database filled in (its number, its capture date) and takes its next edit. A column
