@@ -457,17 +457,14 @@ void GridModel::deleteRows(std::vector<int> rows) {
   if (!source_) return;
   std::sort(rows.begin(), rows.end(), std::greater<int>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  // Rows chosen by their places among rows read before: the places may hold other rows now.
-  const auto readAgain = [this] { return source_->rowsVersion() != shownRowsVersion_; };
-  const auto refuse = [] {
-    return DbError(kRowChangedByAnotherUser, QStringLiteral("DataGrid"),
-                   rowChangedByAnotherUserText(RowStore::Delete));
-  };
-  if (readAgain()) throw refuse();
   for (int r : rows) {
     // The row is read first, so that its delete changes the count by exactly one.
     if (r >= 0 && r < knownRows_) source_->value(r, 0);
-    if (readAgain()) throw refuse();
+    // Rows chosen by their places among rows read before: the places may hold other rows now,
+    // read again before the delete or by this reading of a row not read yet.
+    if (source_->rowsVersion() != shownRowsVersion_)
+      throw DbError(kRowChangedByAnotherUser, QStringLiteral("DataGrid"),
+                    rowChangedByAnotherUserText(RowStore::Delete));
     syncRowCount();
     if (r < 0 || r >= knownRows_) continue;
     if (editing_ && !editIsNew_ && editRow_ == r) cancelPending();

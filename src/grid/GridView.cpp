@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <utility>
 
 #include "controls/CatalogCombo.h"
 #include "grid/DataGrid.h"
@@ -78,6 +80,12 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
       if (event) event->accept();
       return false;  // refused new row: no editor, the key goes nowhere
     }
+    // A click on the current cell opens its editor once the double-click time is over, and until
+    // then the table refuses any other opening: a key typed meanwhile went to its search by typed
+    // text, which moved to another row. A key (F2, F4) opens the editor now, with that key: the
+    // wait is dropped first, as a move drops it (CurrentChanged, no trigger here, opens nothing).
+    if (trigger != QAbstractItemView::SelectedClicked)
+      QTableView::edit(index, QAbstractItemView::CurrentChanged, nullptr);
   }
   return QTableView::edit(index, trigger, event);
 }
@@ -201,8 +209,27 @@ void GridView::resizeEvent(QResizeEvent* event) {
   grid_->fitColumns();
 }
 
+void GridView::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  const QPersistentModelIndex pressed = indexAt(at);
+  QTableView::mousePressEvent(event);
+  const bool slid = pressed.isValid() && indexAt(at) != pressed;
+  slidBefore_ = std::exchange(slid_, slid ? pressed : QPersistentModelIndex());
+}
+
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTableView::mouseDoubleClickEvent(event);
+  // Its first press slid the rows under the pointer, and the second met another record: no
+  // editor opens on it. As the table does with a double-click on another cell than its press,
+  // it is a press, here on the first press's record where it stands now.
+  const QModelIndex under = indexAt(event->position().toPoint());
+  if (slidBefore_.isValid() && under.isValid() && slidBefore_.row() != under.row()) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(visualRect(slidBefore_).center()),
+                      event->globalPosition(), event->button(), event->buttons(),
+                      event->modifiers(), event->pointingDevice());
+    QTableView::mousePressEvent(&press);
+  } else {
+    QTableView::mouseDoubleClickEvent(event);
+  }
   if (grid_->dblClick) grid_->guarded("DblClick", grid_->dblClick);
 }
 

@@ -4,6 +4,7 @@
 // before-insert when a new row starts, delete and escape keys). Tab moves between its
 // cells; Ctrl+Tab and Ctrl+Shift+Tab leave it for the window's next or previous control.
 
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 class QKeyEvent;
@@ -33,6 +34,7 @@ class GridView : public QTableView {
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -42,6 +44,11 @@ class GridView : public QTableView {
 
   DataGrid* grid_;
   bool reverting_ = false;
+  // The cell of the last press, and of the press before it, where the press stored a row that
+  // moved to its place and slid other rows under the pointer (followed as rows move); empty
+  // where the record pressed stayed under the pointer.
+  QPersistentModelIndex slid_;
+  QPersistentModelIndex slidBefore_;
 };
 
 }  // namespace q7305

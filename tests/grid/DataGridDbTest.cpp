@@ -264,6 +264,55 @@ TEST_P(DataGridDbTest, AnAddedRowStandsWhereTheServersCollationPlacesIt) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The first click on a row stores the new row in edit, which moves to its place before the row
+// clicked: the rows under the pointer slide one line down. A double-click there (its whole
+// sequence: press, release, press, double-click, release) and the typing after it change the
+// record of its first click, and no other; so do a click and typing (a guard).
+TEST_P(DataGridDbTest, TypingAfterADoubleClickEditsTheRecordClickedWhenTheRowsSlideUnderIt) {
+  for (const bool twice : {true, false}) {
+    SCOPED_TRACE(twice ? "double-click" : "click");
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+    fill(5);
+    bindOrderedBy(QStringLiteral("NO_CONTROL"));
+    QApplication::setActiveWindow(grid.get());
+    std::map<QString, std::pair<QString, int>> expected;  // ID -> NO_CONTROL, HISTORICO in units
+    {
+      Recordset rs;
+      rs.open(cn(), QStringLiteral("SELECT ID_REMANENTE, NO_CONTROL, HISTORICO FROM T_REMANENTES"));
+      for (const QVariantList& row : rs.rows())
+        expected[row[0].toString()] = {row[1].toString(),
+                                       int(Currency::fromVariant(row[2]).toDouble())};
+    }
+    const QModelIndex clicked = grid->model()->index(3, kHistorico);  // C00003
+    const QString clickedId = grid->cellValue(3, kIdRemanente).toString();
+    enterRow(QStringLiteral("C00001a"), QStringLiteral("50"));
+    QTableView* view = grid->view();
+    view->scrollTo(clicked);
+    const QPoint at = view->visualRect(clicked).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(grid->cellText(3, kControl), QStringLiteral("C00002"));  // slid under the pointer
+    if (twice) {
+      QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    }
+    for (const QChar c : QStringLiteral("777")) QTest::keyClicks(QApplication::focusWidget(), c);
+    EXPECT_EQ(grid->cellText(grid->row(), kIdRemanente), clickedId);
+    ASSERT_TRUE(grid->update());
+    EXPECT_TRUE(errors.empty());
+    expected[clickedId].second = 777;
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT ID_REMANENTE, NO_CONTROL, HISTORICO FROM T_REMANENTES "
+                                 "WHERE NO_CONTROL <> 'C00001a'"));
+    std::map<QString, std::pair<QString, int>> stored;
+    for (const QVariantList& row : rs.rows())
+      stored[row[0].toString()] = {row[1].toString(),
+                                   int(Currency::fromVariant(row[2]).toDouble())};
+    EXPECT_EQ(stored, expected);
+  }
+}
+
 // Another program changes the table's columns behind the open grid: the insert hands back
 // other columns than the grid holds, so the rows are read again and the row added shows what
 // the database filled in (its number, its capture date) and takes its next edit. A column
@@ -990,13 +1039,14 @@ TEST_P(DataGridDbTest, ARowInEditOrChosenKeepsItsRecordWhenTheRowsAreReadAgain) 
     return -1;
   };
   // Another user deletes the row of `deleted`, another program drops `column`, the clerk
-  // scrolls to the end and back.
-  const auto meet = [&](int deleted, const char* column) {
+  // scrolls to the end and back (or does not: the next reading of a row not read yet reads them
+  // all again).
+  const auto meet = [&](int deleted, const char* column, bool scroll = true) {
     other.execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE NO_CONTROL = ?"),
                   {control(deleted)});
     other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" DROP COLUMN "%1")")
                       .arg(QString::fromLatin1(column)));
-    grid->cellText(1400, kControl);
+    if (scroll) grid->cellText(1400, kControl);
   };
   std::map<QString, std::pair<QString, int>> expected;  // ID -> NO_CONTROL, HISTORICO in units
   for (int i = 0; i < 1500; ++i) expected[ids[control(i)]] = {control(i), i};
@@ -1034,22 +1084,50 @@ TEST_P(DataGridDbTest, ARowInEditOrChosenKeepsItsRecordWhenTheRowsAreReadAgain) 
       c = e.typed;
   }
 
-  // The row chosen before the rows are read again is not deleted: the line now shows the next.
-  errors.clear();
-  grid->requery();
-  grid->clearSelection();
-  grid->selectRow(rowOf(control(700)));
-  meet(30, "NO_FOLIO");
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  EXPECT_FALSE(grid->deleteSelected());
-  EXPECT_EQ(errors, std::vector<long>{kRowChangedByAnotherUser});
-  expected.erase(ids[control(30)]);
-  grid->clearSelection();
-  grid->selectRow(rowOf(control(700)));
-  ui().answers = {MsgAnswer::Yes};
-  EXPECT_TRUE(grid->deleteSelected());
-  expected.erase(ids[control(700)]);
+  // The rows chosen before the rows are read again are not deleted: their lines now show the
+  // next ones. Then they are chosen again and deleted. A row among the rows read, which the
+  // clerk's scrolling reads again; and two rows near the end of the rows read with one not read
+  // yet, chosen without scrolling, so that the delete's own reading of that one reads them all
+  // again. Where the grid shows a record: after every record stored before it, in its order.
+  const auto placeOf = [&](const QString& c) {
+    int place = 0;
+    for (const auto& [id, row] : expected) place += row.first < c ? 1 : 0;
+    return place;
+  };
+  struct Delete {
+    std::vector<int> chosen;
+    int deleted;
+    const char* dropped;
+    bool scroll;
+  };
+  for (const Delete& d :
+       {Delete{{700}, 30, "NO_FOLIO", true}, Delete{{998, 999, 1200}, 40, "F_PRESENTA", false}}) {
+    SCOPED_TRACE(d.dropped);
+    errors.clear();
+    grid->requery();
+    grid->clearSelection();
+    for (int i : d.chosen) {
+      const int at = placeOf(control(i));
+      if (at < 1000) ASSERT_EQ(grid->cellText(at, kControl), control(i));
+      grid->selectRow(at);
+    }
+    meet(d.deleted, d.dropped, d.scroll);
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    EXPECT_FALSE(grid->deleteSelected());
+    // On the server the delete's own reading meets a statement prepared before the change, which
+    // the server refuses inside the delete's transaction (told as such): nothing deleted either.
+    if (d.scroll || engine() == Engine::Sqlite)
+      EXPECT_EQ(errors, std::vector<long>{kRowChangedByAnotherUser});
+    else
+      EXPECT_EQ(errors.size(), 1u);
+    expected.erase(ids[control(d.deleted)]);
+    grid->clearSelection();
+    for (int i : d.chosen) grid->selectRow(placeOf(control(i)));
+    ui().answers = {MsgAnswer::Yes};
+    EXPECT_TRUE(grid->deleteSelected());
+    for (int i : d.chosen) expected.erase(ids[control(i)]);
+  }
 
   Recordset rs;
   rs.open(cn(), QStringLiteral("SELECT ID_REMANENTE, NO_CONTROL, HISTORICO FROM T_REMANENTES"));

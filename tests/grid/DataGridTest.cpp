@@ -694,6 +694,43 @@ TEST_F(DataGridTest, DropDownCellOpensWithTheMouseAndStoresTheChosenKey) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return combo->listView()->isVisible(); }));
 }
 
+// Keys typed right after a click go to the cell clicked, as keys typed later do: a click on the
+// current cell waits the double-click time before it opens the editor, and a key typed meanwhile
+// opens it with that key, never searching the rows for a text that starts with it (which moved
+// the typing to a stored row). Clicks on the new-row line's current cell or on another of its
+// cells; keys at once or once the wait is over; a first key that starts a stored row's text, or
+// none. What was typed is stored as a new row; the stored rows stay as they were.
+TEST_F(DataGridTest, KeysTypedRightAfterAClickGoToTheCellClicked) {
+  grid->beforeUpdate = [&](bool&) { grid->setCellValue(kId, QStringLiteral("S1")); };
+  QApplication::setActiveWindow(grid.get());
+  const int interval = QApplication::doubleClickInterval();
+  const auto rfcs = [&] {
+    QStringList out;
+    for (int r = 0; r < source->rowCount(); ++r) out << source->value(r, kRfc).toString();
+    return out;
+  };
+  for (const bool onCurrent : {true, false})
+    for (const bool atOnce : {true, false})
+      for (const QString typed : {QStringLiteral("RFC9"), QStringLiteral("XYZ")}) {
+        SCOPED_TRACE((onCurrent ? "the current cell, " : "another cell, ") +
+                     std::string(atOnce ? "at once, " : "after the wait, ") + typed.toStdString());
+        source = annexRows();
+        grid->bind(source);
+        const int line = addRow();
+        moveTo(line, onCurrent ? kRfc : kFecha);
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {},
+                          grid->view()->visualRect(at(line, kRfc)).center());
+        QElapsedTimer clicked;
+        clicked.start();
+        if (!atOnce) waitPast(clicked, 2 * interval);
+        for (const QChar c : typed) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        EXPECT_EQ(grid->row(), line);
+        EXPECT_EQ(grid->col(), kRfc);
+        ASSERT_TRUE(grid->update());
+        EXPECT_EQ(rfcs(), (QStringList{QStringLiteral("RFC0"), QStringLiteral("RFC1"), typed}));
+      }
+}
+
 // Once a row is picked in a drop-down cell and its list is closed, Up and Down move to
 // the row above or below as in every other cell; they never change the picked value.
 TEST_F(DataGridTest, UpAndDownAfterAPickMoveTheRowAndKeepTheValue) {
