@@ -209,6 +209,15 @@ void GridView::resizeEvent(QResizeEvent* event) {
   grid_->fitColumns();
 }
 
+void GridView::keyboardSearch(const QString& search) {
+  // A key on a cell that takes edits is typing: where no editor opens for it (a new row
+  // refused), it goes nowhere, never to a row whose text starts with it, which the next keys
+  // would edit.
+  const QModelIndex cur = currentIndex();
+  if (cur.isValid() && (grid_->model()->flags(cur) & Qt::ItemIsEditable)) return;
+  QTableView::keyboardSearch(search);
+}
+
 void GridView::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   const QPersistentModelIndex pressed = indexAt(at);

@@ -352,15 +352,18 @@ TEST_F(DataGridTest, BeforeInsertCanRefuseANewRow) {
     cancel = true;
   };
   moveTo(addRow(), kRfc);
-  QTest::keyClicks(grid->view(), QStringLiteral("a"));
-  EXPECT_EQ(asked, 1);
+  // A key that starts a stored row's text is typing too, never a search that moves there.
+  for (const QString key : {QStringLiteral("r"), QStringLiteral("a")})
+    QTest::keyClicks(grid->view(), key);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(grid->row(), addRow());
   EXPECT_FALSE(grid->isEditing());
   EXPECT_EQ(at(addRow(), kRfc).data().toString(), QString());
   // Existing rows still edit.
   moveTo(0, kRfc);
   type(QStringLiteral("x"));
   EXPECT_TRUE(grid->isEditing());
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(asked, 2);
 }
 
 TEST_F(DataGridTest, EditorTextIsTheOpenEditorsLessItsSelectionWhenAsked) {
