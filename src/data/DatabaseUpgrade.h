@@ -51,6 +51,10 @@ class DatabaseUpgrade {
   // Upgrades the database open on `cn`; throws DbError (nothing changed) when it cannot.
   static UpgradeReport upgrade(Connection& cn);
 
+  // What the database lacks of db/'s tables, their columns ("TABLA.COLUMNA") and its views (a
+  // view that no longer reads counts as lacking); empty when it holds them all.
+  static QStringList missingObjects(Connection& cn);
+
   // The schema fingerprint the database records; empty when it records none (a database
   // built before fingerprints were kept).
   static QString recordedFingerprint(Connection& cn);
