@@ -329,8 +329,22 @@ bool DatabaseUpgrade::isOtherSchema(Connection& cn) {
   return !recorded.isEmpty() && recorded != DatabaseBuilder::schemaDigest();
 }
 
+bool DatabaseUpgrade::isAnotherProgramsDatabase(Connection& cn) {
+  for (const QString& table : tableStatements(cn.engine()).keys())
+    if (cn.hasTable(table)) return false;
+  return true;
+}
+
 void DatabaseUpgrade::refuseForeign(Connection& cn) {
   cn.invalidateSchemaCache();
+  if (isAnotherProgramsDatabase(cn)) {
+    const ConnectionSpec s = parseConnectionString(cn.connectionString());
+    throw DbError(kNewerDatabase, kSource,
+                  anotherProgramsDatabaseText(
+                      s.engine == Engine::Sqlite ? absolutePathAsWritten(s.file) : s.database) +
+                      QStringLiteral(" Revise que nombró la base de datos del programa; no se "
+                                     "cambió nada."));
+  }
   if (const int recorded = recordedSchemaVersion(cn); recorded > DatabaseBuilder::schemaVersion())
     throw DbError(kNewerDatabase, kSource,
                   newerDatabaseText(recorded) +
@@ -347,6 +361,13 @@ void DatabaseUpgrade::recordFingerprint(Connection& cn, const QString& fingerpri
                             "VALUES (?, ?, ?)"),
              {fingerprint, DatabaseBuilder::schemaVersion(), DatabaseBuilder::schemaDigest()},
              kSource);
+}
+
+QString anotherProgramsDatabaseText(const QString& database) {
+  return QStringLiteral(
+             "La base de datos %1 no es de este programa: no tiene ninguna de las tablas que el "
+             "programa usa.")
+      .arg(database);
 }
 
 QString newerDatabaseText(int recorded) {

@@ -484,6 +484,27 @@ TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
   EXPECT_TRUE(r.errors.contains(DatabaseBuilder::schemaDigest()));
   EXPECT_EQ(bytesOf(sibling), siblingBefore);
 
+  // Another program's database file (none of this program's tables) keeps every byte, and is
+  // named as such.
+  const QString foreign = dir.filePath(QStringLiteral("AJENA.MDB"));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(foreign).constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE TEXT); INSERT INTO "
+                           "CLIENTES VALUES (1, 'UNO');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const QByteArray foreignBefore = bytesOf(foreign);
+  r = upgrade(foreign);
+  EXPECT_EQ(r.status, 1) << r.output.toStdString();
+  EXPECT_TRUE(r.errors.contains(anotherProgramsDatabaseText(foreign))) << r.errors.toStdString();
+  EXPECT_EQ(bytesOf(foreign), foreignBefore);
+
   // A file the user may not write: told in Spanish, unchanged.
   const QString fixed = dir.filePath(QStringLiteral("FIJA.MDB"));
   DatabaseBuilder::createFile(fixed, DatabaseKind::Contribuyente);
@@ -604,6 +625,39 @@ QMap<QString, QStringList> heldRows(Connection& cn, QMap<QString, QStringList>& 
     out.sort();
   }
   return rows;
+}
+
+// A database that holds none of this program's tables is another program's: never upgraded,
+// its tables and rows as they were.
+TEST_P(DatabaseToolEngineTest, AnotherProgramsDatabaseIsNeverUpgraded) {
+  const bool file = GetParam() == Engine::Sqlite;
+  for (const QString kind : {QStringLiteral("view"), QStringLiteral("table")}) {
+    Recordset rs;
+    if (file)
+      rs.open(cn(),
+              QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE "
+                             "'sqlite_%'"),
+              {kind});
+    else
+      rs.open(cn(), QStringLiteral("SELECT %1name FROM pg_%1s WHERE schemaname = current_schema()")
+                        .arg(kind));
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext()) names << rs.field(0).toString();
+    for (const QString& name : names)
+      cn().execute(QStringLiteral("DROP %1 %2%3")
+                       .arg(kind.toUpper(), cn().quoted(name),
+                            file ? QString() : QStringLiteral(" CASCADE")));
+  }
+  cn().execute(QStringLiteral("CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE VARCHAR(40))"));
+  cn().execute(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'UNO')"));
+  const ToolRun r = upgradeThis();
+  EXPECT_EQ(r.status, 1) << r.output.toStdString();
+  EXPECT_TRUE(r.errors.contains(QStringLiteral("no es de este programa")))
+      << r.errors.toStdString();
+  cn().invalidateSchemaCache();
+  EXPECT_EQ(cn().tables().size(), 1);
+  EXPECT_TRUE(cn().hasTable(QStringLiteral("CLIENTES")));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 1);
 }
 
 // What another program took away from a database of this version.
