@@ -74,7 +74,8 @@ QString upgradeCommand(const QString& connectionString) {
       shellPath(QCoreApplication::applicationDirPath() + QStringLiteral("/q7305db")) +
       QStringLiteral(" upgrade ");
   const ConnectionSpec s = parseConnectionString(connectionString);
-  if (s.engine == Engine::Sqlite) return tool + shellPath(s.file);
+  // The file the connection opens: a relative path made absolute against the working folder.
+  if (s.engine == Engine::Sqlite) return tool + shellPath(absolutePathAsWritten(s.file));
   return tool + QStringLiteral("--host %1 --user %2 --database %3")
                     .arg(shellWord(s.host + u':' + QString::number(s.port)), shellWord(s.user),
                          shellWord(s.database));

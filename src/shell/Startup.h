@@ -28,7 +28,8 @@ QString databaseServerConnectionString(const QString& server, const QString& use
 void correctAnnexCatalog(Connection& cn);
 
 // The command that upgrades the database of `connectionString` to this program's schema (the
-// database tool beside the program, named by its path; its names quoted for the shell), and
+// database tool beside the program, named by its path; a database file by the absolute path
+// the connection opens; its names quoted for the shell), and
 // the start-up's message when the database records another schema fingerprint.
 QString upgradeCommand(const QString& connectionString);
 QString outdatedDatabaseMessage(const QString& connectionString);
