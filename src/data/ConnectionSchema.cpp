@@ -48,9 +48,11 @@ void Connection::loadSchemaCache() {
   if (cache_->schema && cache_->schema->loaded) return;
   QString sql;
   if (engine_ == Engine::Sqlite) {
+    // The tables' columns; each view's apart below, so that a view another program broke
+    // fails no reading but its own.
     sql = QStringLiteral(
         "SELECT m.name, p.name, p.type, p.\"notnull\", p.pk, m.type FROM sqlite_master m "
-        "JOIN pragma_table_info(m.name) p WHERE m.type IN ('table','view') "
+        "JOIN pragma_table_info(m.name) p WHERE m.type = 'table' "
         "AND m.name NOT LIKE 'sqlite_%' ORDER BY m.name, p.cid");
   } else {
     sql = QStringLiteral(
@@ -80,15 +82,21 @@ void Connection::loadSchemaCache() {
   std::map<QString, std::vector<std::pair<int, QString>>> pks;
   QHash<QString, QStringList> viewExpressions;  // SQLite views: select-list expressions
   QList<std::pair<QString, int>> untyped;       // SQLite view columns without a type
-  while (q.next()) {
-    const QString table = q.value(0).toString();
+  const auto addTable = [&](const QString& table, bool view) -> TableMeta& {
     const QString upperTable = table.toUpper();
     TableMeta& t = tables[upperTable];
     if (t.name.isEmpty()) {
       t.name = table;
-      t.view = q.value(5).toString() == u"view";
+      t.view = view;
       names.insert(upperTable, table);
     }
+    return t;
+  };
+  // One row: table, column, declared type, not null, place in the primary key, kind.
+  const auto addColumn = [&](const QSqlQuery& q) {
+    const QString table = q.value(0).toString();
+    const QString upperTable = table.toUpper();
+    TableMeta& t = addTable(table, q.value(5).toString() == u"view");
     ColumnInfo c = columnInfoFromDeclared(q.value(2).toString());
     c.name = q.value(1).toString();
     c.nullable = q.value(3).toInt() == 0;
@@ -105,8 +113,37 @@ void Connection::loadSchemaCache() {
       untyped.append({upperTable, int(t.columns.size())});
     }
     t.columns.push_back(std::move(c));
-  }
+  };
+  while (q.next()) addColumn(q);
   q.finish();
+  if (engine_ == Engine::Sqlite) {
+    QSqlQuery v(db_);
+    v.setForwardOnly(true);
+    const QString viewsSql = QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'view' AND name NOT LIKE 'sqlite_%'");
+    if (!v.exec(viewsSql)) throw errorFrom(v.lastError(), defaultSource(), viewsSql);
+    QStringList views;
+    while (v.next()) views << v.value(0).toString();
+    v.finish();
+    const QString columnsSql = QStringLiteral(
+        "SELECT ?, name, type, \"notnull\", pk, 'view' FROM pragma_table_info(?) ORDER BY cid");
+    for (const QString& view : std::as_const(views)) {
+      QSqlQuery c(db_);
+      c.setForwardOnly(true);
+      c.prepare(columnsSql);
+      c.addBindValue(view);
+      c.addBindValue(view);
+      if (!c.exec()) {
+        // A column or table it reads is gone (SQLITE_ERROR): it stands without columns, and
+        // reading it tells what it lacks; any other failure is the database's.
+        if ((c.lastError().nativeErrorCode().toInt() & 0xff) != SQLITE_ERROR)
+          throw errorFrom(c.lastError(), defaultSource(), columnsSql);
+        addTable(view, true);
+        continue;
+      }
+      while (c.next()) addColumn(c);
+    }
+  }
   // Computed columns of SQLite views: the type their expression stands for.
   for (const auto& [upperTable, index] : untyped) {
     TableMeta& t = tables[upperTable];

@@ -329,8 +329,22 @@ bool DatabaseUpgrade::isOtherSchema(Connection& cn) {
   return !recorded.isEmpty() && recorded != DatabaseBuilder::schemaDigest();
 }
 
+bool DatabaseUpgrade::isAnotherProgramsDatabase(Connection& cn) {
+  for (const QString& table : tableStatements(cn.engine()).keys())
+    if (cn.hasTable(table)) return false;
+  return true;
+}
+
 void DatabaseUpgrade::refuseForeign(Connection& cn) {
   cn.invalidateSchemaCache();
+  if (isAnotherProgramsDatabase(cn)) {
+    const ConnectionSpec s = parseConnectionString(cn.connectionString());
+    throw DbError(kNewerDatabase, kSource,
+                  anotherProgramsDatabaseText(
+                      s.engine == Engine::Sqlite ? absolutePathAsWritten(s.file) : s.database) +
+                      QStringLiteral(" Revise que nombró la base de datos del programa; no se "
+                                     "cambió nada."));
+  }
   if (const int recorded = recordedSchemaVersion(cn); recorded > DatabaseBuilder::schemaVersion())
     throw DbError(kNewerDatabase, kSource,
                   newerDatabaseText(recorded) +
@@ -347,6 +361,13 @@ void DatabaseUpgrade::recordFingerprint(Connection& cn, const QString& fingerpri
                             "VALUES (?, ?, ?)"),
              {fingerprint, DatabaseBuilder::schemaVersion(), DatabaseBuilder::schemaDigest()},
              kSource);
+}
+
+QString anotherProgramsDatabaseText(const QString& database) {
+  return QStringLiteral(
+             "La base de datos %1 no es de este programa: no tiene ninguna de las tablas que el "
+             "programa usa.")
+      .arg(database);
 }
 
 QString newerDatabaseText(int recorded) {
@@ -396,24 +417,53 @@ void removeLeftReferences() {
   }
 }
 
+namespace {
+// The schema db/ describes, built aside as a database file to read it from, in a folder named
+// after this process so that the next upgrade removes it if this one is killed.
+struct Reference {
+  Reference()
+      : dir(referenceFolderPrefix() + QString::number(QCoreApplication::applicationPid()) +
+            QStringLiteral("-XXXXXX")) {
+    removeLeftReferences();
+    if (!dir.isValid())
+      throw DbError(kUpgradeError, kSource,
+                    QStringLiteral("No se pudo crear una carpeta temporal para la actualización "
+                                   "en '%1'.")
+                        .arg(referenceParent()));
+    const QString path = dir.filePath(QStringLiteral("REFERENCIA.MDB"));
+    DatabaseBuilder::createFile(path, DatabaseKind::Contribuyente);
+    cn.open(DatabaseBuilder::fileConnectionString(path));
+  }
+  QTemporaryDir dir;  // outlives the connection on its file
+  Connection cn;
+};
+}  // namespace
+
+QStringList DatabaseUpgrade::missingObjects(Connection& cn) {
+  Reference reference;
+  Connection& ref = reference.cn;
+  const QStringList refViews = viewNames(ref);
+  cn.invalidateSchemaCache();
+  QStringList missing;
+  for (const QString& t : ref.tables()) {
+    if (!cn.hasTable(t)) {
+      missing << t;
+    } else if (refViews.contains(t.toUpper())) {
+      // A view that no longer reads (a column or table it reads is gone) shows no columns.
+      if (cn.columns(t).empty()) missing << t;
+    } else {
+      for (const ColumnInfo& c : ref.columns(t))
+        if (!cn.column(t, c.name)) missing << t + u'.' + c.name;
+    }
+  }
+  return missing;
+}
+
 UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
   refuseForeign(cn);
 
-  // The schema db/ describes, built aside as a database file to read it from, in a folder
-  // named after this process so that the next upgrade removes it if this one is killed.
-  removeLeftReferences();
-  QTemporaryDir dir(referenceFolderPrefix() +
-                    QString::number(QCoreApplication::applicationPid()) +
-                    QStringLiteral("-XXXXXX"));
-  if (!dir.isValid())
-    throw DbError(kUpgradeError, kSource,
-                  QStringLiteral("No se pudo crear una carpeta temporal para la actualización en "
-                                 "'%1'.")
-                      .arg(referenceParent()));
-  const QString refPath = dir.filePath(QStringLiteral("REFERENCIA.MDB"));
-  DatabaseBuilder::createFile(refPath, DatabaseKind::Contribuyente);
-  Connection ref;
-  ref.open(DatabaseBuilder::fileConnectionString(refPath));
+  Reference reference;
+  Connection& ref = reference.cn;
 
   UpgradeReport report;
   const QStringList refViews = viewNames(ref);

@@ -16,9 +16,10 @@
 //     rules) are set to db/'s rows; every other row (users, accounts, catalogs an office
 //     has edited) stays as it is;
 //   - the fingerprint of the program is recorded.
-// Tables that db/ does not know are left alone. A database that records a newer schema
-// number than the program's, or the program's number with another digest of db/, is refused
-// before anything is read or changed; where the digest is missing the upgrade records it.
+// Tables that db/ does not know are left alone. A database that holds none of db/'s tables
+// (another program's), one that records a newer schema number than the program's, or the
+// program's number with another digest of db/, is refused before anything is changed; where
+// the digest is missing the upgrade records it.
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,9 @@ struct UpgradeReport {
   QStringList catalogs;  // program catalogs set to db/'s rows
 };
 
+// What names the database `database` when it holds none of the tables this program creates:
+// another program's (every table any version of this program created is still one of db/'s).
+QString anotherProgramsDatabaseText(const QString& database);
 // What names a database of a newer program (its recorded schema number `recorded`).
 QString newerDatabaseText(int recorded);
 // What names a database that records this program's schema number with another digest of
@@ -51,6 +55,10 @@ class DatabaseUpgrade {
   // Upgrades the database open on `cn`; throws DbError (nothing changed) when it cannot.
   static UpgradeReport upgrade(Connection& cn);
 
+  // What the database lacks of db/'s tables, their columns ("TABLA.COLUMNA") and its views (a
+  // view that no longer reads counts as lacking); empty when it holds them all.
+  static QStringList missingObjects(Connection& cn);
+
   // The schema fingerprint the database records; empty when it records none (a database
   // built before fingerprints were kept).
   static QString recordedFingerprint(Connection& cn);
@@ -67,8 +75,10 @@ class DatabaseUpgrade {
   // a program built from another db/ under the same number wrote it, and neither program can
   // tell which of the two is newer, so it is neither used nor upgraded.
   static bool isOtherSchema(Connection& cn);
-  // Throws DbError, changing nothing, when the database is a newer program's or another
-  // schema's under this program's number.
+  // True when the database holds none of db/'s tables: another program's, or an empty one.
+  static bool isAnotherProgramsDatabase(Connection& cn);
+  // Throws DbError, changing nothing, when the database is another program's, a newer
+  // program's or another schema's under this program's number.
   static void refuseForeign(Connection& cn);
   // Records `fingerprint`, this program's schema number and its digest of db/ as the
   // database's (inside the caller's transaction, if any).

@@ -74,7 +74,8 @@ QString upgradeCommand(const QString& connectionString) {
       shellPath(QCoreApplication::applicationDirPath() + QStringLiteral("/q7305db")) +
       QStringLiteral(" upgrade ");
   const ConnectionSpec s = parseConnectionString(connectionString);
-  if (s.engine == Engine::Sqlite) return tool + shellPath(s.file);
+  // The file the connection opens: a relative path made absolute against the working folder.
+  if (s.engine == Engine::Sqlite) return tool + shellPath(absolutePathAsWritten(s.file));
   return tool + QStringLiteral("--host %1 --user %2 --database %3")
                     .arg(shellWord(s.host + u':' + QString::number(s.port)), shellWord(s.user),
                          shellWord(s.database));
@@ -106,7 +107,47 @@ QString otherSchemaDatabaseMessage(const QString& recordedDigest) {
                         "SEMU de su localidad; no actualice la base de datos con esta versión.");
 }
 
+namespace {
+// Where the office finds the database file it should name.
+const QString kCheckServerMdb = QStringLiteral(
+    "Revise que ServerMDB, en el archivo de configuración, nombre la carpeta de la base de datos "
+    "del programa (en la instalación del contribuyente, la base de datos está en la carpeta del "
+    "programa), o solicite apoyo al SEMU de su localidad.");
+}  // namespace
+
+QString emptyDatabaseFileMessage(const QString& file) {
+  return QStringLiteral(
+             "El archivo de la base de datos %1 está vacío: no es una base de "
+             "datos.\r\n\r\nPonga en su lugar una copia de respaldo de la base de "
+             "datos del programa. ")
+             .arg(file) +
+         kCheckServerMdb;
+}
+
+QString anotherProgramsDatabaseMessage(const QString& connectionString) {
+  const ConnectionSpec s = parseConnectionString(connectionString);
+  if (s.engine == Engine::Sqlite)
+    return anotherProgramsDatabaseText(absolutePathAsWritten(s.file)) + QStringLiteral("\r\n\r\n") +
+           kCheckServerMdb;
+  return anotherProgramsDatabaseText(
+             QStringLiteral("%1 del servidor %2")
+                 .arg(s.database, s.host + u':' + QString::number(s.port))) +
+         QStringLiteral(
+             "\r\n\r\nRevise que ServerSQLF, en el archivo de configuración, nombre el "
+             "servidor de la base de datos del programa y que en él la base de datos "
+             "%1 sea la del programa, o solicite apoyo al SEMU de su localidad.")
+             .arg(s.database);
+}
+
 QString databaseSchemaRefusal(Connection& cn, const QString& connectionString) {
+  // An empty file (a copy that did not end, a full disk) is read by SQLite as a database
+  // without tables: named as what it is. A database that holds none of the program's tables
+  // is another program's, never to be upgraded into this one's.
+  const ConnectionSpec s = parseConnectionString(connectionString);
+  if (s.engine == Engine::Sqlite && QFileInfo(absolutePathAsWritten(s.file)).size() == 0)
+    return emptyDatabaseFileMessage(absolutePathAsWritten(s.file));
+  if (DatabaseUpgrade::isAnotherProgramsDatabase(cn))
+    return anotherProgramsDatabaseMessage(connectionString);
   // A newer program's database, or one of another db/ under this program's schema number, is
   // not to be upgraded by this one.
   if (const int recorded = DatabaseUpgrade::recordedSchemaVersion(cn);

@@ -28,7 +28,8 @@ QString databaseServerConnectionString(const QString& server, const QString& use
 void correctAnnexCatalog(Connection& cn);
 
 // The command that upgrades the database of `connectionString` to this program's schema (the
-// database tool beside the program, named by its path; its names quoted for the shell), and
+// database tool beside the program, named by its path; a database file by the absolute path
+// the connection opens; its names quoted for the shell), and
 // the start-up's message when the database records another schema fingerprint.
 QString upgradeCommand(const QString& connectionString);
 QString outdatedDatabaseMessage(const QString& connectionString);
@@ -37,8 +38,13 @@ QString newerDatabaseMessage(int recordedSchema);
 // The start-up's message when the database records this program's schema number with another
 // digest of db/.
 QString otherSchemaDatabaseMessage(const QString& recordedDigest);
+// The start-up's message when the database file `file` is empty.
+QString emptyDatabaseFileMessage(const QString& file);
+// The start-up's message when the database of `connectionString` holds none of the program's
+// tables (another program's); it names no upgrade.
+QString anotherProgramsDatabaseMessage(const QString& connectionString);
 // What the start-up says of the database open on `cn` (reached through `connectionString`)
-// before working on it: one of the three messages above, or nothing for a database of this
+// before working on it: one of the messages above, or nothing for a database of this
 // program. Reads only.
 QString databaseSchemaRefusal(Connection& cn, const QString& connectionString);
 

@@ -9,8 +9,9 @@
 //
 // upgrade brings a database built by an earlier program to this program's schema, keeping
 // its rows (see DatabaseUpgrade); nothing is done when it records this program's fingerprint
-// and digest of db/, and a database of a newer program, an empty file or a read-only one is refused
-// untouched (exit status 1).
+// and digest of db/ and holds every table, column and view of db/, and a database of a newer
+// program, another program's (none of db/'s tables), an empty file or a read-only one is
+// refused untouched (exit status 1).
 //
 // Office accounts' first passwords (create-file and create-server alike) are read from
 // standard input, one line per account in the order the prompt names them, or typed at the
@@ -115,9 +116,11 @@ int upgrade(const QString& connectionString, const QString& target, bool file) {
   DatabaseUpgrade::refuseForeign(cn);
   // This program's fingerprint without its digest (a partial restore, an edit by hand) still
   // goes through the upgrade, which records the digest: without it a program built from
-  // another db/ under the same number would take the database over unrefused.
+  // another db/ under the same number would take the database over unrefused. So does one
+  // that lacks a table, a column or a view another program took away.
   if (DatabaseUpgrade::recordedFingerprint(cn) == DatabaseBuilder::fingerprint() &&
-      DatabaseUpgrade::recordedSchemaDigest(cn) == DatabaseBuilder::schemaDigest()) {
+      DatabaseUpgrade::recordedSchemaDigest(cn) == DatabaseBuilder::schemaDigest() &&
+      DatabaseUpgrade::missingObjects(cn).isEmpty()) {
     std::cout << "La base de datos " << target.toStdString() << " ya está al día.\n";
     return 0;
   }

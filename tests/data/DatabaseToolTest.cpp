@@ -5,6 +5,7 @@
 // cannot carry is refused by name, and a server password never goes into one.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -16,9 +17,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "base/Currency.h"
 #include "data/Connection.h"
 #include "data/DatabaseBuilder.h"
 #include "data/DatabaseUpgrade.h"
+#include "data/Recordset.h"
 #include "support/DbFixture.h"
 
 namespace q7305 {
@@ -481,6 +484,27 @@ TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
   EXPECT_TRUE(r.errors.contains(DatabaseBuilder::schemaDigest()));
   EXPECT_EQ(bytesOf(sibling), siblingBefore);
 
+  // Another program's database file (none of this program's tables) keeps every byte, and is
+  // named as such.
+  const QString foreign = dir.filePath(QStringLiteral("AJENA.MDB"));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(foreign).constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE TEXT); INSERT INTO "
+                           "CLIENTES VALUES (1, 'UNO');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const QByteArray foreignBefore = bytesOf(foreign);
+  r = upgrade(foreign);
+  EXPECT_EQ(r.status, 1) << r.output.toStdString();
+  EXPECT_TRUE(r.errors.contains(anotherProgramsDatabaseText(foreign))) << r.errors.toStdString();
+  EXPECT_EQ(bytesOf(foreign), foreignBefore);
+
   // A file the user may not write: told in Spanish, unchanged.
   const QString fixed = dir.filePath(QStringLiteral("FIJA.MDB"));
   DatabaseBuilder::createFile(fixed, DatabaseKind::Contribuyente);
@@ -498,16 +522,18 @@ TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
   EXPECT_EQ(bytesOf(fixed), fixedBefore);
 }
 
+// q7305db upgrade on the database open on `cn`, a file or a server's.
+ToolRun upgradeOf(Connection& cn) {
+  const ConnectionSpec s = parseConnectionString(cn.connectionString());
+  if (s.engine == Engine::Sqlite) return upgrade(s.file);
+  return runTool({QStringLiteral("upgrade"), QStringLiteral("--host"),
+                  QStringLiteral("%1:%2").arg(s.host).arg(s.port), QStringLiteral("--user"), s.user,
+                  QStringLiteral("--database"), s.database});
+}
+
 class DatabaseToolEngineTest : public test::DbTest {
  protected:
-  // q7305db upgrade on the test's database, a file or a server's.
-  ToolRun upgradeThis() {
-    const ConnectionSpec s = parseConnectionString(cn().connectionString());
-    if (s.engine == Engine::Sqlite) return upgrade(s.file);
-    return runTool({QStringLiteral("upgrade"), QStringLiteral("--host"),
-                    QStringLiteral("%1:%2").arg(s.host).arg(s.port), QStringLiteral("--user"),
-                    s.user, QStringLiteral("--database"), s.database});
-  }
+  ToolRun upgradeThis() { return upgradeOf(cn()); }
 };
 
 // A database that records this program's fingerprint and schema number with an empty or Null
@@ -542,6 +568,198 @@ TEST_P(DatabaseToolEngineTest, UpgradeRecordsAMissingDigestBesideThisProgramsFin
       << r.errors.toStdString();
   EXPECT_EQ(DatabaseUpgrade::recordedSchemaDigest(cn()), QStringLiteral("0123456789abcdef"));
 }
+
+// `sql` run on the database as another program runs it: on the file through SQLite's own
+// library as it comes, a double-quoted name no column has read as a text.
+void runAsAnotherProgram(Connection& cn, const char* sql) {
+  const ConnectionSpec s = parseConnectionString(cn.connectionString());
+  if (s.engine == Engine::Postgres) {
+    cn.execute(QString::fromUtf8(sql));
+    return;
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(
+      sqlite3_open_v2(QFile::encodeName(s.file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+      SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// Every row of every table, in the columns `columns` names for it (where empty, every table
+// and its columns now), each table's rows sorted.
+QMap<QString, QStringList> heldRows(Connection& cn, QMap<QString, QStringList>& columns) {
+  cn.invalidateSchemaCache();
+  if (columns.isEmpty()) {
+    Recordset tables;
+    tables.open(cn, cn.engine() == Engine::Sqlite
+                        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                         "AND name NOT LIKE 'sqlite_%'")
+                        : QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
+                                         "current_schema()"));
+    for (; !tables.eof(); tables.moveNext())
+      for (const ColumnInfo& c : cn.columns(tables.field(0).toString()))
+        columns[tables.field(0).toString()] << c.name;
+  }
+  QMap<QString, QStringList> rows;
+  for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+    QStringList quoted;
+    for (const QString& c : it.value()) quoted << cn.quoted(c);
+    Recordset rs;
+    rs.open(cn, QStringLiteral("SELECT %1 FROM %2")
+                    .arg(quoted.join(QStringLiteral(", ")), cn.quoted(it.key())));
+    QStringList& out = rows[it.key()];
+    for (; !rs.eof(); rs.moveNext()) {
+      QStringList values;
+      for (int i = 0; i < rs.fieldCount(); ++i) {
+        const QVariant v = rs.field(i);
+        values << (v.isNull()           ? QStringLiteral("~")
+                   : Currency::holds(v) ? Currency::fromVariant(v).toString()
+                                        : v.toString());
+      }
+      out << values.join(u'|');
+    }
+    out.sort();
+  }
+  return rows;
+}
+
+// A database that holds none of this program's tables is another program's: never upgraded,
+// its tables and rows as they were.
+TEST_P(DatabaseToolEngineTest, AnotherProgramsDatabaseIsNeverUpgraded) {
+  const bool file = GetParam() == Engine::Sqlite;
+  for (const QString kind : {QStringLiteral("view"), QStringLiteral("table")}) {
+    Recordset rs;
+    if (file)
+      rs.open(cn(),
+              QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE "
+                             "'sqlite_%'"),
+              {kind});
+    else
+      rs.open(cn(), QStringLiteral("SELECT %1name FROM pg_%1s WHERE schemaname = current_schema()")
+                        .arg(kind));
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext()) names << rs.field(0).toString();
+    for (const QString& name : names)
+      cn().execute(QStringLiteral("DROP %1 %2%3")
+                       .arg(kind.toUpper(), cn().quoted(name),
+                            file ? QString() : QStringLiteral(" CASCADE")));
+  }
+  cn().execute(QStringLiteral("CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE VARCHAR(40))"));
+  cn().execute(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'UNO')"));
+  const ToolRun r = upgradeThis();
+  EXPECT_EQ(r.status, 1) << r.output.toStdString();
+  EXPECT_TRUE(r.errors.contains(QStringLiteral("no es de este programa")))
+      << r.errors.toStdString();
+  cn().invalidateSchemaCache();
+  EXPECT_EQ(cn().tables().size(), 1);
+  EXPECT_TRUE(cn().hasTable(QStringLiteral("CLIENTES")));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 1);
+}
+
+// What another program took away from a database of this version.
+struct TakenAway {
+  const char* name;
+  bool fileOnly;        // SQLite lets it be taken from under a view; the server does not
+  const char* taken;    // another program's statement
+  const char* reading;  // a reading of what it took
+  const char* told;     // how the reading begins
+  const char* table;    // what the upgrade brings back
+  const char* column;   // nullptr: the table
+};
+
+void PrintTo(const TakenAway& c, std::ostream* os) { *os << c.name; }
+
+const char* const kNoColumn = "Una tabla de la base de datos no tiene una columna";
+const char* const kNoTable = "Falta en la base de datos una tabla";
+const TakenAway kTakenAway[] = {
+    {"Table", false, "DROP TABLE \"T_REMANENTES\"", "SELECT * FROM T_REMANENTES", kNoTable,
+     "T_REMANENTES", nullptr},
+    {"Column", false, "ALTER TABLE \"T_ANEXO_HIETU19A\" DROP COLUMN \"MONTO_IETU_ISR\"",
+     "SELECT MONTO_IETU_ISR FROM T_ANEXO_HIETU19A", kNoColumn, "T_ANEXO_HIETU19A",
+     "MONTO_IETU_ISR"},
+    {"AViewsColumn", true, "ALTER TABLE \"CAT_SUBORIGEN_SALDO\" DROP COLUMN \"LEYENDA_REF\"",
+     "SELECT * FROM SQL_CAT_SUBORIGEN", kNoColumn, "CAT_SUBORIGEN_SALDO", "LEYENDA_REF"},
+    {"AViewsTable", true, "DROP TABLE \"T_ARCHIVOS\"", "SELECT * FROM AR_GENERALES_F32", kNoTable,
+     "T_ARCHIVOS", nullptr},
+};
+
+std::vector<std::tuple<TakenAway, Engine>> takenAwayCases() {
+  std::vector<std::tuple<TakenAway, Engine>> out;
+  for (const TakenAway& c : kTakenAway)
+    for (Engine e : {Engine::Sqlite, Engine::Postgres})
+      if (!c.fileOnly || e == Engine::Sqlite) out.emplace_back(c, e);
+  return out;
+}
+
+class UpgradeAfterAnotherProgramTest
+    : public test::DbTestBase,
+      public ::testing::WithParamInterface<std::tuple<TakenAway, Engine>> {
+ protected:
+  Engine engine() const override { return std::get<1>(GetParam()); }
+  const TakenAway& c() const { return std::get<0>(GetParam()); }
+};
+
+// A database of this version from which another program took a table, a column, or (on the
+// file) a column or a table one of this program's views reads: reading what is gone names it,
+// a catalog's grid still opens, and the upgrade brings back what was taken (the view reads
+// again) keeping every row the database still holds; after it the database is up to date.
+TEST_P(UpgradeAfterAnotherProgramTest, TheUpgradeBringsBackWhatWasTakenKeepingEveryRow) {
+  const QString id = QStringLiteral("ABC010101AAA-0001-32");
+  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC) VALUES (?, ?)"),
+               {id, QStringLiteral("ABC010101AAA")});
+  cn().execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, NO_CONTROL) VALUES (?, ?)"),
+               {id, QStringLiteral("123")});
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIETU19A (ID_SOLICITUD, MES, MONTO_IETU_ISR, "
+                              "MONTO_EFECTIVO) VALUES (?, ?, ?, ?)"),
+               {id, QStringLiteral("ENERO"), Currency::parse(QStringLiteral("10.5"))->toVariant(),
+                Currency::parse(QStringLiteral("7.25"))->toVariant()});
+  cn().execute(QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, ?)"),
+               {id + QStringLiteral(".DEC"), QStringLiteral("contenido")});
+  runAsAnotherProgram(cn(), c().taken);
+  const QString gone = QString::fromLatin1(c().column ? c().column : c().table);
+
+  try {
+    Recordset rs;
+    rs.open(cn(), QString::fromLatin1(c().reading));
+    ADD_FAILURE() << "read";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.description().startsWith(QString::fromUtf8(c().told)))
+        << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(gone, Qt::CaseInsensitive))
+        << e.description().toStdString();
+  }
+  // A catalog's grid opens its table so.
+  EXPECT_NO_THROW({
+    Recordset grid;
+    grid.openTable(cn(), QStringLiteral("CAT_ALS"), {}, {}, {}, QStringLiteral("CVE_AL"),
+                   Recordset::Reading::OnDemand);
+    EXPECT_FALSE(grid.eof());
+  });
+  QMap<QString, QStringList> columns;
+  const QMap<QString, QStringList> held = heldRows(cn(), columns);
+
+  ToolRun r = upgradeOf(cn());
+  EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+  EXPECT_TRUE(r.output.startsWith(QStringLiteral("Base de datos actualizada:")))
+      << r.output.toStdString();
+  cn().invalidateSchemaCache();
+  EXPECT_TRUE(c().column ? bool(cn().column(QString::fromLatin1(c().table), gone))
+                         : cn().hasTable(gone));
+  EXPECT_NO_THROW({
+    Recordset rs;
+    rs.open(cn(), QString::fromLatin1(c().reading));
+  });
+  EXPECT_EQ(heldRows(cn(), columns), held);
+  r = upgradeOf(cn());
+  EXPECT_TRUE(r.output.contains(QStringLiteral("ya está al día."))) << r.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, UpgradeAfterAnotherProgramTest,
+                         ::testing::ValuesIn(takenAwayCases()), test::caseOnEngineName<TakenAway>);
 
 Q7305_DB_ENGINES(DatabaseToolEngineTest);
 

@@ -1,4 +1,6 @@
 // The shell against real databases: start-up, login, password change.
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -262,6 +264,51 @@ TEST_P(SchemaRefusalTest, TheStartUpNamesADatabaseOfAnotherSchemaAndChangesNothi
   }
   EXPECT_TRUE(otherSchemaDatabaseMessage(other).contains(other));
   EXPECT_TRUE(otherSchemaDatabaseMessage(other).contains(DatabaseBuilder::schemaDigest()));
+}
+
+// Makes the test's database another program's: none of this program's tables or views, one
+// table of its own with a row.
+void makeAnotherProgramsDatabase(Connection& cn) {
+  const bool file = cn.engine() == Engine::Sqlite;
+  for (const QString kind : {QStringLiteral("view"), QStringLiteral("table")}) {
+    Recordset rs;
+    if (file)
+      rs.open(cn,
+              QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE "
+                             "'sqlite_%'"),
+              {kind});
+    else
+      rs.open(cn, QStringLiteral("SELECT %1name FROM pg_%1s WHERE schemaname = current_schema()")
+                      .arg(kind));
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext()) names << rs.field(0).toString();
+    for (const QString& name : names)
+      cn.execute(
+          QStringLiteral("DROP %1 %2%3")
+              .arg(kind.toUpper(), cn.quoted(name), file ? QString() : QStringLiteral(" CASCADE")));
+  }
+  cn.execute(QStringLiteral("CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE VARCHAR(40))"));
+  cn.execute(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'UNO')"));
+  cn.invalidateSchemaCache();
+}
+
+// A database that holds none of this program's tables is another program's: named as such,
+// on the file with its path and ServerMDB, on the server with ServerSQLF and the database,
+// never with the upgrade.
+TEST_P(SchemaRefusalTest, AnotherProgramsDatabaseIsNamedWithoutTheUpgrade) {
+  makeAnotherProgramsDatabase(cn());
+  const QString message = databaseSchemaRefusal(cn(), gsConexion);
+  EXPECT_EQ(message, anotherProgramsDatabaseMessage(gsConexion));
+  const ConnectionSpec s = parseConnectionString(gsConexion);
+  const QStringList named =
+      GetParam() == Engine::Sqlite
+          ? QStringList{QStringLiteral("La base de datos ") + s.file, QStringLiteral("ServerMDB")}
+          : QStringList{QStringLiteral("La base de datos %1 del servidor").arg(s.database),
+                        QStringLiteral("ServerSQLF")};
+  for (const QString& n : named) EXPECT_TRUE(message.contains(n)) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("no es de este programa"))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("q7305db"))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("upgrade"))) << message.toStdString();
 }
 
 Q7305_DB_ENGINES(SchemaRefusalTest);
@@ -560,6 +607,56 @@ TEST_P(StartupDbTest, ThePasswordChangeTellsWhyTheDatabaseCannotBeOpened) {
     EXPECT_EQ(texts(), QStringList{c.told});
     ASSERT_FALSE(ui().messages.empty());
     EXPECT_EQ(ui().messages.front().title, QStringLiteral("Error!!!"));
+  }
+}
+
+// Another program's database file, or an empty file, in the place of the database: one box
+// that names it as such (no upgrade), and the file keeps every byte.
+TEST_P(StartupDbTest, AnotherProgramsFileOrAnEmptyOneIsNamedAndLeftAsItIs) {
+  officeIni();
+  cn().close();
+  const QString file = databasePath();
+  const struct {
+    const char* name;
+    const char* sql;  // another program's database; nullptr: an empty file
+    QString message;
+  } cases[] = {
+      {"another program's",
+       "CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE TEXT); INSERT INTO "
+       "CLIENTES VALUES (1, 'UNO');",
+       anotherProgramsDatabaseMessage(databaseFileConnectionString(programDir()))},
+      {"empty", nullptr, emptyDatabaseFileMessage(file)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui().reset();
+    ASSERT_TRUE(QFile::remove(file));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    if (c.sql) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(
+          sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+          SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    EXPECT_EQ(runStartup(), StartupOutcome::Ended);
+    EXPECT_EQ(texts(), QStringList{c.message});
+    ASSERT_EQ(ui().messages.size(), 1u);
+    EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
+    EXPECT_TRUE(c.message.contains(file)) << c.message.toStdString();
+    EXPECT_TRUE(c.message.contains(QStringLiteral("ServerMDB"))) << c.message.toStdString();
+    EXPECT_FALSE(c.message.contains(QStringLiteral("q7305db"))) << c.message.toStdString();
+    gcnConexion.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
   }
 }
 

@@ -106,13 +106,17 @@ TEST_F(StartupTest, UpgradeCommandNamesTheDatabaseWholeForTheShell) {
         << command.toStdString();
     EXPECT_FALSE(command.contains(QStringLiteral("a;b.MDB")));
   }
-  for (const char* folder :
-       {"/srv/q73", "/srv/a b", "/srv/$HOME", "/srv/a\"b", "/srv/`x`", "/srv/it's", "/srv/¡sí!"}) {
+  // A relative folder is named as the connection opens it, against the working folder: the
+  // command runs from any folder.
+  for (const char* folder : {"/srv/q73", "/srv/a b", "/srv/$HOME", "/srv/a\"b", "/srv/`x`",
+                             "/srv/it's", "/srv/¡sí!", "../compartida"}) {
     SCOPED_TRACE(folder);
-    const QString command = upgradeCommand(databaseFileConnectionString(QString::fromUtf8(folder)));
-    EXPECT_EQ(shellWords(command),
-              QStringList({databaseTool(), QStringLiteral("upgrade"),
-                           QString::fromUtf8(folder) + QStringLiteral("/BDQ73.MDB")}))
+    const QString written = QString::fromUtf8(folder);
+    const QString absolute =
+        written.startsWith(u'/') ? written : QDir::currentPath() + u'/' + written;
+    const QString command = upgradeCommand(databaseFileConnectionString(written));
+    EXPECT_EQ(shellWords(command), QStringList({databaseTool(), QStringLiteral("upgrade"),
+                                                absolute + QStringLiteral("/BDQ73.MDB")}))
         << command.toStdString();
   }
 }
