@@ -150,10 +150,9 @@ void Connection::loadSchemaCache() {
     if (!viewExpressions.contains(upperTable)) {
       QSqlQuery v(db_);
       QString text;
-      if (v.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = '%1'")
-                     .arg(QString(t.name).replace(QLatin1Char('\''), QStringLiteral("''")))) &&
-          v.next())
-        text = v.value(0).toString();
+      v.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"));
+      v.addBindValue(t.name);
+      if (v.exec() && v.next()) text = v.value(0).toString();
       static const QRegularExpression body(QStringLiteral("\\bAS\\s+(SELECT\\b.*)$"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
