@@ -75,7 +75,7 @@ void FilteredLineEdit::insertStorable(const QString& text, bool dropped) {
   QString filtered = acceptText(withoutUnstorableCharacters(
       withoutRefusedControlCharacters(filterText(keyPress, pesos)), &droppedAfter));
   if (droppedAfter && !dropped) ui().beep();
-  if (filtered.isEmpty() || !withinAmountLimit(filtered)) return;
+  if (filtered.isEmpty() || !withinLimits(filtered)) return;
   insert(filtered);  // reports textEdited itself, hence changed()
 }
 
@@ -95,8 +95,7 @@ void FilteredLineEdit::typeEachCharacter(const QString& plain) {
   }
 }
 
-bool FilteredLineEdit::withinAmountLimit(const QString& text) const {
-  if (!amountLimit_) return true;
+bool FilteredLineEdit::withinLimits(const QString& text) const {
   QString next = QLineEdit::text();
   int at = cursorPosition();
   if (hasSelectedText()) {
@@ -105,7 +104,7 @@ bool FilteredLineEdit::withinAmountLimit(const QString& text) const {
   }
   next.insert(at, text);
   if (maxLength() > 0 && next.size() > maxLength()) next.truncate(maxLength());
-  if (!Currency::beyondRange(next.trimmed())) return true;
+  if (!(amountLimit_ && Currency::beyondRange(next.trimmed())) && admits(next)) return true;
   ui().beep();
   return false;
 }
@@ -173,7 +172,7 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString text = acceptText(QString(QChar(key)));
-  if (text.isEmpty() || !withinAmountLimit(text)) {
+  if (text.isEmpty() || !withinLimits(text)) {
     event->accept();
     return;
   }

@@ -71,10 +71,14 @@ class FilteredLineEdit : public QLineEdit {
   virtual QString acceptText(const QString& text) { return text; }
   // True when the subclass handled the (already filtered) character itself.
   virtual bool handleKey(int /*key*/) { return false; }
+  // False when `next`, the whole text that typed or pasted input would leave, holds a value
+  // the box may not take: the input is then refused whole, with a beep, as past the amount limit.
+  virtual bool admits(const QString& /*next*/) const { return true; }
 
  private:
-  // False (after a beep) when inserting `text` at the cursor breaks the amount limit.
-  bool withinAmountLimit(const QString& text) const;
+  // False (after a beep) when inserting `text` at the cursor breaks the amount limit or leaves
+  // a text the box does not admit.
+  bool withinLimits(const QString& text) const;
   void typeEachCharacter(const QString& text);
   // Inserts text already made storable (`dropped`: something went, told by a beep).
   void insertStorable(const QString& text, bool dropped);

@@ -37,6 +37,13 @@ QString NumericEdit::acceptText(const QString& text) {
   return out;
 }
 
+bool NumericEdit::admits(const QString& next) const {
+  // A sign or a point alone is no value yet.
+  bool ok = false;
+  const double d = next.trimmed().toDouble(&ok);
+  return !ok || (d >= min_ && d <= max_);
+}
+
 bool NumericEdit::isInRange() const {
   const QVariant v = value();
   if (v.isNull()) return true;

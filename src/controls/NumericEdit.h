@@ -16,8 +16,9 @@ class NumericEdit : public FilteredLineEdit {
 
   void setDecimals(int decimals);
   int decimals() const { return decimals_; }
-  // Limits of the value; a typed value outside them is kept for the window to
-  // judge (isInRange()), as the text the user typed.
+  // Limits of the value: a key or a paste that would take it outside them is refused with a
+  // beep (a range that holds 0 lets every beginning of a value within it be typed). A value
+  // the program puts in (setValue, setText) is kept as it is, in range or not.
   void setRange(double minimum, double maximum);
   double minimum() const { return min_; }
   double maximum() const { return max_; }
@@ -31,6 +32,7 @@ class NumericEdit : public FilteredLineEdit {
 
  protected:
   QString acceptText(const QString& text) override;
+  bool admits(const QString& next) const override;
 
  private:
   int decimals_ = 0;

@@ -530,6 +530,52 @@ TEST_F(EditControlsTest, NumericEditKeepsEmptyApartFromZero) {
   EXPECT_FALSE(n.isInRange());
 }
 
+// Typed or pasted, what would leave the box past its range is refused whole, with a beep, as
+// the amount boxes refuse an amount past money's range; a value the program put in past it
+// stays as it is, and keys that bring it back are taken.
+TEST_F(EditControlsTest, NumericEditRefusesInputPastItsRange) {
+  NumericEdit n;
+  n.setDecimals(1);
+  n.setRange(-100, 100);
+  QTest::keyClicks(&n, QStringLiteral("1005"));
+  EXPECT_EQ(n.text(), QStringLiteral("100"));
+  EXPECT_EQ(ui().beeps, 1);
+  QTest::keyClicks(&n, QStringLiteral(".0"));  // 100.0, the end, and 100. on the way
+  EXPECT_EQ(n.text(), QStringLiteral("100.0"));
+  n.clear();
+  QTest::keyClicks(&n, QStringLiteral("-100.1"));
+  EXPECT_EQ(n.text(), QStringLiteral("-100."));
+  EXPECT_EQ(ui().beeps, 2);
+  // In front of what is there, and over a selection.
+  n.setText(QStringLiteral("10"));
+  n.home(false);
+  QTest::keyClicks(&n, QStringLiteral("9"));
+  EXPECT_EQ(n.text(), QStringLiteral("10"));
+  EXPECT_EQ(ui().beeps, 3);
+  n.setSelection(0, 1);
+  QTest::keyClicks(&n, QStringLiteral("9"));
+  EXPECT_EQ(n.text(), QStringLiteral("90"));
+  // A paste past the range goes whole, not cut to what fits.
+  n.clear();
+  QApplication::clipboard()->setText(QStringLiteral("150"));
+  n.pasteFiltered();
+  EXPECT_TRUE(n.isEmpty());
+  EXPECT_EQ(ui().beeps, 4);
+  QApplication::clipboard()->setText(QStringLiteral("15"));
+  n.pasteFiltered();
+  EXPECT_EQ(n.text(), QStringLiteral("15"));
+
+  n.setValue(QVariant(250));
+  EXPECT_EQ(n.text(), QStringLiteral("250.0"));
+  n.end(false);
+  QTest::keyClicks(&n, QStringLiteral("5"));
+  EXPECT_EQ(n.text(), QStringLiteral("250.0"));
+  EXPECT_EQ(ui().beeps, 5);
+  n.selectAll();
+  QTest::keyClicks(&n, QStringLiteral("25"));
+  EXPECT_EQ(n.text(), QStringLiteral("25"));
+}
+
 TEST_F(EditControlsTest, DateComboKeepsTypedTextForTheWindowToJudge) {
   DateCombo d;
   EXPECT_TRUE(d.isEmpty());

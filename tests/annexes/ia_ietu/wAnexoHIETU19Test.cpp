@@ -531,7 +531,7 @@ TEST_P(Anexo14, KeyFiltersOfTheFields) {
       {W::A, "-3", "3", false},
       {1, "12a3;", "123", true},                  // operation numbers: digits only, with a beep
       {W::NO_OPERACION, "ab-1;", "AB-1", false},  // any key, upper case, ";" dropped
-      {W::F, "12345", "1234", false},             // F: at most 9999.9999
+      {W::F, "12345", "1234", true},              // F: at most 9999.9999, past it a beep
       {W::F, "17.12345", "17.1234", false},
       {W::F, "-5", "5", false},
   };
