@@ -397,7 +397,13 @@ bool DataGrid::storeRow() {
     }
   } catch (const DbError& e) {
     if (work) work->rollback();
-    if (written) undoStore(before);  // nothing was stored (a failed commit included)
+    if (written) {
+      undoStore(before);  // nothing was stored (a failed commit included)
+    } else if (isColumnsChangedElsewhere(e)) {
+      // Refused for another program's change of the table's columns: the one refusal, answered
+      // as another user's change is.
+      model_->readRowAgain();
+    }
     if (onEditRow) followEditRow();
     showError(e);
     return false;

@@ -532,13 +532,15 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
 void AnnexWindow::readHeaderAgain(const std::exception_ptr& failure) {
   // The store was rolled back: the recordset holds what is stored, not what was written.
   // The boxes keep what was typed; after another user's change the next store compares
-  // against the row as that user left it (Restaurar shows it).
+  // against the row as that user left it (Restaurar shows it). So it does after the server
+  // refused a statement prepared before another program changed the table's columns: the row
+  // is read again with them, and the next store stores.
   Recordset& rs = header();
   bool refused = false;
   try {
     std::rethrow_exception(failure);
   } catch (const DbError& e) {
-    refused = isRowChangedByAnotherUser(e);
+    refused = isRowChangedByAnotherUser(e) || isColumnsChangedElsewhere(e);
   } catch (...) {
   }
   try {
