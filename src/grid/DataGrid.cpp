@@ -67,13 +67,17 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent) {
   });
 }
 
+QString DataGrid::eventLabel(const char* event) const {
+  const QString name = objectName().isEmpty() ? QStringLiteral("DataGrid") : objectName();
+  return name + QLatin1Char('_') + QLatin1String(event);
+}
+
 bool DataGrid::guarded(const char* event, const std::function<void()>& hook) {
   try {
     hook();
     return true;
   } catch (...) {
-    const QString name = objectName().isEmpty() ? QStringLiteral("DataGrid") : objectName();
-    sg_MostrarError(name + QLatin1Char('_') + QLatin1String(event));
+    sg_MostrarError(eventLabel(event));
     return false;
   }
 }

@@ -475,7 +475,8 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
     // have deleted the request meanwhile, and no annex row outlives its request. Its box shows
     // once the transaction has ended.
     UnitOfWork tx(rs.connection() ? *rs.connection() : gcnConexion);
-    if (!requestStillStored(rs.connection() ? *rs.connection() : gcnConexion, gsIdSolicitud)) {
+    if (!requestStillStored(rs.connection() ? *rs.connection() : gcnConexion, gsIdSolicitud,
+                            def_.labels.save)) {
       tx.rollback();
       return false;
     }
