@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "data/Connection.h"
+#include "data/RowConflict.h"
 
 namespace q7305 {
 
@@ -38,13 +39,6 @@ inline const QString kFileReplaced =
 inline QString fileNotFound(const QString& path) {
   return QStringLiteral("No se encontró el archivo de la base de datos '%1'.").arg(path);
 }
-
-// How the server's refusal of a plan it prepared before another session changed the columns
-// it reads is told (its own words follow): the unit of work stored nothing, and its next try
-// prepares the plan again.
-inline const QString kColumnsChanged = QStringLiteral(
-    "Otro programa cambió las columnas de la tabla mientras se guardaba; no se guardó nada. "
-    "Vuelva a intentarlo.");
 
 // The server connection's own handle, asked of the driver each time: the driver may end it.
 PGconn* pgHandle(const QSqlDatabase& db);

@@ -35,6 +35,19 @@ inline bool isRowChangedByAnotherUser(const DbError& e) {
   return e.number() == kRowChangedByAnotherUser;
 }
 
+// The server refused a statement of a unit of work that it prepared before another program
+// changed the columns it reads (0A000, its own words follow the text): nothing was stored, and
+// the next try prepares the statement again. A window answers it as it answers another user's
+// change: the row read again, with the columns as they are now, what was typed kept; the next
+// try then stores, compared with that reading.
+inline const QString kColumnsChanged = QStringLiteral(
+    "Otro programa cambió las columnas de la tabla mientras se guardaba; no se guardó nada. "
+    "Vuelva a intentarlo.");
+
+inline bool isColumnsChangedElsewhere(const DbError& e) {
+  return e.description().startsWith(kColumnsChanged);
+}
+
 // The store is refused naming the column, never made without the value nor with it in another
 // column.
 inline constexpr long kColumnGone = 3265;

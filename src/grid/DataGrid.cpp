@@ -67,13 +67,17 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent) {
   });
 }
 
+QString DataGrid::eventLabel(const char* event) const {
+  const QString name = objectName().isEmpty() ? QStringLiteral("DataGrid") : objectName();
+  return name + QLatin1Char('_') + QLatin1String(event);
+}
+
 bool DataGrid::guarded(const char* event, const std::function<void()>& hook) {
   try {
     hook();
     return true;
   } catch (...) {
-    const QString name = objectName().isEmpty() ? QStringLiteral("DataGrid") : objectName();
-    sg_MostrarError(name + QLatin1Char('_') + QLatin1String(event));
+    sg_MostrarError(eventLabel(event));
     return false;
   }
 }
@@ -397,7 +401,13 @@ bool DataGrid::storeRow() {
     }
   } catch (const DbError& e) {
     if (work) work->rollback();
-    if (written) undoStore(before);  // nothing was stored (a failed commit included)
+    if (written) {
+      undoStore(before);  // nothing was stored (a failed commit included)
+    } else if (isColumnsChangedElsewhere(e)) {
+      // Refused for another program's change of the table's columns: the one refusal, answered
+      // as another user's change is.
+      model_->readRowAgain();
+    }
     if (onEditRow) followEditRow();
     showError(e);
     return false;

@@ -263,6 +263,10 @@ class DataGrid : public QFrame {
   // but a duplicate key.
   void showError(const DbError& e,
                  const QString& failed = QStringLiteral("No se pudo guardar el registro."));
+  // The label of a hook's failure at run time: the grid's name and the event
+  // ("SSOleDBGrid_BeforeUpdate"), what the box of a failed row store names (storing()'s
+  // statements name it too).
+  QString eventLabel(const char* event) const;
 
  private:
   friend class GridView;

@@ -370,6 +370,24 @@ void GridModel::keepTyped(const QVariantList& asRead) {
   if (columnCount() > 0) emit dataChanged(index(rowIndex, 0), index(rowIndex, columnCount() - 1));
 }
 
+void GridModel::readRowAgain() {
+  if (!editing_ || editIsNew_ || !source_) return;
+  // The row as read before, then the rows read again from the database with the columns as
+  // they are now; the edit goes to the row holding its key (none: the next store says so).
+  QVariantList asRead;
+  for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(editRow_, columns_[c]);
+  const PendingState state = pendingState();
+  try {
+    source_->requery();
+  } catch (const DbError&) {
+    return;  // the rows read before stay, and the edit with them
+  }
+  restorePending(state);
+  if (!editing_) return;
+  editFieldsVersion_ = source_->fieldsVersion();
+  keepTyped(asRead);
+}
+
 void GridModel::cancelPending() {
   if (!editing_) return;
   const int rowIndex = editRow();

@@ -87,6 +87,12 @@ class GridModel : public QAbstractTableModel {
   // kept), so that nothing is stored that the user has not seen; and so it is, nothing
   // stored, when no row holds the key any more.
   void storePending();
+  // After a store refused before anything was written because the server had prepared a
+  // statement before another program changed the table's columns (the unit rolled back): the
+  // rows read again, and the row in edit as after a refusal for another user's change (its
+  // key found, the cells the user left showing the row as now read, what the user changed
+  // kept), so that the next store stores it, compared with that reading.
+  void readRowAgain();
   // The data fields the row check reads together to compute or check the cells a store
   // writes: one group per formula with its inputs, or per check across cells. A store of a
   // row that writes a field of a group also expects the group's other fields to hold what

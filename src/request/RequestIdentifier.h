@@ -52,18 +52,16 @@ void showRequestGone(const QString& id, RowStore store = RowStore::Save);
 // in the request table of its format, which then stays until the transaction ends (another
 // user cannot delete it in between); otherwise tells the user that the request no longer
 // exists (showRequestGone with `store`) and returns false. Rows of a request are stored only
-// after it: none outlives it. `source` names the command in the box of a failed read (a lock
-// waited for past the wait, say).
-bool requestStillStored(Connection& cn, const QString& id,
-                        const QString& source = QStringLiteral("requestStillStored"),
+// after it: none outlives it. `source` names the clerk's command in the box of a failed read (a
+// lock waited for past the wait, say).
+bool requestStillStored(Connection& cn, const QString& id, const QString& source,
                         RowStore store = RowStore::Save);
 // Inside the caller's transaction on `cn`: the request `id`'s row, when it has one, locked
 // against every other writer until the transaction ends; false when it has none (nothing is
 // told). A save or a row store of any of its annexes, which keeps the row from its first
 // statement (requestStillStored), waits for it, and it for them. (The database file's
 // transactions hold its write lock from their start.) `source` as for requestStillStored.
-bool lockRequestRow(Connection& cn, const QString& id,
-                    const QString& source = QStringLiteral("lockRequestRow"));
+bool lockRequestRow(Connection& cn, const QString& id, const QString& source);
 
 // The main table of every annex, in the order they are re-keyed.
 const QStringList& annexMainTables();

@@ -279,7 +279,7 @@ class DeletedHeaderRows : public test::AnnexFixture,
   // on `own`: the request kept, the header's locking read, the rows its sums read (how many),
   // the header stored.
   int saveAsAnotherUser(Connection& own, const QString& rows) {
-    if (!requestStillStored(own, gsIdSolicitud))
+    if (!requestStillStored(own, gsIdSolicitud, test::kOtherClerk))
       throw DbError(0, QStringLiteral("test"), QStringLiteral("no request"));
     own.scalar(QStringLiteral("SELECT ID_SOLICITUD FROM %1 WHERE ID_SOLICITUD = ? FOR UPDATE")
                    .arg(headerTable),
@@ -528,7 +528,7 @@ TEST_P(DeletedHeaderRows, EliminarMeetsARowStoreAndARequestDeleteWithoutDeadlock
   } kSteps[] = {
       {"a row store",
        [&](Connection& own) {
-         requestStillStored(own, id);
+         requestStillStored(own, id, test::kOtherClerk);
          own.execute(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE ID_SOLICITUD = ?")
                          .arg(rows, own.quoted(column)),
                      {id});
@@ -555,6 +555,58 @@ TEST_P(DeletedHeaderRows, EliminarMeetsARowStoreAndARequestDeleteWithoutDeadlock
     EXPECT_EQ(count(rows), 0);
     EXPECT_EQ(grid(*w)->rows(), 0);
   }
+}
+
+// On the server, another clerk's unit holding the request row past the wait: the refusal of a
+// row store, of Guardar and of Eliminar over a row without its header (ANEXO 7B, whose header
+// is always there: of Eliminar) names the clerk's command in its one box, and nothing is
+// stored or deleted.
+TEST_P(DeletedHeaderRows, ARefusalPastTheWaitNamesTheCommand) {
+  if (engine() != Engine::Postgres) GTEST_SKIP() << "one store at a time holds the file";
+  std::optional<ScopedClock> clock;
+  if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
+  {
+    auto w = openOverHeader();
+    {
+      SCOPED_TRACE("a row store");
+      DataGrid* g = grid(*w);
+      g->setRow(g->rows());
+      for (const auto& [col, v] : c().row) g->setCellValue(col, v);
+      ui().reset();
+      ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // the row's questions
+      const QString failure = test::whileRequestHeld(cn(), gsConexion, gsIdSolicitud,
+                                                     [&] { EXPECT_FALSE(g->update()); });
+      EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+      EXPECT_EQ(texts().filter(QStringLiteral("Error")).size(), 1)
+          << texts().join(u'|').toStdString();
+      test::expectWaitNamesTheCommand(g->eventLabel("BeforeUpdate"));
+      EXPECT_EQ(count(rowsTable(*w)), 0);
+      g->cancelUpdate();
+    }
+    SCOPED_TRACE("Guardar");
+    ui().reset();
+    const QString failure = test::whileRequestHeld(cn(), gsConexion, gsIdSolicitud,
+                                                   [&] { EXPECT_FALSE(w->ps_GuardarDatos(true)); });
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+    test::expectWaitNamesTheCommand(w->def().labels.save);
+    EXPECT_EQ(count(headerTable), 1);
+  }
+  cn().execute(QStringLiteral("DELETE FROM %1").arg(headerTable));
+  SCOPED_TRACE("Eliminar");
+  auto w = c().keepsHeader ? openOverHeader() : openOverRowWithoutHeader();
+  const QString rows = rowsTable(*w);
+  const int before = count(rows);
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  const QString failure =
+      test::whileRequestHeld(cn(), gsConexion, gsIdSolicitud, [&] { w->btnEliminar_Click(); });
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  // The question and the one box.
+  EXPECT_EQ(texts().size(), 2) << texts().join(u'|').toStdString();
+  test::expectWaitNamesTheCommand(w->def().labels.remove);
+  EXPECT_EQ(count(rows), before);
+  EXPECT_EQ(count(headerTable), c().keepsHeader ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Annexes, DeletedHeaderRows,

@@ -23,6 +23,7 @@
 #include <tuple>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/OtherClerk.h"
 #include "annexes/TypedRows.h"
 #include "annexes/carryforward/wAnexoEstimulos.h"
 #include "annexes/carryforward/wAnexoHTISR10A.h"
@@ -38,6 +39,7 @@
 #include "annexes/framework/CompaniesGrid.h"
 #include "annexes/framework/PaymentsGrid.h"
 #include "annexes/framework/RetentionGrid.h"
+#include "annexes/framework/TotalsRowWindow.h"
 #include "annexes/ia_ietu/wAnexoHIETU19.h"
 #include "annexes/ia_ietu/wAnexoHIETU19A.h"
 #include "annexes/ia_ietu/wAnexoHTIA2.h"
@@ -246,6 +248,7 @@ Mend creditedMend(int followed, const char* sum) {
           sum};
 }
 
+// One per window: a row that passes its grid's checks, whose store pushes the sum past the range.
 const RangeCase kCases[] = {
     {"Anexo8A",
      test::annexWindow<wAnexoHTRDIV>(),
@@ -660,7 +663,10 @@ const RangeCase kCases[] = {
            {YearsToRecoverGrid::C_FECHAPRE, "30/03/2008"},
            {YearsToRecoverGrid::D_MONTOH, "9000"},
            {YearsToRecoverGrid::E_MONTOA, "9500"}}}},
-    // The derived cells of a row: refused in the row's checks, the column named.
+};
+
+// The derived cells of a row: refused in the row's checks, the column named.
+const RangeCase kRowCheckCases[] = {
     {"Anexo10CGain",
      test::annexWindow<wAnexoHTRC>(),
      "ANEXO 10C",
@@ -754,6 +760,12 @@ const RangeCase kCases[] = {
      "ACREDITABLE EN EL EXT. EN M.N."},
 };
 
+std::vector<RangeCase> everyCase() {
+  std::vector<RangeCase> out(std::begin(kCases), std::end(kCases));
+  out.insert(out.end(), std::begin(kRowCheckCases), std::end(kRowCheckCases));
+  return out;
+}
+
 // The failure of field `caption`'s sum in `annex`.
 QString pastTheRange(const QString& caption, const QString& annex, bool below) {
   return QStringLiteral("La suma del campo ") + caption + QStringLiteral(" del ") + annex +
@@ -838,8 +850,43 @@ TEST_P(FollowedSumsRange, ARowThatPushesAFollowedFieldPastMoneysRangeIsNotStored
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Annexes, FollowedSumsRange,
+// On the server, another clerk's unit holding the request row past the wait: a row store is
+// refused in one box that names the clerk's command (the grid's row store; in the totals-row
+// windows the totals step it runs), nothing stored. (On the file one store at a time holds it.)
+class RowStorePastTheWait : public FollowedSumsRange {};
+
+TEST_P(RowStorePastTheWait, NamesItsCommand) {
+  std::optional<ScopedClock> clock;
+  if (c().today) clock.emplace(QDateTime(*c().today, QTime(10, 0)));
+  std::unique_ptr<AnnexWindow> w = c().open();
+  storeHeader(w->def().table, c().header);
+  ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
+  const QString rows = w->grid(c().grid)->def().table;
+  DataGrid* g = w->grid(c().grid)->grid();
+  if (auto* pages = w->gridPages()) pages->setCurrentIndex(c().grid);
+  const int before = count(rows);
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};  // the row's question, where the grid asks one
+  g->setRow(g->rows());
+  for (const auto& [col, v] : c().first.empty() ? c().row : c().first) g->setCellValue(col, v);
+  const QString failure =
+      test::whileRequestHeld(cn(), gsConexion, gsIdSolicitud, [&] { EXPECT_FALSE(g->update()); });
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(texts().filter(QStringLiteral("Error")).size(), 1) << texts().join(u'|').toStdString();
+  const auto* totals = dynamic_cast<const TotalsRowWindow*>(w.get());
+  test::expectWaitNamesTheCommand(totals ? totals->totalsDef().totalsLabel
+                                         : g->eventLabel("BeforeUpdate"));
+  EXPECT_EQ(count(rows), before);
+  EXPECT_TRUE(g->isEditing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Annexes, RowStorePastTheWait,
                          ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Engine::Postgres)),
+                         test::caseOnEngineName<RangeCase>);
+
+INSTANTIATE_TEST_SUITE_P(Annexes, FollowedSumsRange,
+                         ::testing::Combine(::testing::ValuesIn(everyCase()),
                                             ::testing::Values(Engine::Sqlite, Engine::Postgres)),
                          test::caseOnEngineName<RangeCase>);
 

@@ -24,10 +24,16 @@
 #include <future>
 #include <thread>
 
+#include "base/UiServices.h"
 #include "data/Connection.h"
+#include "data/DatabaseBusy.h"
 #include "data/DbError.h"
+#include "request/RequestIdentifier.h"
 
 namespace q7305::test {
+
+// What another clerk's unit names as its command in the tests.
+inline const QString kOtherClerk = QStringLiteral("otro usuario");
 
 // The server session (backend) of a connection.
 inline QVariant serverSession(Connection& cn) {
@@ -129,6 +135,36 @@ class OtherClerk {
   QVariant session_;
   std::atomic<bool> ended_ = false;
 };
+
+// On the server, the window's `step` while another clerk's unit holds the request row locked
+// (as its Eliminar does) until the step has returned, the waits of `window` (the window's
+// connection) cut short meanwhile: the step meets it past its wait. The clerk's failure (empty
+// when none).
+inline QString whileRequestHeld(Connection& window, const QString& connection, const QString& id,
+                                const std::function<void()>& step) {
+  std::atomic<bool> done = false;
+  OtherClerk clerk(
+      connection, [&](Connection& own) { lockRequestRow(own, id, kOtherClerk); },
+      [&](Connection&) { return !done; });
+  clerk.waitUntilHolding();
+  window.execute(QStringLiteral("SET lock_timeout = 300"));
+  step();
+  window.execute(QStringLiteral("SET lock_timeout = %1").arg(kBusyWaitMs));
+  done = true;
+  clerk.join();
+  return clerk.failure;
+}
+
+// The last box is a refusal past the wait (3260) that names the clerk's command: its `label` on
+// the second line and in the title, no function of the program.
+inline void expectWaitNamesTheCommand(const QString& label) {
+  ASSERT_FALSE(scriptedUi()->messages.empty());
+  const MessageCall& box = scriptedUi()->messages.back();
+  EXPECT_TRUE(
+      box.text.startsWith(QStringLiteral("Error: 3260\r\n") + label + QStringLiteral("\r\n")))
+      << box.text.toStdString();
+  EXPECT_EQ(box.title, label + QStringLiteral("..."));
+}
 
 // The window's `step`, its unit held where holdDeletesFrom says, while another clerk's `work`
 // runs in a unit of its own on `connection`: the work begins once the window is held, the

@@ -695,30 +695,43 @@ TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
 }
 
 // Another program adds a column to the header's table while the window shows its row. On the
-// file the save finds the row by the columns shown and stores at once. The server refuses
-// first the statement it prepared before the change, and the rows read again: the row shown
-// was read with other columns, so the next Guardar is refused as for another user's change
-// (the row read again, what the clerk typed kept), and the one after it stores.
+// file the save finds the row by the columns shown and stores at once. The server refuses,
+// once, the statement it prepared before the change, and that refusal is answered as another
+// user's change is (the row read again, what the clerk typed kept): the next Guardar stores.
+// Another user's change made meanwhile is refused once, as ever, and kept.
 TEST_P(OtherUsersHeaderTest, AHeaderSaveAfterAnotherProgramAddsAColumnStoresWhatIsTyped) {
-  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
-  wAnexoHTIVA w;
-  ASSERT_TRUE(w.load());
-  fill(w);
-  ASSERT_TRUE(save(w)) << last().toStdString();
-  Connection cn2;
-  cn2.open(gsConexion);
-  cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" ADD COLUMN "OTRA" VARCHAR(10))"));
-  w.setAmount(12, c(12));
-  if (engine() == Engine::Postgres) {
-    EXPECT_FALSE(save(w));
-    EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
-    EXPECT_FALSE(save(w));
-    EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
-    EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
-    EXPECT_EQ(w.amount(12), c(12));  // as typed
+  for (const bool otherUser : {false, true}) {
+    SCOPED_TRACE(otherUser ? "and another user's change" : "alone");
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
+    wAnexoHTIVA w;
+    ASSERT_TRUE(w.load());
+    fill(w);
+    ASSERT_TRUE(save(w)) << last().toStdString();
+    const QString written = column(44);  // read before the change, as the window read it
+    Connection cn2;
+    cn2.open(gsConexion);
+    cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" ADD COLUMN "OTRA" VARCHAR(10))"));
+    if (otherUser)
+      cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ?").arg(written),
+                  {c(500).toVariant()});
+    w.setAmount(12, c(12));
+    if (engine() == Engine::Postgres || otherUser) {
+      EXPECT_FALSE(save(w));
+      EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
+          << texts().join(u'|').toStdString();
+      // Another user's change refuses the save before the server reads the row back.
+      if (otherUser)
+        EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+      else
+        EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+      EXPECT_EQ(w.amount(12), c(12));  // as typed
+      if (otherUser) EXPECT_EQ(w.amount(44), c(500));
+    }
+    EXPECT_TRUE(save(w)) << last().toStdString();
+    EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
+    EXPECT_EQ(Currency::fromVariant(stored(44)), otherUser ? c(500) : c(1));
+    cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" DROP COLUMN "OTRA")"));
   }
-  EXPECT_TRUE(save(w)) << last().toStdString();
-  EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
 }
 
 // Another clerk stored the header while this window showed none: the store is refused as any

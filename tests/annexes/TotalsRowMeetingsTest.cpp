@@ -87,8 +87,9 @@ const QString kFirstClabe = QStringLiteral("012345678901234561");
 
 // What another clerk's unit does, statement by statement as the program runs it.
 enum class Clerk { TotalsStep, RowStore, RowDelete, Eliminar };
-// What the window does: Eliminar, a delete of its first grid row, or a store of a new row.
-enum class Step { Eliminar, RowDelete, RowStore };
+// What the window does: Eliminar, a delete of its first grid row, a store of a new row, or
+// Guardar.
+enum class Step { Eliminar, RowDelete, RowStore, Guardar };
 
 struct Meeting {
   const char* name;
@@ -127,7 +128,7 @@ class TotalsRowMeetings : public test::AnnexFixture,
   // The totals step as takeTotalsRow and writeTotals run it: the request kept, the totals row
   // made unless stored, locked, and its sum written from the rows as stored.
   void totalsStep(Connection& own, const QString& id) {
-    if (!requestStillStored(own, id))
+    if (!requestStillStored(own, id, test::kOtherClerk))
       throw DbError(0, QStringLiteral("test"), QStringLiteral("no request"));
     own.execute(dialect::insertKeyUnlessStored(own, totals(), QStringLiteral("ID_SOLICITUD")),
                 {id});
@@ -146,20 +147,20 @@ class TotalsRowMeetings : public test::AnnexFixture,
         totalsStep(own, id);
         break;
       case Clerk::RowStore:
-        requestStillStored(own, id);
+        requestStillStored(own, id, test::kOtherClerk);
         own.execute(QString::fromLatin1(c().insert),
                     {id, QStringLiteral("012345678901234563"), money(500)});
         totalsStep(own, id);
         break;
       case Clerk::RowDelete:
-        requestStillStored(own, id);
+        requestStillStored(own, id, test::kOtherClerk);
         own.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ? AND %2 = ?")
                         .arg(rows(), QLatin1String(c().clabe)),
                     {id, kFirstClabe});
         totalsStep(own, id);
         break;
       case Clerk::Eliminar:
-        lockRequestRow(own, id);
+        lockRequestRow(own, id, test::kOtherClerk);
         for (const QString& table : {rows(), totals()})
           own.execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(table), {id});
         break;
@@ -172,6 +173,10 @@ class TotalsRowMeetings : public test::AnnexFixture,
     if (s == Step::Eliminar) {
       w.btnEliminar_Click();
       return last() == QStringLiteral("Registros eliminados.");
+    }
+    if (s == Step::Guardar) {
+      w.btnGuardar_Click();
+      return texts().filter(QStringLiteral("Error")).isEmpty();
     }
     DataGrid* g = w.grid()->grid();
     if (s == Step::RowStore) {
@@ -324,9 +329,9 @@ TEST_P(TotalsRowMeetings, EliminarAndARowDeleteOverADeletedRequestAreToldOnce) {
 }
 
 // A refusal past the wait names the clerk's command on its second line and in its title:
-// Eliminar waits for another clerk's totals step, a row store and a row delete for another
-// clerk's Eliminar, each on the request row. (On the file the unit meets the other clerk's as
-// it begins.)
+// Eliminar waits for another clerk's totals step; a row store, a row delete, Guardar and the
+// opening for another clerk's Eliminar; each on the request row. (On the file the unit meets
+// the other clerk's as it begins.)
 TEST_P(TotalsRowMeetings, ARefusalPastTheWaitNamesTheCommand) {
   if (engine() != Engine::Postgres) GTEST_SKIP() << "one store at a time holds the file";
   gsPerfil = QStringLiteral("ADMINISTRACION");
@@ -338,6 +343,7 @@ TEST_P(TotalsRowMeetings, ARefusalPastTheWaitNamesTheCommand) {
       {{"Eliminar", Clerk::TotalsStep, Step::Eliminar, false, true, 2, true}, false},
       {{"a row store", Clerk::Eliminar, Step::RowStore, false, true, 0, true}, true},
       {{"a row delete", Clerk::Eliminar, Step::RowDelete, false, true, 0, true}, true},
+      {{"Guardar", Clerk::Eliminar, Step::Guardar, false, true, 0, true}, true},
   };
   for (const auto& [m, totalsStep] : kRefusals) {
     SCOPED_TRACE(m.name);
@@ -345,9 +351,10 @@ TEST_P(TotalsRowMeetings, ARefusalPastTheWaitNamesTheCommand) {
     for (const QString& clabe : {kFirstClabe, QStringLiteral("012345678901234562")})
       cn().execute(QString::fromLatin1(c().insert), {gsIdSolicitud, clabe, money(1000)});
     auto w = c().open();
+    const TotalsRowDef& t = static_cast<TotalsRowWindow&>(*w).totalsDef();
+    if (m.step == Step::Guardar && !t.saveCommands) continue;  // ANEXO 12A has no Guardar
     ASSERT_TRUE(w->load()) << texts().join(u'|').toStdString();
-    const QString label = totalsStep ? static_cast<TotalsRowWindow&>(*w).totalsDef().totalsLabel
-                                     : w->def().labels.removeAll;
+    const QString label = totalsStep ? t.totalsLabel : w->def().labels.removeAll;
     cn().execute(QStringLiteral("SET lock_timeout = 300"));
     const auto [failure, done] = clerkFirst(m, *w);
     cn().execute(QStringLiteral("SET lock_timeout = %1").arg(kBusyWaitMs));
@@ -361,6 +368,17 @@ TEST_P(TotalsRowMeetings, ARefusalPastTheWaitNamesTheCommand) {
     EXPECT_EQ(scriptedUi()->messages.back().title, label + QStringLiteral("..."));
     EXPECT_EQ(count(rows()), m.rowsLeft);
   }
+  SCOPED_TRACE("the opening");
+  gsPerfil = QStringLiteral("REGISTRO");
+  for (const QString& table : {rows(), totals()}) cn().execute("DELETE FROM " + table);
+  auto w = c().open();
+  ui().reset();
+  const QString failure =
+      test::whileRequestHeld(cn(), gsConexion, gsIdSolicitud, [&] { w->load(); });
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(texts().size(), 1) << texts().join(u'|').toStdString();
+  test::expectWaitNamesTheCommand(static_cast<TotalsRowWindow&>(*w).totalsDef().totalsLabel);
+  EXPECT_EQ(count(totals()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Annexes, TotalsRowMeetings,

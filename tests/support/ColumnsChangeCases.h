@@ -16,7 +16,7 @@ enum class Meeting {
   RefusedStore,  // a store refused (the rows read again)
   Scroll,        // a scroll past the first rows (a page read)
   Add,           // an add (its store reads the rows left)
-  Retry,         // a store refused because its rows were read again (3197), then its retry
+  Retry,         // a store refused once (its rows read again with other columns), then its retry
   Edit,          // an edit of a row read
 };
 

@@ -247,6 +247,10 @@ struct AnnexDef {
   QString designCaption;         // "ANEXO 7A"
   QString table;                 // main table; empty for pure grid annexes
   bool sharedRecordset = false;  // header row kept in grsAnexos
+  // The request has its header row while the window is open: the window makes it at the load
+  // and again where it finds it deleted (fillWithoutRow, headerGone). Eliminar then takes the
+  // request row first: over a request another user deleted it deletes nothing and says so.
+  bool keepsHeader = false;
   std::vector<FieldDef> fields;
   QStringList pages;  // captions of the page control; one page when empty
   // Pure grid annexes: the caption of the one tab the grids stand on (empty: no tab). Header

@@ -8,6 +8,7 @@
 
 #include "annexes/framework/AnnexWindow.h"
 #include "base/Runtime.h"
+#include "data/DatabaseBusy.h"
 #include "data/DbError.h"
 #include "data/RowConflict.h"
 #include "data/UnitOfWork.h"
@@ -89,7 +90,15 @@ void AnnexWindow::btnEliminar_Click() {
       // Without a header row nothing of the annex is stored to lock: the request row, which
       // another user's save or row store keeps from its first statement, makes either wait for
       // the other. Taken first, as they and a request delete take it, so that none deadlocks.
-      if (!stored) lockRequestRow(gcnConexion, gsIdSolicitud);
+      // A window that keeps its header row takes it too, as it makes that row again after the
+      // delete: over a request another user deleted nothing is deleted, and its one box shows
+      // once the unit has ended.
+      if (!stored || def_.keepsHeader) {
+        if (!lockRequestRow(gcnConexion, gsIdSolicitud, def_.labels.remove) && def_.keepsHeader) {
+          showRequestGone(gsIdSolicitud, RowStore::Delete);
+          return;
+        }
+      }
       // The rows first, as a row store writes its row before it locks the header: a row
       // another clerk's store holds is waited for here, never while this holds the header.
       const int rows = deleteDetailRows();
@@ -124,7 +133,8 @@ void AnnexWindow::btnEliminar_Click() {
     // then the one box.
     gone = isRowChangedByAnotherUser(e);
     if (gone) showHeaderGone(std::current_exception());
-    if (def_.errorBox != ErrorBox::OwnForDelete)
+    // A wait past the wait names the command: the window's own box has no title for it.
+    if (def_.errorBox != ErrorBox::OwnForDelete || isDatabaseBusy(e))
       sg_MostrarError(def_.labels.remove, e);
     else
       ownErrorBox(e.number(), e.description());

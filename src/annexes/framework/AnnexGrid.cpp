@@ -95,11 +95,14 @@ AnnexGrid::AnnexGrid(GridDef def, QWidget* parent) : QObject(parent), def_(std::
   grid_->keyPress = [this](int& key) { keyPress(key); };
   grid_->beforeUpdate = [this](bool& cancel) { beforeUpdate(cancel); };
   // In the store's transaction: the request still exists (another user may have deleted it).
+  // Read under the row store's own label, so that a wait past the wait names it.
   grid_->storing = [this] {
     rangeCheck_.reset();
     storedSums_.reset();
     rowStore_ = true;
-    if (!(requestKept ? requestKept() : requestStillStored(gcnConexion, gsIdSolicitud)))
+    if (!(requestKept
+              ? requestKept()
+              : requestStillStored(gcnConexion, gsIdSolicitud, grid_->eventLabel("BeforeUpdate"))))
       return false;
     prepareRangeCheck();
     return true;

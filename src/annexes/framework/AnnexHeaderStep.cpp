@@ -54,8 +54,10 @@ bool AnnexWindow::headerForRow() {
                   rowChangedByAnotherUserText(RowStore::Save));
   } catch (const DbError& e) {
     // Once the store is undone the window shows the header as deleted, as a save refused
-    // for the same reason does: the next save creates it.
-    if (held && isRowChangedByAnotherUser(e)) {
+    // for the same reason does: the next save creates it. After the server refused a statement
+    // it prepared before another program changed the header's columns, it shows the header as
+    // read again with them, as a save refused so does: the next save stores.
+    if (held && (isRowChangedByAnotherUser(e) || isColumnsChangedElsewhere(e))) {
       Connection& cn = header().connection() ? *header().connection() : gcnConexion;
       cn.onRollback([this, failure = std::current_exception()] { readHeaderAgain(failure); });
     }

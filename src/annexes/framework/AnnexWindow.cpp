@@ -475,7 +475,8 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
     // have deleted the request meanwhile, and no annex row outlives its request. Its box shows
     // once the transaction has ended.
     UnitOfWork tx(rs.connection() ? *rs.connection() : gcnConexion);
-    if (!requestStillStored(rs.connection() ? *rs.connection() : gcnConexion, gsIdSolicitud)) {
+    if (!requestStillStored(rs.connection() ? *rs.connection() : gcnConexion, gsIdSolicitud,
+                            def_.labels.save)) {
       tx.rollback();
       return false;
     }
@@ -532,13 +533,15 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
 void AnnexWindow::readHeaderAgain(const std::exception_ptr& failure) {
   // The store was rolled back: the recordset holds what is stored, not what was written.
   // The boxes keep what was typed; after another user's change the next store compares
-  // against the row as that user left it (Restaurar shows it).
+  // against the row as that user left it (Restaurar shows it). So it does after the server
+  // refused a statement prepared before another program changed the table's columns: the row
+  // is read again with them, and the next store stores.
   Recordset& rs = header();
   bool refused = false;
   try {
     std::rethrow_exception(failure);
   } catch (const DbError& e) {
-    refused = isRowChangedByAnotherUser(e);
+    refused = isRowChangedByAnotherUser(e) || isColumnsChangedElsewhere(e);
   } catch (...) {
   }
   try {

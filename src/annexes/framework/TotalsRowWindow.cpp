@@ -207,7 +207,7 @@ bool TotalsRowWindow::requestKept(RowStore store) {
 bool TotalsRowWindow::takeTotalsRow(bool refuseDeleted, bool& created) {
   created = false;
   // No totals row outlives its request.
-  if (!requestStillStored(gcnConexion, gsIdSolicitud)) return false;
+  if (!requestStillStored(gcnConexion, gsIdSolicitud, totals_.totalsLabel)) return false;
   // The totals row as stored now, kept from other writers until the commit, then the sums:
   // another clerk's rows stored meanwhile are summed, never written over.
   if (readHeaderForUpdate(refuseDeleted)) return true;

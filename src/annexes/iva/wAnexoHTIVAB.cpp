@@ -71,6 +71,7 @@ AnnexDef definition() {
   d.designCaption = QStringLiteral("ANEXO 7B");
   d.closeFirstInTabOrder = true;
   d.table = QStringLiteral("T_ANEXO_HTIVAB");
+  d.keepsHeader = true;
   d.headerCaptions = {QStringLiteral("RFC:"), QStringLiteral("DENOMINACIÓN SOCIAL:"),
                       QStringLiteral("PERIODO:")};
   d.pages = {QStringLiteral("IMPUESTO CAUSADO"), QStringLiteral("IVA ACREDITABLE DEL PERÍODO")};

@@ -129,8 +129,11 @@ void wFormato41::setupGrid() {
   g->setReadTogether({fields({kRemanente, kNoControl}),
                       fields({kEjercicioDel, kEjercicioAl, kFPresenta}),
                       fields({kHistorico, kActualizado, kCantidadCompensa, kRemanenteCompensa})});
-  // In the store's transaction: the notice still exists (another user may have deleted it).
-  g->storing = [] { return requestStillStored(gcnConexion, gsIdSolicitud); };
+  // In the store's transaction: the notice still exists (another user may have deleted it),
+  // read under the row store's own label.
+  g->storing = [g] {
+    return requestStillStored(gcnConexion, gsIdSolicitud, g->eventLabel("BeforeUpdate"));
+  };
   g->afterUpdate = [this] { gridAfterUpdate(); };
   g->beforeDelete = [this](bool& cancel, bool& prompt) { gridBeforeDelete(cancel, prompt); };
   g->afterDelete = [this] { gridAfterDelete(); };

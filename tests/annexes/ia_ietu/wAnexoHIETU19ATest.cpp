@@ -556,8 +556,8 @@ TEST_P(AnexoHIETU19ATest, APageWhoseGridHoldsARefusedRowDropsItWhenSelected) {
 
 // A payment's operation number and amount corrected on its line while another clerk deletes a
 // payment before it and the administrator upgrades the database (its table rebuilt with a
-// column back in its place): the correction reaches its own payment, refused first where the
-// rows were read with other columns, and no other payment changes.
+// column back in its place): the correction reaches its own payment, refused once (the rows
+// read with other columns), and no other payment changes.
 TEST_P(AnexoHIETU19ATest, ACorrectionDuringAnUpgradeReachesItsOwnPayment) {
   constexpr int kRows = 1500;
   // MONTO_RETNAC last, as a program that added it later left it: the upgrade puts it back.
@@ -592,19 +592,19 @@ TEST_P(AnexoHIETU19ATest, ACorrectionDuringAnUpgradeReachesItsOwnPayment) {
   other.execute(QStringLiteral("DELETE FROM T_ANEXO_HIETU19A WHERE NO_OPERACION = ?"),
                 {operacion(10)});
   DatabaseUpgrade::upgrade(other);
-  // The server refuses first the statement it prepared before the change, told as such; then
-  // the rows read with other columns refuse the correction once, shown on its own payment.
+  // One refusal: on the server the statement it prepared before the change, told as such; on
+  // the file the rows read with other columns. The correction then shows on its own payment,
+  // as typed, and the next store stores it.
   const auto store = [&] {
     ui().reset();
     ui().answers = {MsgAnswer::Yes};
     return g->update();
   };
-  if (engine() == Engine::Postgres) {
-    EXPECT_FALSE(store());
-    EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
-  }
   EXPECT_FALSE(store());
-  EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+  if (engine() == Engine::Postgres)
+    EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+  else
+    EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
   EXPECT_EQ(g->row(), 499);
   EXPECT_EQ(g->cellText(W::NO_OPERACION), QStringLiteral("900500"));
   EXPECT_EQ(g->cellText(W::MONTO_EFECTIVO), QStringLiteral("7"));

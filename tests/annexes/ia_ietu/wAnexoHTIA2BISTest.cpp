@@ -403,17 +403,61 @@ TEST_P(AnexoHTIA2BISTest, AGridRowStoresJKAndNAndLeavesPendingEditsUnsaved) {
   EXPECT_EQ(stored(QStringLiteral("N_IMPORTE_PROCEDENTE")), QStringLiteral("0"));
 }
 
-// Another program adds a column to the header's table while the window is open, and a grid
-// row is stored (its header step reads the header with the new columns): Guardar is refused as
-// for another user's change (the row read again, what the clerk typed kept), and the next
-// Guardar stores it.
+// Another program adds a column to the header's table while the window is open. Guardar at
+// once is refused on the server, once, for the statement it prepared before the change (the row
+// read again, what the clerk typed kept), and stores at the next try; on the file it stores at
+// once. After a grid row stored (its header step reads the header with the new columns)
+// Guardar is refused once on the file, as for another user's change; on the server the row
+// store was refused first, and the header shows as read again: Guardar stores at once.
 TEST_P(AnexoHTIA2BISTest, GuardarAfterAnotherProgramAddsAHeaderColumnStoresWhatIsTyped) {
+  const bool server = GetParam() == Engine::Postgres;
+  const auto guardar = [this](W& w) {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    w.btnGuardar_Click();
+    return last().startsWith(QStringLiteral("Datos registrados correctamente."));
+  };
+  const auto typed = [](W& w) {
+    fillValid(w);
+    w.setAmount(13, Currency::fromUnits(50));
+  };
+  // The one refusal (its box, what the clerk typed kept), then Guardar stores.
+  const auto refusedOnce = [&](W& w, const QString& box) {
+    EXPECT_FALSE(guardar(w));
+    EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
+        << texts().join(u'|').toStdString();
+    EXPECT_TRUE(last().startsWith(box) || last().endsWith(box)) << last().toStdString();
+    EXPECT_EQ(w.fieldText(13), QStringLiteral("50"));
+    EXPECT_EQ(w.fieldText(3), QStringLiteral("COMPLEMENTARIA"));
+    EXPECT_TRUE(guardar(w)) << last().toStdString();
+  };
+  const auto addColumn = [] {
+    Connection other;
+    other.open(gsConexion);
+    other.execute(
+        QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIA2BIS" ADD COLUMN "OTRA" VARCHAR(10))"));
+  };
+  {
+    SCOPED_TRACE("Guardar");
+    storeHeader();
+    W w;
+    ASSERT_TRUE(w.load());
+    addColumn();
+    typed(w);
+    if (server)
+      refusedOnce(w, QStringLiteral("(0A000))"));
+    else
+      EXPECT_TRUE(guardar(w)) << last().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("L_COMPENSACIONES")), QStringLiteral("50"));
+    EXPECT_EQ(stored(QStringLiteral("B_TIPO_DECLARACION")), QStringLiteral("2"));
+  }
+  cn().execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIA2BIS" DROP COLUMN "OTRA")"));
+  cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIA2BIS"));
+  SCOPED_TRACE("a grid row, then Guardar");
   storeHeader();
   W w;
   ASSERT_TRUE(w.load());
-  Connection other;
-  other.open(gsConexion);
-  other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIA2BIS" ADD COLUMN "OTRA" VARCHAR(10))"));
+  addColumn();
   DataGrid* g = w.grid()->grid();
   ui().answers = {MsgAnswer::Yes};
   bool added = addRow(g, {{Y::A_EJERCICIO, QStringLiteral("2008")},
@@ -422,7 +466,7 @@ TEST_P(AnexoHTIA2BISTest, GuardarAfterAnotherProgramAddsAHeaderColumnStoresWhatI
                           {Y::D_MONTOH, QStringLiteral("9000")},
                           {Y::E_MONTOA, QStringLiteral("9500")}});
   // The server refuses first the statement it prepared before the change, told as such.
-  if (GetParam() == Engine::Postgres) {
+  if (server) {
     EXPECT_FALSE(added);
     EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
     ui().reset();
@@ -430,19 +474,11 @@ TEST_P(AnexoHTIA2BISTest, GuardarAfterAnotherProgramAddsAHeaderColumnStoresWhatI
     added = g->update();
   }
   ASSERT_TRUE(added) << last().toStdString();
-  fillValid(w);
-  w.setAmount(13, Currency::fromUnits(50));
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnGuardar_Click();
-  EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197"))) << last().toStdString();
-  EXPECT_EQ(w.fieldText(13), QStringLiteral("50"));
-  EXPECT_EQ(w.fieldText(3), QStringLiteral("COMPLEMENTARIA"));
-  ui().reset();
-  ui().answers = {MsgAnswer::Yes};
-  w.btnGuardar_Click();
-  EXPECT_TRUE(last().startsWith(QStringLiteral("Datos registrados correctamente.")))
-      << last().toStdString();
+  typed(w);
+  if (server)
+    EXPECT_TRUE(guardar(w)) << last().toStdString();
+  else
+    refusedOnce(w, QStringLiteral("Error: 3197"));
   EXPECT_EQ(stored(QStringLiteral("L_COMPENSACIONES")), QStringLiteral("50"));
   EXPECT_EQ(stored(QStringLiteral("B_TIPO_DECLARACION")), QStringLiteral("2"));
 }

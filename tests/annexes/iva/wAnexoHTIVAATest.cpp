@@ -17,6 +17,7 @@
 #include "controls/CurrencyEdit.h"
 #include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "support/CaptureRoutes.h"
 #include "support/ColumnsChangeCases.h"
 #include "support/WholePesosCases.h"
@@ -578,7 +579,10 @@ TEST_P(AnexoHTIVAATest, AddedRowsStandWhereAReadingAgainPutsThem) {
 // Another program adds columns to the table while the window is open over more rows than it
 // reads at once. The server refuses, once, the statement of a store it prepared before the
 // change: the store is told as a failed one, nothing stored, and its next try stores the row.
-// The rows read after a change, a reading again and a new window show every row.
+// An edit meets the change once as well (on the file for the rows read with other columns):
+// the row then shows as read again, another user's amount with the name typed, and the next
+// try stores the name over it. The rows read after a change, a reading again and a new window
+// show every row.
 TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
   storeMany();
   Connection other;
@@ -631,6 +635,39 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
     }
     ASSERT_TRUE(addRetention("CCC010101CC1")) << texts().join(u'|').toStdString();
     EXPECT_EQ(rowsStored(), kRows + 2);
+    EXPECT_EQ(shownRfcs(g), storedRfcs());
+  }
+  {
+    SCOPED_TRACE("an edit after the change, another user's amount meanwhile");
+    const int r = shownRfcs(g).indexOf(QStringLiteral("BBB010101BB1"));
+    ASSERT_GE(r, 0);
+    g->requery();  // the first rows as read before the change, the rest not read yet
+    addColumn();
+    other.execute(QStringLiteral("UPDATE T_ANEXO_HTIVAA SET IMPORTE_RET = ? WHERE RFC_RET = ?"),
+                  {Currency::fromUnits(8).toVariant(), QStringLiteral("BBB010101BB1")});
+    g->setRow(r);
+    g->setCellValue(NOMBRE, QStringLiteral("RENOMBRADO"));
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    EXPECT_FALSE(g->update());
+    EXPECT_EQ(texts().filter(QStringLiteral("Codigo: ")).size(), 1)
+        << texts().join(u'|').toStdString();
+    EXPECT_TRUE(GetParam() == Engine::Postgres ? last().endsWith(QStringLiteral("(0A000))"))
+                                               : last().endsWith(rowChangedByAnotherUserText()))
+        << last().toStdString();
+    ASSERT_TRUE(g->isEditing());
+    EXPECT_EQ(g->cellText(g->row(), RFC), QStringLiteral("BBB010101BB1"));
+    EXPECT_EQ(g->cellText(g->row(), NOMBRE), QStringLiteral("RENOMBRADO"));
+    EXPECT_EQ(Currency::fromVariantOrZero(g->cellValue(g->row(), IMPORTE)), Currency::fromUnits(8));
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    EXPECT_TRUE(g->update()) << texts().join(u'|').toStdString();
+    Recordset rs;
+    rs.open(other,
+            QStringLiteral("SELECT NOMBRE_RET, IMPORTE_RET FROM T_ANEXO_HTIVAA WHERE RFC_RET = ?"),
+            {QStringLiteral("BBB010101BB1")});
+    EXPECT_EQ(rs.field(0).toString(), QStringLiteral("RENOMBRADO"));
+    EXPECT_EQ(Currency::fromVariant(rs.field(1)), Currency::fromUnits(8));
     EXPECT_EQ(shownRfcs(g), storedRfcs());
   }
   {
@@ -723,7 +760,8 @@ Q7305_DB_ENGINES(AnexoHTIVAATest);
 // Another program changes the columns of ANEXO 7A's table behind the open window (the column
 // dropped is one before NOMBRE_RET, the rebuilt table has NOMBRE_RET back in its place), and the
 // window meets them: RefusedStore is a duplicate add, whose store reads the rows left; Retry a
-// changed RFC, and Edit a changed name and amount, each refused once (3197) and then retried.
+// changed RFC, and Edit a changed name and amount, each refused once (3197; on the server for the
+// statement it prepared before the change) and then retried.
 using test::ColumnsCase;
 using test::ColumnsChange;
 using test::kColumnsCases;
@@ -791,19 +829,24 @@ class AnexoHTIVAAColumnsTest
   }
   // Stores the row in edit as leaving it does, answering yes. The server refuses once the
   // statement of a store that it prepared before the change (0A000), told in Spanish: the next
-  // try stores.
+  // try stores (where the test does not tell that refusal itself).
   bool store() {
-    ui().reset();
-    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
-    if (g->update()) return true;
-    if (engine() != Engine::Postgres || planRefused ||
-        !last().contains(
-            QStringLiteral("Otro programa cambió las columnas de la tabla mientras "
-                           "se guardaba; no se guardó nada. Vuelva a intentarlo. (")) ||
-        !last().endsWith(QStringLiteral("(0A000))")))
-      return false;
+    if (update()) return true;
+    if (engine() != Engine::Postgres || planRefused || !planRefusedBox()) return false;
     planRefused = true;
     return store();
+  }
+  // The row in edit stored as leaving it does, answering yes; refused, its one box last.
+  bool update() {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    return g->update();
+  }
+  bool planRefusedBox() const {
+    return last().contains(
+               QStringLiteral("Otro programa cambió las columnas de la tabla mientras "
+                              "se guardaba; no se guardó nada. Vuelva a intentarlo. (")) &&
+           last().endsWith(QStringLiteral("(0A000))"));
   }
 
   Connection other;
@@ -844,16 +887,28 @@ TEST_P(AnexoHTIVAAColumnsTest, EveryValueTypedIsStoredInItsColumn) {
     case Meeting::Edit:
       // The wildcard's check reads the name and the amount with the RFC and the date, the
       // table's key: an edit of either, like a changed RFC, reads the rows left first.
+      // Refused once: on the server for the statement it prepared before the change, on the
+      // file for the rows read with other columns; the row then shows as read again with what
+      // was typed, and the next try stores it.
       if (c().meeting == Meeting::Retry)
         type(rfcOf(0), QStringLiteral("CAMBIADO"), 9, QStringLiteral("MMM010101AZZ"));
       else
         type(rfcOf(0), QStringLiteral("EDITADO"), 7);
-      EXPECT_FALSE(store());
-      EXPECT_TRUE(
-          last().endsWith(QStringLiteral("\r\nCodigo: 3197\r\nEl registro fue modificado "
-                                         "o eliminado por otro usuario; no se guardó "
-                                         "nada.")))
-          << last().toStdString();
+      EXPECT_FALSE(update());
+      if (engine() == Engine::Postgres) {
+        EXPECT_TRUE(planRefusedBox()) << last().toStdString();
+        planRefused = true;
+      } else {
+        EXPECT_TRUE(
+            last().endsWith(QStringLiteral("\r\nCodigo: 3197\r\nEl registro fue modificado "
+                                           "o eliminado por otro usuario; no se guardó "
+                                           "nada.")))
+            << last().toStdString();
+      }
+      EXPECT_TRUE(g->isEditing());
+      EXPECT_EQ(g->cellText(g->row(), NOMBRE), c().meeting == Meeting::Retry
+                                                   ? QStringLiteral("CAMBIADO")
+                                                   : QStringLiteral("EDITADO"));
       EXPECT_TRUE(store()) << last().toStdString();
       break;
   }

@@ -2,6 +2,7 @@
 #include <QTabWidget>
 
 #include "annexes/AnnexTestSupport.h"
+#include "annexes/OtherClerk.h"
 #include "annexes/iva/wAnexoHTIVAB.h"
 #include "base/Runtime.h"
 #include "data/Recordset.h"
@@ -89,6 +90,44 @@ TEST_P(AnexoHTIVABTest, HeaderRowIsCreatedAndTheLettersFollowTheRows) {
   EXPECT_EQ(Currency::fromVariant(
                 cn().scalar(QStringLiteral("SELECT H_DIFERENCIA_A_FAVOR FROM T_ANEXO_HTIVAB"))),
             c("-118.4"));
+}
+
+// Eliminar over a request another user deleted, its rows taken by the cascade or left by an
+// earlier program: the one box says the request no longer exists, nothing is deleted, and the
+// window does not make its header again (that would be a store under no request).
+TEST_P(AnexoHTIVABTest, EliminarOverARequestAnotherUserDeletedIsToldOnce) {
+  const QString gone = QStringLiteral("No es posible eliminar los datos, porque la solicitud ") +
+                       gsIdSolicitud +
+                       QStringLiteral(
+                           " ya no existe en la base de datos.\r\n\r\nPor favor cierre la "
+                           "ventana.");
+  // The cascade first: on the file the request's delete without it drops the cascade.
+  for (const bool cascade : {true, false}) {
+    SCOPED_TRACE(cascade ? "rows taken by the cascade" : "rows left");
+    storeRequest(gsIdSolicitud);
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAB"));
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAB_DETALLE"));
+    W w;
+    ASSERT_TRUE(w.load());
+    ASSERT_TRUE(line(w, 0, QStringLiteral("BOL"), QStringLiteral("16"), QStringLiteral("100"),
+                     QStringLiteral("1000")));
+    if (cascade) {
+      Connection other;
+      other.markAsAnotherUsers();
+      other.open(gsConexion);
+      other.execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"),
+                    {gsIdSolicitud});
+    } else {
+      test::deleteWithoutCascade(gsConexion, QStringLiteral("T_SOLICITUD_32"), gsIdSolicitud);
+    }
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    w.btnEliminar_Click();
+    EXPECT_EQ(texts(), (QStringList{w.def().texts.deleteQuestion.text, gone}));
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAB")), cascade ? 0 : 1);
+    EXPECT_EQ(count(QStringLiteral("T_ANEXO_HTIVAB_DETALLE")), cascade ? 0 : 1);
+  }
 }
 
 TEST_P(AnexoHTIVABTest, RowChecksAndBaseRounding) {

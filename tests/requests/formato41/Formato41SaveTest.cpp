@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "Formato41Fixture.h"
+#include "annexes/OtherClerk.h"
 #include "base/Clock.h"
 #include "base/Currency.h"
 #include "base/ScreenArea.h"
@@ -528,6 +529,24 @@ TEST_P(f41s, NoAmountIsStoredForANoticeDeletedMeanwhile) {
   EXPECT_EQ(countRows(gsIdSolicitud), 0);
   EXPECT_TRUE(f.SSOleDBGrid->isEditing());
   EXPECT_FALSE(cn().inTransaction());
+}
+
+// On the server, another clerk's unit holding the notice's row past the wait: a row store is
+// refused in one box that names the clerk's command (the grid's row store), nothing stored.
+TEST_P(f41s, ARowStorePastTheWaitNamesItsCommand) {
+  if (engine() != Engine::Postgres) GTEST_SKIP() << "one store at a time holds the file";
+  auto& f = open();
+  fillValid(QStringLiteral("2"));
+  save();
+  ui().messages.clear();
+  const QString failure = test::whileRequestHeld(cn(), gsConexion, gsIdSolicitud, [&] {
+    EXPECT_FALSE(addRow("01/01/2020", "31/12/2020", "15/02/2021"));
+  });
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(ui().messages.size(), 2u);  // the row's question and the one box
+  test::expectWaitNamesTheCommand(QStringLiteral("SSOleDBGrid_BeforeUpdate"));
+  EXPECT_EQ(countRows(gsIdSolicitud), 0);
+  EXPECT_TRUE(f.SSOleDBGrid->isEditing());
 }
 
 // I = G - H with G at least H: a row whose G another user changed meanwhile is refused (one
