@@ -263,9 +263,9 @@ class ProgramTest : public test::ShellTest {
     ShellTest::TearDown();
   }
   // The machine's lock that starts on `folder` leave in the system's shared folder goes
-  // at the end of the test.
+  // at the end of the test, and so does the socket of a program that ended without closing it.
   void removeMachineLockAtEnd(const QString& folder) {
-    machineLocks_ << InstanceGuard::machineLockPath(folder);
+    machineLocks_ << InstanceGuard::machineLockPath(folder) << InstanceGuard::socketPath(folder);
   }
   // The visible windows of the program running in `folder`, or "" when it does not answer.
   static QString windowsOf(const QString& folder) {
