@@ -15,7 +15,6 @@
 #include "data/DatabaseBuilder.h"
 #include "data/DatabaseBusy.h"
 #include "data/DatabaseFailure.h"
-#include "data/SqlText.h"
 
 namespace q7305 {
 
@@ -110,11 +109,11 @@ RequiredColumns requiredColumnsOf(Engine engine) {
                                            options);
   static const QRegularExpression name(QStringLiteral("\\w+"), options);
   RequiredColumns out;
-  for (const QString& path : DatabaseBuilder::scriptPaths(engine)) {
-    const QString script = DatabaseBuilder::scriptText(path, engine);
-    for (const QString& s : sqltext::splitScript(script, engine == Engine::Sqlite)) {
+  const QHash<QString, QStringList>& tables = DatabaseBuilder::tableStatements(engine);
+  for (auto table = tables.cbegin(); table != tables.cend(); ++table) {
+    for (const QString& s : table.value()) {
       const QRegularExpressionMatch m = createTable.match(s);
-      if (!m.hasMatch()) continue;
+      if (!m.hasMatch()) continue;  // an index
       // The table's definitions: the text of its parentheses, split at the commas outside any
       // other parentheses or quotes.
       QStringList items{QString()};
@@ -137,7 +136,7 @@ RequiredColumns requiredColumnsOf(Engine engine) {
         }
         items.last() += c;
       }
-      QSet<QString>& columns = out[m.captured(1).toUpper()];
+      QSet<QString>& columns = out[table.key()];
       for (const QString& item : items) {
         const QString definition = item.trimmed();
         if (const QRegularExpressionMatch key = tableKey.match(definition); key.hasMatch()) {

@@ -218,6 +218,38 @@ QStringList DatabaseBuilder::scriptPaths(Engine engine) {
   return paths;
 }
 
+const QHash<QString, QStringList>& DatabaseBuilder::tableStatements(Engine engine) {
+  // The scripts are built into the program: read once per engine.
+  static const auto read = [](Engine e) {
+    static const QRegularExpression createTable(
+        QStringLiteral("^CREATE\\s+TABLE\\s+\"?([A-Za-z0-9_]+)\"?"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(
+        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+\"?[A-Za-z0-9_]+\"?\\s+ON\\s+\"?"
+                       "([A-Za-z0-9_]+)\"?"),
+        QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, QStringList> out;
+    for (const QString& path : scriptPaths(e)) {
+      const int order = orderOf(path);
+      if (order < 10 || order >= 500) continue;
+      const QString text = scriptText(path, e);
+      for (const QString& s : sqltext::splitScript(text, e == Engine::Sqlite)) {
+        if (auto m = createTable.match(s); m.hasMatch())
+          out[m.captured(1).toUpper()] << s;
+        else if (auto i = createIndex.match(s); i.hasMatch())
+          out[i.captured(2).toUpper()] << s;
+      }
+    }
+    return out;
+  };
+  if (engine == Engine::Sqlite) {
+    static const QHash<QString, QStringList> file = read(Engine::Sqlite);
+    return file;
+  }
+  static const QHash<QString, QStringList> server = read(Engine::Postgres);
+  return server;
+}
+
 QString DatabaseBuilder::scriptText(const QString& path, Engine engine) {
   QString text = readResource(path);
   if (engine == Engine::Sqlite) {

@@ -17,6 +17,7 @@
 // records the fingerprint of the scripts it was built with, the schema number and the digest
 // of db/ (CAT_ESQUEMA).
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -105,6 +106,9 @@ class DatabaseBuilder {
   static QStringList scriptPaths(Engine engine);
   // A script's text with the engine's tokens written in.
   static QString scriptText(const QString& path, Engine engine);
+  // The statements of db/ that build each table (its CREATE TABLE, then its indexes), by the
+  // table's name in upper case, for one engine.
+  static const QHash<QString, QStringList>& tableStatements(Engine engine);
 
   // A libsodium Argon2id hash string of a password.
   static QString hashPassword(const QString& password);

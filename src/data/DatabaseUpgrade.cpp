@@ -149,30 +149,6 @@ const ColumnInfo* findColumn(const std::vector<ColumnInfo>& cols, const QString&
   return nullptr;
 }
 
-// db/'s statements that build each table (CREATE TABLE and its indexes), for one engine.
-QHash<QString, QStringList> tableStatements(Engine engine) {
-  static const QRegularExpression createTable(
-      QStringLiteral("^CREATE\\s+TABLE\\s+\"?([A-Za-z0-9_]+)\"?"),
-      QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression createIndex(
-      QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+\"?[A-Za-z0-9_]+\"?\\s+ON\\s+\"?"
-                     "([A-Za-z0-9_]+)\"?"),
-      QRegularExpression::CaseInsensitiveOption);
-  QHash<QString, QStringList> out;
-  for (const QString& path : DatabaseBuilder::scriptPaths(engine)) {
-    const int order = orderOf(path);
-    if (order < 10 || order >= 500) continue;
-    const QString text = DatabaseBuilder::scriptText(path, engine);
-    for (const QString& s : sqltext::splitScript(text, engine == Engine::Sqlite)) {
-      if (auto m = createTable.match(s); m.hasMatch())
-        out[m.captured(1).toUpper()] << s;
-      else if (auto i = createIndex.match(s); i.hasMatch())
-        out[i.captured(2).toUpper()] << s;
-    }
-  }
-  return out;
-}
-
 QStringList viewScripts(Engine engine) {
   QStringList out;
   for (const QString& path : DatabaseBuilder::scriptPaths(engine))
@@ -330,7 +306,7 @@ bool DatabaseUpgrade::isOtherSchema(Connection& cn) {
 }
 
 bool DatabaseUpgrade::isAnotherProgramsDatabase(Connection& cn) {
-  for (const QString& table : tableStatements(cn.engine()).keys())
+  for (const QString& table : DatabaseBuilder::tableStatements(cn.engine()).keys())
     if (cn.hasTable(table)) return false;
   return true;
 }
@@ -470,7 +446,7 @@ UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
   QStringList refTables;
   for (const QString& t : ref.tables())
     if (!refViews.contains(t.toUpper())) refTables << t;
-  const QHash<QString, QStringList> statements = tableStatements(cn.engine());
+  const QHash<QString, QStringList>& statements = DatabaseBuilder::tableStatements(cn.engine());
 
   cn.invalidateSchemaCache();
   UnitOfWork tx(cn);
