@@ -6,6 +6,7 @@
 #include "data/Recordset.h"
 #include "data/SqlDialect.h"
 #include "data/UnitOfWork.h"
+#include "request/RequestIdentifier.h"
 #include "session/ProfileGate.h"
 
 namespace q7305 {
@@ -16,24 +17,6 @@ const QString kSource = QStringLiteral("fp_EjecutaSQLFolio");
 // offices that collided do not collide again in step).
 constexpr int kAttempts = 5;
 constexpr unsigned long kFirstPauseMs = 20;
-
-// The request's row, kept from other writers' deletes and re-keying until the unit ends
-// (false when it has none).
-bool keepRequestRow(Connection& cn, const QString& fmt, const QString& id) {
-  return cn
-      .scalar(QStringLiteral("SELECT ID_SOLICITUD FROM T_SOLICITUD_%1 WHERE ID_SOLICITUD = ?")
-                      .arg(fmt) +
-                  dialect::keepRowsRead(cn.engine()),
-              {id}, kSource)
-      .isValid();
-}
-
-bool numberStored(Connection& cn, const QString& id) {
-  return !cn.scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
-                    {id}, kSource)
-              .toString()
-              .isEmpty();
-}
 }  // namespace
 
 bool mayReplaceControlNumber(const QString& profile) {
@@ -82,7 +65,7 @@ ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const Q
       dialect::makeSerializable(cn, kSource);
       // The request row first, then T_DATOS_KOR: the order of the request's delete and of
       // its re-keying, so that none of them waits for the other in turn.
-      const bool found = keepRequestRow(cn, fmt, id);
+      const bool found = keepRequestRow(cn, id, kSource);
       if (remove) {
         w.rows = cn.execute(
             QStringLiteral("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = NULL, F_CAPTURA = ") + now +
@@ -91,7 +74,7 @@ ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const Q
       } else {
         w.requestFound = found;
         // Decided on the number as stored, whatever the clerk's list showed.
-        w.refused = found && !mayReplace && numberStored(cn, id);
+        w.refused = found && !mayReplace && !storedControlNumber(cn, id, kSource).isEmpty();
         if (found && !w.refused) w.otherTaxpayer = otherTaxpayerWithNumber(cn, fmt, id, folio);
         if (!w.requestFound || w.refused || !w.otherTaxpayer.isEmpty()) {
           tx.rollback();

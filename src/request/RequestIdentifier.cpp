@@ -112,13 +112,24 @@ void showRequestGone(const QString& id, RowStore store) {
 }
 
 bool requestStillStored(Connection& cn, const QString& id, const QString& source, RowStore store) {
-  if (readRequestRow(cn, id, dialect::keepRowsRead(cn.engine()), source)) return true;
+  if (keepRequestRow(cn, id, source)) return true;
   showRequestGone(id, store);
   return false;
 }
 
 bool lockRequestRow(Connection& cn, const QString& id, const QString& source) {
   return readRequestRow(cn, id, dialect::lockRowsRead(cn.engine()), source);
+}
+
+bool keepRequestRow(Connection& cn, const QString& id, const QString& source) {
+  return readRequestRow(cn, id, dialect::keepRowsRead(cn.engine()), source);
+}
+
+QString storedControlNumber(Connection& cn, const QString& id, const QString& source) {
+  return cn
+      .scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"), {id},
+              source)
+      .toString();
 }
 
 QString fg_GeneraNuevoID(const QString& sPrefijo, const QString& sIdActual, const QString& sFormato,
@@ -186,11 +197,7 @@ RequestDeletion deleteRequest(const QString& sFormato, const QString& id, bool k
                    {id}, source)
              .isValid())
       return RequestDeletion::Gone;
-    if (keepNumbered &&
-        !cn.scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"),
-                   {id}, source)
-             .toString()
-             .isEmpty())
+    if (keepNumbered && !storedControlNumber(cn, id, source).isEmpty())
       return RequestDeletion::HasControlNumber;
 
     // Every listed table is checked before anything is deleted.

@@ -62,6 +62,11 @@ bool requestStillStored(Connection& cn, const QString& id, const QString& source
 // statement (requestStillStored), waits for it, and it for them. (The database file's
 // transactions hold its write lock from their start.) `source` as for requestStillStored.
 bool lockRequestRow(Connection& cn, const QString& id, const QString& source);
+// Inside the caller's transaction on `cn`: true when request `id` has its row, which then stays
+// until the transaction ends, as requestStillStored keeps it; nothing is told.
+bool keepRequestRow(Connection& cn, const QString& id, const QString& source);
+// The control number recorded for request `id` as stored (T_DATOS_KOR); empty where none.
+QString storedControlNumber(Connection& cn, const QString& id, const QString& source);
 
 // The main table of every annex, in the order they are re-keyed.
 const QStringList& annexMainTables();
