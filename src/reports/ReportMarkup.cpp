@@ -111,9 +111,17 @@ QString formatReportValue(const QVariant& value, ColumnKind kind, const QString&
 }
 
 ReportMarkup ReportMarkup::compile(const QString& html, const QString& reportName, Part part) {
+  // A name may hold Ñ, as the program's own columns do (AÑO_UO).
   static const QRegularExpression tokenRe(
-      QStringLiteral("\\{\\{([#/])([a-z]+)(?:[ ]+([^{}]*?))?[ "
-                     "]*\\}\\}|\\{([@%]?)([A-Za-z_][A-Za-z0-9_]*)(?::([A-Za-z]+))?\\}"));
+      QStringLiteral("\\{\\{([#/])([a-z]+)(?:[ ]+([^{}]*?))?[ ]*\\}\\}"
+                     "|\\{([@%]?)([A-Za-z_\\x{D1}\\x{F1}][A-Za-z0-9_\\x{D1}\\x{F1}]*)"
+                     "(?::([A-Za-z]+))?\\}"));
+  // Text in braces that is no placeholder would print as it stands, hiding a misspelt field;
+  // a style sheet's rules are the only braces a layout may hold.
+  static const QRegularExpression strayRe(QStringLiteral("\\{[^{}]*\\}"));
+  static const QRegularExpression styleRe(
+      QStringLiteral("<style\\b.*?</style\\s*>"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   std::vector<Node> top;
   struct Open {
     Node* node;
@@ -131,6 +139,9 @@ ReportMarkup ReportMarkup::compile(const QString& html, const QString& reportNam
   };
   auto addText = [&](const QString& t) {
     if (t.isEmpty()) return;
+    if (const auto stray = strayRe.match(QString(t).remove(styleRe)); stray.hasMatch())
+      markupError(ReportError::kUnknownPlaceholder, reportName,
+                  QStringLiteral("campo desconocido %1").arg(stray.captured(0)));
     auto& v = current();
     if (!v.empty() && v.back().kind == Kind::Text)
       v.back().text += t;

@@ -145,6 +145,8 @@ TEST(ReportEngineTest, BadTemplatesFailWithTheirNumberAndName) {
        ReportError::kUnknownPlaceholder, "NOMBRES"},
       {"unknown formula", base + "{@Nada}", ReportError::kUnknownPlaceholder, "Nada"},
       {"unknown format", base + "{NOMBRE:moneda}", ReportError::kUnknownPlaceholder, "moneda"},
+      {"text in braces that is no placeholder", base + "<style>td { margin: 0 }</style>{NÚMERO}",
+       ReportError::kUnknownPlaceholder, "{NÚMERO}"},
       {"page number in the body", base + "{%PageNumber}", ReportError::kUnknownPlaceholder,
        "PageNumber"},
       {"missing subreport", base + "{{#sub importes}}x{{/sub}}", ReportError::kMissingSubreport,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/AnnexTestSupport.h"
 #include "annexes/ide/wAnexoHIDE16.h"
 #include "base/Clock.h"
@@ -482,6 +483,27 @@ TEST_P(AnexoHIDE16Test, CompositionsChangeOnlyWhatTheyCommit) {
     return stored(14);
   };
   test::expectCompositions(box);
+}
+
+// The print shows the rate and the update factor as their boxes do, every decimal kept.
+TEST_P(AnexoHIDE16Test, PrintsTheRateAndTheFactorAsTheWindowShowsThem) {
+  const std::pair<double, double> rows[] = {{2, 1.0567}, {3.2345, 1.0523}, {0.5, 1}};
+  for (const auto& [rate, factor] : rows) {
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HIDE16"));
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HIDE16 (ID_SOLICITUD, C_TASA, "
+                                "V_FACTOR_ACTUALIZACION) VALUES (?, ?, ?)"),
+                 {gsIdSolicitud, rate, factor});
+    W w;
+    ASSERT_TRUE(w.load());
+    const QString printed = test::printedAnnex(QStringLiteral("wAnexoHIDE16"));
+    const QStringList lines = printed.split(QLatin1Char('\n'));
+    const auto after = [&](const QString& caption) {
+      const auto at = lines.indexOf(caption);
+      return at >= 0 && at + 1 < lines.size() ? lines[at + 1] : QString();
+    };
+    EXPECT_EQ(after(QStringLiteral("C. TASA")), text(w, 3)) << rate;
+    EXPECT_EQ(after(QStringLiteral("V. FACTOR DE ACTUALIZACIÓN")), text(w, 33)) << factor;
+  }
 }
 
 Q7305_DB_ENGINES(AnexoHIDE16Test);

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "annexes/AnnexReportSupport.h"
 #include "annexes/AnnexTestSupport.h"
 #include "base/Currency.h"
 #include "reports/OrbeCrViewer.h"
@@ -42,6 +43,10 @@ TEST_P(IvaReportsTest, AnnexTemplatesRenderTheStoredRows) {
             "INSERT INTO T_ANEXO_HTIVAB_DETALLE (ID_SOLICITUD, CVE_TIPOCONCEPTO, A_CVECONCEPTO, "
             "B_TASA, C_PORSERVICIO, D_IMPORTE) VALUES (?, 'E', 'TOC', '16', '100', ?)"),
         {gsIdSolicitud, Currency::fromUnits(300).toVariant()});
+    cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAC (ID_SOLICITUD, CVE_OPERACION, RFC, "
+                                "NOMBRE, MES_UO, \"AÑO_UO\", NUM_OR) VALUES (?, 'P', "
+                                "'BBB010101BB1', 'PROVEEDOR', '07', '2008', 3)"),
+                 {gsIdSolicitud});
     for (const QString& w : windows) {
       const QString file = w + QStringLiteral("_") + suffix + QStringLiteral(".RPT");
       QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + file,
@@ -55,6 +60,10 @@ TEST_P(IvaReportsTest, AnnexTemplatesRenderTheStoredRows) {
           << (ui().messages.empty() ? std::string() : last().toStdString());
       viewer.CerrarReporte();
     }
+    // ANEXO 7C's row prints its year as the window shows it.
+    const QString printed = test::printedAnnex(QStringLiteral("wAnexoHTIVAC"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("2008"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QLatin1Char('{'))) << printed.toStdString();
   }
 }
 
