@@ -59,7 +59,7 @@ wAcceso::wAcceso(QWidget* parent) : QDialog(parent) {
 
   txtLogin = new QLineEdit(this);
   txtLogin->setObjectName(QStringLiteral("txtLogin"));
-  txtLogin->setMaxLength(15);
+  txtLogin->setMaxLength(kUserIdLength);
   txtPassword = new QLineEdit(this);
   txtPassword->setObjectName(QStringLiteral("txtPassword"));
   txtPassword->setMaxLength(25);
@@ -107,6 +107,8 @@ bool wAcceso::eventFilter(QObject* obj, QEvent* event) {
   return QDialog::eventFilter(obj, event);
 }
 
+QString wAcceso::userId(const QString& typed) { return typed.trimmed().toUpper(); }
+
 void wAcceso::reject() { btnOps_Click(1); }
 
 void wAcceso::btnOps_Click(int index) {
@@ -124,7 +126,7 @@ void wAcceso::accept_() {
     ui().message(message, QStringLiteral("Error!!!"), MsgIcon::Critical, MsgButtons::Ok);
     focus->setFocus();
   };
-  gsUsuario = txtLogin->text().trimmed().toUpper();
+  gsUsuario = userId(txtLogin->text());
   gsPassword = txtPassword->text().trimmed();
   if (gsUsuario.isEmpty())
     return refuse(QStringLiteral("El nombre de usuario es requerido."), txtLogin);

@@ -15,6 +15,11 @@ class wAcceso : public QDialog {
  public:
   explicit wAcceso(QWidget* parent = nullptr);
 
+  // The longest user id the login's box takes.
+  static constexpr int kUserIdLength = 15;
+  // The user id the login looks for, from what was typed: upper case, no blanks around.
+  static QString userId(const QString& typed);
+
   // Index 0 "Aceptar", 1 "Cancelar".
   void btnOps_Click(int index);
   quint8 failures() const { return failures_; }

@@ -7,10 +7,13 @@
 
 #include "grid/DataGrid.h"
 #include "data/DbError.h"
+#include "data/Recordset.h"
+#include "data/SqlDialect.h"
 #include "session/Generales.h"
 #include "session/Session.h"
 #include "base/UiServices.h"
 #include "shell/PasswordDelegate.h"
+#include "shell/wAcceso.h"
 
 namespace q7305 {
 
@@ -26,6 +29,21 @@ const char* const kCaptions[wAdministrador::kTabs] = {"AL´s",
                                                       "Areas",
                                                       "Usuarios",
                                                       "Roles"};
+const QString kAdministration = QStringLiteral("ADMINISTRACION");
+
+// The accounts the login admits as administrators, as stored: the profile as the menu compares
+// it, no F_BAJA (the login's view) and an AL (the session's). `lock` follows the statement.
+QStringList storedAdministrators(Connection& cn, const QString& lock, const QString& source) {
+  Recordset rs;
+  rs.open(cn,
+          QStringLiteral("SELECT UID FROM TBC_USUARIOS WHERE CVE_MODULO = ? AND F_BAJA IS NULL "
+                         "AND CVE_AL IS NOT NULL ORDER BY UID") +
+              lock,
+          {kAdministration}, source);
+  QStringList out;
+  for (; !rs.eof(); rs.moveNext()) out << rs.field(0).toString();
+  return out;
+}
 }  // namespace
 
 const std::array<const char*, wAdministrador::kTabs>& wAdministrador::tables() {
@@ -74,6 +92,11 @@ wAdministrador::wAdministrador(QWidget* parent) : QDialog(parent) {
     DataGrid* g = SSOleDBGrid[i];
     g->initColumns = [this, i] { initColumns(i); };
     g->beforeDelete = [this, i](bool& cancel, bool& prompt) { beforeDelete(i, cancel, prompt); };
+    if (i == kUserTab) {
+      g->beforeUpdate = [this](bool& cancel) { userIdAsTheLoginFindsIt(cancel); };
+      g->storing = [this] { return keepsAnAdministrator(false); };
+      g->deleting = [this] { return keepsAnAdministrator(true); };
+    }
   }
 
   picButtons = new QFrame(this);
@@ -168,6 +191,61 @@ void wAdministrador::beforeDelete(int tab, bool& cancel, bool& displayPrompt) {
                    QStringLiteral("Confirmar..."), MsgIcon::Question, MsgButtons::YesNo,
                    MsgDefault::First) != MsgAnswer::Yes)
     cancel = true;
+}
+
+void wAdministrador::userIdAsTheLoginFindsIt(bool& cancel) {
+  DataGrid* g = SSOleDBGrid[kUserTab];
+  const int uid = g->columnIndex(QStringLiteral("UID"));
+  if (uid < 0 || !g->isCellChanged(uid) || g->cellValue(uid).isNull()) return;
+  const QString typed = g->cellValue(uid).toString();
+  const QString id = wAcceso::userId(typed);
+  if (id.size() > wAcceso::kUserIdLength) {
+    ui().message(QStringLiteral("No se permite un usuario de más de %1 caracteres.")
+                     .arg(wAcceso::kUserIdLength),
+                 QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
+    cancel = true;
+    return;
+  }
+  if (id != typed) g->setCellValue(uid, id.isEmpty() ? QVariant() : QVariant(id));
+}
+
+bool wAdministrador::keepsAnAdministrator(bool deleting) {
+  DataGrid* g = SSOleDBGrid[kUserTab];
+  // The stored ids of the accounts the unit may take away from the administrators.
+  QStringList taken;
+  if (deleting) {
+    for (int r : g->selectedRows()) taken << g->model()->source()->rowKey(r).value(0).toString();
+  } else {
+    const GridModel::PendingState row = g->model()->pendingState();
+    if (row.isNew) return true;
+    // Each cell the login reads of an administrator, where the store writes it.
+    const auto keeps = [g](const char* field, bool (*admitted)(const QVariant&)) {
+      const int c = g->columnIndex(QString::fromLatin1(field));
+      return c < 0 || !g->isCellChanged(c) || admitted(g->cellValue(c));
+    };
+    const bool stays =
+        keeps("CVE_MODULO", [](const QVariant& v) { return v.toString() == kAdministration; }) &&
+        keeps("F_BAJA", [](const QVariant& v) { return v.isNull(); }) &&
+        keeps("CVE_AL", [](const QVariant& v) { return !v.isNull(); });
+    if (stays) return true;
+    taken << row.key.value(0).toString();
+  }
+  Connection& cn = gcnConexion;
+  const QString source = g->eventLabel(deleting ? "BeforeDelete" : "BeforeUpdate");
+  // Their rows locked before they are read: of two units taking the last two administrators
+  // away at once, the second waits for the first and reads what it stored.
+  storedAdministrators(cn, dialect::lockRowsRead(cn.engine()), source);
+  bool takesOne = false;
+  bool oneLeft = false;
+  for (const QString& uid : storedAdministrators(cn, QString(), source))
+    (taken.contains(uid) ? takesOne : oneLeft) = true;
+  if (!takesOne || oneLeft) return true;
+  ui().message((deleting ? QStringLiteral("No se permite eliminar el usuario seleccionado.")
+                         : QStringLiteral("No se permite guardar el cambio del usuario.")) +
+                   QStringLiteral(" La oficina debe conservar al menos una cuenta de "
+                                  "administrador."),
+               QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
+  return false;
 }
 
 void wAdministrador::btnImprimir_Click() {

@@ -1,7 +1,9 @@
 #pragma once
 // Administration of the catalogs and the user accounts: one editable grid per tab,
-// each writing straight to its table. Generic accounts cannot be deleted; the user
-// grid never shows a stored password and stores typed ones as hashes.
+// each writing straight to its table. Generic accounts cannot be deleted, nor the last
+// account the login admits as an administrator taken away; a user id is stored as the
+// login looks for it; the user grid never shows a stored password and stores typed ones
+// as hashes.
 
 #include <QDialog>
 #include <QFrame>
@@ -48,6 +50,8 @@ class wAdministrador : public QDialog {
  private:
   void initColumns(int tab);
   void beforeDelete(int tab, bool& cancel, bool& displayPrompt);
+  void userIdAsTheLoginFindsIt(bool& cancel);
+  bool keepsAnAdministrator(bool deleting);
   bool askToClose();
   PasswordDelegate* passwordDelegate_ = nullptr;
   bool closing_ = false;

@@ -1,15 +1,22 @@
 // The administration window on real databases: grids, password cells, guards, printing.
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
+#include <atomic>
 #include <cstdio>
 
+#include "annexes/OtherClerk.h"
+#include "controls/CatalogCombo.h"
+#include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "grid/GridPrinter.h"
 #include "session/ProgramEnd.h"
+#include "session/Session.h"
 #include "shell/Passwords.h"
+#include "shell/wAcceso.h"
 #include "shell/wAdministrador.h"
 #include "support/DbFixture.h"
 
@@ -61,9 +68,32 @@ class AdminTest : public test::DbTest {
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
       EXPECT_TRUE(e->text().isEmpty() || col != 1);
       e->setText(text);
+    } else if (auto* list = qobject_cast<CatalogCombo*>(editor)) {
+      list->setValue(text);
     }
     d->setModelData(editor, view->model(), index);
     delete editor;
+  }
+  // Every account as stored, one line each.
+  QStringList accounts() {
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT UID, NOMBRE, CVE_AL, CVE_MODULO, F_BAJA FROM "
+                                 "TBC_USUARIOS ORDER BY UID"));
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext()) {
+      QStringList cells;
+      for (int f = 0; f < rs.fieldCount(); ++f)
+        cells << (rs.field(f).isNull() ? QStringLiteral("<Null>") : rs.field(f).toString());
+      out << cells.join(u'|');
+    }
+    return out;
+  }
+  // A statement of another user, on a connection of its own.
+  void anotherUser(const QString& sql) {
+    Connection other;
+    other.markAsAnotherUsers();
+    other.open(gsConexion);
+    other.execute(sql);
   }
   std::unique_ptr<wAdministrador> w;
 };
@@ -254,6 +284,242 @@ TEST_P(AdminTest, ANewRowLeftWithoutItsKeyIsToldAsARequiredValue) {
     EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong(), stored);
     g->cancelUpdate();
   }
+}
+
+const QString kLastAdministrator = QStringLiteral(
+    "No se permite guardar el cambio del usuario. La oficina debe conservar al menos una cuenta "
+    "de administrador.");
+const QString kLastAdministratorDeleted = QStringLiteral(
+    "No se permite eliminar el usuario seleccionado. La oficina debe conservar al menos una "
+    "cuenta de administrador.");
+
+// A change or a delete that would leave no account the login admits as an administrator
+// (profile ADMINISTRACION exactly, no F_BAJA, an AL) is refused with one box, nothing stored;
+// decided on the accounts as stored when the change is, not as the window read them.
+TEST_P(AdminTest, TheOfficeKeepsAnAdministratorAccount) {
+  // ADMIN2, beside DBA: its AL, profile and F_BAJA.
+  const auto admin2 = [](const char* al, const char* profile, const char* baja) {
+    return QStringLiteral(
+               "INSERT INTO TBC_USUARIOS (UID, NOMBRE, CVE_AL, CVE_MODULO, F_BAJA) "
+               "VALUES ('ADMIN2', 'OTRO', %1, '%2', %3)")
+        .arg(QLatin1String(al), QLatin1String(profile), QLatin1String(baja));
+  };
+  const QString another = admin2("1", "ADMINISTRACION", "NULL");
+  const QString anotherGone = admin2("1", "ADMINISTRACION", "'2025-01-01'");
+  const QString anotherWithoutAl = admin2("NULL", "ADMINISTRACION", "NULL");
+  const QString anotherInOtherLetters = admin2("1", "Administracion", "NULL");
+  const QString onlyAnother =
+      QStringLiteral("UPDATE TBC_USUARIOS SET CVE_MODULO = 'REGISTRO' WHERE UID = 'DBA'; ") +
+      another;
+  const QString anotherDemoted =
+      QStringLiteral("UPDATE TBC_USUARIOS SET CVE_MODULO = 'REGISTRO' WHERE UID = 'ADMIN2'");
+  const QString none;
+  const struct {
+    const char* name;
+    const QString& before;     // stored before the window reads the accounts
+    const QString& afterRead;  // another user's, after the window read them
+    const char* uid;
+    const char* column;  // the cell typed; none: the row deleted
+    const char* typed;
+    bool refused;
+  } cases[] = {
+      {"the only administrator's profile", none, none, "DBA", "CVE_MODULO", "REGISTRO", true},
+      {"the only administrator given an F_BAJA", none, none, "DBA", "F_BAJA", "31/12/2025", true},
+      {"the only administrator's AL emptied", none, none, "DBA", "CVE_AL", "", true},
+      {"the only other administrator deleted", onlyAnother, none, "ADMIN2", nullptr, nullptr, true},
+      {"the other one demoted by another user after the reading", another, anotherDemoted, "DBA",
+       "CVE_MODULO", "REGISTRO", true},
+      {"the other one given an F_BAJA", anotherGone, none, "DBA", "CVE_MODULO", "REGISTRO", true},
+      {"the other one without an AL", anotherWithoutAl, none, "DBA", "CVE_MODULO", "REGISTRO",
+       true},
+      {"the other one's profile in other letters", anotherInOtherLetters, none, "DBA", "CVE_MODULO",
+       "REGISTRO", true},
+      // Guards: an administrator left, or none taken away.
+      {"another administrator left", another, none, "DBA", "CVE_MODULO", "REGISTRO", false},
+      {"another administrator left, one deleted", another, none, "ADMIN2", nullptr, nullptr, false},
+      {"the only administrator's name", none, none, "DBA", "NOMBRE", "OTRO NOMBRE", false},
+  };
+  DataGrid* g = users();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM TBC_USUARIOS WHERE UID = 'ADMIN2'"));
+    cn().execute(
+        QStringLiteral("UPDATE TBC_USUARIOS SET NOMBRE = 'ADMINISTRADOR', CVE_AL = 1, "
+                       "CVE_MODULO = 'ADMINISTRACION', F_BAJA = NULL WHERE UID = 'DBA'"));
+    for (const QString& sql : c.before.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+      cn().execute(sql);
+    g->requery();
+    if (!c.afterRead.isEmpty()) anotherUser(c.afterRead);
+    const QStringList before = accounts();
+    const int r = rowOf(g, QString::fromLatin1(c.uid));
+    ASSERT_GE(r, 0);
+    ui().reset();
+    QStringList told;
+    if (c.column) {
+      typeInto(g, r, g->columnIndex(QString::fromLatin1(c.column)), QString::fromUtf8(c.typed));
+      EXPECT_EQ(g->update(), !c.refused);
+      if (c.refused) told << kLastAdministrator;
+    } else {
+      g->clearSelection();
+      g->selectRow(r);
+      ui().answers = {MsgAnswer::Yes};
+      EXPECT_EQ(g->deleteSelected(), !c.refused);
+      told << QStringLiteral("Se eliminarán 1 registro(s). ¿ Esta seguro ?");
+      if (c.refused) told << kLastAdministratorDeleted;
+    }
+    QStringList shown;
+    for (const MessageCall& m : ui().messages) shown << m.text;
+    EXPECT_EQ(shown, told);
+    if (c.refused) {
+      if (!ui().messages.empty()) {
+        EXPECT_EQ(ui().messages.back().title, QStringLiteral("Aviso!!!"));
+        EXPECT_EQ(ui().messages.back().icon, MsgIcon::Critical);
+      }
+      EXPECT_EQ(accounts(), before);
+    } else {
+      EXPECT_NE(accounts(), before);
+    }
+    g->cancelUpdate();
+  }
+}
+
+// Two administrators demoting each other at the same instant: the store that comes second
+// waits for the first and reads what it stored, and is refused.
+TEST_P(AdminTest, TwoAdministratorsDemotingEachOtherAtTheSameInstant) {
+  if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the file lets one writer in at a time";
+  cn().execute(
+      QStringLiteral("INSERT INTO TBC_USUARIOS (UID, NOMBRE, CVE_AL, CVE_MODULO) VALUES "
+                     "('ADMIN2', 'OTRO', 1, 'ADMINISTRACION')"));
+  DataGrid* g = users();
+  g->requery();
+  const QVariant window = test::serverSession(cn());
+  std::atomic<bool> done = false;
+  // The other administrator's store of ADMIN2's demotion, its unit open until this one waits.
+  test::OtherClerk other(
+      gsConexion,
+      [](Connection& own) {
+        own.execute(
+            QStringLiteral("UPDATE TBC_USUARIOS SET CVE_MODULO = 'REGISTRO' WHERE UID = 'ADMIN2'"));
+      },
+      [&](Connection& own) { return !done && !test::waitsForALock(own, window); });
+  other.waitUntilHolding();
+  ui().reset();
+  typeInto(g, rowOf(g, QStringLiteral("DBA")), g->columnIndex(QStringLiteral("CVE_MODULO")),
+           QStringLiteral("REGISTRO"));
+  EXPECT_FALSE(g->update());
+  done = true;
+  other.join();
+  EXPECT_TRUE(other.failure.isEmpty()) << other.failure.toStdString();
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, kLastAdministrator);
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT CVE_MODULO FROM TBC_USUARIOS WHERE UID = 'DBA'"))
+                .toString(),
+            QStringLiteral("ADMINISTRACION"));
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT CVE_MODULO FROM TBC_USUARIOS WHERE UID = 'ADMIN2'"))
+                .toString(),
+            QStringLiteral("REGISTRO"));
+  g->cancelUpdate();
+}
+
+// A user id typed is stored as the login looks for it: upper case, no blanks around, no longer
+// than the login's box (15 characters). Typed on a new row, or in a stored row's id cell; an
+// edit of another cell leaves a stored id as it is.
+TEST_P(AdminTest, AUserIdIsStoredAsTheLoginLooksForIt) {
+  const QString tooLong = QStringLiteral("No se permite un usuario de más de 15 caracteres.");
+  const struct {
+    const char* typed;
+    const char* stored;  // none: refused
+  } cases[] = {{"maria ", "MARIA"},
+               {" Pedro", "PEDRO"},
+               {"supervisornort1 ", "SUPERVISORNORT1"},
+               {"SUPERVISORNORTE1", nullptr},
+               {"supervisornorte01", nullptr}};
+  DataGrid* g = users();
+  const int uid = g->columnIndex(QStringLiteral("UID"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QStringList before = accounts();
+    ui().reset();
+    const int r = g->rows();
+    g->setRow(r);
+    typeInto(g, r, uid, QString::fromLatin1(c.typed));
+    typeInto(g, r, g->columnIndex(QStringLiteral("PWD")), test::kTestPassword);
+    typeInto(g, r, g->columnIndex(QStringLiteral("NOMBRE")), QStringLiteral("NUEVA"));
+    typeInto(g, r, g->columnIndex(QStringLiteral("CVE_AL")), QStringLiteral("1"));
+    typeInto(g, r, g->columnIndex(QStringLiteral("CVE_MODULO")), QStringLiteral("REGISTRO"));
+    EXPECT_EQ(g->update(), c.stored != nullptr);
+    QStringList shown;
+    for (const MessageCall& m : ui().messages) shown << m.text;
+    if (!c.stored) {
+      EXPECT_EQ(shown, QStringList{tooLong});
+      EXPECT_EQ(accounts(), before);
+    } else {
+      EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+      EXPECT_EQ(cn().scalar(QStringLiteral("SELECT UID FROM TBC_USUARIOS WHERE NOMBRE = 'NUEVA'"))
+                    .toString(),
+                QString::fromLatin1(c.stored));
+      EXPECT_EQ(accounts().size(), before.size() + 1);
+      // The login finds the account as it was typed.
+      ui().reset();
+      auto* login = new wAcceso;
+      login->show();
+      login->txtLogin->setText(QString::fromLatin1(c.typed));
+      login->txtPassword->setText(test::kTestPassword);
+      login->btnOps_Click(0);
+      EXPECT_FALSE(login->isVisible());
+      EXPECT_TRUE(ui().messages.empty()) << ui().messages[0].text.toStdString();
+      EXPECT_EQ(gsUsuario, QString::fromLatin1(c.stored));
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == QStringLiteral("wMenuPrincipal") ||
+            t->objectName() == QStringLiteral("wAcceso")) {
+          t->hide();
+          t->deleteLater();
+        }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    g->cancelUpdate();
+    cn().execute(QStringLiteral("DELETE FROM TBC_USUARIOS WHERE NOMBRE = 'NUEVA'"));
+    g->requery();
+  }
+
+  // A stored row's id cell.
+  ui().reset();
+  typeInto(g, rowOf(g, QStringLiteral("JPEREZ")), uid, QStringLiteral(" jlopez "));
+  EXPECT_TRUE(g->update());
+  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT NOMBRE FROM TBC_USUARIOS WHERE UID = 'JLOPEZ'"))
+                .toString(),
+            QStringLiteral("JUAN PEREZ"));
+  // Another cell of a row whose id another program stored otherwise.
+  cn().execute(
+      QStringLiteral("INSERT INTO TBC_USUARIOS (UID, NOMBRE, CVE_AL, CVE_MODULO) "
+                     "VALUES ('luis ', 'LUIS', 1, 'REGISTRO')"));
+  g->requery();
+  typeInto(g, rowOf(g, QStringLiteral("luis ")), g->columnIndex(QStringLiteral("NOMBRE")),
+           QStringLiteral("LUIS GARCIA"));
+  ASSERT_TRUE(g->update());
+  EXPECT_EQ(
+      cn().scalar(QStringLiteral("SELECT NOMBRE FROM TBC_USUARIOS WHERE UID = 'luis '")).toString(),
+      QStringLiteral("LUIS GARCIA"));
+  EXPECT_TRUE(ui().messages.empty());
+
+  // "ana" typed is the generic accounts' "ANA": kept from deletion as it is.
+  const int r = g->rows();
+  g->setRow(r);
+  typeInto(g, r, uid, QStringLiteral("ana"));
+  typeInto(g, r, g->columnIndex(QStringLiteral("NOMBRE")), QStringLiteral("ANA"));
+  ASSERT_TRUE(g->update());
+  const int ana = rowOf(g, QStringLiteral("ANA"));
+  EXPECT_GE(ana, 0);
+  g->clearSelection();
+  g->selectRow(ana >= 0 ? ana : rowOf(g, QStringLiteral("ana")));
+  ui().answers = {MsgAnswer::Yes};
+  EXPECT_FALSE(g->deleteSelected());
+  ASSERT_FALSE(ui().messages.empty());
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("No se permite eliminar el usuario seleccionado."));
+  EXPECT_EQ(
+      cn().scalar(QStringLiteral("SELECT COUNT(*) FROM TBC_USUARIOS WHERE NOMBRE = 'ANA'")).toInt(),
+      1);
 }
 
 TEST_P(AdminTest, PrintsTheShowingGridWithItsPageTextsAndNoPasswords) {
