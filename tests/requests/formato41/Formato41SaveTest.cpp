@@ -656,12 +656,13 @@ TEST_P(f41s, ANewAmountIsDecidedOnTheAmountsAsStored) {
     const char* name;
     const char* declared;
     bool edit;  // the stored amount changed instead of a new one typed
+    bool refused;
     int stored;
   };
   const Case cases[] = {
-      {"a new amount past the number", "2", false, 2},
-      {"a new amount with room left", "3", false, 3},
-      {"an edit on a full notice", "2", true, 2},
+      {"a new amount past the number", "2", false, true, 2},
+      {"a new amount with room left", "3", false, false, 3},
+      {"an edit on a full notice", "2", true, false, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -697,15 +698,14 @@ TEST_P(f41s, ANewAmountIsDecidedOnTheAmountsAsStored) {
     }
     EXPECT_FALSE(cn().inTransaction());
     EXPECT_EQ(countRows(gsIdSolicitud), c.stored);
-    const bool refused = !c.edit && c.stored == 2;
     const QString told =
-        refused ? kCountReached : QStringLiteral("El registro se guardó correctamente.");
+        c.refused ? kCountReached : QStringLiteral("El registro se guardó correctamente.");
     EXPECT_EQ(messageTexts(),
               QStringList({QStringLiteral("¿Realmente desea que se guarden los datos del registro "
                                           "actual?"),
                            told}));
-    EXPECT_EQ(g->isAddingNew(), refused);
-    if (refused) {  // the rows as stored, the typed row kept under them
+    EXPECT_EQ(g->isAddingNew(), c.refused);
+    if (c.refused) {  // the rows as stored, the typed row kept under them
       EXPECT_EQ(g->rows(), 2);
       EXPECT_EQ(g->cellText(g->rows(), kNoFolio), QStringLiteral("778899"));
     }
