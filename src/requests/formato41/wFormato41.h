@@ -156,6 +156,8 @@ class wFormato41 : public RequestFormBase {
   void bindGrid();
   void gridKey(int& key);
   void gridBeforeInsert(bool& cancel);
+  // The "NÚMERO TOTAL DE IMPORTES QUE COMPENSA EN ESTE TRÁMITE" as the window shows it.
+  long declaredAmounts() const;
   void gridAfterUpdate();
   void gridBeforeDelete(bool& cancel, bool& displayPrompt);
   void gridAfterDelete();
@@ -178,6 +180,8 @@ class wFormato41 : public RequestFormBase {
 
   Panel* frame5_ = nullptr;
   QWidget* frameDeclaracion_ = nullptr;
+  // The row the grid's store in hand writes is a new amount (not an edit of a stored one).
+  bool newAmount_ = false;
 };
 
 }  // namespace q7305

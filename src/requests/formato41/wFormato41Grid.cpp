@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 #include "base/Currency.h"
 #include "base/Runtime.h"
@@ -22,6 +23,12 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kAviso = QStringLiteral("Aviso!!!");
+
+// The notice's amounts have reached the number it declares.
+void tellCountReached() {
+  ui().message(QStringLiteral("Ya registró el número máximo permitido de importes que compensa."),
+               kAviso, MsgIcon::Information);
+}
 
 GridColumn column(const char* field, const QString& caption, ColumnKind kind, int width,
                   const QString& help = QString()) {
@@ -130,9 +137,29 @@ void wFormato41::setupGrid() {
                       fields({kEjercicioDel, kEjercicioAl, kFPresenta}),
                       fields({kHistorico, kActualizado, kCantidadCompensa, kRemanenteCompensa})});
   // In the store's transaction: the notice still exists (another user may have deleted it),
-  // read under the row store's own label.
-  g->storing = [g] {
-    return requestStillStored(gcnConexion, gsIdSolicitud, g->eventLabel("BeforeUpdate"));
+  // read under the row store's own label. A new amount holds the notice against every other
+  // writer from that first statement, so that two new amounts wait for each other and the later
+  // counts the earlier (a share taken first and made exclusive later deadlocks the two).
+  g->storing = [this, g] {
+    const QString label = g->eventLabel("BeforeUpdate");
+    newAmount_ = g->isAddingNew();
+    if (!newAmount_) return requestStillStored(gcnConexion, gsIdSolicitud, label);
+    if (lockRequestRow(gcnConexion, gsIdSolicitud, label)) return true;
+    showRequestGone(gsIdSolicitud);
+    return false;
+  };
+  // The declared number holds for the amounts as stored, other users' included: a new amount
+  // past it is undone and the rows are read again. An edit of a stored amount adds none.
+  g->followUp = [this, g] {
+    if (!std::exchange(newAmount_, false)) return true;
+    const long stored =
+        gcnConexion
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES WHERE ID_SOLICITUD = ?"),
+                    {gsIdSolicitud}, g->eventLabel("BeforeUpdate"))
+            .toLongLong();
+    if (stored <= declaredAmounts()) return true;
+    tellCountReached();
+    return false;
   };
   g->afterUpdate = [this] { gridAfterUpdate(); };
   g->beforeDelete = [this](bool& cancel, bool& prompt) { gridBeforeDelete(cancel, prompt); };
@@ -180,7 +207,7 @@ void wFormato41::gridBeforeInsert(bool& cancel) {
     cancel = true;
     return;
   }
-  const long n = static_cast<long>(val(txt(f41::kImportes)));
+  const long n = declaredAmounts();
   if (n <= 0) {
     ui().message(QStringLiteral("Para poder capturar ") + f41::kGridCaption +
                      QStringLiteral(" es necesario que el NÚMERO TOTAL DE IMPORTES QUE COMPENSA "
@@ -191,11 +218,12 @@ void wFormato41::gridBeforeInsert(bool& cancel) {
     return;
   }
   if (SSOleDBGrid->rows() >= n) {
-    ui().message(QStringLiteral("Ya registró el número máximo permitido de importes que compensa."),
-                 kAviso, MsgIcon::Information);
+    tellCountReached();
     cancel = true;
   }
 }
+
+long wFormato41::declaredAmounts() const { return static_cast<long>(val(txt(f41::kImportes))); }
 
 void wFormato41::rowChecks(bool& cancel) {
   using namespace f41::grid;
@@ -288,6 +316,7 @@ void wFormato41::gridAfterUpdate() {
 }
 
 void wFormato41::gridBeforeDelete(bool& cancel, bool& displayPrompt) {
+  newAmount_ = false;  // what follows a delete counts nothing, even after a store that failed
   displayPrompt = false;
   if (ui().message(QStringLiteral("Se eliminará(n) ") +
                        QString::number(SSOleDBGrid->selectedRowCount()) +

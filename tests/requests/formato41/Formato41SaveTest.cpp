@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <atomic>
 
 #include "Formato41Fixture.h"
 #include "annexes/OtherClerk.h"
@@ -590,6 +591,199 @@ TEST_P(f41s, ARowStoredOverAnotherUsersAmountsKeepsIAsGMinusH) {
   EXPECT_EQ(amount("ACTUALIZADO"), Currency::fromText(u"1500"));
   EXPECT_EQ(amount("CANTIDAD_COMPENSA"), Currency::fromText(u"600"));
   EXPECT_EQ(amount("REMANENTE_COMPENSA"), Currency::fromText(u"900"));
+}
+
+namespace {
+const QString kCountReached =
+    QStringLiteral("Ya registró el número máximo permitido de importes que compensa.");
+
+// Another clerk's amount for `id`, stored on `own` as a row store writes it.
+void storeOthersAmount(Connection& own, const QString& id) {
+  own.execute(QStringLiteral("INSERT INTO T_REMANENTES (ID_SOLICITUD, EJERCICIO_DEL, EJERCICIO_AL, "
+                             "TIPO_DEC, F_PRESENTA, NO_FOLIO, HISTORICO, ACTUALIZADO, "
+                             "CANTIDAD_COMPENSA, REMANENTE_COMPENSA) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {id, QDate(2019, 1, 1), QDate(2019, 12, 31), QStringLiteral("1"), QDate(2020, 2, 15),
+               QStringLiteral("445566"), Currency::fromText(u"1000").toVariant(),
+               Currency::fromText(u"1200").toVariant(), Currency::fromText(u"700").toVariant(),
+               Currency::fromText(u"500").toVariant()});
+}
+
+// The open editor of the grid's current cell, else null.
+QLineEdit* gridEditor(DataGrid* g) {
+  for (QLineEdit* e : g->view()->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) return e;
+  return nullptr;
+}
+
+// A row typed on the new-row line as a clerk types it (the first key starts the row), its
+// list and date cells put in, H typed last, then left for the row above; the row checks'
+// question answered Yes.
+void typeNewAmountAndLeave(DataGrid* g) {
+  using namespace f41::grid;
+  g->view()->setFocus();
+  const int row = g->rows();
+  const auto typeIn = [&](int col, const QString& first, const QString& rest) -> QLineEdit* {
+    g->view()->setCurrentIndex(g->model()->index(row, col));
+    QTest::keyClicks(g->view(), first);
+    QLineEdit* editor = gridEditor(g);
+    if (editor) QTest::keyClicks(editor, rest);
+    return editor;
+  };
+  ASSERT_NE(typeIn(kNoFolio, QStringLiteral("7"), QStringLiteral("78899")), nullptr);
+  ASSERT_TRUE(g->isAddingNew());
+  g->setCellValue(row, kTipoDec, QStringLiteral("1"));
+  g->setCellValue(row, kEjercicioDel, QStringLiteral("01/01/2021"));
+  g->setCellValue(row, kEjercicioAl, QStringLiteral("31/12/2021"));
+  g->setCellValue(row, kFPresenta, QStringLiteral("15/02/2022"));
+  g->setCellValue(row, kHistorico, QStringLiteral("1000"));
+  g->setCellValue(row, kActualizado, QStringLiteral("1200"));
+  QLineEdit* editor = typeIn(kCantidadCompensa, QStringLiteral("7"), QStringLiteral("00"));
+  ASSERT_NE(editor, nullptr);
+  scriptedUi()->answers = {MsgAnswer::Yes};
+  QTest::keyClick(editor, Qt::Key_Up);
+}
+}  // namespace
+
+// Another clerk stores an amount after the window read its rows (one shown): a new amount typed
+// and left is decided on the amounts as stored, with the number the window shows; past it,
+// refused in one box, nothing stored, the rows read again and the typed row kept in edit. An
+// edit of a stored amount adds none and stores on a full notice. ADMINISTRACION, whose close
+// checks no count, as every profile.
+TEST_P(f41s, ANewAmountIsDecidedOnTheAmountsAsStored) {
+  using namespace f41::grid;
+  struct Case {
+    const char* name;
+    const char* declared;
+    bool edit;  // the stored amount changed instead of a new one typed
+    bool refused;
+    int stored;
+  };
+  const Case cases[] = {
+      {"a new amount past the number", "2", false, true, 2},
+      {"a new amount with room left", "3", false, false, 3},
+      {"an edit on a full notice", "2", true, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41"));
+    gsPerfil = QStringLiteral("ADMINISTRACION");
+    auto& f = open();
+    fillValid(QString::fromLatin1(c.declared));
+    save();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    DataGrid* g = f.SSOleDBGrid;
+    ASSERT_TRUE(addRow("01/01/2020", "31/12/2020", "15/02/2021"));
+    {
+      Connection other;
+      other.markAsAnotherUsers();
+      other.open(gsConexion);
+      storeOthersAmount(other, gsIdSolicitud);
+    }
+    ASSERT_EQ(g->rows(), 1);
+    ui().messages.clear();
+    if (c.edit) {
+      g->view()->setFocus();
+      g->view()->setCurrentIndex(g->model()->index(0, kCantidadCompensa));
+      QTest::keyClicks(g->view(), QStringLiteral("6"));
+      QLineEdit* editor = gridEditor(g);
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClicks(editor, QStringLiteral("00"));
+      ui().answers = {MsgAnswer::Yes};
+      QTest::keyClick(editor, Qt::Key_Down);
+    } else {
+      typeNewAmountAndLeave(g);
+    }
+    EXPECT_FALSE(cn().inTransaction());
+    EXPECT_EQ(countRows(gsIdSolicitud), c.stored);
+    const QString told =
+        c.refused ? kCountReached : QStringLiteral("El registro se guardó correctamente.");
+    EXPECT_EQ(messageTexts(),
+              QStringList({QStringLiteral("¿Realmente desea que se guarden los datos del registro "
+                                          "actual?"),
+                           told}));
+    EXPECT_EQ(g->isAddingNew(), c.refused);
+    if (c.refused) {  // the rows as stored, the typed row kept under them
+      EXPECT_EQ(g->rows(), 2);
+      EXPECT_EQ(g->cellText(g->rows(), kNoFolio), QStringLiteral("778899"));
+    }
+    if (c.edit)
+      EXPECT_EQ(Currency::fromVariantOrZero(
+                    cn().scalar(QStringLiteral("SELECT CANTIDAD_COMPENSA FROM T_REMANENTES WHERE "
+                                               "ID_SOLICITUD = ? AND NO_FOLIO = ?"),
+                                {gsIdSolicitud, QStringLiteral("778899")})),
+                Currency::fromText(u"600"));
+    g->cancelUpdate();
+  }
+}
+
+// On the server, two clerks' new amounts at the same instant on a notice with room for one more.
+// The other clerk's store holds the notice first and commits its amount only once the window's
+// store waits for it; or it keeps the notice first (as every store of the request does) and
+// holds it only once the window's store waits, which a store that kept the notice before
+// holding it would meet in a deadlock. Either way the window's store counts the other's amount
+// and is refused: one stored, one refused, no deadlock.
+TEST_P(f41s, TwoNewAmountsAtTheSameInstantOnANoticeWithRoomForOne) {
+  if (engine() != Engine::Postgres) GTEST_SKIP() << "the file's write lock lets one store in";
+  for (const bool keptFirst : {false, true}) {
+    SCOPED_TRACE(keptFirst ? "the other kept the notice first" : "the other held it first");
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_41"));
+    gsPerfil = QStringLiteral("ADMINISTRACION");
+    auto& f = open();
+    fillValid(QStringLiteral("2"));
+    save();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    DataGrid* g = f.SSOleDBGrid;
+    ASSERT_TRUE(addRow("01/01/2020", "31/12/2020", "15/02/2021"));
+    const QString id = gsIdSolicitud;
+    const QVariant window = test::serverSession(cn());
+    std::atomic<bool> kept = false;
+    std::atomic<bool> stepped = false;
+    std::atomic<int> seen = -1;
+    test::OtherClerk clerk(
+        gsConexion,
+        [&](Connection& own) {
+          if (keptFirst) {
+            keepRequestRow(own, id, test::kOtherClerk);
+            kept = true;
+            const QDeadlineTimer cap(30000);
+            while (!stepped && !test::waitsForALock(own, window) && !cap.hasExpired())
+              QThread::msleep(2);
+          }
+          if (!lockRequestRow(own, id, test::kOtherClerk)) return;
+          seen = own.scalar(QStringLiteral("SELECT COUNT(*) FROM T_REMANENTES WHERE "
+                                           "ID_SOLICITUD = ?"),
+                            {id})
+                     .toInt();
+          if (seen < 2) storeOthersAmount(own, id);
+        },
+        [&](Connection& own) { return !keptFirst && !test::waitsForALock(own, window); });
+    if (keptFirst) {
+      const QDeadlineTimer cap(30000);
+      while (!kept && !clerk.ended() && !cap.hasExpired()) QThread::msleep(2);
+    } else {
+      clerk.waitUntilHolding();
+    }
+    ui().messages.clear();
+    typeNewAmountAndLeave(g);
+    stepped = true;
+    clerk.join();
+    EXPECT_TRUE(clerk.failure.isEmpty()) << clerk.failure.toStdString();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(countRows(id), 2);
+    EXPECT_EQ(messageTexts(),
+              QStringList({QStringLiteral("¿Realmente desea que se guarden los datos del "
+                                          "registro actual?"),
+                           kCountReached}));
+    EXPECT_EQ(g->rows(), 2);
+    EXPECT_TRUE(g->isAddingNew());
+    EXPECT_FALSE(cn().inTransaction());
+    g->cancelUpdate();
+  }
 }
 
 TEST_P(f41s, AmountsKeepTheirCents) {
