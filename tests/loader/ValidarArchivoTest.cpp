@@ -800,7 +800,9 @@ TEST_P(ValidarArchivoTest, FirstVersionFileIsStoredOnlyUnderItsOwnRequest) {
     }
     EXPECT_TRUE(loggedErrors().isEmpty());
     EXPECT_EQ(gsIdSolicitud, own);
-    EXPECT_EQ(count(QStringLiteral("T_REMANENTES WHERE ID_SOLICITUD = '") + own + "'"), 1);
+    EXPECT_EQ(
+        cn().scalar("SELECT COUNT(*) FROM T_REMANENTES WHERE ID_SOLICITUD = ?", {own}).toLongLong(),
+        1);
     EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ARCHIVOS").toString(), own);
     EXPECT_EQ(cn().scalar("SELECT ID_SOLICITUD FROM T_DATOS_KOR").toString(), own);
     EXPECT_EQ(count("T_SOLICITUD_32"), 2);
