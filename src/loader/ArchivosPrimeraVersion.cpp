@@ -199,12 +199,21 @@ int16_t fp_LeerArchivoDeTexto(QString& texto, const QString& path) {
 
 namespace {
 
-// Stores the sections of `parsed` in file order. Returns 0, or 107 after its message;
-// throws for a run-time failure. Table and column names are checked against the
-// database's own lists; every value is a bound parameter.
-int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
+// Stores the sections of `parsed` in file order; `request` receives the identifier of the
+// request row, `currentTable` the section being stored. Returns 0, or 107 after its message;
+// throws LoaderRefusal for a row not of the file's one request, else for a run-time failure.
+// Table and column names are checked against the database's own lists; every value is a bound
+// parameter.
+int16_t storeSections(Connection& cn, const FirstVersionText& parsed, QString& request,
+                      QString& currentTable) {
   const QString source = QStringLiteral("fg_CargarArchivoVersionUNO");
   for (const FirstVersionSection& section : parsed.sections) {
+    currentTable = section.table;
+    const bool requestTable = isRequestTable(section.table);
+    // Every row is stored under the file's one request, whose row comes first, as in a file of
+    // a later version: a row of another request would be stored under it, told as a success.
+    if (request.isEmpty() && !requestTable) throw firstSectionNotTheRequest(section.table);
+    if (requestTable && !request.isEmpty()) throw moreThanOneRequest();
     // The section's recordset: no rows, every column of the table; opening it checks
     // the table name against the database's own list.
     if (!cn.hasTable(section.table))
@@ -216,6 +225,7 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
     Recordset rs;
     rs.openTable(cn, section.table, {}, QStringLiteral("1 = 0"));
     std::vector<std::pair<qsizetype, int>> written;  // header position, field index
+    qsizetype idPosition = -1;
     for (qsizetype k = 0; k < section.columns.size(); ++k) {
       const int field = rs.fieldIndex(section.columns[k]);
       if (field < 0)
@@ -227,36 +237,41 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
           fail(RuntimeError::kInvalidArgument, QStringLiteral("La columna ") + section.columns[k] +
                                                    QStringLiteral(" se repite en la sección ") +
                                                    section.table);
+      if (rs.fieldNames()[field] == u"ID_SOLICITUD") idPosition = k;
       if (!isNeverWrittenColumn(rs.fieldNames()[field])) written.emplace_back(k, field);
     }
+    if (idPosition < 0) throw sectionWithoutRequestColumn(section.table);
 
-    const bool requestTable = isRequestTable(section.table);
     for (const QVariantList& row : section.rows) {
+      const QVariant& id = row[idPosition];
       if (requestTable) {
-        if (row.isEmpty() || row[0].isNull())
+        if (!request.isEmpty()) throw moreThanOneRequest();
+        if (id.isNull())
           fail(RuntimeError::kInvalidArgument, QStringLiteral("La solicitud de la sección ") +
                                                    section.table +
                                                    QStringLiteral(" no tiene identificador."));
-        gsIdSolicitud = row[0].toString();
+        request = id.toString();
         // The last two characters of an identifier tell its format everywhere.
-        if (gsIdSolicitud.right(2) != section.table.right(2))
-          fail(RuntimeError::kInvalidArgument, QStringLiteral("La solicitud ") + gsIdSolicitud +
+        if (request.right(2) != section.table.right(2))
+          fail(RuntimeError::kInvalidArgument, QStringLiteral("La solicitud ") + request +
                                                    QStringLiteral(" no corresponde a la tabla ") +
                                                    section.table + '.');
         const QVariant stored =
             cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.quoted(section.table) +
                           QStringLiteral(" WHERE ID_SOLICITUD = ?"),
-                      {gsIdSolicitud}, source);
+                      {request}, source);
         if (stored.toLongLong() != 0) {
           ui().message(
               QStringLiteral("Los datos del archivo indicado no pueden cargarse en la base "
                              "de datos.") +
-                  kCrLf + QStringLiteral("Corresponden a la solicitud: ") + gsIdSolicitud +
+                  kCrLf + QStringLiteral("Corresponden a la solicitud: ") + request +
                   QStringLiteral(" que ya se encuentra registrada."),
               QStringLiteral("Aviso!!!"), MsgIcon::Critical, MsgButtons::Ok);
           ui().resetCursor();
           return kSolicitudRegistrada;
         }
+      } else if (id.isNull() || id.toString() != request) {
+        throw rowOfAnotherRequest();
       }
       // A text holding a control character below 32 but the tab is refused, on both engines
       // alike (PostgreSQL would refuse a NUL, SQLite store it).
@@ -275,14 +290,18 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed) {
       for (const auto& [position, field] : written) rs.setField(field, row[position]);
       rs.updateByKey();
     }
+    // The last section of a text cut by a problem may have lost its rows: the problem is told.
+    const bool cut = &section == &parsed.sections.back() && parsed.code == kErrorEjecucion;
+    if (requestTable && request.isEmpty() && !cut) throw requestSectionWithoutItsRow(section.table);
   }
   return kCorrecto;
 }
 
 }  // namespace
 
-int16_t fg_CargarArchivoVersionUNO(const QString& path) {
+int16_t fg_CargarArchivoVersionUNO(const QString& path, QString* currentTable) {
   HourglassGuard busy;
+  QString table;
   QString text;
   const int16_t read = fp_LeerArchivoDeTexto(text, path);
   if (read != kCorrecto) return read;
@@ -298,12 +317,19 @@ int16_t fg_CargarArchivoVersionUNO(const QString& path) {
       throw RuntimeError::pathFileAccess(copyPath);
 
     const FirstVersionText parsed = splitFirstVersionText(text);
+    QString request;
     if (!parsed.sections.empty()) {
-      const int16_t stored = storeSections(gcnConexion, parsed);
+      const int16_t stored = storeSections(gcnConexion, parsed, request, table);
       if (stored != kCorrecto) return stored;
     }
     if (parsed.code == kErrorEjecucion) fail(kOutOfRange, parsed.failure);
-    return parsed.code;
+    if (parsed.code != kCorrecto) return parsed.code;
+    if (request.isEmpty()) throw noRequestSection();
+    gsIdSolicitud = request;
+    return kCorrecto;
+  } catch (const LoaderRefusal&) {
+    if (currentTable) *currentTable = table;
+    throw;
   } catch (const std::exception& e) {
     sg_MostrarError(QStringLiteral("fg_CargarArchivoVersionUNO..."), e);
     return kErrorEjecucion;

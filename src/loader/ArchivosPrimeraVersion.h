@@ -80,8 +80,11 @@ QString firstVersionCopyPath(const QString& path);
 // decoded copy, and stores every row of every section. Returns 0 (every row stored;
 // gsIdSolicitud holds the request of the file's request row), 101, 102 to 104, 105 (a
 // refused section), 107 (the request is already stored; after its message) or 9999
-// (after the standard error box). Rows stored before a failure are not removed here:
-// the caller runs the load in one transaction.
-int16_t fg_CargarArchivoVersionUNO(const QString& path);
+// (after the standard error box). A file whose rows are not all of one request, whose row
+// comes first, throws LoaderRefusal as the load of a later version refuses it, with no box;
+// `currentTable` then names the section it was storing (none for a file without sections).
+// Rows stored before a failure are not removed here: the caller runs the load in one
+// transaction.
+int16_t fg_CargarArchivoVersionUNO(const QString& path, QString* currentTable = nullptr);
 
 }  // namespace q7305

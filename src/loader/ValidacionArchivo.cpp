@@ -344,6 +344,32 @@ bool isOfficeTable(const QString& table) {
          t.startsWith(QStringLiteral("TBC_")) || t.startsWith(QStringLiteral("CAT_"));
 }
 
+LoaderRefusal firstSectionNotTheRequest(const QString& table) {
+  return LoaderRefusal::structure(
+      QStringLiteral("La primera sección del archivo no es la de la solicitud: ") + table);
+}
+
+LoaderRefusal moreThanOneRequest() {
+  return LoaderRefusal::structure(QStringLiteral("El archivo contiene más de una solicitud."));
+}
+
+LoaderRefusal requestSectionWithoutItsRow(const QString& table) {
+  return LoaderRefusal::structure(QStringLiteral("La sección ") + table +
+                                  QStringLiteral(" no tiene el renglón de la solicitud."));
+}
+
+LoaderRefusal noRequestSection() {
+  return LoaderRefusal::structure(
+      QStringLiteral("El archivo no contiene la sección de la solicitud."));
+}
+
+LoaderRefusal sectionWithoutRequestColumn(const QString& table) {
+  return LoaderRefusal::structure(QStringLiteral("La sección ") + table +
+                                  QStringLiteral(" no tiene la columna ID_SOLICITUD."));
+}
+
+LoaderRefusal rowOfAnotherRequest() { return LoaderRefusal::code(codigo::kCaracteresInvalidos); }
+
 bool keepsDecipheredCopy(const QString& perfil) {
   return fg_PerfilAdmitido(perfil, {QStringLiteral("REGISTRO"), QStringLiteral("ADMINISTRACION")});
 }
@@ -397,11 +423,8 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
     out.currentTable = s.table;
     if (oldLayout && isAbolishedAnnexSection(s.table)) refuse(kAnexoAbolido, QString());
     const bool request = isRequestTable(s.table);
-    if (!requestSeen && !request)
-      throw LoaderRefusal::structure(
-          QStringLiteral("La primera sección del archivo no es la de la solicitud: ") + s.table);
-    if (request && requestSeen)
-      throw LoaderRefusal::structure(QStringLiteral("El archivo contiene más de una solicitud."));
+    if (!requestSeen && !request) throw firstSectionNotTheRequest(s.table);
+    if (request && requestSeen) throw moreThanOneRequest();
     if (!request && !annexes.contains(s.table, Qt::CaseSensitive))
       throw LoaderRefusal::structure(QStringLiteral("La tabla ") + s.table +
                                      QStringLiteral(" no puede cargarse desde un archivo."));
@@ -449,9 +472,7 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
       if (info->name == u"ID_SOLICITUD") idSlot = int(fields.size());
       fields.push_back(slot);
     }
-    if (idSlot < 0)
-      throw LoaderRefusal::structure(QStringLiteral("La sección ") + table +
-                                     QStringLiteral(" no tiene la columna ID_SOLICITUD."));
+    if (idSlot < 0) throw sectionWithoutRequestColumn(table);
     const int ncols = int(fields.size());
     if (options.rows) options.rows->beginSection(section);
 
@@ -483,8 +504,7 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
                        .arg(nvalues);
         throw LoaderRefusal(f);
       }
-      if (request && line > s.firstRow)
-        throw LoaderRefusal::structure(QStringLiteral("El archivo contiene más de una solicitud."));
+      if (request && line > s.firstRow) throw moreThanOneRequest();
 
       QVariantList row(section.columns.size());
       for (qsizetype k = 0; k < nvalues; ++k) {
@@ -500,7 +520,7 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
         }
         if (col == idSlot) {
           const QString id = fromWindows1252(values[size_t(k)]).trimmed();
-          if (id.isEmpty()) refuse(kCaracteresInvalidos, QString());
+          if (id.isEmpty()) throw rowOfAnotherRequest();
           // The last two characters of an identifier tell its format everywhere.
           if (request && id.right(2) != table.right(2))
             throw LoaderRefusal::structure(QStringLiteral("La solicitud ") + id +
@@ -510,7 +530,7 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
             out.idSolicitud = id;
           } else {
             const QString& expected = request ? options.expectedId : out.idSolicitud;
-            if (id != expected) refuse(kCaracteresInvalidos, QString());
+            if (id != expected) throw rowOfAnotherRequest();
           }
           row[slot.stored] = checkValue(slot.info, slot.type, id, hoy);
         } else if (auto v = acceptedValue(slot.info, slot.type, values[size_t(k)], hoy)) {
@@ -535,14 +555,11 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
       if (options.rows) options.rows->row(std::move(row));
       ++out.rowCount;
     }
-    if (request && !requestSeen)
-      throw LoaderRefusal::structure(QStringLiteral("La sección ") + table +
-                                     QStringLiteral(" no tiene el renglón de la solicitud."));
+    if (request && !requestSeen) throw requestSectionWithoutItsRow(table);
   }
   if (!requestSeen) {
     out.currentTable.clear();
-    throw LoaderRefusal::structure(
-        QStringLiteral("El archivo no contiene la sección de la solicitud."));
+    throw noRequestSection();
   }
 }
 

@@ -27,6 +27,15 @@ namespace q7305 {
 // Tables of the office itself (control numbers, stored files, the error log, users and
 // catalogs): never loaded from a file, whatever the catalog lists.
 bool isOfficeTable(const QString& table);
+// The refusals of a file whose rows are not all of its one request, whose row comes first: the
+// loads of every version tell them alike.
+LoaderRefusal firstSectionNotTheRequest(const QString& table);
+LoaderRefusal moreThanOneRequest();
+LoaderRefusal requestSectionWithoutItsRow(const QString& table);
+LoaderRefusal noRequestSection();
+LoaderRefusal sectionWithoutRequestColumn(const QString& table);
+// A row whose identifier is empty or not the request's (109).
+LoaderRefusal rowOfAnotherRequest();
 // Deciphered copies of request files are readable and writable by their owner only.
 inline constexpr QFileDevice::Permissions kPrivateFile =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner;

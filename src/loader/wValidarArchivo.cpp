@@ -370,12 +370,13 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
     return;
   }
   int16_t code = primeraversion::kCorrecto;
+  QString table;
   try {
     BusyDeadline wait(gcnConexion);
     // The load's boxes (the request registered already, a failure) show once the transaction
     // has ended.
     UnitOfWork transaction(gcnConexion);
-    code = fg_CargarArchivoVersionUNO(path);
+    code = fg_CargarArchivoVersionUNO(path, &table);
     if (code != primeraversion::kCorrecto) {
       transaction.rollback();
     } else {
@@ -385,6 +386,10 @@ void wValidarArchivo::firstVersionBranch(const QString& path) {
       ensureControlNumberRow(gcnConexion, gsIdSolicitud);
       transaction.commit();
     }
+  } catch (const LoaderRefusal& r) {
+    // Refused as a file of a later version is, nothing of it stored.
+    ps_ErrorTail(r.failure(), table);
+    return;
   } catch (const std::exception& e) {
     // Nothing of the file stays; no log row for a failure after the rows were read, but for a
     // lost connection, which is told and logged as any load's.

@@ -89,12 +89,13 @@ class LoaderTest : public DbTest {
   QString writeRequestFile(const QString& name, const QStringList& plain) {
     return writeFile(name, fileBytes(plain));
   }
-  // A first-version request file of one request, and the folder its decoded copy goes to.
-  QString writeFirstVersionFile() {
+  // A first-version request file of one request (or of the decoded lines given), and the folder
+  // its decoded copy goes to.
+  QString writeFirstVersionFile(const QStringList& lines = {
+                                    ">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV",
+                                    "V1-0001-32;AAA010101AAA;PRIMERA ÑU;$1,234.00"}) {
     QDir(programDir()).mkdir("ArchivosDBA");
-    const QString text = QStringList{">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV",
-                                     "V1-0001-32;AAA010101AAA;PRIMERA ÑU;$1,234.00", ""}
-                             .join("\r\n");
+    const QString text = (lines + QStringList{QString()}).join("\r\n");
     OrbeCodificaArchivos codec;
     QString second;
     return writeFile("Primera.ZPK", toWindows1252(codec.CodificaTexto(

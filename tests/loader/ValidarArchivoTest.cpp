@@ -1,5 +1,6 @@
 #include <QDate>
 #include <iostream>
+#include <map>
 
 #include "LoaderFixture.h"
 #include "base/Clock.h"
@@ -697,6 +698,132 @@ TEST_P(ValidarArchivoTest, FirstVersionFileThroughTheLoad) {
   EXPECT_TRUE(loggedErrors()[1].startsWith(QStringLiteral("Error: 107. \r\n\r\nSolución:")));
   EXPECT_EQ(count("T_SOLICITUD_32"), 1);
   EXPECT_EQ(count("T_ARCHIVOS"), 1);
+}
+
+// A first-version file is stored only under its own one request. A file that holds a row of
+// another request, that does not open with its request's row or that holds two requests is
+// refused as a file of this version is, told and logged with its text and code, nothing of it
+// stored in any table, whatever request an earlier command left as the current one.
+TEST_P(ValidarArchivoTest, FirstVersionFileIsStoredOnlyUnderItsOwnRequest) {
+  installReports();
+  gsPerfil = QStringLiteral("ADMINISTRACION");
+  const QString own = QStringLiteral("V1-0001-32");
+  const QString held = QStringLiteral("V1-0009-32");  // a request the office holds
+  const QStringList request = {">>>>>T_SOLICITUD_32", "ID_SOLICITUD;RFC;NOMBRE;MONTO_SOL_DEV"};
+  const auto requestRow = [](const QString& id) {
+    return id + QStringLiteral(";AAA010101AAA;PRIMERA;$1,234.00");
+  };
+  const QStringList amounts = {">>>>>T_REMANENTES", "ID_SOLICITUD;NO_FOLIO;HISTORICO"};
+  const auto amountRow = [](const QString& id) { return id + QStringLiteral(";F-1;$10.50"); };
+  const QString amountsLabel = QStringLiteral("Anexo _REMANENTES");
+  const QString requestLabel = QStringLiteral("Anexo _SOLICITUD_32");
+  const QString moreThanOne = QStringLiteral("El archivo contiene más de una solicitud.");
+  // The rows of every table of the requests and of the office.
+  const auto rows = [&] {
+    std::map<QString, qlonglong> out;
+    for (const QString& table : cn().tables())
+      if (table.startsWith(QStringLiteral("T_"))) out[table] = count(table);
+    return out;
+  };
+  const auto start = [&](const QString& left) {
+    for (const char* table :
+         {"T_ERRORES", "T_DATOS_KOR", "T_ARCHIVOS", "T_REMANENTES", "T_SOLICITUD_32"})
+      cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    cn().execute("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_TIPODEV) VALUES (?, 101)", {held});
+    ui().reset();
+    gsIdSolicitud = left;
+  };
+  const auto expectRefused = [&](const std::map<QString, qlonglong>& before,
+                                 const QString& expected) {
+    EXPECT_EQ(loggedErrors(), QStringList{expected.left(cutLength())});
+    const QString told = ui().messages.empty() ? QString() : ui().messages.back().text;
+    EXPECT_EQ(told, expected + kReportQuestion) << told.toStdString();
+    std::map<QString, qlonglong> after = rows();
+    --after[QStringLiteral("T_ERRORES")];  // the refusal's log row
+    QStringList changed;
+    for (const auto& [table, n] : after)
+      if (before.at(table) != n)
+        changed << QStringLiteral("%1: %2").arg(table).arg(n - before.at(table));
+    EXPECT_EQ(changed, QStringList());
+  };
+
+  struct Case {
+    const char* name;
+    QStringList lines;
+    QString left;      // what an earlier command left as the current request
+    QString expected;  // the refusal; empty: stored under its own request
+  };
+  const std::vector<Case> cases = {
+      {"an amount row of a request the office holds",
+       request + QStringList{requestRow(own)} + amounts +
+           QStringList{amountRow(own), amountRow(held)},
+       QString(), msg109(amountsLabel)},
+      {"only an amount row, another request left as the current one",
+       amounts + QStringList{amountRow(held)}, held,
+       msg9999(amountsLabel, QStringLiteral("La primera sección del archivo no es la de la "
+                                            "solicitud: T_REMANENTES"))},
+      {"two request rows", request + QStringList{requestRow(own), requestRow("V1-0002-32")},
+       QString(), msg9999(requestLabel, moreThanOne)},
+      {"two request sections",
+       request + QStringList{requestRow(own)} + request + QStringList{requestRow("V1-0002-32")},
+       QString(), msg9999(requestLabel, moreThanOne)},
+      {"a request section without its row", request + amounts + QStringList{amountRow(held)}, held,
+       msg9999(requestLabel,
+               QStringLiteral("La sección T_SOLICITUD_32 no tiene el renglón de la solicitud."))},
+      {"an amount section without the identifier",
+       request + QStringList{requestRow(own)} +
+           QStringList{">>>>>T_REMANENTES", "NO_FOLIO;HISTORICO", "F-1;$1"},
+       QString(),
+       msg9999(amountsLabel,
+               QStringLiteral("La sección T_REMANENTES no tiene la columna ID_SOLICITUD."))},
+      {"a request row the text's reading cuts off", request + QStringList{requestRow(own) + ";1"},
+       held, msg9999(QString(), QString())},
+      {"no section, another request left as the current one",
+       {"SIN SECCIONES"},
+       held,
+       msg9999(QString(), QStringLiteral("El archivo no contiene la sección de la solicitud."))},
+      {"its own request and amount, another request left as the current one",
+       request + QStringList{requestRow(own)} + amounts + QStringList{amountRow(own)}, held,
+       QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.left);
+    const std::map<QString, qlonglong> before = rows();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::No};  // go on with the first version; no report
+    wValidarArchivo w;
+    w.txtArchivo->setText(writeFirstVersionFile(c.lines));
+    w.ps_CargarArchivo();
+    if (!c.expected.isEmpty()) {
+      expectRefused(before, c.expected);
+      continue;
+    }
+    EXPECT_TRUE(loggedErrors().isEmpty());
+    EXPECT_EQ(gsIdSolicitud, own);
+    EXPECT_EQ(
+        cn().scalar("SELECT COUNT(*) FROM T_REMANENTES WHERE ID_SOLICITUD = ?", {own}).toLongLong(),
+        1);
+    EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ARCHIVOS").toString(), own);
+    EXPECT_EQ(cn().scalar("SELECT ID_SOLICITUD FROM T_DATOS_KOR").toString(), own);
+    EXPECT_EQ(count("T_SOLICITUD_32"), 2);
+    EXPECT_EQ(count("T_ARCHIVOS") + count("T_DATOS_KOR") + count("T_REMANENTES"), 3);
+  }
+
+  // A file validated, then replaced by a first-version file while the store's question is open:
+  // the load refuses what it now reads, and the validated request keeps nothing of it.
+  start(QString());
+  const std::map<QString, qlonglong> before = rows();
+  const QString path = writeRequestFile("Primera.ZPK", requestSection());
+  ui().onMessage = [&](const MessageCall& m) {
+    if (m.text.startsWith(QStringLiteral("El contenido del archivo es valido.")))
+      writeFirstVersionFile(amounts + QStringList{amountRow(held)});
+  };
+  // Store; go on with the first version; no report.
+  validate(path, {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::No});
+  ui().onMessage = nullptr;
+  expectRefused(before, msg9999(amountsLabel, QStringLiteral("La primera sección del archivo no "
+                                                             "es la de la solicitud: "
+                                                             "T_REMANENTES")));
 }
 
 // Another connection holding the database file: the first-version load ends as busy too,
