@@ -5,7 +5,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <utility>
 
 #include "controls/CatalogCombo.h"
 #include "grid/DataGrid.h"
@@ -218,28 +217,46 @@ void GridView::keyboardSearch(const QString& search) {
   QTableView::keyboardSearch(search);
 }
 
+QVariantList GridView::keyAt(const QPoint& at) const {
+  const QModelIndex index = indexAt(at);
+  GridSource* source = grid_->model()->source();
+  return index.isValid() && source ? source->rowKey(index.row()) : QVariantList();
+}
+
 void GridView::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  const QPersistentModelIndex pressed = indexAt(at);
+  const QVariantList pressed = keyAt(at);
   QTableView::mousePressEvent(event);
-  const bool slid = pressed.isValid() && indexAt(at) != pressed;
-  slidBefore_ = std::exchange(slid_, slid ? pressed : QPersistentModelIndex());
+  // The row the press stored made the rows be read again, and the current cell went with them:
+  // it goes back to the record pressed, where it stands now.
+  if (!currentIndex().isValid() && !pressed.isEmpty()) {
+    const int row = grid_->model()->source()->rowOfKey(pressed);
+    if (row >= 0) setCurrentIndex(model()->index(row, qMax(0, columnAt(at.x()))));
+  }
+  slid_ = keyAt(at) != pressed ? pressed : QVariantList();
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
-  // Its first press slid the rows under the pointer, and the second met another record: no
-  // editor opens on it. As the table does with a double-click on another cell than its press,
-  // it is a press, here on the first press's record where it stands now.
-  const QModelIndex under = indexAt(event->position().toPoint());
-  if (slidBefore_.isValid() && under.isValid() && slidBefore_.row() != under.row()) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(visualRect(slidBefore_).center()),
-                      event->globalPosition(), event->button(), event->buttons(),
-                      event->modifiers(), event->pointingDevice());
-    QTableView::mousePressEvent(&press);
-  } else {
+  // A double-click comes after its own first press and release, with no second press. Where
+  // that press slid the rows under the pointer, no editor opens on the row that slid there and
+  // the current cell stays on the record pressed, so what is typed next goes to it; nor does a
+  // move before the release drag a selection from that record to the pointer.
+  if (!slid_.isEmpty())
+    holdingDrag_ = true;
+  else
     QTableView::mouseDoubleClickEvent(event);
-  }
   if (grid_->dblClick) grid_->guarded("DblClick", grid_->dblClick);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+  if (holdingDrag_ && event->buttons() != Qt::NoButton) return;
+  holdingDrag_ = false;
+  QTableView::mouseMoveEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+  holdingDrag_ = false;
+  QTableView::mouseReleaseEvent(event);
 }
 
 }  // namespace q7305

@@ -4,8 +4,8 @@
 // before-insert when a new row starts, delete and escape keys). Tab moves between its
 // cells; Ctrl+Tab and Ctrl+Shift+Tab leave it for the window's next or previous control.
 
-#include <QPersistentModelIndex>
 #include <QTableView>
+#include <QVariantList>
 
 class QKeyEvent;
 
@@ -37,19 +37,24 @@ class GridView : public QTableView {
   void keyboardSearch(const QString& search) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   // F4 on a list cell: its editor opens with the list shown.
   bool openList();
+  // The key of the record under the pointer (none on the new-row line).
+  QVariantList keyAt(const QPoint& at) const;
 
   DataGrid* grid_;
   bool reverting_ = false;
-  // The cell of the last press, and of the press before it, where the press stored a row that
-  // moved to its place and slid other rows under the pointer (followed as rows move); empty
-  // where the record pressed stayed under the pointer.
-  QPersistentModelIndex slid_;
-  QPersistentModelIndex slidBefore_;
+  // The key of the record of the last press, where the press stored a row that moved to its
+  // place (or read the rows again) and another record slid under the pointer; empty where the
+  // record pressed stayed under it.
+  QVariantList slid_;
+  // A double-click over rows its first press slid, until its button is released.
+  bool holdingDrag_ = false;
 };
 
 }  // namespace q7305

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -265,51 +266,90 @@ TEST_P(DataGridDbTest, AnAddedRowStandsWhereTheServersCollationPlacesIt) {
 }
 
 // The first click on a row stores the new row in edit, which moves to its place before the row
-// clicked: the rows under the pointer slide one line down. A double-click there (its whole
-// sequence: press, release, press, double-click, release) and the typing after it change the
-// record of its first click, and no other; so do a click and typing (a guard).
+// clicked: the rows under the pointer slide one line down (or, where the store reads the rows
+// again, they are shown anew, slid the same). A double-click there sends press, release,
+// double-click, release: the typing after it changes the record of its first click, and no
+// other, also with the pointer moved while its button is down. A double-click whose first press
+// slid nothing is the table's own: its editor opens on the record double-clicked, whatever an
+// earlier click did; a click then typing changes the record clicked.
 TEST_P(DataGridDbTest, TypingAfterADoubleClickEditsTheRecordClickedWhenTheRowsSlideUnderIt) {
-  for (const bool twice : {true, false}) {
-    SCOPED_TRACE(twice ? "double-click" : "click");
-    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
-    fill(5);
-    bindOrderedBy(QStringLiteral("NO_CONTROL"));
-    QApplication::setActiveWindow(grid.get());
-    std::map<QString, std::pair<QString, int>> expected;  // ID -> NO_CONTROL, HISTORICO in units
-    {
-      Recordset rs;
-      rs.open(cn(), QStringLiteral("SELECT ID_REMANENTE, NO_CONTROL, HISTORICO FROM T_REMANENTES"));
-      for (const QVariantList& row : rs.rows())
-        expected[row[0].toString()] = {row[1].toString(),
-                                       int(Currency::fromVariant(row[2]).toDouble())};
-    }
-    const QModelIndex clicked = grid->model()->index(3, kHistorico);  // C00003
-    const QString clickedId = grid->cellValue(3, kIdRemanente).toString();
-    enterRow(QStringLiteral("C00001a"), QStringLiteral("50"));
-    QTableView* view = grid->view();
-    view->scrollTo(clicked);
-    const QPoint at = view->visualRect(clicked).center();
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_EQ(grid->cellText(3, kControl), QStringLiteral("C00002"));  // slid under the pointer
-    if (twice) {
-      QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
-      QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
-    }
-    for (const QChar c : QStringLiteral("777")) QTest::keyClicks(QApplication::focusWidget(), c);
-    EXPECT_EQ(grid->cellText(grid->row(), kIdRemanente), clickedId);
-    ASSERT_TRUE(grid->update());
-    EXPECT_TRUE(errors.empty());
-    expected[clickedId].second = 777;
+  struct Case {
+    const char* name;
+    bool adding;         // a new row in edit before the clicks
+    bool readAgain;      // shown in an order by an expression: a store reads the rows again
+    const char* click;   // a click first, on this record (or none)
+    const char* twice;   // then a double-click on this record (or none)
+    bool moves;          // the pointer moves 1 px while the double-click's button is down
+    const char* edited;  // the record the typing goes to
+  };
+  const Case cases[] = {
+      {"a click", true, false, "C00003", nullptr, false, "C00003"},
+      {"a double-click whose first press slid the rows", true, false, nullptr, "C00003", false,
+       "C00003"},
+      {"the same, the pointer moved before its release", true, false, nullptr, "C00003", true,
+       "C00003"},
+      {"a click that slid the rows, then a double-click on another row", true, false, "C00003",
+       "C00000", false, "C00000"},
+      {"a double-click with no row in edit", false, false, nullptr, "C00003", false, "C00003"},
+      {"the rows read again: a click", true, true, "C00003", nullptr, false, "C00003"},
+      {"the rows read again: a double-click whose first press slid them", true, true, nullptr,
+       "C00003", false, "C00003"},
+      {"the rows read again: the same, the pointer moved before its release", true, true, nullptr,
+       "C00003", true, "C00003"},
+  };
+  using Stored = std::map<QString, std::pair<QString, int>>;  // ID -> NO_CONTROL, HISTORICO
+  const auto storedRows = [&] {
     Recordset rs;
     rs.open(cn(), QStringLiteral("SELECT ID_REMANENTE, NO_CONTROL, HISTORICO FROM T_REMANENTES "
                                  "WHERE NO_CONTROL <> 'C00001a'"));
-    std::map<QString, std::pair<QString, int>> stored;
+    Stored out;
     for (const QVariantList& row : rs.rows())
-      stored[row[0].toString()] = {row[1].toString(),
-                                   int(Currency::fromVariant(row[2]).toDouble())};
-    EXPECT_EQ(stored, expected);
+      out[row[0].toString()] = {row[1].toString(), int(Currency::fromVariant(row[2]).toDouble())};
+    return out;
+  };
+  QTableView* view = grid->view();
+  const auto pointAt = [&](const char* control) {
+    const int row = int(shownControls().indexOf(QString::fromLatin1(control)));
+    const QModelIndex cell = grid->model()->index(row, kHistorico);
+    view->scrollTo(cell);
+    return view->visualRect(cell).center();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+    fill(5);
+    bindOrderedBy(c.readAgain ? QStringLiteral("UPPER(NO_CONTROL)") : QStringLiteral("NO_CONTROL"));
+    QApplication::setActiveWindow(grid.get());
+    Stored expected = storedRows();
+    if (c.adding) enterRow(QStringLiteral("C00001a"), QStringLiteral("50"));
+    if (c.click) {
+      const QPoint at = pointAt(c.click);
+      QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+      ASSERT_EQ(shownControls().indexOf(QStringLiteral("C00001a")), 2);
+    }
+    if (c.twice) {
+      const QPoint at = pointAt(c.twice);
+      QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+      const QPoint to = at + QPoint(0, c.moves ? 1 : 0);
+      if (c.moves) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view->viewport()->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+      }
+      QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    }
+    for (const QChar ch : QStringLiteral("777")) QTest::keyClicks(QApplication::focusWidget(), ch);
+    QString editedId;
+    for (const auto& [id, row] : expected)
+      if (row.first == QString::fromLatin1(c.edited)) editedId = id;
+    EXPECT_EQ(grid->cellText(grid->row(), kIdRemanente), editedId);
+    ASSERT_TRUE(grid->update());
+    EXPECT_TRUE(errors.empty());
+    expected[editedId].second = 777;
+    EXPECT_EQ(storedRows(), expected);
   }
 }
 
