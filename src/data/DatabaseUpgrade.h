@@ -13,8 +13,9 @@
 //     detail tables are dropped before any table changes and built again at the end from
 //     CAT_CASCADAS as db/ declares it;
 //   - the program's own catalogs (the annex tables' lists, the deletion list, the annex
-//     rules) are set to db/'s rows; every other row (users, accounts, catalogs an office
-//     has edited) stays as it is;
+//     rules, the cascades) are set to db/'s rows, one whose shape differs made again without
+//     its own; every other row (users, accounts, catalogs an office has edited) stays as it
+//     is;
 //   - the fingerprint of the program is recorded.
 // Tables that db/ does not know are left alone. A database that holds none of db/'s tables
 // (another program's), one that records a newer schema number than the program's, or the
@@ -55,8 +56,9 @@ class DatabaseUpgrade {
   // Upgrades the database open on `cn`; throws DbError (nothing changed) when it cannot.
   static UpgradeReport upgrade(Connection& cn);
 
-  // What the database lacks of db/'s tables, their columns ("TABLA.COLUMNA") and its views (a
-  // view that no longer reads counts as lacking); empty when it holds them all.
+  // What the database lacks of db/'s tables, views, their columns ("TABLA.COLUMNA"), its
+  // indexes and the cascade triggers the builder makes (a view that no longer reads counts as
+  // lacking); empty when it holds them all.
   static QStringList missingObjects(Connection& cn);
 
   // The schema fingerprint the database records; empty when it records none (a database
