@@ -311,7 +311,10 @@ bool DatabaseUpgrade::isOtherSchema(Connection& cn) {
 }
 
 bool DatabaseUpgrade::isAnotherProgramsDatabase(Connection& cn) {
-  for (const QString& table : DatabaseBuilder::tableStatements(cn.engine()).keys())
+  // What only this program makes, and every db/ made: another program may hold a table named
+  // like one of the others.
+  if (cn.hasTable(kFingerprintTable)) return false;
+  for (const QString& table : requestTables())
     if (cn.hasTable(table)) return false;
   return true;
 }
@@ -346,8 +349,8 @@ void DatabaseUpgrade::recordFingerprint(Connection& cn, const QString& fingerpri
 
 QString anotherProgramsDatabaseText(const QString& database) {
   return QStringLiteral(
-             "La base de datos %1 no es de este programa: no tiene ninguna de las tablas que el "
-             "programa usa.")
+             "La base de datos %1 no es de este programa: no tiene ni las tablas de las "
+             "solicitudes ni el registro del esquema que el programa crea.")
       .arg(database);
 }
 

@@ -10,8 +10,8 @@
 // upgrade brings a database built by an earlier program to this program's schema, keeping
 // its rows (see DatabaseUpgrade); nothing is done when it records this program's fingerprint
 // and digest of db/ and holds every table, column, view, index and cascade trigger of db/, and
-// a database of a newer program, another program's (none of db/'s tables), an empty file or a
-// read-only one is refused untouched (exit status 1).
+// a database of a newer program, another program's (neither the schema record nor a request
+// table), an empty file or a read-only one is refused untouched (exit status 1).
 //
 // Office accounts' first passwords (create-file and create-server alike) are read from
 // standard input, one line per account in the order the prompt names them, or typed at the

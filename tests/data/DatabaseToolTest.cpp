@@ -487,26 +487,39 @@ TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
   EXPECT_TRUE(r.errors.contains(DatabaseBuilder::schemaDigest()));
   EXPECT_EQ(bytesOf(sibling), siblingBefore);
 
-  // Another program's database file (none of this program's tables) keeps every byte, and is
+  // Another program's database file (none of this program's tables, or one named like one of
+  // them, without this program's schema record or request tables) keeps every byte, and is
   // named as such.
-  const QString foreign = dir.filePath(QStringLiteral("AJENA.MDB"));
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(foreign).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-              SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE TEXT); INSERT INTO "
-                           "CLIENTES VALUES (1, 'UNO');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+  const struct {
+    const char* name;
+    const char* sql;
+  } foreignFiles[] = {
+      {"AJENA.MDB",
+       "CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE TEXT); INSERT INTO CLIENTES VALUES (1, "
+       "'UNO');"},
+      {"TIENDA.MDB",
+       "CREATE TABLE productos (id INTEGER PRIMARY KEY, nombre TEXT); INSERT INTO productos "
+       "(nombre) VALUES ('PAN'), ('LECHE'); CREATE TABLE CAT_ENTIDADES (CVE_ENTIDAD INTEGER "
+       "PRIMARY KEY, DESCRIPCION TEXT); INSERT INTO CAT_ENTIDADES VALUES (1, 'NORTE'), (2, "
+       "'SUR');"},
+  };
+  for (const auto& f : foreignFiles) {
+    SCOPED_TRACE(f.name);
+    const QString foreign = dir.filePath(QString::fromLatin1(f.name));
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(foreign).constData(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, f.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const QByteArray foreignBefore = bytesOf(foreign);
+    r = upgrade(foreign);
+    EXPECT_EQ(r.status, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.errors.contains(anotherProgramsDatabaseText(foreign))) << r.errors.toStdString();
+    EXPECT_EQ(bytesOf(foreign), foreignBefore);
   }
-  const QByteArray foreignBefore = bytesOf(foreign);
-  r = upgrade(foreign);
-  EXPECT_EQ(r.status, 1) << r.output.toStdString();
-  EXPECT_TRUE(r.errors.contains(anotherProgramsDatabaseText(foreign))) << r.errors.toStdString();
-  EXPECT_EQ(bytesOf(foreign), foreignBefore);
 
   // A file the user may not write: told in Spanish, unchanged.
   const QString fixed = dir.filePath(QStringLiteral("FIJA.MDB"));
@@ -635,37 +648,79 @@ QMap<QString, QStringList> heldRows(Connection& cn, QMap<QString, QStringList>& 
   return rows;
 }
 
-// A database that holds none of this program's tables is another program's: never upgraded,
-// its tables and rows as they were.
+// A database that holds neither this program's schema record nor its request tables is another
+// program's, whatever other table it shares a name with: never upgraded, its tables and rows as
+// they were. One of this program's from which all but its schema record or a request table was
+// taken is upgraded, keeping its rows.
 TEST_P(DatabaseToolEngineTest, AnotherProgramsDatabaseIsNeverUpgraded) {
   const bool file = GetParam() == Engine::Sqlite;
-  for (const QString kind : {QStringLiteral("view"), QStringLiteral("table")}) {
-    Recordset rs;
-    if (file)
-      rs.open(cn(),
-              QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE "
-                             "'sqlite_%'"),
-              {kind});
-    else
-      rs.open(cn(), QStringLiteral("SELECT %1name FROM pg_%1s WHERE schemaname = current_schema()")
-                        .arg(kind));
-    QStringList names;
-    for (; !rs.eof(); rs.moveNext()) names << rs.field(0).toString();
-    for (const QString& name : names)
-      cn().execute(QStringLiteral("DROP %1 %2%3")
-                       .arg(kind.toUpper(), cn().quoted(name),
-                            file ? QString() : QStringLiteral(" CASCADE")));
+  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC) VALUES (?, ?)"),
+               {QStringLiteral("ABC010101AAA-0001-32"), QStringLiteral("ABC010101AAA")});
+  const struct {
+    const char* name;
+    const char* kept;        // this program's table left; nullptr: none
+    QStringList statements;  // another program's tables
+    bool upgraded;
+  } cases[] = {
+      {"only a request table left", "T_SOLICITUD_32", {}, true},
+      {"only the schema record left", "CAT_ESQUEMA", {}, true},
+      {"none of this program's tables",
+       nullptr,
+       {QStringLiteral("CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE VARCHAR(40))"),
+        QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'UNO')")},
+       false},
+      {"a table named like one of this program's",
+       nullptr,
+       {QStringLiteral("CREATE TABLE productos (id INTEGER PRIMARY KEY, nombre VARCHAR(40))"),
+        QStringLiteral("INSERT INTO productos VALUES (1, 'PAN')"),
+        QStringLiteral("CREATE TABLE CAT_ENTIDADES (CVE_ENTIDAD INTEGER PRIMARY KEY, "
+                       "DESCRIPCION VARCHAR(200))"),
+        QStringLiteral("INSERT INTO CAT_ENTIDADES VALUES (1, 'NORTE')")},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString kept = QString::fromLatin1(c.kept);
+    for (const QString kind : {QStringLiteral("view"), QStringLiteral("table")}) {
+      Recordset rs;
+      if (file)
+        rs.open(cn(),
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE "
+                               "'sqlite_%'"),
+                {kind});
+      else
+        rs.open(cn(),
+                QStringLiteral("SELECT %1name FROM pg_%1s WHERE schemaname = current_schema()")
+                    .arg(kind));
+      QStringList names;
+      for (; !rs.eof(); rs.moveNext()) names << rs.field(0).toString();
+      for (const QString& name : names)
+        if (name != kept)
+          cn().execute(QStringLiteral("DROP %1 %2%3")
+                           .arg(kind.toUpper(), cn().quoted(name),
+                                file ? QString() : QStringLiteral(" CASCADE")));
+    }
+    for (const QString& st : c.statements) cn().execute(st);
+    cn().invalidateSchemaCache();
+    QMap<QString, QStringList> columns;
+    const QMap<QString, QStringList> held = heldRows(cn(), columns);
+    const ToolRun r = upgradeThis();
+    cn().invalidateSchemaCache();
+    if (!c.upgraded) {
+      EXPECT_EQ(r.status, 1) << r.output.toStdString();
+      EXPECT_TRUE(r.errors.contains(QStringLiteral("no es de este programa")))
+          << r.errors.toStdString();
+      EXPECT_EQ(cn().tables().size(), held.size());
+      EXPECT_EQ(heldRows(cn(), columns), held);
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.output.startsWith(QStringLiteral("Base de datos actualizada:")))
+        << r.output.toStdString();
+    EXPECT_EQ(heldRows(cn(), columns), held);
+    EXPECT_TRUE(cn().hasTable(QStringLiteral("T_SOLICITUD_41")));
+    EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(cn()), DatabaseBuilder::fingerprint());
   }
-  cn().execute(QStringLiteral("CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE VARCHAR(40))"));
-  cn().execute(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'UNO')"));
-  const ToolRun r = upgradeThis();
-  EXPECT_EQ(r.status, 1) << r.output.toStdString();
-  EXPECT_TRUE(r.errors.contains(QStringLiteral("no es de este programa")))
-      << r.errors.toStdString();
-  cn().invalidateSchemaCache();
-  EXPECT_EQ(cn().tables().size(), 1);
-  EXPECT_TRUE(cn().hasTable(QStringLiteral("CLIENTES")));
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 1);
 }
 
 // What another program took away from a database of this version.
