@@ -160,6 +160,26 @@ void DatabaseBuilder::createAnnexCascades(Connection& cn, const QList<AnnexCasca
   }
 }
 
+namespace {
+// The server's trigger `trigger` on `table`, in the connection's schema.
+bool hasServerTrigger(Connection& cn, const QString& trigger, const QString& table) {
+  return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_class c ON c.oid = "
+                                  "t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                                  "n.nspname = current_schema() AND t.tgname = ? AND "
+                                  "c.relname = ?"),
+                   {trigger, table})
+             .toInt() > 0;
+}
+// The server's function `function`, in the connection's schema.
+bool hasServerFunction(Connection& cn, const QString& function) {
+  return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = "
+                                  "p.pronamespace WHERE n.nspname = current_schema() AND "
+                                  "p.proname = ?"),
+                   {function})
+             .toInt() > 0;
+}
+}  // namespace
+
 void DatabaseBuilder::dropAnnexCascades(Connection& cn, const QStringList& tables) {
   for (const QString& name : tables) {
     if (!sqltext::isPlainIdentifier(name)) continue;
@@ -170,22 +190,35 @@ void DatabaseBuilder::dropAnnexCascades(Connection& cn, const QStringList& table
     } else {
       // Only what the database has is dropped: no statement, no notice, for what it lacks.
       const QString trigger = QStringLiteral("TR_%1_CASCADA").arg(table);
-      if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_class c ON c.oid "
-                                   "= t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                   "WHERE n.nspname = current_schema() AND t.tgname = ? AND "
-                                   "c.relname = ?"),
-                    {trigger, table})
-              .toInt() > 0)
+      if (hasServerTrigger(cn, trigger, table))
         cn.execute(QStringLiteral("DROP TRIGGER \"%1\" ON \"%2\"").arg(trigger, table));
       const QString function = QStringLiteral("FN_%1_CASCADA").arg(table);
-      if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_proc p JOIN pg_namespace n ON n.oid "
-                                   "= p.pronamespace WHERE n.nspname = current_schema() AND "
-                                   "p.proname = ?"),
-                    {function})
-              .toInt() > 0)
+      if (hasServerFunction(cn, function))
         cn.execute(QStringLiteral("DROP FUNCTION \"%1\"()").arg(function));
     }
   }
+}
+
+QStringList DatabaseBuilder::missingCascades(Connection& cn, const QStringList& tables) {
+  QStringList missing;
+  for (const QString& name : tables) {
+    const QString table = name.toUpper();
+    if (cn.engine() == Engine::Sqlite) {
+      for (const QString& trigger :
+           {QStringLiteral("TR_%1_CAMBIA_ID").arg(table), QStringLiteral("TR_%1_BORRA").arg(table)})
+        if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
+                                     "AND name = ?"),
+                      {trigger})
+                .toInt() == 0)
+          missing << trigger;
+    } else {
+      const QString trigger = QStringLiteral("TR_%1_CASCADA").arg(table);
+      if (!hasServerTrigger(cn, trigger, table)) missing << trigger;
+      const QString function = QStringLiteral("FN_%1_CASCADA").arg(table);
+      if (!hasServerFunction(cn, function)) missing << function;
+    }
+  }
+  return missing;
 }
 
 QStringList DatabaseBuilder::officeAccounts() {

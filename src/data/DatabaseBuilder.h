@@ -86,6 +86,9 @@ class DatabaseBuilder {
   static void createAnnexCascades(Connection& cn, const QList<AnnexCascade>& cascades);
   // Drops those triggers of the header tables named (what they have of them).
   static void dropAnnexCascades(Connection& cn, const QStringList& tables);
+  // The names of the cascade triggers (and, on the server, their functions) this builder gives
+  // each of `tables` that the database lacks.
+  static QStringList missingCascades(Connection& cn, const QStringList& tables);
 
   // A short digest of every script: changes whenever the schema or catalog changes.
   static QString fingerprint();

@@ -196,12 +196,17 @@ void dropCascadeTriggers(Connection& cn) {
 }
 
 // The annex header tables' cascades go before any table changes, so that no rebuild meets
-// them: those of the header tables the database declares and those db/ declares.
+// them: those of the header tables the database declares and those db/ declares (alone where
+// another program took a column of the database's CAT_CASCADAS away).
 void dropAnnexCascades(Connection& cn, Connection& ref) {
+  const QString stored = cn.tableName(QStringLiteral("CAT_CASCADAS"));
+  const bool readable = !stored.isEmpty() && cn.column(stored, QStringLiteral("TABLA")) &&
+                        cn.column(stored, QStringLiteral("TABLA_DETALLE"));
   QStringList tables;
   for (Connection* c : {&cn, &ref})
-    for (const DatabaseBuilder::AnnexCascade& a : DatabaseBuilder::annexCascades(*c))
-      if (!tables.contains(a.table)) tables << a.table;
+    if (c == &ref || readable)
+      for (const DatabaseBuilder::AnnexCascade& a : DatabaseBuilder::annexCascades(*c))
+        if (!tables.contains(a.table)) tables << a.table;
   DatabaseBuilder::dropAnnexCascades(cn, tables);
 }
 
@@ -306,7 +311,10 @@ bool DatabaseUpgrade::isOtherSchema(Connection& cn) {
 }
 
 bool DatabaseUpgrade::isAnotherProgramsDatabase(Connection& cn) {
-  for (const QString& table : DatabaseBuilder::tableStatements(cn.engine()).keys())
+  // What only this program makes, and every db/ made: another program may hold a table named
+  // like one of the others.
+  if (cn.hasTable(kFingerprintTable)) return false;
+  for (const QString& table : requestTables())
     if (cn.hasTable(table)) return false;
   return true;
 }
@@ -341,8 +349,8 @@ void DatabaseUpgrade::recordFingerprint(Connection& cn, const QString& fingerpri
 
 QString anotherProgramsDatabaseText(const QString& database) {
   return QStringLiteral(
-             "La base de datos %1 no es de este programa: no tiene ninguna de las tablas que el "
-             "programa usa.")
+             "La base de datos %1 no es de este programa: no tiene ni las tablas de las "
+             "solicitudes ni el registro del esquema que el programa crea.")
       .arg(database);
 }
 
@@ -424,15 +432,30 @@ QStringList DatabaseUpgrade::missingObjects(Connection& cn) {
   for (const QString& t : ref.tables()) {
     if (!cn.hasTable(t)) {
       missing << t;
-    } else if (refViews.contains(t.toUpper())) {
-      // A view that no longer reads (a column or table it reads is gone) shows no columns.
-      if (cn.columns(t).empty()) missing << t;
-    } else {
-      for (const ColumnInfo& c : ref.columns(t))
-        if (!cn.column(t, c.name)) missing << t + u'.' + c.name;
+      continue;
     }
+    // A view that no longer reads (a column or table it reads is gone) shows no columns.
+    if (cn.columns(t).empty()) {
+      missing << t;
+      continue;
+    }
+    for (const ColumnInfo& c : ref.columns(t))
+      if (!cn.column(t, c.name)) missing << t + u'.' + c.name;
+    if (refViews.contains(t.toUpper())) continue;
+    const Shape want = shapeOf(ref, t);
+    const Shape have = shapeOf(cn, t);
+    for (const QString& i : want.indexes)
+      if (!have.indexes.contains(i)) missing << i;
+    for (const QString& u : want.uniques)
+      if (!have.uniques.contains(u)) missing << t + QStringLiteral(" (") + u + u')';
+    for (const QString& u : want.partialUniques)
+      if (!have.partialUniques.contains(u)) missing << t + QStringLiteral(" (") + u + u')';
   }
-  return missing;
+  // The cascades the builder gives the request tables and the header tables db/ declares.
+  QStringList cascading = requestTables();
+  for (const DatabaseBuilder::AnnexCascade& a : DatabaseBuilder::annexCascades(ref))
+    cascading << a.table;
+  return missing + DatabaseBuilder::missingCascades(cn, cascading);
 }
 
 UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
@@ -454,6 +477,7 @@ UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
 
   // What each table needs, refusing before anything changes what cannot be kept.
   QStringList create;
+  QStringList remake;  // dropped, then created as db/ has it
   QStringList rebuildList;
   for (const QString& t : refTables) {
     const QString key = t.toUpper();
@@ -470,6 +494,12 @@ UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
     const Shape want = shapeOf(ref, t);
     const Shape have = shapeOf(cn, t);
     if (sameShape(want, have)) continue;
+    // A program catalog's rows become db/'s anyway: it is made again without its own.
+    if (programCatalogs().contains(key)) {
+      remake << t;
+      create << t;
+      continue;
+    }
     for (const ColumnInfo& c : have.columns) {
       const ColumnInfo* w = findColumn(want.columns, c.name);
       if (!w)
@@ -501,6 +531,9 @@ UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
   dropCascadeTriggers(cn);
   dropAnnexCascades(cn, ref);
 
+  for (const QString& t : remake)
+    cn.execute(QStringLiteral("DROP TABLE %1").arg(cn.quoted(cn.tableName(t))), {}, kSource);
+  cn.invalidateSchemaCache();
   for (const QString& t : create) {
     for (const QString& s : statements.value(t.toUpper())) cn.executeScript(s, kSource);
     cn.invalidateSchemaCache();

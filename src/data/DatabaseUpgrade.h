@@ -13,13 +13,14 @@
 //     detail tables are dropped before any table changes and built again at the end from
 //     CAT_CASCADAS as db/ declares it;
 //   - the program's own catalogs (the annex tables' lists, the deletion list, the annex
-//     rules) are set to db/'s rows; every other row (users, accounts, catalogs an office
-//     has edited) stays as it is;
+//     rules, the cascades) are set to db/'s rows, one whose shape differs made again without
+//     its own; every other row (users, accounts, catalogs an office has edited) stays as it
+//     is;
 //   - the fingerprint of the program is recorded.
-// Tables that db/ does not know are left alone. A database that holds none of db/'s tables
-// (another program's), one that records a newer schema number than the program's, or the
-// program's number with another digest of db/, is refused before anything is changed; where
-// the digest is missing the upgrade records it.
+// Tables that db/ does not know are left alone. A database that holds neither the schema
+// record nor a request table (another program's), one that records a newer schema number
+// than the program's, or the program's number with another digest of db/, is refused before
+// anything is changed; where the digest is missing the upgrade records it.
 
 #include <QString>
 #include <QStringList>
@@ -34,8 +35,7 @@ struct UpgradeReport {
   QStringList catalogs;  // program catalogs set to db/'s rows
 };
 
-// What names the database `database` when it holds none of the tables this program creates:
-// another program's (every table any version of this program created is still one of db/'s).
+// What names the database `database` when it is another program's (isAnotherProgramsDatabase).
 QString anotherProgramsDatabaseText(const QString& database);
 // What names a database of a newer program (its recorded schema number `recorded`).
 QString newerDatabaseText(int recorded);
@@ -55,8 +55,9 @@ class DatabaseUpgrade {
   // Upgrades the database open on `cn`; throws DbError (nothing changed) when it cannot.
   static UpgradeReport upgrade(Connection& cn);
 
-  // What the database lacks of db/'s tables, their columns ("TABLA.COLUMNA") and its views (a
-  // view that no longer reads counts as lacking); empty when it holds them all.
+  // What the database lacks of db/'s tables, views, their columns ("TABLA.COLUMNA"), its
+  // indexes and the cascade triggers the builder makes (a view that no longer reads counts as
+  // lacking); empty when it holds them all.
   static QStringList missingObjects(Connection& cn);
 
   // The schema fingerprint the database records; empty when it records none (a database
@@ -75,7 +76,9 @@ class DatabaseUpgrade {
   // a program built from another db/ under the same number wrote it, and neither program can
   // tell which of the two is newer, so it is neither used nor upgraded.
   static bool isOtherSchema(Connection& cn);
-  // True when the database holds none of db/'s tables: another program's, or an empty one.
+  // True when the database holds neither the schema record nor a request table, which only
+  // this program makes and every version of db/ made: another program's (whatever other table
+  // it shares a name with), or an empty one.
   static bool isAnotherProgramsDatabase(Connection& cn);
   // Throws DbError, changing nothing, when the database is another program's, a newer
   // program's or another schema's under this program's number.

@@ -141,8 +141,8 @@ QString anotherProgramsDatabaseMessage(const QString& connectionString) {
 
 QString databaseSchemaRefusal(Connection& cn, const QString& connectionString) {
   // An empty file (a copy that did not end, a full disk) is read by SQLite as a database
-  // without tables: named as what it is. A database that holds none of the program's tables
-  // is another program's, never to be upgraded into this one's.
+  // without tables: named as what it is. A database without the program's schema record or
+  // request tables is another program's, never to be upgraded into this one's.
   const ConnectionSpec s = parseConnectionString(connectionString);
   if (s.engine == Engine::Sqlite && QFileInfo(absolutePathAsWritten(s.file)).size() == 0)
     return emptyDatabaseFileMessage(absolutePathAsWritten(s.file));

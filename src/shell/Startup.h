@@ -40,8 +40,8 @@ QString newerDatabaseMessage(int recordedSchema);
 QString otherSchemaDatabaseMessage(const QString& recordedDigest);
 // The start-up's message when the database file `file` is empty.
 QString emptyDatabaseFileMessage(const QString& file);
-// The start-up's message when the database of `connectionString` holds none of the program's
-// tables (another program's); it names no upgrade.
+// The start-up's message when the database of `connectionString` is another program's
+// (DatabaseUpgrade::isAnotherProgramsDatabase); it names no upgrade.
 QString anotherProgramsDatabaseMessage(const QString& connectionString);
 // What the start-up says of the database open on `cn` (reached through `connectionString`)
 // before working on it: one of the messages above, or nothing for a database of this

@@ -9,9 +9,9 @@
 //
 // upgrade brings a database built by an earlier program to this program's schema, keeping
 // its rows (see DatabaseUpgrade); nothing is done when it records this program's fingerprint
-// and digest of db/ and holds every table, column and view of db/, and a database of a newer
-// program, another program's (none of db/'s tables), an empty file or a read-only one is
-// refused untouched (exit status 1).
+// and digest of db/ and holds every table, column, view, index and cascade trigger of db/, and
+// a database of a newer program, another program's (neither the schema record nor a request
+// table), an empty file or a read-only one is refused untouched (exit status 1).
 //
 // Office accounts' first passwords (create-file and create-server alike) are read from
 // standard input, one line per account in the order the prompt names them, or typed at the
@@ -117,7 +117,8 @@ int upgrade(const QString& connectionString, const QString& target, bool file) {
   // This program's fingerprint without its digest (a partial restore, an edit by hand) still
   // goes through the upgrade, which records the digest: without it a program built from
   // another db/ under the same number would take the database over unrefused. So does one
-  // that lacks a table, a column or a view another program took away.
+  // that lacks a table, a column, a view, an index or a cascade trigger another program took
+  // away.
   if (DatabaseUpgrade::recordedFingerprint(cn) == DatabaseBuilder::fingerprint() &&
       DatabaseUpgrade::recordedSchemaDigest(cn) == DatabaseBuilder::schemaDigest() &&
       DatabaseUpgrade::missingObjects(cn).isEmpty()) {

@@ -18,10 +18,13 @@
 #include <QTemporaryDir>
 
 #include "base/Currency.h"
+#include "data/CatalogStatement.h"
 #include "data/Connection.h"
 #include "data/DatabaseBuilder.h"
 #include "data/DatabaseUpgrade.h"
 #include "data/Recordset.h"
+#include "data/SqlText.h"
+#include "data/UnitOfWork.h"
 #include "support/DbFixture.h"
 
 namespace q7305 {
@@ -484,26 +487,39 @@ TEST(DatabaseToolTest, UpgradeLeavesAloneWhatItMustNotUpgrade) {
   EXPECT_TRUE(r.errors.contains(DatabaseBuilder::schemaDigest()));
   EXPECT_EQ(bytesOf(sibling), siblingBefore);
 
-  // Another program's database file (none of this program's tables) keeps every byte, and is
+  // Another program's database file (none of this program's tables, or one named like one of
+  // them, without this program's schema record or request tables) keeps every byte, and is
   // named as such.
-  const QString foreign = dir.filePath(QStringLiteral("AJENA.MDB"));
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(foreign).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-              SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE TEXT); INSERT INTO "
-                           "CLIENTES VALUES (1, 'UNO');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+  const struct {
+    const char* name;
+    const char* sql;
+  } foreignFiles[] = {
+      {"AJENA.MDB",
+       "CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE TEXT); INSERT INTO CLIENTES VALUES (1, "
+       "'UNO');"},
+      {"TIENDA.MDB",
+       "CREATE TABLE productos (id INTEGER PRIMARY KEY, nombre TEXT); INSERT INTO productos "
+       "(nombre) VALUES ('PAN'), ('LECHE'); CREATE TABLE CAT_ENTIDADES (CVE_ENTIDAD INTEGER "
+       "PRIMARY KEY, DESCRIPCION TEXT); INSERT INTO CAT_ENTIDADES VALUES (1, 'NORTE'), (2, "
+       "'SUR');"},
+  };
+  for (const auto& f : foreignFiles) {
+    SCOPED_TRACE(f.name);
+    const QString foreign = dir.filePath(QString::fromLatin1(f.name));
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(foreign).constData(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, f.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    const QByteArray foreignBefore = bytesOf(foreign);
+    r = upgrade(foreign);
+    EXPECT_EQ(r.status, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.errors.contains(anotherProgramsDatabaseText(foreign))) << r.errors.toStdString();
+    EXPECT_EQ(bytesOf(foreign), foreignBefore);
   }
-  const QByteArray foreignBefore = bytesOf(foreign);
-  r = upgrade(foreign);
-  EXPECT_EQ(r.status, 1) << r.output.toStdString();
-  EXPECT_TRUE(r.errors.contains(anotherProgramsDatabaseText(foreign))) << r.errors.toStdString();
-  EXPECT_EQ(bytesOf(foreign), foreignBefore);
 
   // A file the user may not write: told in Spanish, unchanged.
   const QString fixed = dir.filePath(QStringLiteral("FIJA.MDB"));
@@ -574,7 +590,7 @@ TEST_P(DatabaseToolEngineTest, UpgradeRecordsAMissingDigestBesideThisProgramsFin
 void runAsAnotherProgram(Connection& cn, const char* sql) {
   const ConnectionSpec s = parseConnectionString(cn.connectionString());
   if (s.engine == Engine::Postgres) {
-    cn.execute(QString::fromUtf8(sql));
+    cn.executeScript(QString::fromUtf8(sql));
     return;
   }
   sqlite3* db = nullptr;
@@ -589,21 +605,26 @@ void runAsAnotherProgram(Connection& cn, const char* sql) {
   sqlite3_close(db);
 }
 
+// The names of the database's tables (not its views).
+QStringList tablesOf(Connection& cn) {
+  Recordset tables;
+  tables.open(cn, cn.engine() == Engine::Sqlite
+                      ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                       "AND name NOT LIKE 'sqlite_%'")
+                      : QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
+                                       "current_schema()"));
+  QStringList out;
+  for (; !tables.eof(); tables.moveNext()) out << tables.field(0).toString();
+  return out;
+}
+
 // Every row of every table, in the columns `columns` names for it (where empty, every table
 // and its columns now), each table's rows sorted.
 QMap<QString, QStringList> heldRows(Connection& cn, QMap<QString, QStringList>& columns) {
   cn.invalidateSchemaCache();
-  if (columns.isEmpty()) {
-    Recordset tables;
-    tables.open(cn, cn.engine() == Engine::Sqlite
-                        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                         "AND name NOT LIKE 'sqlite_%'")
-                        : QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
-                                         "current_schema()"));
-    for (; !tables.eof(); tables.moveNext())
-      for (const ColumnInfo& c : cn.columns(tables.field(0).toString()))
-        columns[tables.field(0).toString()] << c.name;
-  }
+  if (columns.isEmpty())
+    for (const QString& table : tablesOf(cn))
+      for (const ColumnInfo& c : cn.columns(table)) columns[table] << c.name;
   QMap<QString, QStringList> rows;
   for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
     QStringList quoted;
@@ -627,48 +648,97 @@ QMap<QString, QStringList> heldRows(Connection& cn, QMap<QString, QStringList>& 
   return rows;
 }
 
-// A database that holds none of this program's tables is another program's: never upgraded,
-// its tables and rows as they were.
+// A database that holds neither this program's schema record nor its request tables is another
+// program's, whatever other table it shares a name with: never upgraded, its tables and rows as
+// they were. One of this program's from which all but its schema record or a request table was
+// taken is upgraded, keeping its rows.
 TEST_P(DatabaseToolEngineTest, AnotherProgramsDatabaseIsNeverUpgraded) {
   const bool file = GetParam() == Engine::Sqlite;
-  for (const QString kind : {QStringLiteral("view"), QStringLiteral("table")}) {
-    Recordset rs;
-    if (file)
-      rs.open(cn(),
-              QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE "
-                             "'sqlite_%'"),
-              {kind});
-    else
-      rs.open(cn(), QStringLiteral("SELECT %1name FROM pg_%1s WHERE schemaname = current_schema()")
-                        .arg(kind));
-    QStringList names;
-    for (; !rs.eof(); rs.moveNext()) names << rs.field(0).toString();
-    for (const QString& name : names)
-      cn().execute(QStringLiteral("DROP %1 %2%3")
-                       .arg(kind.toUpper(), cn().quoted(name),
-                            file ? QString() : QStringLiteral(" CASCADE")));
+  cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC) VALUES (?, ?)"),
+               {QStringLiteral("ABC010101AAA-0001-32"), QStringLiteral("ABC010101AAA")});
+  const struct {
+    const char* name;
+    const char* kept;        // this program's table left; nullptr: none
+    QStringList statements;  // another program's tables
+    bool upgraded;
+  } cases[] = {
+      {"only a request table left", "T_SOLICITUD_32", {}, true},
+      {"only the schema record left", "CAT_ESQUEMA", {}, true},
+      {"none of this program's tables",
+       nullptr,
+       {QStringLiteral("CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE VARCHAR(40))"),
+        QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'UNO')")},
+       false},
+      {"a table named like one of this program's",
+       nullptr,
+       {QStringLiteral("CREATE TABLE productos (id INTEGER PRIMARY KEY, nombre VARCHAR(40))"),
+        QStringLiteral("INSERT INTO productos VALUES (1, 'PAN')"),
+        QStringLiteral("CREATE TABLE CAT_ENTIDADES (CVE_ENTIDAD INTEGER PRIMARY KEY, "
+                       "DESCRIPCION VARCHAR(200))"),
+        QStringLiteral("INSERT INTO CAT_ENTIDADES VALUES (1, 'NORTE')")},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString kept = QString::fromLatin1(c.kept);
+    for (const QString kind : {QStringLiteral("view"), QStringLiteral("table")}) {
+      Recordset rs;
+      if (file)
+        rs.open(cn(),
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE "
+                               "'sqlite_%'"),
+                {kind});
+      else
+        rs.open(cn(),
+                QStringLiteral("SELECT %1name FROM pg_%1s WHERE schemaname = current_schema()")
+                    .arg(kind));
+      QStringList names;
+      for (; !rs.eof(); rs.moveNext()) names << rs.field(0).toString();
+      for (const QString& name : names)
+        if (name != kept)
+          cn().execute(QStringLiteral("DROP %1 %2%3")
+                           .arg(kind.toUpper(), cn().quoted(name),
+                                file ? QString() : QStringLiteral(" CASCADE")));
+    }
+    for (const QString& st : c.statements) cn().execute(st);
+    cn().invalidateSchemaCache();
+    QMap<QString, QStringList> columns;
+    const QMap<QString, QStringList> held = heldRows(cn(), columns);
+    const ToolRun r = upgradeThis();
+    cn().invalidateSchemaCache();
+    if (!c.upgraded) {
+      EXPECT_EQ(r.status, 1) << r.output.toStdString();
+      EXPECT_TRUE(r.errors.contains(QStringLiteral("no es de este programa")))
+          << r.errors.toStdString();
+      EXPECT_EQ(cn().tables().size(), held.size());
+      EXPECT_EQ(heldRows(cn(), columns), held);
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.output.startsWith(QStringLiteral("Base de datos actualizada:")))
+        << r.output.toStdString();
+    EXPECT_EQ(heldRows(cn(), columns), held);
+    EXPECT_TRUE(cn().hasTable(QStringLiteral("T_SOLICITUD_41")));
+    EXPECT_EQ(DatabaseUpgrade::recordedFingerprint(cn()), DatabaseBuilder::fingerprint());
   }
-  cn().execute(QStringLiteral("CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE VARCHAR(40))"));
-  cn().execute(QStringLiteral("INSERT INTO CLIENTES VALUES (1, 'UNO')"));
-  const ToolRun r = upgradeThis();
-  EXPECT_EQ(r.status, 1) << r.output.toStdString();
-  EXPECT_TRUE(r.errors.contains(QStringLiteral("no es de este programa")))
-      << r.errors.toStdString();
-  cn().invalidateSchemaCache();
-  EXPECT_EQ(cn().tables().size(), 1);
-  EXPECT_TRUE(cn().hasTable(QStringLiteral("CLIENTES")));
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 1);
 }
 
 // What another program took away from a database of this version.
 struct TakenAway {
   const char* name;
   bool fileOnly;        // SQLite lets it be taken from under a view; the server does not
-  const char* taken;    // another program's statement
-  const char* reading;  // a reading of what it took
+  const char* taken;    // another program's statement; nullptr: the view `table` made again
+                        // as db/ writes it but without its last column, `column`
+  const char* reading;  // a reading of what it took; nullptr: none reads it
   const char* told;     // how the reading begins
   const char* table;    // what the upgrade brings back
   const char* column;   // nullptr: the table
+  const char* onServer = nullptr;  // another program's statement on the server, where not `taken`
+  const char* index = nullptr;     // an index the upgrade brings back
+  // After the upgrade, the request's row deleted from this request table as the register
+  // deletes it (none of the request's rows left), or its row of this header table (none of
+  // the header's detail rows left).
+  const char* deleted = nullptr;
 };
 
 void PrintTo(const TakenAway& c, std::ostream* os) { *os << c.name; }
@@ -685,6 +755,42 @@ const TakenAway kTakenAway[] = {
      "SELECT * FROM SQL_CAT_SUBORIGEN", kNoColumn, "CAT_SUBORIGEN_SALDO", "LEYENDA_REF"},
     {"AViewsTable", true, "DROP TABLE \"T_ARCHIVOS\"", "SELECT * FROM AR_GENERALES_F32", kNoTable,
      "T_ARCHIVOS", nullptr},
+    {.name = "ARequestsCascadeTrigger",
+     .taken = "DROP TRIGGER \"TR_T_SOLICITUD_32_BORRA\"",
+     .table = "T_SOLICITUD_32",
+     .onServer = "DROP TRIGGER \"TR_T_SOLICITUD_32_CASCADA\" ON \"T_SOLICITUD_32\"",
+     .deleted = "T_SOLICITUD_32"},
+    {.name = "ARequestsCascadeFunction",
+     .taken = "DROP TRIGGER \"TR_T_SOLICITUD_32_CAMBIA_ID\"",
+     .table = "T_SOLICITUD_32",
+     .onServer = "DROP FUNCTION \"FN_T_SOLICITUD_32_CASCADA\"() CASCADE",
+     .deleted = "T_SOLICITUD_32"},
+    {.name = "AHeadersCascade",
+     .taken = "DROP TRIGGER \"TR_T_ANEXO_HTIVAB_BORRA\"",
+     .table = "T_ANEXO_HTIVAB",
+     .onServer = "DROP TRIGGER \"TR_T_ANEXO_HTIVAB_CASCADA\" ON \"T_ANEXO_HTIVAB\"",
+     .deleted = "T_ANEXO_HTIVAB"},
+    {.name = "AnIndex",
+     .taken = "DROP INDEX \"IX_T_DATOS_KOR_NOCONTROL\"",
+     .table = "T_DATOS_KOR",
+     .index = "IX_T_DATOS_KOR_NOCONTROL"},
+    {"AViewWithAColumnFewer", false, nullptr, "SELECT IMMEX_REG FROM GENERALES_F32", kNoColumn,
+     "GENERALES_F32", "IMMEX_REG"},
+    {.name = "ADeletionListsColumn",
+     .taken = "ALTER TABLE \"CAT_ELIMINAR_SOLICITUDES\" DROP COLUMN \"SENTENCIA\"",
+     .reading = "SELECT SENTENCIA FROM CAT_ELIMINAR_SOLICITUDES",
+     .told = kNoColumn,
+     .table = "CAT_ELIMINAR_SOLICITUDES",
+     .column = "SENTENCIA",
+     .onServer = "ALTER TABLE \"CAT_ELIMINAR_SOLICITUDES\" DROP COLUMN \"SENTENCIA\" CASCADE",
+     .deleted = "T_SOLICITUD_32"},
+    {.name = "ACascadeListsColumn",
+     .taken = "ALTER TABLE \"CAT_CASCADAS\" DROP COLUMN \"TABLA\"",
+     .reading = "SELECT TABLA FROM CAT_CASCADAS",
+     .told = kNoColumn,
+     .table = "CAT_CASCADAS",
+     .column = "TABLA",
+     .deleted = "T_SOLICITUD_32"},
 };
 
 std::vector<std::tuple<TakenAway, Engine>> takenAwayCases() {
@@ -692,6 +798,65 @@ std::vector<std::tuple<TakenAway, Engine>> takenAwayCases() {
   for (const TakenAway& c : kTakenAway)
     for (Engine e : {Engine::Sqlite, Engine::Postgres})
       if (!c.fileOnly || e == Engine::Sqlite) out.emplace_back(c, e);
+  return out;
+}
+
+// The statements that make the view `view` again as db/ writes it for `engine`, but without
+// its last column `column`.
+QByteArray viewWithout(Engine engine, const QString& view, const QString& column) {
+  for (const QString& path : DatabaseBuilder::scriptPaths(engine))
+    for (QString s : sqltext::splitScript(DatabaseBuilder::scriptText(path, engine), false))
+      if (s.contains(QStringLiteral("CREATE VIEW \"%1\" AS").arg(view))) {
+        const qsizetype from =
+            s.indexOf(QStringLiteral(",\n       S.\"%1\" AS \"%1\"").arg(column));
+        if (from < 0) break;
+        s.remove(from, s.indexOf(u'\n', from + 2) - from);
+        return QStringLiteral("DROP VIEW \"%1\"; %2;").arg(view, s).toUtf8();
+      }
+  ADD_FAILURE() << "db/ no longer writes " << view.toStdString() << "." << column.toStdString();
+  return {};
+}
+
+bool hasIndex(Connection& cn, const QString& index) {
+  return cn.scalar(cn.engine() == Engine::Sqlite
+                       ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                        "AND name = ?")
+                       : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = "
+                                        "current_schema() AND indexname = ?"),
+                   {index})
+             .toInt() > 0;
+}
+
+// Deletes request `id` of `requestTable` as the register does: its request row, then the rows
+// of every table SQL_ELIMINAR_SOLICITUDES lists; the request table's cascade takes the rest.
+void deleteAsTheRegister(Connection& cn, const QString& requestTable, const QString& id) {
+  UnitOfWork tx(cn);
+  QStringList tables;
+  Recordset rs;
+  rs.open(cn, QStringLiteral("SELECT * FROM SQL_ELIMINAR_SOLICITUDES"));
+  for (; !rs.eof(); rs.moveNext())
+    tables << catalogStatementTable(rs.field(0).toString(), CatalogStatementKind::Delete);
+  rs.close();
+  const QString del = QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?");
+  cn.execute(del.arg(requestTable), {id});
+  for (const QString& table : tables) cn.execute(del.arg(table), {id});
+  tx.commit();
+}
+
+// The tables of `tables` that hold a row of request `id` (T_ARCHIVOS under its ID_ARCHIVO).
+QStringList holdingRequest(Connection& cn, const QStringList& tables, const QString& id) {
+  QStringList out;
+  for (const QString& table : tables) {
+    const QString column = table.compare(QLatin1String("T_ARCHIVOS"), Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("ID_ARCHIVO")
+                               : QStringLiteral("ID_SOLICITUD");
+    if (!cn.column(table, column)) continue;
+    if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                      .arg(cn.quoted(table), cn.quoted(column)),
+                  {id})
+            .toInt() > 0)
+      out << table;
+  }
   return out;
 }
 
@@ -703,10 +868,13 @@ class UpgradeAfterAnotherProgramTest
   const TakenAway& c() const { return std::get<0>(GetParam()); }
 };
 
-// A database of this version from which another program took a table, a column, or (on the
-// file) a column or a table one of this program's views reads: reading what is gone names it,
-// a catalog's grid still opens, and the upgrade brings back what was taken (the view reads
-// again) keeping every row the database still holds; after it the database is up to date.
+// A database of this version from which another program took a table, a column, a cascade
+// trigger or an index, or in which it made a view of db/ again with a column fewer, or (on the
+// file) took a column or a table one of this program's views reads: reading what is gone names
+// it, a catalog's grid still opens, and the upgrade brings back what was taken (the view reads
+// again, a deleted request takes its rows along) keeping every row the database still holds; a
+// program catalog's column taken is brought back with the catalog's rows. After it the
+// database is up to date.
 TEST_P(UpgradeAfterAnotherProgramTest, TheUpgradeBringsBackWhatWasTakenKeepingEveryRow) {
   const QString id = QStringLiteral("ABC010101AAA-0001-32");
   cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC) VALUES (?, ?)"),
@@ -719,18 +887,39 @@ TEST_P(UpgradeAfterAnotherProgramTest, TheUpgradeBringsBackWhatWasTakenKeepingEv
                 Currency::parse(QStringLiteral("7.25"))->toVariant()});
   cn().execute(QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, ?)"),
                {id + QStringLiteral(".DEC"), QStringLiteral("contenido")});
-  runAsAnotherProgram(cn(), c().taken);
+  // Rows only the cascades take along: the request's stored file and control number, and a
+  // header's detail row.
+  cn().execute(QStringLiteral("INSERT INTO T_ARCHIVOS (ID_ARCHIVO, CONTENIDO) VALUES (?, ?)"),
+               {id, QStringLiteral("contenido")});
+  cn().execute(
+      QStringLiteral("INSERT INTO T_DATOS_KOR (ID_SOLICITUD, KOR_NOCONTROL) VALUES (?, ?)"),
+      {id, QStringLiteral("4567")});
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAB (ID_SOLICITUD) VALUES (?)"), {id});
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAB_DETALLE (ID_SOLICITUD) VALUES (?)"),
+               {id});
+  const QString table = QString::fromLatin1(c().table);
+  if (!c().taken)
+    runAsAnotherProgram(cn(), viewWithout(engine(), table, QString::fromLatin1(c().column)));
+  else if (engine() == Engine::Postgres && c().onServer)
+    runAsAnotherProgram(cn(), c().onServer);
+  else
+    runAsAnotherProgram(cn(), c().taken);
   const QString gone = QString::fromLatin1(c().column ? c().column : c().table);
 
-  try {
+  const auto read = [&] {
     Recordset rs;
     rs.open(cn(), QString::fromLatin1(c().reading));
-    ADD_FAILURE() << "read";
-  } catch (const DbError& e) {
-    EXPECT_TRUE(e.description().startsWith(QString::fromUtf8(c().told)))
-        << e.description().toStdString();
-    EXPECT_TRUE(e.description().contains(gone, Qt::CaseInsensitive))
-        << e.description().toStdString();
+  };
+  if (c().reading) {
+    try {
+      read();
+      ADD_FAILURE() << "read";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.description().startsWith(QString::fromUtf8(c().told)))
+          << e.description().toStdString();
+      EXPECT_TRUE(e.description().contains(gone, Qt::CaseInsensitive))
+          << e.description().toStdString();
+    }
   }
   // A catalog's grid opens its table so.
   EXPECT_NO_THROW({
@@ -747,15 +936,26 @@ TEST_P(UpgradeAfterAnotherProgramTest, TheUpgradeBringsBackWhatWasTakenKeepingEv
   EXPECT_TRUE(r.output.startsWith(QStringLiteral("Base de datos actualizada:")))
       << r.output.toStdString();
   cn().invalidateSchemaCache();
-  EXPECT_TRUE(c().column ? bool(cn().column(QString::fromLatin1(c().table), gone))
-                         : cn().hasTable(gone));
-  EXPECT_NO_THROW({
-    Recordset rs;
-    rs.open(cn(), QString::fromLatin1(c().reading));
-  });
+  EXPECT_TRUE(c().column ? bool(cn().column(table, gone)) : cn().hasTable(gone));
+  if (c().index) EXPECT_TRUE(hasIndex(cn(), QString::fromLatin1(c().index)));
+  if (c().reading) EXPECT_NO_THROW(read());
   EXPECT_EQ(heldRows(cn(), columns), held);
   r = upgradeOf(cn());
   EXPECT_TRUE(r.output.contains(QStringLiteral("ya está al día."))) << r.output.toStdString();
+
+  if (!c().deleted) return;
+  const QString deleted = QString::fromLatin1(c().deleted);
+  if (deleted.startsWith(QLatin1String("T_SOLICITUD_"))) {
+    deleteAsTheRegister(cn(), deleted, id);
+    EXPECT_EQ(holdingRequest(cn(), tablesOf(cn()), id), QStringList());
+    return;
+  }
+  QStringList details;
+  for (const DatabaseBuilder::AnnexCascade& a : DatabaseBuilder::annexCascades(cn()))
+    if (a.table == deleted) details = a.details;
+  ASSERT_FALSE(details.isEmpty());
+  cn().execute(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(deleted), {id});
+  EXPECT_EQ(holdingRequest(cn(), details, id), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Taken, UpgradeAfterAnotherProgramTest,

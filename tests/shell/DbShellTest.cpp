@@ -610,8 +610,9 @@ TEST_P(StartupDbTest, ThePasswordChangeTellsWhyTheDatabaseCannotBeOpened) {
   }
 }
 
-// Another program's database file, or an empty file, in the place of the database: one box
-// that names it as such (no upgrade), and the file keeps every byte.
+// Another program's database file (also one holding a table named like one of this program's),
+// or an empty file, in the place of the database: one box that names it as such (no upgrade),
+// and the file keeps every byte.
 TEST_P(StartupDbTest, AnotherProgramsFileOrAnEmptyOneIsNamedAndLeftAsItIs) {
   officeIni();
   cn().close();
@@ -624,6 +625,12 @@ TEST_P(StartupDbTest, AnotherProgramsFileOrAnEmptyOneIsNamedAndLeftAsItIs) {
       {"another program's",
        "CREATE TABLE CLIENTES (NUMERO INTEGER, NOMBRE TEXT); INSERT INTO "
        "CLIENTES VALUES (1, 'UNO');",
+       anotherProgramsDatabaseMessage(databaseFileConnectionString(programDir()))},
+      {"another program's with a table named like one of this program's",
+       "CREATE TABLE productos (id INTEGER PRIMARY KEY, nombre TEXT); INSERT INTO productos "
+       "(nombre) VALUES ('PAN'), ('LECHE'); CREATE TABLE CAT_ENTIDADES (CVE_ENTIDAD INTEGER "
+       "PRIMARY KEY, DESCRIPCION TEXT); INSERT INTO CAT_ENTIDADES VALUES (1, 'NORTE'), (2, "
+       "'SUR');",
        anotherProgramsDatabaseMessage(databaseFileConnectionString(programDir()))},
       {"empty", nullptr, emptyDatabaseFileMessage(file)},
   };
