@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "base/ControlCharacters.h"
@@ -26,15 +27,35 @@ namespace {
 // Line breaks of text that arrives at once stay: the filter takes them as Enter.
 constexpr QStringView kLineBreaks = u"\r\n";
 
-// The standard context menu's paste: newer Qt names it "edit-paste", older Qt only shows its
-// (translated) text; missed, the menu would paste past the filter.
-QAction* pasteAction(const QMenu& menu) {
-  if (auto* named = menu.findChild<QAction*>(QStringLiteral("edit-paste"))) return named;
-  const QString paste = QLineEdit::tr("&Paste");
+// One of the standard context menu's edits: newer Qt names them ("edit-paste"), this and older Qt
+// only show their (translated) texts; missed, the menu would edit past the box's rules.
+QAction* standardAction(const QMenu& menu, const char* name, const char* text) {
+  if (auto* named = menu.findChild<QAction*>(QLatin1String(name))) return named;
+  const QString shown = QLineEdit::tr(text);
   for (QAction* a : menu.actions())
-    if (a->text() == paste || a->text().startsWith(paste + u'\t')) return a;
+    if (a->text() == shown || a->text().startsWith(shown + u'\t')) return a;
   return nullptr;
 }
+
+// Puts a box's cursor and selection back (`start` < 0: no selection).
+void placeCursor(QLineEdit& box, int cursor, int start, int length) {
+  if (start < 0 || length <= 0)
+    box.setCursorPosition(cursor);
+  else if (cursor == start)
+    box.setSelection(start + length, -length);
+  else
+    box.setSelection(start, length);
+}
+
+// A plain box holding another's text, cursor and selection, on which a deletion is tried: it
+// finds a word's ends as the other does, and the other stays as it was.
+class EditTrial : public QLineEdit {
+ public:
+  explicit EditTrial(const QLineEdit& box) : QLineEdit(box.text()) {
+    placeCursor(*this, box.cursorPosition(), box.selectionStart(), int(box.selectedText().size()));
+  }
+  using QLineEdit::keyPressEvent;
+};
 }  // namespace
 
 void FilteredLineEdit::typeText(const QString& text) {
@@ -95,6 +116,61 @@ void FilteredLineEdit::typeEachCharacter(const QString& plain) {
   }
 }
 
+bool FilteredLineEdit::refusesEdit(const std::function<QString()>& next) {
+  return holdsRange() && !isReadOnly() && admits(text()) && !admits(next());
+}
+
+bool FilteredLineEdit::refusedKey(QKeyEvent* event) {
+  if (!refusesEdit([&] { return textAfterKey(*event); })) return false;
+  ui().beep();
+  event->accept();
+  return true;
+}
+
+QString FilteredLineEdit::textAfterKey(const QKeyEvent& event) {
+  if (event.matches(QKeySequence::Undo)) return textAfterStep(false);
+  if (event.matches(QKeySequence::Redo)) return textAfterStep(true);
+  // These copy what they delete: judged on the text alone, so that a refused one copies nothing.
+  if (event.matches(QKeySequence::Cut)) return textWithoutSelection();
+  if (event.matches(QKeySequence::DeleteEndOfLine)) return text().left(cursorPosition());
+  if (event.matches(QKeySequence::DeleteCompleteLine)) return QString();
+  // Every other edit of a key that inserts nothing is a deletion of Backspace or Supr (a
+  // character, a word, the selection).
+  if (event.key() != Qt::Key_Backspace && event.key() != Qt::Key_Delete) return text();
+  EditTrial trial(*this);
+  QKeyEvent key(QEvent::KeyPress, event.key(), event.modifiers(), event.text());
+  trial.keyPressEvent(&key);
+  return trial.text();
+}
+
+// Undo and Redo step over the same groups of edits, each the other's inverse, and a line edit
+// shows no other reading of its history: the step is taken unseen and stepped back, the history
+// left as it was.
+QString FilteredLineEdit::textAfterStep(bool redo) {
+  if (redo ? !isRedoAvailable() : !isUndoAvailable()) return text();
+  const int cursor = cursorPosition();
+  const int start = selectionStart();
+  const int length = int(selectedText().size());
+  const QSignalBlocker unseen(this);
+  if (redo)
+    QLineEdit::redo();
+  else
+    QLineEdit::undo();
+  const QString after = text();
+  if (redo)
+    QLineEdit::undo();
+  else
+    QLineEdit::redo();
+  if (cursorPosition() != cursor || selectionStart() != start || selectedText().size() != length)
+    placeCursor(*this, cursor, start, length);
+  return after;
+}
+
+QString FilteredLineEdit::textWithoutSelection() const {
+  if (!hasSelectedText()) return text();
+  return QString(text()).remove(selectionStart(), selectedText().size());
+}
+
 bool FilteredLineEdit::withinLimits(const QString& text) const {
   QString next = QLineEdit::text();
   int at = cursorPosition();
@@ -126,7 +202,7 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
   // of the box's shortcuts, or nothing.
   if (code == 0 || code >= 32) {
     if (!keyInsertsText(*event)) {
-      QLineEdit::keyPressEvent(event);
+      if (!refusedKey(event)) QLineEdit::keyPressEvent(event);
       return;
     }
     if (code == 0) {  // several characters, or one typed with Ctrl or Meta held
@@ -164,7 +240,7 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == code && code < 32) {  // backspace, enter, escape as typed
-    QLineEdit::keyPressEvent(event);
+    if (!refusedKey(event)) QLineEdit::keyPressEvent(event);
     return;
   }
   if (handleKey(key)) {
@@ -240,9 +316,26 @@ void FilteredLineEdit::focusOutEvent(QFocusEvent* event) {
 
 void FilteredLineEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
-  if (QAction* paste = pasteAction(*menu)) {
+  if (QAction* paste = standardAction(*menu, "edit-paste", "&Paste")) {
     disconnect(paste, &QAction::triggered, nullptr, nullptr);
     connect(paste, &QAction::triggered, this, [this] { pasteFiltered(); });
+  }
+  // The menu's edits are held as their keys are, on the text the menu was opened over: one that
+  // would be refused only beeps.
+  const auto withoutSelection = [this] { return textWithoutSelection(); };
+  const struct {
+    const char* name;
+    const char* text;
+    std::function<QString()> next;
+  } edits[] = {{"edit-undo", "&Undo", [this] { return textAfterStep(false); }},
+               {"edit-redo", "&Redo", [this] { return textAfterStep(true); }},
+               {"edit-cut", "Cu&t", withoutSelection},
+               {"edit-delete", "Delete", withoutSelection}};
+  for (const auto& edit : edits) {
+    QAction* action = standardAction(*menu, edit.name, edit.text);
+    if (!action || !action->isEnabled() || !refusesEdit(edit.next)) continue;
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [] { ui().beep(); });
   }
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());

@@ -9,6 +9,7 @@
 // Base of the currency, masked and numeric edits.
 
 #include <QLineEdit>
+#include <functional>
 
 #include "base/KeyFilter.h"
 
@@ -74,11 +75,26 @@ class FilteredLineEdit : public QLineEdit {
   // False when `next`, the whole text that typed or pasted input would leave, holds a value
   // the box may not take: the input is then refused whole, with a beep, as past the amount limit.
   virtual bool admits(const QString& /*next*/) const { return true; }
+  // True when admits() refuses some texts: the clerk's deletions, cuts, Undo and Redo are then
+  // held to it too (a numeric box's range).
+  virtual bool holdsRange() const { return false; }
 
  private:
   // False (after a beep) when inserting `text` at the cursor breaks the amount limit or leaves
   // a text the box does not admit.
   bool withinLimits(const QString& text) const;
+  // True when the clerk's edit that would leave `next` takes a text the box admits to one it does
+  // not (holdsRange()); a text already past it takes every edit, so that it can be put right key
+  // by key. `next` is worked out only where it can matter.
+  bool refusesEdit(const std::function<QString()>& next);
+  // Refuses (with a beep, accepting it) a key that inserts no text when the edit it makes would
+  // be refused.
+  bool refusedKey(QKeyEvent* event);
+  // What a key that inserts no text would leave, worked out before the key reaches the box.
+  QString textAfterKey(const QKeyEvent& event);
+  // What Undo (or Redo) would leave: tried on the box unseen, and stepped back.
+  QString textAfterStep(bool redo);
+  QString textWithoutSelection() const;
   void typeEachCharacter(const QString& text);
   // Inserts text already made storable (`dropped`: something went, told by a beep).
   void insertStorable(const QString& text, bool dropped);

@@ -17,8 +17,10 @@ class NumericEdit : public FilteredLineEdit {
   void setDecimals(int decimals);
   int decimals() const { return decimals_; }
   // Limits of the value: a key or a paste that would take it outside them is refused with a
-  // beep (a range that holds 0 lets every beginning of a value within it be typed). A value
-  // the program puts in (setValue, setText) is kept as it is, in range or not.
+  // beep (a range that holds 0 lets every beginning of a value within it be typed), and so is
+  // a deletion, a cut, Undo or Redo that would, from the keyboard or the box's menu. A value
+  // the program puts in (setValue, setText) is kept as it is, in range or not, and takes every
+  // deletion, so that the clerk can put it right key by key.
   void setRange(double minimum, double maximum);
   double minimum() const { return min_; }
   double maximum() const { return max_; }
@@ -33,6 +35,7 @@ class NumericEdit : public FilteredLineEdit {
  protected:
   QString acceptText(const QString& text) override;
   bool admits(const QString& next) const override;
+  bool holdsRange() const override { return true; }
 
  private:
   int decimals_ = 0;

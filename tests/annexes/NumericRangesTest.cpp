@@ -1,6 +1,7 @@
 // Every typed numeric box of the annexes that has a range holds its value to it: typed key by
 // key into the real window's box, a value past either end stops at the key that would take it
-// there (with a beep, the text left as it was), and the ends themselves are taken. A minus
+// there (with a beep, the text left as it was), a deletion's key included, and the ends
+// themselves are taken. A minus
 // where the range has no negatives is dropped without a beep, as in every unsigned box.
 // ANEXO 8's only box with a range (38) is calculated and takes no keys.
 
@@ -27,11 +28,13 @@ using namespace q7305::annex;
 
 namespace {
 
-// Typed key by key: what the box then shows, and the beeps heard.
+// Typed key by key, then the keys `then` (a cursor move, a deletion): what the box then shows,
+// and the beeps heard.
 struct Typed {
   const char* keys;
   const char* shown;
   int beeps;
+  std::vector<Qt::Key> then = {};
 };
 
 struct RangeCase {
@@ -46,10 +49,10 @@ struct RangeCase {
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 // A year of the SMALLINT columns.
-constexpr Typed kBelowYear{"-32769", "-3276", 1};
-constexpr Typed kAboveYear{"32768", "3276", 1};
+const Typed kBelowYear{"-32769", "-3276", 1};
+const Typed kAboveYear{"32768", "3276", 1};
 // No sign below a zero minimum.
-constexpr Typed kNegative{"-1", "1", 0};
+const Typed kNegative{"-1", "1", 0};
 
 const RangeCase kCases[] = {
     {"Anexo1Year",
@@ -74,6 +77,14 @@ const RangeCase kCases[] = {
      "100",
      kNegative,
      {"100.1", "100.", 1}},
+    // 99.5, then the point deleted by ← and Backspace, would read 995.
+    {"Anexo1PercentageByADeletion",
+     test::annexWindow<wAnexoHTIVA1>(),
+     {46},
+     "0",
+     "100",
+     kNegative,
+     {"99.5", "99.5", 1, {Qt::Key_Left, Qt::Key_Backspace}}},
     {"Anexo2ABisYears",
      test::annexWindow<wAnexoHTIA2BIS>(),
      {8, 23},
@@ -161,6 +172,7 @@ TEST_P(NumericRanges, AValuePastEitherEndIsRefusedAtTheKey) {
     for (const Typed& past : {c.below, c.above}) {
       SCOPED_TRACE(testing::Message() << "field " << field << ": " << past.keys);
       type(past.keys);
+      for (const Qt::Key key : past.then) QTest::keyClick(box, key);
       EXPECT_EQ(box->text(), QString::fromLatin1(past.shown));
       EXPECT_EQ(ui().beeps, past.beeps);
     }

@@ -530,6 +530,23 @@ TEST_F(EditControlsTest, NumericEditKeepsEmptyApartFromZero) {
   EXPECT_FALSE(n.isInRange());
 }
 
+// The box's own context menu, asked from the keyboard, and the action shown as `text` chosen in
+// it as the clerk chooses it (this Qt gives the menu's actions no names).
+void chooseFromMenu(QLineEdit& box, const QString& text) {
+  QContextMenuEvent asked(QContextMenuEvent::Keyboard, QPoint(1, 1), box.mapToGlobal(QPoint(1, 1)));
+  QApplication::sendEvent(&box, &asked);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* chosen = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text() == text || a->text().startsWith(text + u'\t')) chosen = a;
+  ASSERT_NE(chosen, nullptr) << text.toStdString();
+  EXPECT_TRUE(chosen->isEnabled()) << text.toStdString();
+  menu->setActiveAction(chosen);
+  QTest::keyClick(menu, Qt::Key_Return);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 // Typed or pasted, what would leave the box past its range is refused whole, with a beep, as
 // the amount boxes refuse an amount past money's range; a value the program put in past it
 // stays as it is, and keys that bring it back are taken.
@@ -571,9 +588,89 @@ TEST_F(EditControlsTest, NumericEditRefusesInputPastItsRange) {
   QTest::keyClicks(&n, QStringLiteral("5"));
   EXPECT_EQ(n.text(), QStringLiteral("250.0"));
   EXPECT_EQ(ui().beeps, 5);
+  // It takes every deletion, so that the clerk can put it right key by key; once within the
+  // range, neither Undo, from a key or the menu, brings back a value past it.
+  QTest::keyClick(&n, Qt::Key_Backspace);
+  EXPECT_EQ(n.text(), QStringLiteral("250."));
+  n.home(false);
+  QTest::keyClick(&n, Qt::Key_Delete);
+  EXPECT_EQ(n.text(), QStringLiteral("50."));
+  EXPECT_EQ(ui().beeps, 5);
+  QTest::keyClick(&n, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(n.text(), QStringLiteral("50."));
+  EXPECT_EQ(ui().beeps, 6);
+  chooseFromMenu(n, QLineEdit::tr("&Undo"));
+  EXPECT_EQ(n.text(), QStringLiteral("50."));
+  EXPECT_EQ(ui().beeps, 7);
   n.selectAll();
   QTest::keyClicks(&n, QStringLiteral("25"));
   EXPECT_EQ(n.text(), QStringLiteral("25"));
+
+  // A deletion that would leave a value past the range is refused as a key is, whatever its road
+  // (a key, a cut, the box's own menu), and before it is made: text, cursor and selection as
+  // they were, nothing copied, nothing told as changed, and nothing left that Redo could apply.
+  // Over the point, 99.5 would read 995; over the sign, -32768 would read 32768.
+  enum class At { After, Before, Selected };  // where the cursor is, against the character
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    return [k, mods](NumericEdit& box) { QTest::keyClick(&box, k, mods); };
+  };
+  const auto menu = [](const char* text) {
+    return [text](NumericEdit& box) { chooseFromMenu(box, QLineEdit::tr(text)); };
+  };
+  const struct {
+    const char* name;
+    At at;
+    std::function<void(NumericEdit&)> edit;
+  } roads[] = {
+      {"Backspace", At::After, key(Qt::Key_Backspace)},
+      {"Supr", At::Before, key(Qt::Key_Delete)},
+      {"Ctrl+Backspace", At::After, key(Qt::Key_Backspace, Qt::ControlModifier)},
+      {"Ctrl+Supr", At::Before, key(Qt::Key_Delete, Qt::ControlModifier)},
+      {"Ctrl+X", At::Selected, key(Qt::Key_X, Qt::ControlModifier)},
+      {"Shift+Supr", At::Selected, key(Qt::Key_Delete, Qt::ShiftModifier)},
+      {"menu Cut", At::Selected, menu("Cu&t")},
+      {"menu Delete", At::Selected, menu("Delete")},
+  };
+  const struct {
+    const char* typed;
+    int at;  // the character deleted
+    double minimum;
+    double maximum;
+    int decimals;
+  } values[] = {{"99.5", 2, 0, 100, 1}, {"-32768", 0, -32768, 32767, 0}};
+  for (const auto& v : values) {
+    for (const auto& road : roads) {
+      SCOPED_TRACE(testing::Message() << v.typed << ", " << road.name);
+      NumericEdit box;
+      box.setDecimals(v.decimals);
+      box.setRange(v.minimum, v.maximum);
+      const QString typed = QString::fromLatin1(v.typed);
+      QTest::keyClicks(&box, typed);
+      ASSERT_EQ(box.text(), typed);
+      if (road.at == At::Selected)
+        box.setSelection(v.at, 1);
+      else
+        box.setCursorPosition(road.at == At::After ? v.at + 1 : v.at);
+      const int cursor = box.cursorPosition();
+      const QString selected = box.selectedText();
+      QApplication::clipboard()->setText(QStringLiteral("7"));
+      QSignalSpy changed(&box, &FilteredLineEdit::changed);
+      ui().reset();
+      road.edit(box);
+      EXPECT_EQ(box.text(), typed);
+      EXPECT_EQ(box.cursorPosition(), cursor);
+      EXPECT_EQ(box.selectedText(), selected);
+      EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("7"));
+      EXPECT_EQ(changed.count(), 0);
+      EXPECT_EQ(ui().beeps, 1);
+      // Undo takes the typing away and Redo brings it back, nothing more.
+      QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(box.text(), QString());
+      QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      EXPECT_EQ(box.text(), typed);
+      EXPECT_EQ(ui().beeps, 1);
+    }
+  }
 }
 
 TEST_F(EditControlsTest, DateComboKeepsTypedTextForTheWindowToJudge) {
