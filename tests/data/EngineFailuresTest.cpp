@@ -36,7 +36,44 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
     QString lead;
     QString named;  // what the engine's words name
   };
+  // Another program's change to a column of the program's own is given back, never the column
+  // taken away: the column and its table named.
+  const auto changedColumn = [](const char* column, bool numbered) {
+    return (numbered ? QStringLiteral(
+                           "Una columna que la base de datos numeraba para el programa ya no se "
+                           "numera (otro programa le quitó la numeración): %1 de la tabla "
+                           "T_REMANENTES. Pida al administrador de la base de datos que le "
+                           "devuelva a esa columna su numeración automática, o solicite apoyo al "
+                           "SEMU de su localidad.")
+                     : QStringLiteral(
+                           "Una columna que el programa puede dejar vacía exige ahora un valor "
+                           "(otro programa la cambió): %1 de la tabla T_REMANENTES. Pida al "
+                           "administrador de la base de datos que esa columna vuelva a admitir un "
+                           "valor vacío, o solicite apoyo al SEMU de su localidad."))
+        .arg(QString::fromLatin1(column));
+  };
   const Case cases[] = {
+      // First, on the table as the program made it: its key is numbered by the database.
+      {"a key the database numbers whose numbering another program took away", false,
+       [&] {
+         if (file) {  // the file's engine keeps a key's numbering: the table is made again
+           QString create =
+               other
+                   .scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                           {QStringLiteral("T_REMANENTES")})
+                   .toString();
+           ASSERT_TRUE(create.contains(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")));
+           create.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+                          QStringLiteral("INTEGER NOT NULL"));
+           other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
+           other.execute(create);
+         } else {
+           other.execute(QStringLiteral(
+               R"(ALTER TABLE "T_REMANENTES" ALTER COLUMN "ID_REMANENTE" DROP IDENTITY)"));
+         }
+         cn().execute(store, {QStringLiteral("X"), QStringLiteral("C1")});
+       },
+       changedColumn("ID_REMANENTE", true), QStringLiteral("ID_REMANENTE")},
       {"a full disk", false,
        [&] {
          if (!file)  // a server's full disk is told by its code alone
@@ -93,7 +130,7 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
          }
          cn().execute(store, {QStringLiteral("X"), QStringLiteral("C1")});
        },
-       anotherProgramsColumn, QStringLiteral("HISTORICO")},
+       changedColumn("HISTORICO", false), QStringLiteral("HISTORICO")},
       // The program's own schema requires the column: a value left empty, the user's to give.
       {"a value the program requires left empty", false,
        [&] {
