@@ -109,6 +109,7 @@ struct ProgramColumns {
   QSet<QString> declared;
   QSet<QString> required;  // NOT NULL or part of the primary key
   QSet<QString> numbered;  // numbered by the database (@AUTONUMERO@), a key too
+  QStringList key;         // the primary key's, in its order
 };
 using ProgramTables = QHash<QString, ProgramColumns>;
 
@@ -123,6 +124,7 @@ ProgramTables programTablesOf(Engine engine) {
       QStringLiteral("^(CONSTRAINT|UNIQUE|CHECK|FOREIGN|PRIMARY)\\b"), options);
   static const QRegularExpression required(QStringLiteral("\\b(NOT\\s+NULL|PRIMARY\\s+KEY)\\b"),
                                            options);
+  static const QRegularExpression isKey(QStringLiteral("\\bPRIMARY\\s+KEY\\b"), options);
   // @AUTONUMERO@ as each engine writes it.
   static const QRegularExpression numbered(QStringLiteral("\\b(AUTOINCREMENT|AS\\s+IDENTITY)\\b"),
                                            options);
@@ -159,13 +161,17 @@ ProgramTables programTablesOf(Engine engine) {
       for (const QString& item : items) {
         const QString definition = item.trimmed();
         if (const QRegularExpressionMatch key = tableKey.match(definition); key.hasMatch()) {
-          for (auto it = name.globalMatch(key.captured(2)); it.hasNext();)
-            columns.required << it.next().captured(0).toUpper();
+          for (auto it = name.globalMatch(key.captured(2)); it.hasNext();) {
+            const QString column = it.next().captured(0).toUpper();
+            columns.required << column;
+            columns.key << column;
+          }
         } else if (!constraint.match(definition).hasMatch()) {
           const QString column = name.match(definition).captured(0).toUpper();
           if (column.isEmpty()) continue;
           columns.declared << column;
           if (required.match(definition).hasMatch()) columns.required << column;
+          if (isKey.match(definition).hasMatch()) columns.key << column;
           if (numbered.match(definition).hasMatch()) columns.numbered << column;
         }
       }
@@ -403,6 +409,26 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
                "crearían valores duplicados en el índice, clave principal o relación. (%1)")
                .arg(text);
   return DbError(number, src, text, sql);
+}
+
+void Connection::refuseKeyLeftEmpty(const QString& table, const QStringList& columns,
+                                    const QVariantList& values, const QString& source,
+                                    const QString& sql) const {
+  // The file takes a Null in a whole-number key as the next number: a key the program's own
+  // schema requires and does not number is refused there as the server refuses its Null.
+  if (engine_ != Engine::Sqlite) return;
+  const ProgramColumns program = programTables(engine_).value(table.toUpper());
+  for (const QString& key : program.key) {
+    if (program.numbered.contains(key)) continue;
+    qsizetype at = 0;
+    while (at < columns.size() && columns[at].compare(key, Qt::CaseInsensitive) != 0) ++at;
+    if (at < columns.size() && bindValue(values.value(at)).isValid()) continue;
+    // In the words the file has for a Null its NOT NULL refuses, which db/ declares of the key.
+    throw errorFrom(
+        QSqlError(QString(), QStringLiteral("NOT NULL constraint failed: %1.%2").arg(table, key),
+                  QSqlError::StatementError, QString::number(SQLITE_CONSTRAINT_NOTNULL)),
+        source, sql);
+  }
 }
 
 }  // namespace q7305

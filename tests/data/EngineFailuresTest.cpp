@@ -183,25 +183,74 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
 
 // A catalog row stored through the data layer without its key: the key is the table's own,
 // which the program stores, told as a value the user left empty, named, and never as a column of
-// another program's.
+// another program's; a whole-number key too, which the file would otherwise number itself.
 TEST_P(EngineFailuresTest, ACatalogRowStoredWithoutItsKeyIsToldAsARequiredValue) {
-  Recordset rs;
-  rs.openTable(cn(), QStringLiteral("CAT_ALS"), {QStringLiteral("CVE_AL")});
-  rs.addNew();
-  rs.setField(QStringLiteral("DESCRIPCION"), QStringLiteral("NUEVA"));
-  try {
-    rs.updateByKey();
-    ADD_FAILURE() << "stored without its key";
-  } catch (const DbError& e) {
-    EXPECT_TRUE(e.description().startsWith(
-        QStringLiteral("El campo CVE_AL es requerido, por favor registre el dato. (")))
-        << e.description().toStdString();
-    EXPECT_FALSE(e.description().contains(QStringLiteral("otro programa")));
+  const struct {
+    const char* table;
+    const char* key;
+    const char* typed;
+  } cases[] = {{"CAT_ALS", "CVE_AL", "DESCRIPCION"},
+               {"CAT_ADUANAS", "CVE_ADUANA", "DESCRIPCION"},
+               {"CAT_CONCEPTOS_VS_ANEXOS", "ID_REGLA", "CVE_CONCEPTO"}};
+  for (const auto& c : cases) {
+    const QString table = QString::fromLatin1(c.table);
+    const QString key = QString::fromLatin1(c.key);
+    const QString typed = QString::fromLatin1(c.typed);
+    for (const bool givenNull : {false, true}) {
+      SCOPED_TRACE(c.key + std::string(givenNull ? ", given a Null" : ", not given"));
+      Recordset rs;
+      rs.openTable(cn(), table, {key});
+      rs.addNew();
+      rs.setField(typed, QStringLiteral("NUEVA"));
+      if (givenNull) rs.setField(key, QVariant());
+      try {
+        rs.updateByKey();
+        ADD_FAILURE() << "stored without its key";
+      } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().startsWith(
+            QStringLiteral("El campo %1 es requerido, por favor registre el dato. (").arg(key)))
+            << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("otro programa")));
+      }
+      rs.cancelUpdate();
+      EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                .arg(cn().quoted(table), cn().quoted(typed)),
+                            {QStringLiteral("NUEVA")})
+                    .toInt(),
+                0);
+    }
   }
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM CAT_ALS WHERE DESCRIPCION = ?"),
-                        {QStringLiteral("NUEVA")})
-                .toInt(),
-            0);
+}
+
+// A key the database numbers is left to it by every window: each new row takes the next
+// number, on the file as on the server.
+TEST_P(EngineFailuresTest, ANewRowWithoutTheKeyTheDatabaseNumbersTakesTheNextNumber) {
+  const struct {
+    const char* table;
+    const char* key;
+    const char* typed;
+  } cases[] = {{"T_REMANENTES", "ID_REMANENTE", "ID_SOLICITUD"},
+               {"T_ERRORES", "ID_ERROR", "ID_ARCHIVO"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const QString key = QString::fromLatin1(c.key);
+    Recordset rs;
+    rs.openTable(cn(), QString::fromLatin1(c.table), {key});
+    QList<qlonglong> numbers;
+    for (const char* typed : {"UNO", "DOS"}) {
+      rs.addNew();
+      rs.setField(QString::fromLatin1(c.typed), QString::fromLatin1(typed));
+      rs.updateByKey();
+      numbers << rs.field(key).toLongLong();
+    }
+    ASSERT_EQ(numbers.size(), 2);
+    EXPECT_GT(numbers[0], 0);
+    EXPECT_GT(numbers[1], numbers[0]);
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
+                              .arg(cn().quoted(QString::fromLatin1(c.table))))
+                  .toInt(),
+              2);
+  }
 }
 
 Q7305_DB_ENGINES(EngineFailuresTest);
