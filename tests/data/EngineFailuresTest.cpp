@@ -52,21 +52,26 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
                            "valor vacío, o solicite apoyo al SEMU de su localidad."))
         .arg(QString::fromLatin1(column));
   };
+  // The table made again by another program with its statement changed by `change`.
+  const auto remadeOnTheFile = [&](const std::function<void(QString&)>& change) {
+    QString create = other
+                         .scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                                 {QStringLiteral("T_REMANENTES")})
+                         .toString();
+    change(create);
+    other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
+    other.execute(create);
+  };
   const Case cases[] = {
       // First, on the table as the program made it: its key is numbered by the database.
       {"a key the database numbers whose numbering another program took away", false,
        [&] {
          if (file) {  // the file's engine keeps a key's numbering: the table is made again
-           QString create =
-               other
-                   .scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
-                           {QStringLiteral("T_REMANENTES")})
-                   .toString();
-           ASSERT_TRUE(create.contains(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")));
-           create.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
-                          QStringLiteral("INTEGER NOT NULL"));
-           other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
-           other.execute(create);
+           remadeOnTheFile([](QString& create) {
+             ASSERT_TRUE(create.contains(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")));
+             create.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+                            QStringLiteral("INTEGER NOT NULL"));
+           });
          } else {
            other.execute(QStringLiteral(
                R"(ALTER TABLE "T_REMANENTES" ALTER COLUMN "ID_REMANENTE" DROP IDENTITY)"));
@@ -101,15 +106,10 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
       {"a column demanding a value another program added", false,
        [&] {
          if (file) {  // the file's engine adds no such column: the table is made again with it
-           QString create =
-               other
-                   .scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
-                           {QStringLiteral("T_REMANENTES")})
-                   .toString();
-           create.insert(create.indexOf(u'(') + 1,
-                         QStringLiteral(R"("EXIGIDA" INTEGER NOT NULL, )"));
-           other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
-           other.execute(create);
+           remadeOnTheFile([](QString& create) {
+             create.insert(create.indexOf(u'(') + 1,
+                           QStringLiteral(R"("EXIGIDA" INTEGER NOT NULL, )"));
+           });
          } else {
            other.execute(QStringLiteral(
                R"(ALTER TABLE "T_REMANENTES" ADD COLUMN "EXIGIDA" INTEGER NOT NULL)"));
@@ -181,17 +181,20 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
   }
 }
 
+// A new row of `table` stored through the data layer with a value in `typed` alone.
+struct NewRowCase {
+  const char* table;
+  const char* key;
+  const char* typed;
+};
+
 // A catalog row stored through the data layer without its key: the key is the table's own,
 // which the program stores, told as a value the user left empty, named, and never as a column of
 // another program's; a whole-number key too, which the file would otherwise number itself.
 TEST_P(EngineFailuresTest, ACatalogRowStoredWithoutItsKeyIsToldAsARequiredValue) {
-  const struct {
-    const char* table;
-    const char* key;
-    const char* typed;
-  } cases[] = {{"CAT_ALS", "CVE_AL", "DESCRIPCION"},
-               {"CAT_ADUANAS", "CVE_ADUANA", "DESCRIPCION"},
-               {"CAT_CONCEPTOS_VS_ANEXOS", "ID_REGLA", "CVE_CONCEPTO"}};
+  const NewRowCase cases[] = {{"CAT_ALS", "CVE_AL", "DESCRIPCION"},
+                              {"CAT_ADUANAS", "CVE_ADUANA", "DESCRIPCION"},
+                              {"CAT_CONCEPTOS_VS_ANEXOS", "ID_REGLA", "CVE_CONCEPTO"}};
   for (const auto& c : cases) {
     const QString table = QString::fromLatin1(c.table);
     const QString key = QString::fromLatin1(c.key);
@@ -225,12 +228,8 @@ TEST_P(EngineFailuresTest, ACatalogRowStoredWithoutItsKeyIsToldAsARequiredValue)
 // A key the database numbers is left to it by every window: each new row takes the next
 // number, on the file as on the server.
 TEST_P(EngineFailuresTest, ANewRowWithoutTheKeyTheDatabaseNumbersTakesTheNextNumber) {
-  const struct {
-    const char* table;
-    const char* key;
-    const char* typed;
-  } cases[] = {{"T_REMANENTES", "ID_REMANENTE", "ID_SOLICITUD"},
-               {"T_ERRORES", "ID_ERROR", "ID_ARCHIVO"}};
+  const NewRowCase cases[] = {{"T_REMANENTES", "ID_REMANENTE", "ID_SOLICITUD"},
+                              {"T_ERRORES", "ID_ERROR", "ID_ARCHIVO"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     const QString key = QString::fromLatin1(c.key);
