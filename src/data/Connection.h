@@ -199,6 +199,13 @@ class Connection {
   // Internal: a DbError built from a failed query or driver; a failure that ends the server
   // session marks the connection lost.
   DbError errorFrom(const class QSqlError& e, const QString& source, const QString& sql) const;
+  // Internal: before the insert `sql` of a new row of `table` that gives `columns` the
+  // `values`: a key the program's own schema (db/) requires and does not number, given no
+  // value, is refused on the database file as the server refuses it (a required field), where
+  // the file would number it. Throws DbError.
+  void refuseKeyLeftEmpty(const QString& table, const QStringList& columns,
+                          const QVariantList& values, const QString& source,
+                          const QString& sql) const;
   // Internal: before any statement, also one run on database() outside the layer (a grid
   // reading in batches): the connection is open (a lost one opened again when no unit of work
   // is open), and its transaction state is the engine's. Throws DbError.

@@ -85,6 +85,17 @@ const QString kAnotherProgramsColumn = QStringLiteral(
     "Una tabla de la base de datos exige un valor en una columna que el programa no guarda (otro "
     "programa la agregó o la cambió). Pida al administrador de la base de datos que quite esa "
     "columna o le dé un valor predeterminado, o solicite apoyo al SEMU de su localidad.");
+// %1: the column; %2: its table. Columns of the program's own, which it keeps: another
+// program's change is given back, never the column taken away.
+const QString kNumberingTaken = QStringLiteral(
+    "Una columna que la base de datos numeraba para el programa ya no se numera (otro programa "
+    "le quitó la numeración): %1 de la tabla %2. Pida al administrador de la base de datos que "
+    "le devuelva a esa columna su numeración automática, o solicite apoyo al SEMU de su "
+    "localidad.");
+const QString kRequirementAdded = QStringLiteral(
+    "Una columna que el programa puede dejar vacía exige ahora un valor (otro programa la "
+    "cambió): %1 de la tabla %2. Pida al administrador de la base de datos que esa columna "
+    "vuelva a admitir un valor vacío, o solicite apoyo al SEMU de su localidad.");
 const QString kReadOnly =
     QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en ella.");
 // %1: the folder.
@@ -92,11 +103,17 @@ const QString kReadOnlyFolder = QStringLiteral(
     "La carpeta de la base de datos '%1' es de solo lectura: no se pudo escribir en la base de "
     "datos. Pida permiso de escritura en esa carpeta y vuelva a intentarlo.");
 
-// The columns the program's own schema (db/, built into the program) declares NOT NULL or part
-// of a primary key, by table; names upper case.
-using RequiredColumns = QHash<QString, QSet<QString>>;
+// What the program's own schema (db/, built into the program) declares of a table's columns;
+// names upper case.
+struct ProgramColumns {
+  QSet<QString> declared;
+  QSet<QString> required;  // NOT NULL or part of the primary key
+  QSet<QString> numbered;  // numbered by the database (@AUTONUMERO@), a key too
+  QStringList key;         // the primary key's, in its order
+};
+using ProgramTables = QHash<QString, ProgramColumns>;
 
-RequiredColumns requiredColumnsOf(Engine engine) {
+ProgramTables programTablesOf(Engine engine) {
   constexpr auto options =
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
   static const QRegularExpression createTable(
@@ -107,8 +124,12 @@ RequiredColumns requiredColumnsOf(Engine engine) {
       QStringLiteral("^(CONSTRAINT|UNIQUE|CHECK|FOREIGN|PRIMARY)\\b"), options);
   static const QRegularExpression required(QStringLiteral("\\b(NOT\\s+NULL|PRIMARY\\s+KEY)\\b"),
                                            options);
+  static const QRegularExpression isKey(QStringLiteral("\\bPRIMARY\\s+KEY\\b"), options);
+  // @AUTONUMERO@ as each engine writes it.
+  static const QRegularExpression numbered(QStringLiteral("\\b(AUTOINCREMENT|AS\\s+IDENTITY)\\b"),
+                                           options);
   static const QRegularExpression name(QStringLiteral("\\w+"), options);
-  RequiredColumns out;
+  ProgramTables out;
   const QHash<QString, QStringList>& tables = DatabaseBuilder::tableStatements(engine);
   for (auto table = tables.cbegin(); table != tables.cend(); ++table) {
     for (const QString& s : table.value()) {
@@ -136,15 +157,22 @@ RequiredColumns requiredColumnsOf(Engine engine) {
         }
         items.last() += c;
       }
-      QSet<QString>& columns = out[table.key()];
+      ProgramColumns& columns = out[table.key()];
       for (const QString& item : items) {
         const QString definition = item.trimmed();
         if (const QRegularExpressionMatch key = tableKey.match(definition); key.hasMatch()) {
-          for (auto it = name.globalMatch(key.captured(2)); it.hasNext();)
-            columns << it.next().captured(0).toUpper();
-        } else if (!constraint.match(definition).hasMatch() &&
-                   required.match(definition).hasMatch()) {
-          columns << name.match(definition).captured(0).toUpper();
+          for (auto it = name.globalMatch(key.captured(2)); it.hasNext();) {
+            const QString column = it.next().captured(0).toUpper();
+            columns.required << column;
+            columns.key << column;
+          }
+        } else if (!constraint.match(definition).hasMatch()) {
+          const QString column = name.match(definition).captured(0).toUpper();
+          if (column.isEmpty()) continue;
+          columns.declared << column;
+          if (required.match(definition).hasMatch()) columns.required << column;
+          if (isKey.match(definition).hasMatch()) columns.key << column;
+          if (numbered.match(definition).hasMatch()) columns.numbered << column;
         }
       }
     }
@@ -152,21 +180,20 @@ RequiredColumns requiredColumnsOf(Engine engine) {
   return out;
 }
 
-// Read once, at the first Null refused on that engine.
-const RequiredColumns& programRequires(Engine engine) {
+// Read once, at the first look on that engine.
+const ProgramTables& programTables(Engine engine) {
   if (engine == Engine::Sqlite) {
-    static const RequiredColumns file = requiredColumnsOf(Engine::Sqlite);
+    static const ProgramTables file = programTablesOf(Engine::Sqlite);
     return file;
   }
-  static const RequiredColumns server = requiredColumnsOf(Engine::Postgres);
+  static const ProgramTables server = programTablesOf(Engine::Postgres);
   return server;
 }
 
-// The column a refused Null names when the program's own schema requires it of that table (a
-// value left empty, the user's to give), as the engine named it; empty for a column another
-// program added or made required. SQLite names "TABLE.COLUMN"; the server names the column,
-// then the table, in quotes; where it leaves the table out, the statement names it.
-QString programRequiredColumn(Engine engine, const QString& text, const QString& sql) {
+// The table and the column a refused Null names, as the engine named them. SQLite names
+// "TABLE.COLUMN"; the server names the column, then the table, in quotes; where it leaves the
+// table out, the statement names it.
+std::pair<QString, QString> nullRefusedIn(Engine engine, const QString& text, const QString& sql) {
   constexpr auto options =
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
   QString table, column;
@@ -187,9 +214,7 @@ QString programRequiredColumn(Engine engine, const QString& text, const QString&
         QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|COPY)\\s+\"?(\\w+)\"?"), options);
     table = target.match(sql).captured(2);
   }
-  if (column.isEmpty() || table.isEmpty()) return {};
-  return programRequires(engine).value(table.toUpper()).contains(column.toUpper()) ? column
-                                                                                   : QString();
+  return {table, column};
 }
 
 }  // namespace
@@ -199,7 +224,9 @@ bool isDatabaseFailure(const QString& description) {
        {kDiskFailed, kDiskFull, kNotADatabase, kDamagedFile, kCannotOpen, kColumnMissing,
         kTableMissing, kNoRights, kAnotherProgramsColumn, kReadOnly})
     if (description.startsWith(lead)) return true;
-  return description.startsWith(kReadOnlyFolder.section(QStringLiteral("%1"), 0, 0));
+  for (const QString& lead : {kReadOnlyFolder, kNumberingTaken, kRequirementAdded})
+    if (description.startsWith(lead.section(QStringLiteral("%1"), 0, 0))) return true;
+  return false;
 }
 
 bool Connection::isOpen() const { return db_.isValid() && db_.isOpen() && !serverLost(); }
@@ -356,14 +383,24 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
     lead = kNoRights;
   else if (code == u"23502" || code == u"1299" ||
            (code == u"19" && text.contains(QLatin1String("NOT NULL constraint failed")))) {
-    // A column the program itself requires was left empty: the user's to fill, told as a
-    // required field. Only one the program does not require is another program's.
-    if (const QString column = programRequiredColumn(engine_, text, sql); !column.isEmpty())
+    // A column the program itself requires and gives a value was left empty: the user's to
+    // fill, told as a required field. One the database numbers for the program, or one the
+    // program may leave empty, was changed by another program; only one the program lacks is
+    // another program's own.
+    const auto [table, column] = nullRefusedIn(engine_, text, sql);
+    const ProgramColumns program = programTables(engine_).value(table.toUpper());
+    const QString name = column.toUpper();
+    if (program.numbered.contains(name))
+      lead = kNumberingTaken.arg(column, table);
+    else if (program.required.contains(name))
       return DbError(number, src,
                      QStringLiteral("El campo %1 es requerido, por favor registre el dato. (%2)")
                          .arg(column, text),
                      sql);
-    lead = kAnotherProgramsColumn;
+    else if (program.declared.contains(name))
+      lead = kRequirementAdded.arg(column, table);
+    else
+      lead = kAnotherProgramsColumn;
   }
   if (!lead.isEmpty()) return DbError(number, src, lead + QStringLiteral(" (%1)").arg(text), sql);
   if (number == DbError::kDuplicateKey)
@@ -372,6 +409,26 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
                "crearían valores duplicados en el índice, clave principal o relación. (%1)")
                .arg(text);
   return DbError(number, src, text, sql);
+}
+
+void Connection::refuseKeyLeftEmpty(const QString& table, const QStringList& columns,
+                                    const QVariantList& values, const QString& source,
+                                    const QString& sql) const {
+  // The file takes a Null in a whole-number key as the next number: a key the program's own
+  // schema requires and does not number is refused there as the server refuses its Null.
+  if (engine_ != Engine::Sqlite) return;
+  const ProgramColumns program = programTables(engine_).value(table.toUpper());
+  for (const QString& key : program.key) {
+    if (program.numbered.contains(key)) continue;
+    qsizetype at = 0;
+    while (at < columns.size() && columns[at].compare(key, Qt::CaseInsensitive) != 0) ++at;
+    if (at < columns.size() && bindValue(values.value(at)).isValid()) continue;
+    // In the words the file has for a Null its NOT NULL refuses, which db/ declares of the key.
+    throw errorFrom(
+        QSqlError(QString(), QStringLiteral("NOT NULL constraint failed: %1.%2").arg(table, key),
+                  QSqlError::StatementError, QString::number(SQLITE_CONSTRAINT_NOTNULL)),
+        source, sql);
+  }
 }
 
 }  // namespace q7305

@@ -125,11 +125,13 @@ void Recordset::storeNewRow() {
   std::optional<UnitOfWork> work;
   if (cn_->inTransaction() || (cn_->engine() != Engine::Sqlite && textOrder)) work.emplace(*cn_);
   const int nf = fieldCount();
+  QStringList names;
   QStringList cols;
   QStringList marks;
   QVariantList values;
   for (int i = 0; i < nf; ++i) {
     if (!stagedSet_[i]) continue;
+    names << fieldNames_[i];
     cols << cn_->quoted(fieldNames_[i]);
     marks << QStringLiteral("?");
     values << staged_[i];
@@ -145,6 +147,7 @@ void Recordset::storeNewRow() {
   // numbering, defaults such as the capture date, its own conversions) is in the row before it
   // is changed or deleted by its key.
   sql += QStringLiteral(" RETURNING *");
+  cn_->refuseKeyLeftEmpty(table_, names, values, source_, sql);
   Connection::ResultSet r;
   cn_->query(sql, values, source_, r, 1);
   // Columns other than the recordset's (the table changed since it was opened) cannot make

@@ -36,7 +36,49 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
     QString lead;
     QString named;  // what the engine's words name
   };
+  // Another program's change to a column of the program's own is given back, never the column
+  // taken away: the column and its table named.
+  const auto changedColumn = [](const char* column, bool numbered) {
+    return (numbered ? QStringLiteral(
+                           "Una columna que la base de datos numeraba para el programa ya no se "
+                           "numera (otro programa le quitó la numeración): %1 de la tabla "
+                           "T_REMANENTES. Pida al administrador de la base de datos que le "
+                           "devuelva a esa columna su numeración automática, o solicite apoyo al "
+                           "SEMU de su localidad.")
+                     : QStringLiteral(
+                           "Una columna que el programa puede dejar vacía exige ahora un valor "
+                           "(otro programa la cambió): %1 de la tabla T_REMANENTES. Pida al "
+                           "administrador de la base de datos que esa columna vuelva a admitir un "
+                           "valor vacío, o solicite apoyo al SEMU de su localidad."))
+        .arg(QString::fromLatin1(column));
+  };
+  // The table made again by another program with its statement changed by `change`.
+  const auto remadeOnTheFile = [&](const std::function<void(QString&)>& change) {
+    QString create = other
+                         .scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                                 {QStringLiteral("T_REMANENTES")})
+                         .toString();
+    change(create);
+    other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
+    other.execute(create);
+  };
   const Case cases[] = {
+      // First, on the table as the program made it: its key is numbered by the database.
+      {"a key the database numbers whose numbering another program took away", false,
+       [&] {
+         if (file) {  // the file's engine keeps a key's numbering: the table is made again
+           remadeOnTheFile([](QString& create) {
+             ASSERT_TRUE(create.contains(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")));
+             create.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+                            QStringLiteral("INTEGER NOT NULL"));
+           });
+         } else {
+           other.execute(QStringLiteral(
+               R"(ALTER TABLE "T_REMANENTES" ALTER COLUMN "ID_REMANENTE" DROP IDENTITY)"));
+         }
+         cn().execute(store, {QStringLiteral("X"), QStringLiteral("C1")});
+       },
+       changedColumn("ID_REMANENTE", true), QStringLiteral("ID_REMANENTE")},
       {"a full disk", false,
        [&] {
          if (!file)  // a server's full disk is told by its code alone
@@ -64,15 +106,10 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
       {"a column demanding a value another program added", false,
        [&] {
          if (file) {  // the file's engine adds no such column: the table is made again with it
-           QString create =
-               other
-                   .scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
-                           {QStringLiteral("T_REMANENTES")})
-                   .toString();
-           create.insert(create.indexOf(u'(') + 1,
-                         QStringLiteral(R"("EXIGIDA" INTEGER NOT NULL, )"));
-           other.execute(QStringLiteral(R"(DROP TABLE "T_REMANENTES")"));
-           other.execute(create);
+           remadeOnTheFile([](QString& create) {
+             create.insert(create.indexOf(u'(') + 1,
+                           QStringLiteral(R"("EXIGIDA" INTEGER NOT NULL, )"));
+           });
          } else {
            other.execute(QStringLiteral(
                R"(ALTER TABLE "T_REMANENTES" ADD COLUMN "EXIGIDA" INTEGER NOT NULL)"));
@@ -93,7 +130,7 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
          }
          cn().execute(store, {QStringLiteral("X"), QStringLiteral("C1")});
        },
-       anotherProgramsColumn, QStringLiteral("HISTORICO")},
+       changedColumn("HISTORICO", false), QStringLiteral("HISTORICO")},
       // The program's own schema requires the column: a value left empty, the user's to give.
       {"a value the program requires left empty", false,
        [&] {
@@ -144,27 +181,75 @@ TEST_P(EngineFailuresTest, AStatementTheEngineRefusesIsToldWhatHappenedAndWhatTo
   }
 }
 
+// A new row of `table` stored through the data layer with a value in `typed` alone.
+struct NewRowCase {
+  const char* table;
+  const char* key;
+  const char* typed;
+};
+
 // A catalog row stored through the data layer without its key: the key is the table's own,
 // which the program stores, told as a value the user left empty, named, and never as a column of
-// another program's.
+// another program's; a whole-number key too, which the file would otherwise number itself.
 TEST_P(EngineFailuresTest, ACatalogRowStoredWithoutItsKeyIsToldAsARequiredValue) {
-  Recordset rs;
-  rs.openTable(cn(), QStringLiteral("CAT_ALS"), {QStringLiteral("CVE_AL")});
-  rs.addNew();
-  rs.setField(QStringLiteral("DESCRIPCION"), QStringLiteral("NUEVA"));
-  try {
-    rs.updateByKey();
-    ADD_FAILURE() << "stored without its key";
-  } catch (const DbError& e) {
-    EXPECT_TRUE(e.description().startsWith(
-        QStringLiteral("El campo CVE_AL es requerido, por favor registre el dato. (")))
-        << e.description().toStdString();
-    EXPECT_FALSE(e.description().contains(QStringLiteral("otro programa")));
+  const NewRowCase cases[] = {{"CAT_ALS", "CVE_AL", "DESCRIPCION"},
+                              {"CAT_ADUANAS", "CVE_ADUANA", "DESCRIPCION"},
+                              {"CAT_CONCEPTOS_VS_ANEXOS", "ID_REGLA", "CVE_CONCEPTO"}};
+  for (const auto& c : cases) {
+    const QString table = QString::fromLatin1(c.table);
+    const QString key = QString::fromLatin1(c.key);
+    const QString typed = QString::fromLatin1(c.typed);
+    for (const bool givenNull : {false, true}) {
+      SCOPED_TRACE(c.key + std::string(givenNull ? ", given a Null" : ", not given"));
+      Recordset rs;
+      rs.openTable(cn(), table, {key});
+      rs.addNew();
+      rs.setField(typed, QStringLiteral("NUEVA"));
+      if (givenNull) rs.setField(key, QVariant());
+      try {
+        rs.updateByKey();
+        ADD_FAILURE() << "stored without its key";
+      } catch (const DbError& e) {
+        EXPECT_TRUE(e.description().startsWith(
+            QStringLiteral("El campo %1 es requerido, por favor registre el dato. (").arg(key)))
+            << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains(QStringLiteral("otro programa")));
+      }
+      rs.cancelUpdate();
+      EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                .arg(cn().quoted(table), cn().quoted(typed)),
+                            {QStringLiteral("NUEVA")})
+                    .toInt(),
+                0);
+    }
   }
-  EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM CAT_ALS WHERE DESCRIPCION = ?"),
-                        {QStringLiteral("NUEVA")})
-                .toInt(),
-            0);
+}
+
+// A key the database numbers is left to it by every window: each new row takes the next
+// number, on the file as on the server.
+TEST_P(EngineFailuresTest, ANewRowWithoutTheKeyTheDatabaseNumbersTakesTheNextNumber) {
+  const NewRowCase cases[] = {{"T_REMANENTES", "ID_REMANENTE", "ID_SOLICITUD"},
+                              {"T_ERRORES", "ID_ERROR", "ID_ARCHIVO"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const QString key = QString::fromLatin1(c.key);
+    Recordset rs;
+    rs.openTable(cn(), QString::fromLatin1(c.table), {key});
+    QList<qlonglong> numbers;
+    for (const char* typed : {"UNO", "DOS"}) {
+      rs.addNew();
+      rs.setField(QString::fromLatin1(c.typed), QString::fromLatin1(typed));
+      rs.updateByKey();
+      numbers << rs.field(key).toLongLong();
+    }
+    ASSERT_EQ(numbers.size(), 2);
+    EXPECT_GT(numbers[0], 0);
+    EXPECT_GT(numbers[1], numbers[0]);
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
+                              .arg(cn().quoted(QString::fromLatin1(c.table))))
+                  .toInt(),
+              2);
+  }
 }
 
 Q7305_DB_ENGINES(EngineFailuresTest);

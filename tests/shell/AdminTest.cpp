@@ -252,14 +252,17 @@ TEST_P(AdminTest, ADeleteOverAFileNoLongerAtThePathIsToldOnce) {
 }
 
 // A new row whose key cell the administrator left empty, the row left: one box, the key named
-// as a value to give, nothing stored; never advice to change the catalog's table.
+// as a value to give, nothing stored; never advice to change the catalog's table. A whole-number
+// key, which the file would number itself, is refused on the file as on the server.
 TEST_P(AdminTest, ANewRowLeftWithoutItsKeyIsToldAsARequiredValue) {
   const struct {
     int tab;
     const char* typed;
     const char* key;
   } cases[] = {{0, "DESCRIPCION", "CVE_AL"},
+               {5, "DESCRIPCION", "CVE_TIPODEV"},
                {6, "DESCRIPCION", "CVE_TIPO_RETENCION"},
+               {7, "DESCRIPCION", "CVE_AREA"},
                {wAdministrador::kUserTab, "NOMBRE", "UID"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
