@@ -734,6 +734,131 @@ TEST_P(OtherUsersHeaderTest, AHeaderSaveAfterAnotherProgramAddsAColumnStoresWhat
   }
 }
 
+// After one conflict in the session (the server has prepared the reading of a changed row), a
+// column another program adds to the header's table refuses the statement that reads the row
+// another user changed or deleted meanwhile, before the save compares it. The save answers
+// as it would have answered that change: one box, another user's, before anything is stored,
+// the box typed as typed and the boxes the clerk left showing the row as read again; the next
+// save stores what the clerk typed over the other user's row, or as a new one where the row
+// is gone. With the column alone the server's refusal is told, and the next save stores.
+TEST_P(OtherUsersHeaderTest, AHeaderSaveAfterAnotherProgramsColumnTellsAnotherUsersChange) {
+  enum class Meanwhile { Nothing, SameBox, Deleted };
+  for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::SameBox, Meanwhile::Deleted}) {
+    SCOPED_TRACE(meanwhile == Meanwhile::Nothing   ? "the column alone"
+                 : meanwhile == Meanwhile::SameBox ? "another user's value in the box typed"
+                                                   : "another user's delete of the row");
+    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
+    wAnexoHTIVA w;
+    ASSERT_TRUE(w.load());
+    fill(w);
+    ASSERT_TRUE(save(w)) << last().toStdString();
+    const QString typed = column(12);  // read before the change, as the window read it
+    Connection cn2;
+    cn2.open(gsConexion);
+    // The earlier conflict: another user's value in a box the clerk left.
+    cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ?").arg(column(44)),
+                {c(44).toVariant()});
+    w.setAmount(12, c(11));
+    EXPECT_FALSE(save(w));
+    EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+    ASSERT_TRUE(save(w)) << last().toStdString();
+    cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" ADD COLUMN "OTRA" VARCHAR(10))"));
+    if (meanwhile == Meanwhile::SameBox)
+      cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ?").arg(typed),
+                  {c(500).toVariant()});
+    if (meanwhile == Meanwhile::Deleted) cn2.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
+    w.setAmount(12, c(12));
+    if (meanwhile != Meanwhile::Nothing || engine() == Engine::Postgres) {
+      EXPECT_FALSE(save(w));
+      EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
+          << texts().join(u'|').toStdString();
+      if (meanwhile == Meanwhile::Nothing)
+        EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+      else
+        EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197")) &&
+                    last().endsWith(rowChangedByAnotherUserText()))
+            << last().toStdString();
+      EXPECT_EQ(w.amount(12), c(12));  // as typed
+      EXPECT_EQ(w.amount(44), meanwhile == Meanwhile::Deleted ? Currency() : c(44));
+      if (meanwhile == Meanwhile::Deleted) {
+        EXPECT_FALSE(stored(0).isValid());
+        fill(w);
+        w.setAmount(12, c(12));
+      } else {
+        EXPECT_EQ(Currency::fromVariant(stored(12)),
+                  meanwhile == Meanwhile::SameBox ? c(500) : c(11));
+      }
+    }
+    EXPECT_TRUE(save(w)) << last().toStdString();
+    EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
+    cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" DROP COLUMN "OTRA")"));
+  }
+}
+
+// ANEXO 10C, whose Guardar computes the fields that follow the companies again: another
+// connection's company row and the header's sums it stored, with a column another program
+// added to the header's table, are no change the save compares. The server refuses once the
+// statement it prepared before the column; the next Guardar stores, the sums those of the rows
+// as stored.
+TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherProgramsColumnAndACompanyRowKeepsTheSums) {
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTRC (ID_SOLICITUD, OFICIO_AUTORIZACION, "
+                              "TASA_EJERCICIO) VALUES (?, 'OF-1', 30)"),
+               {gsIdSolicitud});
+  wAnexoHTRC mine;
+  ASSERT_TRUE(mine.load());
+  const auto saveMine = [&] {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    mine.btnGuardar_Click();
+    return last().startsWith(QStringLiteral("Datos registrados correctamente"));
+  };
+  for (int i = 7; i <= 16; ++i) mine.setAmount(i, Currency());
+  mine.setAmount(7, c(1));
+  ASSERT_TRUE(saveMine()) << last().toStdString();
+  const auto header = [&](const char* column) {
+    return Currency::fromVariantOrZero(
+        cn().scalar(QStringLiteral("SELECT %1 FROM T_ANEXO_HTRC WHERE ID_SOLICITUD = ?")
+                        .arg(QLatin1String(column)),
+                    {gsIdSolicitud}));
+  };
+  Connection cn2;
+  cn2.open(gsConexion);
+  // Another clerk's company row and the sums its store left in the header.
+  cn2.execute(
+      QStringLiteral("INSERT INTO T_ANEXO_HTRC_SOCIEDADES (ID_SOLICITUD, "
+                     "CVE_TIPO_SOCIEDAD, RFC_EMPRESA, NOMBRE_EMPRESA, CVE_COMPUTO, "
+                     "PART_ACCIONES, ING_ACUMULABLES, DEDS_AUTORIZADAS, "
+                     "UTILIDAD_O_PERDIDA, PERDIDAS_FISCALES_9904, PERDIDAS_FISCALES_2005, "
+                     "PART_CONSOLIDABLE, UTILIDAD_CONSOLIDABLE, PERDIDA_CONSOLIDABLE) "
+                     "VALUES (?, ?, 'AAAA010101AAA', 'SOCIEDAD', '1', 100, ?, ?, ?, ?, ?, "
+                     "100, ?, ?)"),
+      {gsIdSolicitud, kControlada, c(1000).toVariant(), c(0).toVariant(), c(1000).toVariant(),
+       c(0).toVariant(), c(0).toVariant(), c(1000).toVariant(), c(0).toVariant()});
+  cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTRC SET UTILIDAD_FISCAL_CONTROLADAS = ?, "
+                             "UTILIDAD_PERDIDA_FISCAL = ?, RESULTADO_FISCAL_CONSOLIDADO = ?, "
+                             "IMPUESTO_CONSOLIDADO_EJERCICIO = ?"),
+              {c(1000).toVariant(), c(1000).toVariant(), c(999).toVariant(),
+               Currency::fromText(u"299.7").toVariant()});
+  cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTRC" ADD COLUMN "OTRA" VARCHAR(10))"));
+  // The clerk, whose boxes still show no company, types N.
+  mine.setAmount(7, c(5));
+  if (engine() == Engine::Postgres) {
+    EXPECT_FALSE(saveMine());
+    EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
+        << texts().join(u'|').toStdString();
+    EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+    EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(1));
+  }
+  EXPECT_TRUE(saveMine()) << last().toStdString();
+  EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(5));
+  EXPECT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
+  EXPECT_EQ(header("UTILIDAD_PERDIDA_FISCAL"), c(1000));
+  EXPECT_EQ(header("RESULTADO_FISCAL_CONSOLIDADO"), c(995));
+  EXPECT_EQ(header("IMPUESTO_CONSOLIDADO_EJERCICIO"), Currency::fromText(u"298.5"));
+  EXPECT_EQ(mine.amount(2), c(1000));
+  EXPECT_EQ(mine.amount(18), c(995));
+}
+
 // Another clerk stored the header while this window showed none: the store is refused as any
 // other user's change is (never the engine's duplicate key), the box the clerk left empty
 // shows the other clerk's value, and the next save writes what the clerk typed over a row
