@@ -698,99 +698,85 @@ TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
 // file the save finds the row by the columns shown and stores at once. The server refuses,
 // once, the statement it prepared before the change, and that refusal is answered as another
 // user's change is (the row read again, what the clerk typed kept): the next Guardar stores.
-// Another user's change made meanwhile is refused once, as ever, and kept.
+// Another user's change made meanwhile is refused once, as ever, and kept. So it is after one
+// conflict in the session, when the server refuses the reading of the row another user changed
+// or deleted (prepared at that conflict) before the save compares it: the save answers as it
+// would have answered that change, with another user's box before anything is stored, the box
+// typed as typed and the boxes the clerk left showing the row as read again; the next save
+// stores what the clerk typed over the other user's row, or as a new one where it is gone.
 TEST_P(OtherUsersHeaderTest, AHeaderSaveAfterAnotherProgramAddsAColumnStoresWhatIsTyped) {
-  for (const bool otherUser : {false, true}) {
-    SCOPED_TRACE(otherUser ? "and another user's change" : "alone");
+  enum class Meanwhile { Nothing, OtherBox, SameBox, Deleted };
+  struct Case {
+    const char* name;
+    bool earlierConflict;
+    Meanwhile meanwhile;
+  };
+  const Case cases[] = {
+      {"alone", false, Meanwhile::Nothing},
+      {"and another user's change", false, Meanwhile::OtherBox},
+      {"after a conflict, alone", true, Meanwhile::Nothing},
+      {"after a conflict, another user's value in the box typed", true, Meanwhile::SameBox},
+      {"after a conflict, another user's delete of the row", true, Meanwhile::Deleted}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
     cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
     wAnexoHTIVA w;
     ASSERT_TRUE(w.load());
     fill(w);
     ASSERT_TRUE(save(w)) << last().toStdString();
-    const QString written = column(44);  // read before the change, as the window read it
+    // Read before the change, as the window read them.
+    const QString typed = column(12);
+    const QString written = column(44);
     Connection cn2;
     cn2.open(gsConexion);
-    cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" ADD COLUMN "OTRA" VARCHAR(10))"));
-    if (otherUser)
+    // Before: 12 as the clerk stored it, 44 as the other user stored it at the conflict.
+    Currency before12 = c(1), before44 = c(1);
+    if (k.earlierConflict) {
       cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ?").arg(written),
-                  {c(500).toVariant()});
-    w.setAmount(12, c(12));
-    if (engine() == Engine::Postgres || otherUser) {
+                  {c(44).toVariant()});
+      w.setAmount(12, c(11));
       EXPECT_FALSE(save(w));
-      EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
-          << texts().join(u'|').toStdString();
-      // Another user's change refuses the save before the server reads the row back.
-      if (otherUser)
-        EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
-      else
-        EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
-      EXPECT_EQ(w.amount(12), c(12));  // as typed
-      if (otherUser) EXPECT_EQ(w.amount(44), c(500));
+      EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+      ASSERT_TRUE(save(w)) << last().toStdString();
+      before12 = c(11);
+      before44 = c(44);
     }
-    EXPECT_TRUE(save(w)) << last().toStdString();
-    EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
-    EXPECT_EQ(Currency::fromVariant(stored(44)), otherUser ? c(500) : c(1));
-    cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" DROP COLUMN "OTRA")"));
-  }
-}
-
-// After one conflict in the session (the server has prepared the reading of a changed row), a
-// column another program adds to the header's table refuses the statement that reads the row
-// another user changed or deleted meanwhile, before the save compares it. The save answers
-// as it would have answered that change: one box, another user's, before anything is stored,
-// the box typed as typed and the boxes the clerk left showing the row as read again; the next
-// save stores what the clerk typed over the other user's row, or as a new one where the row
-// is gone. With the column alone the server's refusal is told, and the next save stores.
-TEST_P(OtherUsersHeaderTest, AHeaderSaveAfterAnotherProgramsColumnTellsAnotherUsersChange) {
-  enum class Meanwhile { Nothing, SameBox, Deleted };
-  for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::SameBox, Meanwhile::Deleted}) {
-    SCOPED_TRACE(meanwhile == Meanwhile::Nothing   ? "the column alone"
-                 : meanwhile == Meanwhile::SameBox ? "another user's value in the box typed"
-                                                   : "another user's delete of the row");
-    cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
-    wAnexoHTIVA w;
-    ASSERT_TRUE(w.load());
-    fill(w);
-    ASSERT_TRUE(save(w)) << last().toStdString();
-    const QString typed = column(12);  // read before the change, as the window read it
-    Connection cn2;
-    cn2.open(gsConexion);
-    // The earlier conflict: another user's value in a box the clerk left.
-    cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ?").arg(column(44)),
-                {c(44).toVariant()});
-    w.setAmount(12, c(11));
-    EXPECT_FALSE(save(w));
-    EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
-    ASSERT_TRUE(save(w)) << last().toStdString();
     cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" ADD COLUMN "OTRA" VARCHAR(10))"));
-    if (meanwhile == Meanwhile::SameBox)
-      cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ?").arg(typed),
+    if (k.meanwhile == Meanwhile::OtherBox || k.meanwhile == Meanwhile::SameBox)
+      cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ?")
+                      .arg(k.meanwhile == Meanwhile::OtherBox ? written : typed),
                   {c(500).toVariant()});
-    if (meanwhile == Meanwhile::Deleted) cn2.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
+    if (k.meanwhile == Meanwhile::Deleted) cn2.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
     w.setAmount(12, c(12));
-    if (meanwhile != Meanwhile::Nothing || engine() == Engine::Postgres) {
+    if (engine() == Engine::Postgres || k.meanwhile != Meanwhile::Nothing) {
       EXPECT_FALSE(save(w));
       EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
           << texts().join(u'|').toStdString();
-      if (meanwhile == Meanwhile::Nothing)
+      if (k.meanwhile == Meanwhile::Nothing)
         EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
       else
         EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197")) &&
                     last().endsWith(rowChangedByAnotherUserText()))
             << last().toStdString();
       EXPECT_EQ(w.amount(12), c(12));  // as typed
-      EXPECT_EQ(w.amount(44), meanwhile == Meanwhile::Deleted ? Currency() : c(44));
-      if (meanwhile == Meanwhile::Deleted) {
+      EXPECT_EQ(w.amount(44), k.meanwhile == Meanwhile::OtherBox  ? c(500)
+                              : k.meanwhile == Meanwhile::Deleted ? Currency()
+                                                                  : before44);
+      if (k.meanwhile == Meanwhile::Deleted) {
+        // No row stored: the boxes the clerk left are emptied, the next save makes the row.
         EXPECT_FALSE(stored(0).isValid());
         fill(w);
         w.setAmount(12, c(12));
+        before44 = c(1);
       } else {
         EXPECT_EQ(Currency::fromVariant(stored(12)),
-                  meanwhile == Meanwhile::SameBox ? c(500) : c(11));
+                  k.meanwhile == Meanwhile::SameBox ? c(500) : before12);
       }
     }
     EXPECT_TRUE(save(w)) << last().toStdString();
     EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
+    EXPECT_EQ(Currency::fromVariant(stored(44)),
+              k.meanwhile == Meanwhile::OtherBox ? c(500) : before44);
     cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" DROP COLUMN "OTRA")"));
   }
 }

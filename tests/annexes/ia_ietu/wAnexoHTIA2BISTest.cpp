@@ -66,6 +66,15 @@ class AnexoHTIA2BISTest : public test::AnnexTest {
          money(999)});
   }
   static QVariant money(int units) { return Currency::fromUnits(units).toVariant(); }
+  // The year 2008 typed in the grid and stored by leaving its row, answering yes.
+  bool addYear(DataGrid* g) {
+    ui().answers = {MsgAnswer::Yes};
+    return addRow(g, {{Y::A_EJERCICIO, QStringLiteral("2008")},
+                      {Y::B_CVEDEC, QStringLiteral("1")},
+                      {Y::C_FECHAPRE, QStringLiteral("30/03/2009")},
+                      {Y::D_MONTOH, QStringLiteral("9000")},
+                      {Y::E_MONTOA, QStringLiteral("9500")}});
+  }
   void storeYear(int year, int historico, int actualizado) {
     cn().execute(
         QStringLiteral("INSERT INTO T_ANEXO_HTIA2BIS_DETALLE (ID_SOLICITUD, A_EJERCICIO, "
@@ -460,12 +469,7 @@ TEST_P(AnexoHTIA2BISTest, GuardarAfterAnotherProgramAddsAHeaderColumnStoresWhatI
   ASSERT_TRUE(w.load());
   addColumn();
   DataGrid* g = w.grid()->grid();
-  ui().answers = {MsgAnswer::Yes};
-  bool added = addRow(g, {{Y::A_EJERCICIO, QStringLiteral("2008")},
-                          {Y::B_CVEDEC, QStringLiteral("1")},
-                          {Y::C_FECHAPRE, QStringLiteral("30/03/2009")},
-                          {Y::D_MONTOH, QStringLiteral("9000")},
-                          {Y::E_MONTOA, QStringLiteral("9500")}});
+  bool added = addYear(g);
   // The server refuses first the statement it prepared before the change, told as such.
   if (server) {
     EXPECT_FALSE(added);
@@ -500,12 +504,7 @@ TEST_P(AnexoHTIA2BISTest, AGridRowAfterAnotherProgramsHeaderColumnTellsAnotherUs
   other.execute(QStringLiteral("UPDATE T_ANEXO_HTIA2BIS SET L_COMPENSACIONES = ?"), {money(70)});
   other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIA2BIS" ADD COLUMN "OTRA" VARCHAR(10))"));
   DataGrid* g = w.grid()->grid();
-  ui().answers = {MsgAnswer::Yes};
-  bool added = addRow(g, {{Y::A_EJERCICIO, QStringLiteral("2008")},
-                          {Y::B_CVEDEC, QStringLiteral("1")},
-                          {Y::C_FECHAPRE, QStringLiteral("30/03/2009")},
-                          {Y::D_MONTOH, QStringLiteral("9000")},
-                          {Y::E_MONTOA, QStringLiteral("9500")}});
+  bool added = addYear(g);
   const auto toldOnce = [&] {
     EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
         << texts().join(u'|').toStdString();
