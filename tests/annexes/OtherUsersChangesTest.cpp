@@ -607,6 +607,24 @@ class OtherUsersHeaderTest : public test::AnnexTest {
             {QString()});
     return rs.fieldNames().value(field);
   }
+  // ANEXO 10C's header as stored.
+  Currency header(const char* column) {
+    return Currency::fromVariantOrZero(
+        cn().scalar(QStringLiteral("SELECT %1 FROM T_ANEXO_HTRC WHERE ID_SOLICITUD = ?")
+                        .arg(QLatin1String(column)),
+                    {gsIdSolicitud}));
+  }
+  // ANEXO 10C stored and shown with N 5 over one controlled company's profit of 1,000 at a
+  // rate of 30.
+  void expectSumsOfOneCompanyAndN5(wAnexoHTRC& w) {
+    EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(5));
+    EXPECT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
+    EXPECT_EQ(header("UTILIDAD_PERDIDA_FISCAL"), c(1000));
+    EXPECT_EQ(header("RESULTADO_FISCAL_CONSOLIDADO"), c(995));
+    EXPECT_EQ(header("IMPUESTO_CONSOLIDADO_EJERCICIO"), Currency::fromText(u"298.5"));
+    EXPECT_EQ(w.amount(2), c(1000));
+    EXPECT_EQ(w.amount(18), c(995));
+  }
 };
 
 TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
@@ -801,12 +819,6 @@ TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherProgramsColumnAndACompanyRo
   for (int i = 7; i <= 16; ++i) mine.setAmount(i, Currency());
   mine.setAmount(7, c(1));
   ASSERT_TRUE(saveMine()) << last().toStdString();
-  const auto header = [&](const char* column) {
-    return Currency::fromVariantOrZero(
-        cn().scalar(QStringLiteral("SELECT %1 FROM T_ANEXO_HTRC WHERE ID_SOLICITUD = ?")
-                        .arg(QLatin1String(column)),
-                    {gsIdSolicitud}));
-  };
   Connection cn2;
   cn2.open(gsConexion);
   // Another clerk's company row and the sums its store left in the header.
@@ -836,13 +848,7 @@ TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherProgramsColumnAndACompanyRo
     EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(1));
   }
   EXPECT_TRUE(saveMine()) << last().toStdString();
-  EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(5));
-  EXPECT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
-  EXPECT_EQ(header("UTILIDAD_PERDIDA_FISCAL"), c(1000));
-  EXPECT_EQ(header("RESULTADO_FISCAL_CONSOLIDADO"), c(995));
-  EXPECT_EQ(header("IMPUESTO_CONSOLIDADO_EJERCICIO"), Currency::fromText(u"298.5"));
-  EXPECT_EQ(mine.amount(2), c(1000));
-  EXPECT_EQ(mine.amount(18), c(995));
+  expectSumsOfOneCompanyAndN5(mine);
 }
 
 // Another clerk stored the header while this window showed none: the store is refused as any
@@ -902,12 +908,6 @@ TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherClerksCompanyRowKeepsTheSum
                                                {C::PART_CONSOLIDABLE, QStringLiteral("100")}}))
         << last().toStdString();
   }
-  const auto header = [&](const char* column) {
-    return Currency::fromVariantOrZero(
-        cn().scalar(QStringLiteral("SELECT %1 FROM T_ANEXO_HTRC WHERE ID_SOLICITUD = ?")
-                        .arg(QLatin1String(column)),
-                    {gsIdSolicitud}));
-  };
   ASSERT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
   // The clerk, whose boxes still show no company, types N and saves.
   for (int i = 7; i <= 16; ++i) mine.setAmount(i, Currency());
@@ -917,13 +917,7 @@ TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherClerksCompanyRowKeepsTheSum
   mine.btnGuardar_Click();
   EXPECT_TRUE(last().startsWith(QStringLiteral("Datos registrados correctamente")))
       << last().toStdString();
-  EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(5));
-  EXPECT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
-  EXPECT_EQ(header("UTILIDAD_PERDIDA_FISCAL"), c(1000));
-  EXPECT_EQ(header("RESULTADO_FISCAL_CONSOLIDADO"), c(995));
-  EXPECT_EQ(header("IMPUESTO_CONSOLIDADO_EJERCICIO"), Currency::fromText(u"298.5"));
-  EXPECT_EQ(mine.amount(2), c(1000));
-  EXPECT_EQ(mine.amount(18), c(995));
+  expectSumsOfOneCompanyAndN5(mine);
 }
 
 // Another program holds a read on the database file, so the header save's COMMIT fails as
