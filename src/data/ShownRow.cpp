@@ -57,6 +57,18 @@ bool ShownRow::changed(int column, const QVariant& value) const {
   return !same(column, value, filledValue(column));
 }
 
+bool ShownRow::foundAsShown(const Recordset& rs, bool stored,
+                            const std::vector<int>& columns) const {
+  if (!hasRow() || !stored) return hasRow() == stored;
+  for (int column : columns) {
+    if (recomputed(column) || column < 0 || column >= int(info_.size()) || column >= row_.size())
+      continue;
+    const int at = rs.fieldIndex(info_[size_t(column)].name);
+    if (at >= 0 && !same(column, rs.field(at), row_[column])) return false;
+  }
+  return true;
+}
+
 std::vector<int> ShownRow::readAgain(const Recordset& rs, bool stored,
                                      const std::map<int, QVariant>& boxes) {
   std::vector<int> unchanged;

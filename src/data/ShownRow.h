@@ -56,6 +56,12 @@ class ShownRow {
   // the same as the value the window filled the box with.
   bool changed(int column, const QVariant& value) const;
 
+  // Whether a save over the row shown would find the current row of `rs` (`stored` false:
+  // none now) as it expects: a row where one was shown, none where none was, holding in
+  // `columns` (but the recomputed ones) what was shown, the same once stored, each found by
+  // its name (a column `rs` lacks is passed over: the save refuses it naming it).
+  bool foundAsShown(const Recordset& rs, bool stored, const std::vector<int>& columns) const;
+
   // A save was refused because another user changed, created or deleted the row: the row of
   // `rs` read again (`stored` false: there is none now). Of `boxes` (the boxes' values as the
   // save stores them, by column), returns the columns the clerk did not change: the window

@@ -401,15 +401,16 @@ bool DataGrid::storeRow() {
     }
   } catch (const DbError& e) {
     if (work) work->rollback();
+    std::optional<DbError> told;
     if (written) {
       undoStore(before);  // nothing was stored (a failed commit included)
     } else if (isColumnsChangedElsewhere(e)) {
       // Refused for another program's change of the table's columns: the one refusal, answered
-      // as another user's change is.
-      model_->readRowAgain();
+      // as another user's change is, and told as one where the row read again shows one.
+      told = model_->readRowAgain();
     }
     if (onEditRow) followEditRow();
-    showError(e);
+    showError(told ? *told : e);
     return false;
   }
   if (work) work->showHeld();

@@ -240,6 +240,13 @@ bool GridModel::setPendingValue(int row, int column, const QVariant& value) {
   return true;
 }
 
+namespace {
+DbError changedByAnotherUser() {
+  return DbError(kRowChangedByAnotherUser, QStringLiteral("DataGrid"),
+                 rowChangedByAnotherUserText(RowStore::Save));
+}
+}  // namespace
+
 void GridModel::storePending() {
   if (!editing_ || !source_) return;
   // The row as read, for a store refused because another user changed it meanwhile. Read
@@ -249,10 +256,6 @@ void GridModel::storePending() {
   if (!editIsNew_)
     for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(editRow(), columns_[c]);
   followFields();
-  const auto changedByAnotherUser = [] {
-    return DbError(kRowChangedByAnotherUser, QStringLiteral("DataGrid"),
-                   rowChangedByAnotherUserText(RowStore::Save));
-  };
   if (!editIsNew_) {
     const int was = editRow_;
     if (!followEditedRow()) throw changedByAnotherUser();  // its row is gone: nothing stored
@@ -363,29 +366,73 @@ void GridModel::keepTyped(const QVariantList& asRead) {
       if (gone_[c] && !touched_[c]) pending_[c] = QVariant();  // its field gone: empty
       continue;
     }
-    if (touched_[c] && !sameStored(source_->fieldInfo(f), value(rowIndex, c), asRead[c])) continue;
+    if (typedOver(c, asRead)) continue;
     touched_[c] = false;
     pending_[c] = sourceValue(rowIndex, columns_[c]);
   }
   if (columnCount() > 0) emit dataChanged(index(rowIndex, 0), index(rowIndex, columnCount() - 1));
 }
 
-void GridModel::readRowAgain() {
-  if (!editing_ || editIsNew_ || !source_) return;
+bool GridModel::typedOver(int column, const QVariantList& asRead) const {
+  const int f = columns_[size_t(column)].field;
+  return touched_[size_t(column)] && f >= 0 && column < asRead.size() &&
+         !sameStored(source_->fieldInfo(f), value(editRow(), column), asRead[column]);
+}
+
+bool GridModel::storedAsRead(const QVariantList& asRead) const {
+  // The fields a store of the row compares: those the user changed, with the fields read
+  // together with any of them.
+  QStringList compared;
+  for (int c = 0; c < columnCount(); ++c)
+    if (typedOver(c, asRead)) compared << columns_[size_t(c)].dataField;
+  for (const QStringList& names : readTogether_)
+    if (std::any_of(names.cbegin(), names.cend(),
+                    [&](const QString& n) { return compared.contains(n, Qt::CaseInsensitive); }))
+      compared << names;
+  for (int c = 0; c < columnCount() && c < asRead.size(); ++c) {
+    const GridColumn& column = columns_[size_t(c)];
+    if (column.field < 0 || !compared.contains(column.dataField, Qt::CaseInsensitive)) continue;
+    if (!sameStored(source_->fieldInfo(column.field), sourceValue(editRow(), column), asRead[c]))
+      return false;
+  }
+  return true;
+}
+
+std::optional<DbError> GridModel::readRowAgain() {
+  if (!editing_ || editIsNew_ || !source_) return std::nullopt;
   // The row as read before, then the rows read again from the database with the columns as
-  // they are now; the edit goes to the row holding its key (none: the next store says so).
+  // they are now; the edit goes to the row holding its key.
   QVariantList asRead;
   for (int c = 0; c < columnCount(); ++c) asRead << sourceValue(editRow_, columns_[c]);
   const PendingState state = pendingState();
+  const int rowsVersion = source_->rowsVersion();
   try {
     source_->requery();
   } catch (const DbError&) {
-    return;  // the rows read before stay, and the edit with them
+    return std::nullopt;  // the rows read before stay, and the edit with them
   }
   restorePending(state);
-  if (!editing_) return;
+  if (!editing_) {
+    // No row holds its key (another user deleted it or changed its key): the edit stays where
+    // it was with what was typed, and every store of it is refused, as a store that finds its
+    // row gone leaves it.
+    if (state.row < knownRows_) {
+      editing_ = true;
+      editRow_ = state.row;
+      editRowsVersion_ = rowsVersion;
+      emit dataChanged(index(editRow_, 0), index(editRow_, qMax(0, columnCount() - 1)));
+      emit headerDataChanged(Qt::Vertical, editRow_, editRow_);
+    }
+    return changedByAnotherUser();
+  }
+  // The store was refused before it compared the row: another user's change in what it would
+  // have compared is told as that store would have told it.
+  followFields();
+  const bool same = storedAsRead(asRead);
   editFieldsVersion_ = source_->fieldsVersion();
   keepTyped(asRead);
+  if (!same) return changedByAnotherUser();
+  return std::nullopt;
 }
 
 void GridModel::cancelPending() {

@@ -12,6 +12,7 @@
 #include <QAbstractTableModel>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/GridColumn.h"
@@ -91,8 +92,13 @@ class GridModel : public QAbstractTableModel {
   // statement before another program changed the table's columns (the unit rolled back): the
   // rows read again, and the row in edit as after a refusal for another user's change (its
   // key found, the cells the user left showing the row as now read, what the user changed
-  // kept), so that the next store stores it, compared with that reading.
-  void readRowAgain();
+  // kept), so that the next store stores it, compared with that reading. Where the row read
+  // again differs from the row as read before in what the refused store would have compared
+  // (the cells the user changed and those read together with them), or no row holds its key
+  // (the edit then stays where it was, as a store that finds its row gone leaves it), returns
+  // the refusal for another user's change (kRowChangedByAnotherUser), which the grid tells in
+  // place of the server's.
+  std::optional<DbError> readRowAgain();
   // The data fields the row check reads together to compute or check the cells a store
   // writes: one group per formula with its inputs, or per check across cells. A store of a
   // row that writes a field of a group also expects the group's other fields to hold what
@@ -182,6 +188,11 @@ class GridModel : public QAbstractTableModel {
   bool redrawQueued_ = false;        // cells to be drawn again once the views are done
   // After a store refused for another user's change: see storePending().
   void keepTyped(const QVariantList& asRead);
+  // Whether the user changed the pending cell of `column` from the row as read (`asRead`).
+  bool typedOver(int column, const QVariantList& asRead) const;
+  // Whether the row in edit, as the source holds it now, is the same once stored as
+  // `asRead` in the cells the user changed and those read together with them.
+  bool storedAsRead(const QVariantList& asRead) const;
   // Where the last new row stored went, until the next edit: a store undone puts it back.
   int addedAt_ = -1;
   // The row in edit's key and the source's versions as its edit started (its rows' version

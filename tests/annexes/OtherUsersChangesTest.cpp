@@ -607,6 +607,24 @@ class OtherUsersHeaderTest : public test::AnnexTest {
             {QString()});
     return rs.fieldNames().value(field);
   }
+  // ANEXO 10C's header as stored.
+  Currency header(const char* column) {
+    return Currency::fromVariantOrZero(
+        cn().scalar(QStringLiteral("SELECT %1 FROM T_ANEXO_HTRC WHERE ID_SOLICITUD = ?")
+                        .arg(QLatin1String(column)),
+                    {gsIdSolicitud}));
+  }
+  // ANEXO 10C stored and shown with N 5 over one controlled company's profit of 1,000 at a
+  // rate of 30.
+  void expectSumsOfOneCompanyAndN5(wAnexoHTRC& w) {
+    EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(5));
+    EXPECT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
+    EXPECT_EQ(header("UTILIDAD_PERDIDA_FISCAL"), c(1000));
+    EXPECT_EQ(header("RESULTADO_FISCAL_CONSOLIDADO"), c(995));
+    EXPECT_EQ(header("IMPUESTO_CONSOLIDADO_EJERCICIO"), Currency::fromText(u"298.5"));
+    EXPECT_EQ(w.amount(2), c(1000));
+    EXPECT_EQ(w.amount(18), c(995));
+  }
 };
 
 TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
@@ -698,40 +716,139 @@ TEST_P(OtherUsersHeaderTest, AHeaderSaveNeverWritesOverAnotherUsersChange) {
 // file the save finds the row by the columns shown and stores at once. The server refuses,
 // once, the statement it prepared before the change, and that refusal is answered as another
 // user's change is (the row read again, what the clerk typed kept): the next Guardar stores.
-// Another user's change made meanwhile is refused once, as ever, and kept.
+// Another user's change made meanwhile is refused once, as ever, and kept. So it is after one
+// conflict in the session, when the server refuses the reading of the row another user changed
+// or deleted (prepared at that conflict) before the save compares it: the save answers as it
+// would have answered that change, with another user's box before anything is stored, the box
+// typed as typed and the boxes the clerk left showing the row as read again; the next save
+// stores what the clerk typed over the other user's row, or as a new one where it is gone.
 TEST_P(OtherUsersHeaderTest, AHeaderSaveAfterAnotherProgramAddsAColumnStoresWhatIsTyped) {
-  for (const bool otherUser : {false, true}) {
-    SCOPED_TRACE(otherUser ? "and another user's change" : "alone");
+  enum class Meanwhile { Nothing, OtherBox, SameBox, Deleted };
+  struct Case {
+    const char* name;
+    bool earlierConflict;
+    Meanwhile meanwhile;
+  };
+  const Case cases[] = {
+      {"alone", false, Meanwhile::Nothing},
+      {"and another user's change", false, Meanwhile::OtherBox},
+      {"after a conflict, alone", true, Meanwhile::Nothing},
+      {"after a conflict, another user's value in the box typed", true, Meanwhile::SameBox},
+      {"after a conflict, another user's delete of the row", true, Meanwhile::Deleted}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
     cn().execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
     wAnexoHTIVA w;
     ASSERT_TRUE(w.load());
     fill(w);
     ASSERT_TRUE(save(w)) << last().toStdString();
-    const QString written = column(44);  // read before the change, as the window read it
+    // Read before the change, as the window read them.
+    const QString typed = column(12);
+    const QString written = column(44);
     Connection cn2;
     cn2.open(gsConexion);
-    cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" ADD COLUMN "OTRA" VARCHAR(10))"));
-    if (otherUser)
+    // Before: 12 as the clerk stored it, 44 as the other user stored it at the conflict.
+    Currency before12 = c(1), before44 = c(1);
+    if (k.earlierConflict) {
       cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ?").arg(written),
+                  {c(44).toVariant()});
+      w.setAmount(12, c(11));
+      EXPECT_FALSE(save(w));
+      EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+      ASSERT_TRUE(save(w)) << last().toStdString();
+      before12 = c(11);
+      before44 = c(44);
+    }
+    cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" ADD COLUMN "OTRA" VARCHAR(10))"));
+    if (k.meanwhile == Meanwhile::OtherBox || k.meanwhile == Meanwhile::SameBox)
+      cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTIVA SET %1 = ?")
+                      .arg(k.meanwhile == Meanwhile::OtherBox ? written : typed),
                   {c(500).toVariant()});
+    if (k.meanwhile == Meanwhile::Deleted) cn2.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVA"));
     w.setAmount(12, c(12));
-    if (engine() == Engine::Postgres || otherUser) {
+    if (engine() == Engine::Postgres || k.meanwhile != Meanwhile::Nothing) {
       EXPECT_FALSE(save(w));
       EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
           << texts().join(u'|').toStdString();
-      // Another user's change refuses the save before the server reads the row back.
-      if (otherUser)
-        EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
-      else
+      if (k.meanwhile == Meanwhile::Nothing)
         EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+      else
+        EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197")) &&
+                    last().endsWith(rowChangedByAnotherUserText()))
+            << last().toStdString();
       EXPECT_EQ(w.amount(12), c(12));  // as typed
-      if (otherUser) EXPECT_EQ(w.amount(44), c(500));
+      EXPECT_EQ(w.amount(44), k.meanwhile == Meanwhile::OtherBox  ? c(500)
+                              : k.meanwhile == Meanwhile::Deleted ? Currency()
+                                                                  : before44);
+      if (k.meanwhile == Meanwhile::Deleted) {
+        // No row stored: the boxes the clerk left are emptied, the next save makes the row.
+        EXPECT_FALSE(stored(0).isValid());
+        fill(w);
+        w.setAmount(12, c(12));
+        before44 = c(1);
+      } else {
+        EXPECT_EQ(Currency::fromVariant(stored(12)),
+                  k.meanwhile == Meanwhile::SameBox ? c(500) : before12);
+      }
     }
     EXPECT_TRUE(save(w)) << last().toStdString();
     EXPECT_EQ(Currency::fromVariant(stored(12)), c(12));
-    EXPECT_EQ(Currency::fromVariant(stored(44)), otherUser ? c(500) : c(1));
+    EXPECT_EQ(Currency::fromVariant(stored(44)),
+              k.meanwhile == Meanwhile::OtherBox ? c(500) : before44);
     cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIVA" DROP COLUMN "OTRA")"));
   }
+}
+
+// ANEXO 10C, whose Guardar computes the fields that follow the companies again: another
+// connection's company row and the header's sums it stored, with a column another program
+// added to the header's table, are no change the save compares. The server refuses once the
+// statement it prepared before the column; the next Guardar stores, the sums those of the rows
+// as stored.
+TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherProgramsColumnAndACompanyRowKeepsTheSums) {
+  cn().execute(QStringLiteral("INSERT INTO T_ANEXO_HTRC (ID_SOLICITUD, OFICIO_AUTORIZACION, "
+                              "TASA_EJERCICIO) VALUES (?, 'OF-1', 30)"),
+               {gsIdSolicitud});
+  wAnexoHTRC mine;
+  ASSERT_TRUE(mine.load());
+  const auto saveMine = [&] {
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    mine.btnGuardar_Click();
+    return last().startsWith(QStringLiteral("Datos registrados correctamente"));
+  };
+  for (int i = 7; i <= 16; ++i) mine.setAmount(i, Currency());
+  mine.setAmount(7, c(1));
+  ASSERT_TRUE(saveMine()) << last().toStdString();
+  Connection cn2;
+  cn2.open(gsConexion);
+  // Another clerk's company row and the sums its store left in the header.
+  cn2.execute(
+      QStringLiteral("INSERT INTO T_ANEXO_HTRC_SOCIEDADES (ID_SOLICITUD, "
+                     "CVE_TIPO_SOCIEDAD, RFC_EMPRESA, NOMBRE_EMPRESA, CVE_COMPUTO, "
+                     "PART_ACCIONES, ING_ACUMULABLES, DEDS_AUTORIZADAS, "
+                     "UTILIDAD_O_PERDIDA, PERDIDAS_FISCALES_9904, PERDIDAS_FISCALES_2005, "
+                     "PART_CONSOLIDABLE, UTILIDAD_CONSOLIDABLE, PERDIDA_CONSOLIDABLE) "
+                     "VALUES (?, ?, 'AAAA010101AAA', 'SOCIEDAD', '1', 100, ?, ?, ?, ?, ?, "
+                     "100, ?, ?)"),
+      {gsIdSolicitud, kControlada, c(1000).toVariant(), c(0).toVariant(), c(1000).toVariant(),
+       c(0).toVariant(), c(0).toVariant(), c(1000).toVariant(), c(0).toVariant()});
+  cn2.execute(QStringLiteral("UPDATE T_ANEXO_HTRC SET UTILIDAD_FISCAL_CONTROLADAS = ?, "
+                             "UTILIDAD_PERDIDA_FISCAL = ?, RESULTADO_FISCAL_CONSOLIDADO = ?, "
+                             "IMPUESTO_CONSOLIDADO_EJERCICIO = ?"),
+              {c(1000).toVariant(), c(1000).toVariant(), c(999).toVariant(),
+               Currency::fromText(u"299.7").toVariant()});
+  cn2.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTRC" ADD COLUMN "OTRA" VARCHAR(10))"));
+  // The clerk, whose boxes still show no company, types N.
+  mine.setAmount(7, c(5));
+  if (engine() == Engine::Postgres) {
+    EXPECT_FALSE(saveMine());
+    EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
+        << texts().join(u'|').toStdString();
+    EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+    EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(1));
+  }
+  EXPECT_TRUE(saveMine()) << last().toStdString();
+  expectSumsOfOneCompanyAndN5(mine);
 }
 
 // Another clerk stored the header while this window showed none: the store is refused as any
@@ -791,12 +908,6 @@ TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherClerksCompanyRowKeepsTheSum
                                                {C::PART_CONSOLIDABLE, QStringLiteral("100")}}))
         << last().toStdString();
   }
-  const auto header = [&](const char* column) {
-    return Currency::fromVariantOrZero(
-        cn().scalar(QStringLiteral("SELECT %1 FROM T_ANEXO_HTRC WHERE ID_SOLICITUD = ?")
-                        .arg(QLatin1String(column)),
-                    {gsIdSolicitud}));
-  };
   ASSERT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
   // The clerk, whose boxes still show no company, types N and saves.
   for (int i = 7; i <= 16; ++i) mine.setAmount(i, Currency());
@@ -806,13 +917,7 @@ TEST_P(OtherUsersHeaderTest, Anexo10CSaveAfterAnotherClerksCompanyRowKeepsTheSum
   mine.btnGuardar_Click();
   EXPECT_TRUE(last().startsWith(QStringLiteral("Datos registrados correctamente")))
       << last().toStdString();
-  EXPECT_EQ(header("PERDIDAS_PREVIAS_CONSOLIDACION"), c(5));
-  EXPECT_EQ(header("UTILIDAD_FISCAL_CONTROLADAS"), c(1000));
-  EXPECT_EQ(header("UTILIDAD_PERDIDA_FISCAL"), c(1000));
-  EXPECT_EQ(header("RESULTADO_FISCAL_CONSOLIDADO"), c(995));
-  EXPECT_EQ(header("IMPUESTO_CONSOLIDADO_EJERCICIO"), Currency::fromText(u"298.5"));
-  EXPECT_EQ(mine.amount(2), c(1000));
-  EXPECT_EQ(mine.amount(18), c(995));
+  expectSumsOfOneCompanyAndN5(mine);
 }
 
 // Another program holds a read on the database file, so the header save's COMMIT fails as

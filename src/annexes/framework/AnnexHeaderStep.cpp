@@ -56,10 +56,14 @@ bool AnnexWindow::headerForRow() {
     // Once the store is undone the window shows the header as deleted, as a save refused
     // for the same reason does: the next save creates it. After the server refused a statement
     // it prepared before another program changed the header's columns, it shows the header as
-    // read again with them, as a save refused so does: the next save stores.
+    // read again with them, as a save refused so does: the next save stores. The box tells
+    // what that reading finds, as the save's does (held until the unit has ended).
     if (held && (isRowChangedByAnotherUser(e) || isColumnsChangedElsewhere(e))) {
       Connection& cn = header().connection() ? *header().connection() : gcnConexion;
-      cn.onRollback([this, failure = std::current_exception()] { readHeaderAgain(failure); });
+      cn.onRollback([this, failure = std::current_exception()] {
+        sg_MostrarError(def_.labels.save, readHeaderAgain(failure));
+      });
+      return false;
     }
     sg_MostrarError(def_.labels.save);
   } catch (...) {

@@ -515,8 +515,7 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
     shownRow_.stored(written);
   } catch (...) {
     if (rs.editing()) rs.cancelUpdate();
-    readHeaderAgain(std::current_exception());
-    sg_MostrarError(def_.labels.save);
+    sg_MostrarError(def_.labels.save, readHeaderAgain(std::current_exception()));
     return false;
   }
   btnGuardar->setEnabled(false);
@@ -530,34 +529,45 @@ bool AnnexWindow::ps_GuardarDatos(bool bMensaje) {
   return true;
 }
 
-void AnnexWindow::readHeaderAgain(const std::exception_ptr& failure) {
+std::exception_ptr AnnexWindow::readHeaderAgain(const std::exception_ptr& failure) {
   // The store was rolled back: the recordset holds what is stored, not what was written.
   // The boxes keep what was typed; after another user's change the next store compares
   // against the row as that user left it (Restaurar shows it). So it does after the server
   // refused a statement prepared before another program changed the table's columns: the row
-  // is read again with them, and the next store stores.
+  // is read again with them, and the next store stores; but that refusal came before the
+  // save compared the row, so a row another user changed or deleted meanwhile is told as
+  // the save would have told it.
   Recordset& rs = header();
   bool refused = false;
+  bool columnsChanged = false;
   try {
     std::rethrow_exception(failure);
   } catch (const DbError& e) {
-    refused = isRowChangedByAnotherUser(e) || isColumnsChangedElsewhere(e);
+    columnsChanged = isColumnsChangedElsewhere(e);
+    refused = isRowChangedByAnotherUser(e) || columnsChanged;
   } catch (...) {
   }
   try {
     if (rs.isOpen()) rs.requery();
   } catch (const DbError&) {
     // The rows read before stay.
-    return;
+    return failure;
   }
-  if (!refused) return;
+  if (!refused) return failure;
+  std::exception_ptr told = failure;
   // The boxes the clerk did not change follow the row as read again (emptied when another
   // user deleted it), the changed ones keep what was typed, the calculated ones are computed
   // from them: the next save writes what the clerk typed and nothing the clerk has not seen.
   try {
     const bool stored = hasHeaderRow();
     if (stored) rs.moveFirst();
-    const std::vector<int> unchanged = shownRow_.readAgain(rs, stored, boxesAsStored());
+    const std::map<int, QVariant> boxes = boxesAsStored();
+    std::vector<int> written;
+    for (const auto& [index, value] : boxes) written.push_back(index);
+    if (columnsChanged && !shownRow_.foundAsShown(rs, stored, written))
+      told = std::make_exception_ptr(DbError(kRowChangedByAnotherUser, QStringLiteral("Recordset"),
+                                             rowChangedByAnotherUserText(RowStore::Save)));
+    const std::vector<int> unchanged = shownRow_.readAgain(rs, stored, boxes);
     {
       const QScopedValueRollback<bool> showing(showing_, true);
       for (int index : unchanged)
@@ -572,6 +582,7 @@ void AnnexWindow::readHeaderAgain(const std::exception_ptr& failure) {
   } catch (...) {
     // The boxes stay as typed; Restaurar shows the row as stored.
   }
+  return told;
 }
 
 bool AnnexWindow::anyFollowingField() const {

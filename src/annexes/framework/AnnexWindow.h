@@ -375,8 +375,11 @@ class AnnexWindow : public QDialog {
   // After a failed save: the header recordset read again. After a refusal (another user
   // changed, created or deleted the row) the boxes the clerk did not change show the row as
   // read again, the calculated ones are computed again, and that row is what the next save
-  // expects.
-  void readHeaderAgain(const std::exception_ptr& failure);
+  // expects. So after the server refused a statement it prepared before another program
+  // changed the table's columns. Returns the failure to tell: `failure`, but for that refusal
+  // where the row read again is not the row shown in the boxes the save writes and compares
+  // (or is gone): the refusal for another user's change, as the save would have told it.
+  std::exception_ptr readHeaderAgain(const std::exception_ptr& failure);
   // After the header step: the fields it stored, as stored, are what the next save expects.
   void keepFollowingFields();
   // Guardar and Restaurar as the header's own edits left them, while a grid row's edits

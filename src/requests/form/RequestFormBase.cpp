@@ -622,8 +622,12 @@ void RequestFormBase::showRowReadAgain(int captureField) {
     std::map<int, QVariant> boxes;
     for (int i = 1; i <= miUltimoCampo; ++i)
       if (i != captureField) boxes[i] = columnValue(i);
-    for (int i : shownRow_.readAgain(again, stored, boxes))
-      showStoredValue(i, stored ? again.field(i) : QVariant());
+    const std::vector<int> unchanged = shownRow_.readAgain(again, stored, boxes);
+    // The next save stores through the window's recordset, over that row: it takes the row
+    // as read again, with the table's columns as they are now (another program may have
+    // changed them).
+    if (stored) grsAnexos = again;
+    for (int i : unchanged) showStoredValue(i, stored ? again.field(i) : QVariant());
     recalculate();
   } catch (...) {
     // The boxes stay as typed; Restaurar shows the row as stored.

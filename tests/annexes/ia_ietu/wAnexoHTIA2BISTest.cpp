@@ -18,6 +18,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/FilteredLineEdit.h"
 #include "data/Recordset.h"
+#include "data/RowConflict.h"
 #include "grid/DataGrid.h"
 #include "reports/ReportEngine.h"
 #include "session/Session.h"
@@ -65,6 +66,15 @@ class AnexoHTIA2BISTest : public test::AnnexTest {
          money(999)});
   }
   static QVariant money(int units) { return Currency::fromUnits(units).toVariant(); }
+  // The year 2008 typed in the grid and stored by leaving its row, answering yes.
+  bool addYear(DataGrid* g) {
+    ui().answers = {MsgAnswer::Yes};
+    return addRow(g, {{Y::A_EJERCICIO, QStringLiteral("2008")},
+                      {Y::B_CVEDEC, QStringLiteral("1")},
+                      {Y::C_FECHAPRE, QStringLiteral("30/03/2009")},
+                      {Y::D_MONTOH, QStringLiteral("9000")},
+                      {Y::E_MONTOA, QStringLiteral("9500")}});
+  }
   void storeYear(int year, int historico, int actualizado) {
     cn().execute(
         QStringLiteral("INSERT INTO T_ANEXO_HTIA2BIS_DETALLE (ID_SOLICITUD, A_EJERCICIO, "
@@ -459,12 +469,7 @@ TEST_P(AnexoHTIA2BISTest, GuardarAfterAnotherProgramAddsAHeaderColumnStoresWhatI
   ASSERT_TRUE(w.load());
   addColumn();
   DataGrid* g = w.grid()->grid();
-  ui().answers = {MsgAnswer::Yes};
-  bool added = addRow(g, {{Y::A_EJERCICIO, QStringLiteral("2008")},
-                          {Y::B_CVEDEC, QStringLiteral("1")},
-                          {Y::C_FECHAPRE, QStringLiteral("30/03/2009")},
-                          {Y::D_MONTOH, QStringLiteral("9000")},
-                          {Y::E_MONTOA, QStringLiteral("9500")}});
+  bool added = addYear(g);
   // The server refuses first the statement it prepared before the change, told as such.
   if (server) {
     EXPECT_FALSE(added);
@@ -481,6 +486,54 @@ TEST_P(AnexoHTIA2BISTest, GuardarAfterAnotherProgramAddsAHeaderColumnStoresWhatI
     refusedOnce(w, QStringLiteral("Error: 3197"));
   EXPECT_EQ(stored(QStringLiteral("L_COMPENSACIONES")), QStringLiteral("50"));
   EXPECT_EQ(stored(QStringLiteral("B_TIPO_DECLARACION")), QStringLiteral("2"));
+}
+
+// As above, another user's value stored meanwhile in the header's box the clerk typed: on the
+// server the grid row's store meets the change first and, its header read again showing that
+// value, tells another user's change (the box as typed, nothing stored); on the file Guardar
+// does. The next Guardar stores what the clerk typed, having been told.
+TEST_P(AnexoHTIA2BISTest, AGridRowAfterAnotherProgramsHeaderColumnTellsAnotherUsersValue) {
+  const bool server = GetParam() == Engine::Postgres;
+  storeHeader();
+  W w;
+  ASSERT_TRUE(w.load());
+  fillValid(w);
+  w.setAmount(13, Currency::fromUnits(50));
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral("UPDATE T_ANEXO_HTIA2BIS SET L_COMPENSACIONES = ?"), {money(70)});
+  other.execute(QStringLiteral(R"(ALTER TABLE "T_ANEXO_HTIA2BIS" ADD COLUMN "OTRA" VARCHAR(10))"));
+  DataGrid* g = w.grid()->grid();
+  bool added = addYear(g);
+  const auto toldOnce = [&] {
+    EXPECT_EQ(texts().filter(QStringLiteral("Error: ")).size(), 1)
+        << texts().join(u'|').toStdString();
+    EXPECT_TRUE(last().startsWith(QStringLiteral("Error: 3197")) &&
+                last().endsWith(rowChangedByAnotherUserText()))
+        << last().toStdString();
+    EXPECT_EQ(w.fieldText(13), QStringLiteral("50"));
+    EXPECT_EQ(stored(QStringLiteral("L_COMPENSACIONES")), QStringLiteral("70"));
+  };
+  if (server) {
+    EXPECT_FALSE(added);
+    toldOnce();
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    added = g->update();
+  }
+  ASSERT_TRUE(added) << last().toStdString();
+  ui().reset();
+  ui().answers = {MsgAnswer::Yes};
+  w.btnGuardar_Click();
+  if (!server) {
+    toldOnce();
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    w.btnGuardar_Click();
+  }
+  EXPECT_TRUE(last().startsWith(QStringLiteral("Datos registrados correctamente.")))
+      << last().toStdString();
+  EXPECT_EQ(stored(QStringLiteral("L_COMPENSACIONES")), QStringLiteral("50"));
 }
 
 // Supr over two rows whose database file was deleted under the window: the delete's refusal

@@ -580,9 +580,12 @@ TEST_P(AnexoHTIVAATest, AddedRowsStandWhereAReadingAgainPutsThem) {
 // reads at once. The server refuses, once, the statement of a store it prepared before the
 // change: the store is told as a failed one, nothing stored, and its next try stores the row.
 // An edit meets the change once as well (on the file for the rows read with other columns):
-// the row then shows as read again, another user's amount with the name typed, and the next
-// try stores the name over it. The rows read after a change, a reading again and a new window
-// show every row.
+// the row then shows as read again with the name typed. Another user's change meanwhile in
+// what the store compares (the amount read together with the name, the name itself) or a
+// delete of the row is told as such, the server's refusal or not, before anything is stored;
+// the next try stores the name over the other user's amount or name, and a deleted row stays
+// in edit, refused. The rows read after a change, a reading again and a new window show every
+// row.
 TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
   storeMany();
   Connection other;
@@ -652,9 +655,7 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
     EXPECT_FALSE(g->update());
     EXPECT_EQ(texts().filter(QStringLiteral("Codigo: ")).size(), 1)
         << texts().join(u'|').toStdString();
-    EXPECT_TRUE(GetParam() == Engine::Postgres ? last().endsWith(QStringLiteral("(0A000))"))
-                                               : last().endsWith(rowChangedByAnotherUserText()))
-        << last().toStdString();
+    EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
     ASSERT_TRUE(g->isEditing());
     EXPECT_EQ(g->cellText(g->row(), RFC), QStringLiteral("BBB010101BB1"));
     EXPECT_EQ(g->cellText(g->row(), NOMBRE), QStringLiteral("RENOMBRADO"));
@@ -669,6 +670,81 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
     EXPECT_EQ(rs.field(0).toString(), QStringLiteral("RENOMBRADO"));
     EXPECT_EQ(Currency::fromVariant(rs.field(1)), Currency::fromUnits(8));
     EXPECT_EQ(shownRfcs(g), storedRfcs());
+  }
+  {
+    // Another user's name in the very cell typed, or another user's delete of the row, with
+    // the column; or the column alone. The rows past the first page not read yet.
+    enum class Meanwhile { Nothing, SameCell, Deleted };
+    const std::pair<Meanwhile, const char*> cases[] = {{Meanwhile::Nothing, "DDD010101DD1"},
+                                                       {Meanwhile::SameCell, "EEE010101EE1"},
+                                                       {Meanwhile::Deleted, "FFF010101FF1"}};
+    for (const auto& [meanwhile, rfc] : cases)
+      other.execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, "
+                                   "NOMBRE_RET, IMPORTE_RET, FECHA_RET) VALUES (?, ?, 'R', ?, ?)"),
+                    {gsIdSolicitud, QString::fromLatin1(rfc), Currency::fromUnits(1).toVariant(),
+                     QDate(2009, 5, 1)});
+    g->requery();
+    for (const auto& [meanwhile, rfc] : cases) {
+      SCOPED_TRACE(meanwhile == Meanwhile::Nothing    ? "an edit after the change alone"
+                   : meanwhile == Meanwhile::SameCell ? "another user's name in the cell typed"
+                                                      : "another user's delete of the row");
+      const QString key = QString::fromLatin1(rfc);
+      const auto storedNames = [&] {
+        Recordset rs;
+        rs.open(other, QStringLiteral("SELECT NOMBRE_RET FROM T_ANEXO_HTIVAA WHERE RFC_RET = ?"),
+                {key});
+        QStringList out;
+        for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
+        return out;
+      };
+      const int r = shownRfcs(g).indexOf(key);
+      ASSERT_GE(r, 0);
+      g->requery();  // the first rows as read before the change, the rest not read yet
+      addColumn();
+      if (meanwhile == Meanwhile::SameCell)
+        other.execute(
+            QStringLiteral("UPDATE T_ANEXO_HTIVAA SET NOMBRE_RET = 'OTRO' WHERE RFC_RET = ?"),
+            {key});
+      if (meanwhile == Meanwhile::Deleted)
+        other.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA WHERE RFC_RET = ?"), {key});
+      const int rows = rowsStored();
+      g->setRow(r);
+      g->setCellValue(NOMBRE, QStringLiteral("MIO"));
+      ui().reset();
+      ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+      // One box: alone, the server's refusal (on the file the rows read with other columns);
+      // else another user's change, told before anything is stored.
+      EXPECT_FALSE(g->update());
+      EXPECT_EQ(texts().filter(QStringLiteral("Codigo: ")).size(), 1)
+          << texts().join(u'|').toStdString();
+      if (meanwhile == Meanwhile::Nothing && GetParam() == Engine::Postgres)
+        EXPECT_TRUE(last().endsWith(QStringLiteral("(0A000))"))) << last().toStdString();
+      else
+        EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+      EXPECT_EQ(rowsStored(), rows);
+      EXPECT_EQ(storedNames(), meanwhile == Meanwhile::Deleted ? QStringList()
+                               : meanwhile == Meanwhile::SameCell
+                                   ? QStringList{QStringLiteral("OTRO")}
+                                   : QStringList{QStringLiteral("R")});
+      ASSERT_TRUE(g->isEditing());
+      EXPECT_EQ(g->cellText(g->row(), RFC), key);
+      EXPECT_EQ(g->cellText(g->row(), NOMBRE), QStringLiteral("MIO"));
+      ui().reset();
+      ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+      if (meanwhile == Meanwhile::Deleted) {
+        // Refused again, nothing stored, until the clerk drops it.
+        EXPECT_FALSE(g->update());
+        EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
+        EXPECT_EQ(storedNames(), QStringList());
+        EXPECT_EQ(rowsStored(), rows);
+        g->cancelUpdate();
+      } else {
+        // Stored as the clerk decided, having seen the other user's name.
+        EXPECT_TRUE(g->update()) << texts().join(u'|').toStdString();
+        EXPECT_EQ(storedNames(), QStringList{QStringLiteral("MIO")});
+      }
+      EXPECT_EQ(shownRfcs(g), storedRfcs());
+    }
   }
   {
     SCOPED_TRACE("a reading again after the change");

@@ -532,6 +532,45 @@ TEST_P(f41s, NoAmountIsStoredForANoticeDeletedMeanwhile) {
   EXPECT_FALSE(cn().inTransaction());
 }
 
+// Another program adds a column to the notices' table and another clerk renames the notice while
+// the window shows it: the save is refused once as another user's change (nothing stored, the
+// telephone as typed, the other clerk's name shown), and the next Guardar stores the telephone
+// over the notice as read again, with its columns as they are now, keeping the name.
+TEST_P(f41s, AGuardarAfterAnotherProgramsColumnAndAnotherClerksChangeStoresAtTheNextOne) {
+  auto& f = open();
+  fillValid();
+  save();
+  Connection other;
+  other.open(gsConexion);
+  other.execute(QStringLiteral(R"(ALTER TABLE "T_SOLICITUD_41" ADD COLUMN "OTRA" VARCHAR(10))"));
+  other.execute(QStringLiteral("UPDATE T_SOLICITUD_41 SET NOMBRE = 'AJENA' WHERE ID_SOLICITUD = ?"),
+                {gsIdSolicitud});
+  type(19, QStringLiteral("5555-9999"));
+  ui().messages.clear();
+  save();
+  EXPECT_EQ(messageTexts().filter(QStringLiteral("Error: ")).size(), 1)
+      << messageTexts().join(u'|').toStdString();
+  EXPECT_TRUE(
+      messageTexts().last().startsWith(QStringLiteral("Error: 3197\r\n")) &&
+      messageTexts().last().endsWith(QStringLiteral(
+          "\r\nEl registro fue modificado o eliminado por otro usuario; no se guardó nada.")))
+      << messageTexts().last().toStdString();
+  EXPECT_EQ(stored(QStringLiteral("TELEFONO")).toString(), QStringLiteral("5555-1234"));
+  EXPECT_EQ(f.txt(19), QStringLiteral("5555-9999"));
+  EXPECT_EQ(f.txt(7), QStringLiteral("AJENA"));
+  // The next Guardar stores, and so does the one after it.
+  for (const char* telefono : {"5555-9999", "5555-0000"}) {
+    SCOPED_TRACE(telefono);
+    type(19, QString::fromLatin1(telefono));
+    ui().messages.clear();
+    save();
+    EXPECT_TRUE(messageTexts().filter(QStringLiteral("Error: ")).isEmpty())
+        << messageTexts().join(u'|').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("TELEFONO")).toString(), QString::fromLatin1(telefono));
+    EXPECT_EQ(stored(QStringLiteral("NOMBRE")).toString(), QStringLiteral("AJENA"));
+  }
+}
+
 // On the server, another clerk's unit holding the notice's row past the wait: a row store is
 // refused in one box that names the clerk's command (the grid's row store), nothing stored.
 TEST_P(f41s, ARowStorePastTheWaitNamesItsCommand) {
