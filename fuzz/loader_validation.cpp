@@ -67,6 +67,14 @@ struct Setup {
   std::vector<QStringList> request;  // by separator: "|", ";"
 };
 
+// Built before the first input (see LLVMFuzzerInitialize), so that the per-input time limit
+// judges inputs only: making the office database takes seconds on a busy machine. A local
+// static, so that it ends before the session's connection does.
+const Setup& setup() {
+  static const Setup built;
+  return built;
+}
+
 const q7305::RequestFileVersion* versionNumbered(const char* number) {
   for (const auto& v : q7305::requestFileVersions())
     if (v.number == QLatin1String(number)) return &v;
@@ -75,8 +83,12 @@ const q7305::RequestFileVersion* versionNumbered(const char* number) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  (void)setup();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Setup setup;
   if (size == 0) return 0;
   const uint8_t mode = data[0];
   const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
@@ -87,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!contents.ok()) return 0;
   } else {
     QStringList plainLines{QString()};
-    if (mode & 8) plainLines += setup.request[mode & 2 ? 1 : 0];
+    if (mode & 8) plainLines += setup().request[mode & 2 ? 1 : 0];
     plainLines += QString::fromUtf8(rest).split(u'\n');
     contents = q7305::DecipheredRequestFile::fromPlainLines(
         versionNumbered(mode & 2 ? "2.2" : "2.6.1"), plainLines);
