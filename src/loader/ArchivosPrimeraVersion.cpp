@@ -39,8 +39,11 @@ constexpr long kOutOfRange = 9;  // a line or value beyond its table
 constexpr long kNotFound = 53;   // a file that cannot be opened
 constexpr long kNoPath = 76;     // a folder that does not exist
 
+// A request table in whatever letters the section spells it: the table lookups take any case,
+// so a section naming one in other letters would store into it all the same.
 bool isRequestTable(const QString& table) {
-  return table == u"T_SOLICITUD_32" || table == u"T_SOLICITUD_41";
+  const QString t = table.toUpper();
+  return t == u"T_SOLICITUD_32" || t == u"T_SOLICITUD_41";
 }
 
 // The header's columns, trimmed. For the request tables the abolished IDE 18B/18C pair,
@@ -76,7 +79,8 @@ bool isAbolishedAnnexSection(const QString& table) {
                                       QStringLiteral("T_ANEXO_HIDE18A_IMPUESTOS"),
                                       QStringLiteral("T_ANEXO_HIDE18B_DETALLE"),
                                       QStringLiteral("T_ANEXO_HIDE18C_DETALLE")};
-  return refused.contains(table, Qt::CaseSensitive);
+  // In any letters, as the table lookups find a table.
+  return refused.contains(table, Qt::CaseInsensitive);
 }
 
 bool isNeverWrittenColumn(const QString& column) {
@@ -212,7 +216,10 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed, QString& r
     const bool requestTable = isRequestTable(section.table);
     // Every row is stored under the file's one request, whose row comes first, as in a file of
     // a later version: a row of another request would be stored under it, told as a success.
-    if (request.isEmpty() && !requestTable) throw firstSectionNotTheRequest(section.table);
+    // Its section names the table as a later version's file does; a request section after it,
+    // in any letters, is a second request.
+    if (request.isEmpty() && (!requestTable || section.table != section.table.toUpper()))
+      throw firstSectionNotTheRequest(section.table);
     if (requestTable && !request.isEmpty()) throw moreThanOneRequest();
     // The section's recordset: no rows, every column of the table; opening it checks
     // the table name against the database's own list.

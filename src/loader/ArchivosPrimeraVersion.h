@@ -63,8 +63,8 @@ struct FirstVersionText {
 // Cuts a decoded text into lines and sections (no database needed).
 FirstVersionText splitFirstVersionText(const QString& text);
 
-// The sections of the abolished IDE annexes: refused with 105 in first-version files and in
-// files of versions 2.0 to 2.3.
+// The sections of the abolished IDE annexes, named in any letters: refused with 105 in
+// first-version files and in files of versions 2.0 to 2.3.
 bool isAbolishedAnnexSection(const QString& table);
 // Columns that the loader never writes (the database fills them).
 bool isNeverWrittenColumn(const QString& column);

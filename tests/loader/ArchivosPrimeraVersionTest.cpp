@@ -149,8 +149,9 @@ TEST_F(ArchivosPrimeraVersionTest, TextProblems) {
   EXPECT_EQ(refused.code, kSeccionRechazada);
   EXPECT_EQ(refused.refusedTable, "T_ANEXO_HIDE18C_DETALLE");
   ASSERT_EQ(refused.sections.size(), 1u);  // stored before the refusal
-  // Names are compared exactly.
-  EXPECT_EQ(splitFirstVersionText(crlf({">>>>>t_anexo_hide18b", "A", "1"})).code, kCorrecto);
+  // Names are compared in any letters, as the table lookups find a table.
+  EXPECT_EQ(splitFirstVersionText(crlf({">>>>>t_anexo_hide18b", "A", "1"})).code,
+            kSeccionRechazada);
 
   const FirstVersionText tooMany =
       splitFirstVersionText(crlf({">>>>>T_X", "A;B", "1;2", "3;4;5", "6;7"}));

@@ -125,6 +125,10 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
   const auto [nul, nulText] = control(QStringLiteral("C") + QChar(0) + QStringLiteral("1"), 0, 2);
   const auto [escape, escapeText] = control(QStringLiteral("\x1b[2J"), 27, 1);
   const auto [lone, loneText] = control(QStringLiteral("C-1\r"), 13, 4);
+  const QString msg105 = QStringLiteral(
+      "Error: 105. :La versión del archivo es incorrecta y corresponde a los Anexos de IDE 18B y "
+      "18C, que por disposición oficial dejaron de ser vigentes el 12 de Diciembre del "
+      "2008.\r\n\r\nEl contenido del archivo encriptado debe crearse con la versión 2.6.1");
   QByteArray tooLong = currentRequestFileVersion().tag.toLatin1() + "\r\n";
   tooLong += QByteArray("00\r\n").repeated(kMaxRequestFileLines);
   const std::vector<Case> cases = {
@@ -249,14 +253,21 @@ TEST_P(ValidarArchivoTest, EveryRefusalIsLoggedWithItsTextAndStoresNothing) {
       {"two request rows", fileBytes(request + QStringList{request[2]}),
        msg9999(QStringLiteral("Anexo _SOLICITUD_32"),
                QStringLiteral("El archivo contiene más de una solicitud."))},
+      {"a second request section in other letters",
+       fileBytes(request +
+                 QStringList{">>>>> t_solicitud_41", "ID_SOLICITUD|CVE_UZOT", kId32 + "|15"}),
+       msg9999(QStringLiteral("Anexo _SOLICITUD_41"),
+               notLoadable(QStringLiteral("t_solicitud_41")))},
       {"abolished annex in version 2.3",
        fileBytes(request + QStringList{">>>>> T_ANEXO_HIDE18B", "ID_SOLICITUD", kId32}, tag23,
                  QStringLiteral("WQPZ_K8812")),
-       QStringLiteral(
-           "Error: 105. :La versión del archivo es incorrecta y corresponde a los Anexos de IDE "
-           "18B y 18C, que por disposición oficial dejaron de ser vigentes el 12 de Diciembre "
-           "del 2008.\r\n\r\nEl contenido del archivo encriptado debe crearse con la versión "
-           "2.6.1"),
+       msg105,
+       QStringLiteral("SUPERVISION"),
+       {MsgAnswer::Yes}},
+      {"abolished annex in other letters in version 2.3",
+       fileBytes(request + QStringList{">>>>> t_Anexo_Hide17", "ID_SOLICITUD", kId32}, tag23,
+                 QStringLiteral("WQPZ_K8812")),
+       msg105,
        QStringLiteral("SUPERVISION"),
        {MsgAnswer::Yes}},
   };
@@ -717,6 +728,9 @@ TEST_P(ValidarArchivoTest, FirstVersionFileIsStoredOnlyUnderItsOwnRequest) {
   const auto amountRow = [](const QString& id) { return id + QStringLiteral(";F-1;$10.50"); };
   const QString amountsLabel = QStringLiteral("Anexo _REMANENTES");
   const QString requestLabel = QStringLiteral("Anexo _SOLICITUD_32");
+  const QString own41 = QStringLiteral("V1-0001-41");
+  const QStringList request41 = {">>>>>T_SOLICITUD_41", "ID_SOLICITUD;RFC;NOMBRE",
+                                 own41 + QStringLiteral(";AAA010101AAA;PRIMERA")};
   const QString moreThanOne = QStringLiteral("El archivo contiene más de una solicitud.");
   // The rows of every table of the requests and of the office.
   const auto rows = [&] {
@@ -726,8 +740,8 @@ TEST_P(ValidarArchivoTest, FirstVersionFileIsStoredOnlyUnderItsOwnRequest) {
     return out;
   };
   const auto start = [&](const QString& left) {
-    for (const char* table :
-         {"T_ERRORES", "T_DATOS_KOR", "T_ARCHIVOS", "T_REMANENTES", "T_SOLICITUD_32"})
+    for (const char* table : {"T_ERRORES", "T_DATOS_KOR", "T_ARCHIVOS", "T_REMANENTES",
+                              "T_SOLICITUD_32", "T_SOLICITUD_41"})
       cn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     cn().execute("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, CVE_TIPODEV) VALUES (?, 101)", {held});
     ui().reset();
@@ -766,6 +780,22 @@ TEST_P(ValidarArchivoTest, FirstVersionFileIsStoredOnlyUnderItsOwnRequest) {
        QString(), msg9999(requestLabel, moreThanOne)},
       {"two request sections",
        request + QStringList{requestRow(own)} + request + QStringList{requestRow("V1-0002-32")},
+       QString(), msg9999(requestLabel, moreThanOne)},
+      // The table lookups take a name in any letters: so does the one-request rule.
+      {"a Formato 41 request section in other letters, under the file's own identifier",
+       request + QStringList{requestRow(own)} +
+           QStringList{">>>>>t_solicitud_41", "ID_SOLICITUD;RFC;NOMBRE", own + ";AAA010101AAA;X"},
+       QString(), msg9999(QStringLiteral("Anexo _SOLICITUD_41"), moreThanOne)},
+      {"a Formato 32 request section in other letters, under the file's own identifier",
+       request41 + QStringList{">>>>>T_Solicitud_32", request[1], requestRow(own41)}, QString(),
+       msg9999(requestLabel, moreThanOne)},
+      {"the request section in other letters",
+       QStringList{">>>>>t_solicitud_32", request[1], requestRow(own)}, QString(),
+       msg9999(requestLabel, QStringLiteral("La primera sección del archivo no es la de la "
+                                            "solicitud: t_solicitud_32"))},
+      {"a request section in other letters without a row",
+       request + QStringList{requestRow(own), ">>>>>t_Solicitud_32", request[1]} + amounts +
+           QStringList{amountRow(own)},
        QString(), msg9999(requestLabel, moreThanOne)},
       {"a request section without its row", request + amounts + QStringList{amountRow(held)}, held,
        msg9999(requestLabel,
