@@ -494,22 +494,25 @@ UpgradeReport DatabaseUpgrade::upgrade(Connection& cn) {
     const Shape want = shapeOf(ref, t);
     const Shape have = shapeOf(cn, t);
     if (sameShape(want, have)) continue;
-    // A program catalog's rows become db/'s anyway: it is made again without its own.
-    if (programCatalogs().contains(key)) {
-      remake << t;
-      create << t;
-      continue;
-    }
+    const bool catalog = programCatalogs().contains(key);
+    // A column db/ does not have holds another program's data, in a program catalog too.
     for (const ColumnInfo& c : have.columns) {
       const ColumnInfo* w = findColumn(want.columns, c.name);
       if (!w)
         refuse(QStringLiteral("La columna %1 de la tabla %2 no existe en esta versión del "
                               "programa; sus datos se perderían.")
                    .arg(c.name, t));
-      if (w->kind != c.kind)
+      if (w->kind != c.kind && !catalog)
         refuse(QStringLiteral("La columna %1 de la tabla %2 es de otro tipo en esta versión del "
                               "programa; sus datos se perderían.")
                    .arg(c.name, t));
+    }
+    // A program catalog's rows become db/'s anyway: it is made again without its own, a
+    // column of another kind among them.
+    if (catalog) {
+      remake << t;
+      create << t;
+      continue;
     }
     rebuildList << t;
   }

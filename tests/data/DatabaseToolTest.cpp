@@ -739,6 +739,9 @@ struct TakenAway {
   // deletes it (none of the request's rows left), or its row of this header table (none of
   // the header's detail rows left).
   const char* deleted = nullptr;
+  // Another program added `column` to `table` (with values) and took something else away: the
+  // upgrade refuses that column by name and leaves the database as it was.
+  bool added = false;
 };
 
 void PrintTo(const TakenAway& c, std::ostream* os) { *os << c.name; }
@@ -791,6 +794,41 @@ const TakenAway kTakenAway[] = {
      .table = "CAT_CASCADAS",
      .column = "TABLA",
      .deleted = "T_SOLICITUD_32"},
+    {.name = "ADeletionListsColumnOfAnotherKind",
+     .taken = "ALTER TABLE \"CAT_ELIMINAR_SOLICITUDES\" RENAME TO \"OTRA\"; "
+              "CREATE TABLE \"CAT_ELIMINAR_SOLICITUDES\" (\"ORDEN\" VARCHAR(10) NOT NULL "
+              "PRIMARY KEY, \"SENTENCIA\" VARCHAR(255) NOT NULL); "
+              "INSERT INTO \"CAT_ELIMINAR_SOLICITUDES\" SELECT * FROM \"OTRA\"; "
+              "DROP TABLE \"OTRA\"",
+     .table = "CAT_ELIMINAR_SOLICITUDES",
+     .column = "ORDEN",
+     .onServer = "ALTER TABLE \"CAT_ELIMINAR_SOLICITUDES\" RENAME TO \"OTRA\"; "
+                 "CREATE TABLE \"CAT_ELIMINAR_SOLICITUDES\" (\"ORDEN\" VARCHAR(10) NOT NULL "
+                 "PRIMARY KEY, \"SENTENCIA\" VARCHAR(255) NOT NULL); "
+                 "INSERT INTO \"CAT_ELIMINAR_SOLICITUDES\" SELECT * FROM \"OTRA\"; "
+                 "DROP TABLE \"OTRA\" CASCADE",
+     .deleted = "T_SOLICITUD_32"},
+    {.name = "AColumnAddedToTheAnnexListAndAViewTaken",
+     .taken = "ALTER TABLE \"CAT_SQL_ANEXOS\" ADD COLUMN \"NOTA\" VARCHAR(40); "
+              "UPDATE \"CAT_SQL_ANEXOS\" SET \"NOTA\" = 'revisar ' || \"ID_ANEXO\"; "
+              "DROP VIEW \"SQL_CAT_SUBORIGEN\"",
+     .table = "CAT_SQL_ANEXOS",
+     .column = "NOTA",
+     .added = true},
+    {.name = "AColumnAddedToTheCascadeListAndOneOfItsOwnTaken",
+     .taken = "ALTER TABLE \"CAT_CASCADAS\" ADD COLUMN \"NOTA\" VARCHAR(40); "
+              "UPDATE \"CAT_CASCADAS\" SET \"NOTA\" = 'revisar'; "
+              "ALTER TABLE \"CAT_CASCADAS\" DROP COLUMN \"TABLA\"",
+     .table = "CAT_CASCADAS",
+     .column = "NOTA",
+     .added = true},
+    {.name = "AColumnAddedToTheConceptRulesAndAnIndexTaken",
+     .taken = "ALTER TABLE \"CAT_CONCEPTOS_VS_ANEXOS\" ADD COLUMN \"NOTA\" INTEGER; "
+              "UPDATE \"CAT_CONCEPTOS_VS_ANEXOS\" SET \"NOTA\" = \"ID_REGLA\"; "
+              "DROP INDEX \"IX_T_DATOS_KOR_NOCONTROL\"",
+     .table = "CAT_CONCEPTOS_VS_ANEXOS",
+     .column = "NOTA",
+     .added = true},
 };
 
 std::vector<std::tuple<TakenAway, Engine>> takenAwayCases() {
@@ -874,7 +912,9 @@ class UpgradeAfterAnotherProgramTest
 // it, a catalog's grid still opens, and the upgrade brings back what was taken (the view reads
 // again, a deleted request takes its rows along) keeping every row the database still holds; a
 // program catalog's column taken is brought back with the catalog's rows. After it the
-// database is up to date.
+// database is up to date; so is one in which another program gave a program catalog's column
+// another kind. A column another program added to a program catalog is refused as in any
+// other table, even where something else calls for the upgrade: nothing changed.
 TEST_P(UpgradeAfterAnotherProgramTest, TheUpgradeBringsBackWhatWasTakenKeepingEveryRow) {
   const QString id = QStringLiteral("ABC010101AAA-0001-32");
   cn().execute(QStringLiteral("INSERT INTO T_SOLICITUD_32 (ID_SOLICITUD, RFC) VALUES (?, ?)"),
@@ -930,6 +970,25 @@ TEST_P(UpgradeAfterAnotherProgramTest, TheUpgradeBringsBackWhatWasTakenKeepingEv
   });
   QMap<QString, QStringList> columns;
   const QMap<QString, QStringList> held = heldRows(cn(), columns);
+
+  if (c().added) {
+    const QString file = parseConnectionString(cn().connectionString()).file;
+    const QByteArray bytes = engine() == Engine::Sqlite ? bytesOf(file) : QByteArray();
+    QStringList tables = tablesOf(cn());
+    tables.sort();
+    const ToolRun r = upgradeOf(cn());
+    EXPECT_EQ(r.status, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.errors.contains(QStringLiteral("La columna %1 de la tabla %2 no existe en esta "
+                                                 "versión del programa; sus datos se perderían.")
+                                      .arg(gone, table)))
+        << r.errors.toStdString();
+    if (engine() == Engine::Sqlite) EXPECT_EQ(bytesOf(file), bytes);
+    QStringList after = tablesOf(cn());
+    after.sort();
+    EXPECT_EQ(after, tables);
+    EXPECT_EQ(heldRows(cn(), columns), held);
+    return;
+  }
 
   ToolRun r = upgradeOf(cn());
   EXPECT_EQ(r.status, 0) << r.errors.toStdString();
