@@ -67,6 +67,30 @@ runuser -u postgres -- "$pgbin/pg_ctl" -D "$pgdir/data" \
   -l "$pgdir/log" -w start >/dev/null
 # Tests reach the server through this one variable; without it they fail, never skip.
 export Q7305_TEST_PG="127.0.0.1:$port"
+
+# The tests on the X platform (whose key scheme binds more edits than offscreen's) run on a
+# virtual X server started here and stopped with the PostgreSQL server; it picks a display
+# number no other server holds and writes it to fd 3 once it takes connections.
+xdir=$(mktemp -d)
+xvfb_pid=
+stop_x() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$xdir"
+}
+trap 'stop_x; stop_pg' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xdir/display" >"$xdir/log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 300); do
+  [ -s "$xdir/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$xdir/log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$xdir/display" ] || { echo "Xvfb did not start in 30 s" >&2; exit 1; }
+# The same way as the server's: without it the tests on the X platform fail, never skip.
+export Q7305_TEST_DISPLAY=":$(cat "$xdir/display")"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$BUILD_JOBS" --timeout 600

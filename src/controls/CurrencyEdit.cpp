@@ -113,12 +113,8 @@ QString CurrencyEdit::acceptText(const QString& text) {
     showAmount();
     end(false);
   }
-  QString current = QLineEdit::text();
-  int cursor = cursorPosition();
-  if (hasSelectedText()) {
-    current.remove(selectionStart(), selectedText().size());
-    cursor = selectionStart();
-  }
+  const QString current = textWithoutSelection();
+  const int cursor = inputPosition();
   QString out;
   for (QChar c : text) {
     const QString next = current.left(cursor) + out + c + current.mid(cursor);

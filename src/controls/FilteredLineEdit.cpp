@@ -47,13 +47,14 @@ void placeCursor(QLineEdit& box, int cursor, int start, int length) {
     box.setSelection(start, length);
 }
 
-// A plain box holding another's text, cursor and selection, on which a deletion is tried: it
-// finds a word's ends as the other does, and the other stays as it was.
+// A plain box holding another's text, cursor and selection, on which an edit is tried: it takes
+// the edit as the other would (a word's ends, the platform's keys), and the other stays as it was.
 class EditTrial : public QLineEdit {
  public:
   explicit EditTrial(const QLineEdit& box) : QLineEdit(box.text()) {
     placeCursor(*this, box.cursorPosition(), box.selectionStart(), int(box.selectedText().size()));
   }
+  using QLineEdit::inputMethodEvent;
   using QLineEdit::keyPressEvent;
 };
 }  // namespace
@@ -120,11 +121,14 @@ bool FilteredLineEdit::refusesEdit(const std::function<QString()>& next) {
   return holdsRange() && !isReadOnly() && admits(text()) && !admits(next());
 }
 
-bool FilteredLineEdit::refusedKey(QKeyEvent* event) {
-  if (!refusesEdit([&] { return textAfterKey(*event); })) return false;
-  ui().beep();
-  event->accept();
-  return true;
+void FilteredLineEdit::passKey(QKeyEvent* event) {
+  if (refusesEdit([&] { return textAfterKey(*event); })) {
+    ui().beep();
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+  dropStraySelection();
 }
 
 QString FilteredLineEdit::textAfterKey(const QKeyEvent& event) {
@@ -134,11 +138,12 @@ QString FilteredLineEdit::textAfterKey(const QKeyEvent& event) {
   if (event.matches(QKeySequence::Cut)) return textWithoutSelection();
   if (event.matches(QKeySequence::DeleteEndOfLine)) return text().left(cursorPosition());
   if (event.matches(QKeySequence::DeleteCompleteLine)) return QString();
-  // Every other edit of a key that inserts nothing is a deletion of Backspace or Supr (a
-  // character, a word, the selection).
-  if (event.key() != Qt::Key_Backspace && event.key() != Qt::Key_Delete) return text();
+  // Any other key edits as a plain box takes it, whatever key the platform binds to an edit (X's
+  // scheme makes Ctrl+D a second Supr) or a plain box takes by its own (Backspace and Supr with
+  // any modifier): it is tried on a copy of the box.
   EditTrial trial(*this);
-  QKeyEvent key(QEvent::KeyPress, event.key(), event.modifiers(), event.text());
+  QKeyEvent key(QEvent::KeyPress, event.key(), event.modifiers(), event.text(),
+                event.isAutoRepeat(), event.count());
   trial.keyPressEvent(&key);
   return trial.text();
 }
@@ -171,14 +176,17 @@ QString FilteredLineEdit::textWithoutSelection() const {
   return QString(text()).remove(selectionStart(), selectedText().size());
 }
 
+int FilteredLineEdit::inputPosition() const {
+  return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void FilteredLineEdit::dropStraySelection() {
+  if (hasSelectedText() && (selectionStart() < 0 || selectionEnd() > text().size())) deselect();
+}
+
 bool FilteredLineEdit::withinLimits(const QString& text) const {
-  QString next = QLineEdit::text();
-  int at = cursorPosition();
-  if (hasSelectedText()) {
-    next.remove(selectionStart(), selectedText().size());
-    at = selectionStart();
-  }
-  next.insert(at, text);
+  QString next = textWithoutSelection();
+  next.insert(inputPosition(), text);
   if (maxLength() > 0 && next.size() > maxLength()) next.truncate(maxLength());
   if (!(amountLimit_ && Currency::beyondRange(next.trimmed())) && admits(next)) return true;
   ui().beep();
@@ -202,7 +210,7 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
   // of the box's shortcuts, or nothing.
   if (code == 0 || code >= 32) {
     if (!keyInsertsText(*event)) {
-      if (!refusedKey(event)) QLineEdit::keyPressEvent(event);
+      passKey(event);
       return;
     }
     if (code == 0) {  // several characters, or one typed with Ctrl or Meta held
@@ -240,7 +248,7 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == code && code < 32) {  // backspace, enter, escape as typed
-    if (!refusedKey(event)) QLineEdit::keyPressEvent(event);
+    passKey(event);
     return;
   }
   if (handleKey(key)) {
@@ -270,12 +278,31 @@ void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event) {
   const bool goesOn = !event->preeditString().isEmpty();
   // The composition ends (with the text the input method replaces); its selection comes
   // back, and the committed text is typed through the filter over it: a composition that
-  // ends with nothing, or whose commit the filter refuses, leaves the box as it was.
+  // ends with nothing, or whose commit the filter refuses, leaves the box as it was. Text the
+  // input method replaces goes only as an edit of the clerk's would: with nothing committed it
+  // is a deletion, tried on a copy of the box as a key is; a commit is typed over it, judged on
+  // the text it leaves as typing over a selection is.
   if (!commit.isEmpty() || event->replacementLength() != 0 || !goesOn) {
+    const int from = qMax(0, cursorPosition() + event->replacementStart());
+    const int replaced =
+        qMax(0, qMin(from + event->replacementLength(), int(text().size())) - from);
+    const bool typedOver = replaced > 0 && !commit.isEmpty();
+    bool deletes = commit.isEmpty() && event->replacementLength() != 0;
     QInputMethodEvent ending;
-    ending.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    if (deletes) {
+      ending.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+      if (refusesEdit([&] {
+            EditTrial trial(*this);
+            trial.inputMethodEvent(&ending);
+            return trial.text();
+          })) {
+        ui().beep();
+        ending.setCommitString(QString());
+        deletes = false;
+      }
+    }
     QLineEdit::inputMethodEvent(&ending);
-    if (composing_ && compositionSelectionStart_ >= 0 && event->replacementLength() == 0) {
+    if (composing_ && compositionSelectionStart_ >= 0 && !deletes && !typedOver) {
       const int start = compositionSelectionStart_;
       const int length = compositionSelectionLength_;
       if (cursorPosition() == start)
@@ -284,7 +311,17 @@ void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event) {
         setSelection(start, length);
     }
     composing_ = false;
-    if (!commit.isEmpty()) typeText(commit);
+    if (typedOver) {
+      const QString before = text();
+      const int cursor = cursorPosition();
+      const int start = selectionStart();
+      const int length = int(selectedText().size());
+      setSelection(from, replaced);
+      typeText(commit);
+      if (text() == before) placeCursor(*this, cursor, start, length);
+    } else if (!commit.isEmpty()) {
+      typeText(commit);
+    }
   }
   // QLineEdit takes the selected text out as soon as a composition shows (an edit, which
   // enables Guardar) and never brings it back: the text stays whole while the composition
@@ -321,7 +358,7 @@ void FilteredLineEdit::contextMenuEvent(QContextMenuEvent* event) {
     connect(paste, &QAction::triggered, this, [this] { pasteFiltered(); });
   }
   // The menu's edits are held as their keys are, on the text the menu was opened over: one that
-  // would be refused only beeps.
+  // would be refused only beeps; one done leaves no stray selection, as a key does.
   const auto withoutSelection = [this] { return textWithoutSelection(); };
   const struct {
     const char* name;
@@ -333,7 +370,9 @@ void FilteredLineEdit::contextMenuEvent(QContextMenuEvent* event) {
                {"edit-delete", "Delete", withoutSelection}};
   for (const auto& edit : edits) {
     QAction* action = standardAction(*menu, edit.name, edit.text);
-    if (!action || !action->isEnabled() || !refusesEdit(edit.next)) continue;
+    if (!action || !action->isEnabled()) continue;
+    connect(action, &QAction::triggered, this, [this] { dropStraySelection(); });
+    if (!refusesEdit(edit.next)) continue;
     disconnect(action, &QAction::triggered, nullptr, nullptr);
     connect(action, &QAction::triggered, this, [] { ui().beep(); });
   }

@@ -78,6 +78,10 @@ class FilteredLineEdit : public QLineEdit {
   // True when admits() refuses some texts: the clerk's deletions, cuts, Undo and Redo are then
   // held to it too (a numeric box's range).
   virtual bool holdsRange() const { return false; }
+  // What typed or pasted input meets: the text with the selection it replaces taken out, and
+  // the place in it where the input goes.
+  QString textWithoutSelection() const;
+  int inputPosition() const;
 
  private:
   // False (after a beep) when inserting `text` at the cursor breaks the amount limit or leaves
@@ -87,14 +91,18 @@ class FilteredLineEdit : public QLineEdit {
   // not (holdsRange()); a text already past it takes every edit, so that it can be put right key
   // by key. `next` is worked out only where it can matter.
   bool refusesEdit(const std::function<QString()>& next);
-  // Refuses (with a beep, accepting it) a key that inserts no text when the edit it makes would
-  // be refused.
-  bool refusedKey(QKeyEvent* event);
+  // Hands a key that inserts no text to the line edit, or refuses it (with a beep, accepting it)
+  // when the edit it makes would be refused.
+  void passKey(QKeyEvent* event);
   // What a key that inserts no text would leave, worked out before the key reaches the box.
   QString textAfterKey(const QKeyEvent& event);
   // What Undo (or Redo) would leave: tried on the box unseen, and stepped back.
   QString textAfterStep(bool redo);
-  QString textWithoutSelection() const;
+  // After Redo this Qt can report a selection that starts before the text (−1, one character):
+  // no selection of the clerk's, shown over the first character, and one the next edit takes out
+  // elsewhere than it is judged. It is dropped once the key or the menu's edit is done, the cursor
+  // left where it is.
+  void dropStraySelection();
   void typeEachCharacter(const QString& text);
   // Inserts text already made storable (`dropped`: something went, told by a beep).
   void insertStorable(const QString& text, bool dropped);

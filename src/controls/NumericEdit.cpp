@@ -18,10 +18,11 @@ void NumericEdit::setRange(double minimum, double maximum) {
 
 QString NumericEdit::acceptText(const QString& text) {
   // Digits; one decimal point when decimals are allowed; a leading minus when the
-  // range admits negatives. Anything else is dropped.
-  const QString current = QLineEdit::text();
-  const int cursor = cursorPosition();
-  bool hasPoint = current.contains(QLatin1Char('.')) && !selectedText().contains(QLatin1Char('.'));
+  // range admits negatives. Anything else is dropped. Typed over a selection, what stays is
+  // judged.
+  const QString current = textWithoutSelection();
+  const int cursor = inputPosition();
+  bool hasPoint = current.contains(QLatin1Char('.'));
   QString out;
   for (QChar c : text) {
     if (c.isDigit() && c.unicode() < 128) {

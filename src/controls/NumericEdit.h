@@ -18,9 +18,10 @@ class NumericEdit : public FilteredLineEdit {
   int decimals() const { return decimals_; }
   // Limits of the value: a key or a paste that would take it outside them is refused with a
   // beep (a range that holds 0 lets every beginning of a value within it be typed), and so is
-  // a deletion, a cut, Undo or Redo that would, from the keyboard or the box's menu. A value
-  // the program puts in (setValue, setText) is kept as it is, in range or not, and takes every
-  // deletion, so that the clerk can put it right key by key.
+  // any other edit of the clerk's that would (whatever key the platform binds to it, the box's
+  // menu, an input method), judged on the text it leaves. A value the program puts in
+  // (setValue, setText) is kept as it is, in range or not, and takes every deletion, so that
+  // the clerk can put it right key by key.
   void setRange(double minimum, double maximum);
   double minimum() const { return min_; }
   double maximum() const { return max_; }

@@ -28,13 +28,15 @@ using namespace q7305::annex;
 
 namespace {
 
-// Typed key by key, then the keys `then` (a cursor move, a deletion): what the box then shows,
-// and the beeps heard.
+// Typed key by key (over `over` where set: the value the box holds when the clerk enters it by
+// Tab, which selects it), then the keys `then` (a cursor move, a deletion): what the box then
+// shows, and the beeps heard.
 struct Typed {
   const char* keys;
   const char* shown;
   int beeps;
   std::vector<Qt::Key> then = {};
+  const char* over = nullptr;
 };
 
 struct RangeCase {
@@ -85,6 +87,14 @@ const RangeCase kCases[] = {
      "100",
      kNegative,
      {"99.5", "99.5", 1, {Qt::Key_Left, Qt::Key_Backspace}}},
+    // The minus of a value typed over the one the box holds starts it.
+    {"Anexo1YearOverAValue",
+     test::annexWindow<wAnexoHTIVA1>(),
+     {35},
+     "-32768",
+     "32767",
+     {"-32769", "-3276", 1, {}, "500"},
+     kAboveYear},
     {"Anexo2ABisYears",
      test::annexWindow<wAnexoHTIA2BIS>(),
      {8, 23},
@@ -156,10 +166,14 @@ TEST_P(NumericRanges, AValuePastEitherEndIsRefusedAtTheKey) {
   for (int field : c.fields) {
     auto* box = qobject_cast<NumericEdit*>(w->field(field));
     ASSERT_NE(box, nullptr) << field;
-    const auto type = [&](const char* keys) {
-      box->setFocus();
+    const auto type = [&](const char* keys, const char* over = nullptr) {
+      if (over) {
+        box->clearFocus();
+        box->setText(QString::fromLatin1(over));
+      }
+      box->setFocus(over ? Qt::TabFocusReason : Qt::OtherFocusReason);
       QApplication::processEvents();  // the select-all on entry
-      box->clear();
+      if (!over) box->clear();
       ui().beeps = 0;
       QTest::keyClicks(box, QString::fromLatin1(keys));
     };
@@ -171,7 +185,7 @@ TEST_P(NumericRanges, AValuePastEitherEndIsRefusedAtTheKey) {
     }
     for (const Typed& past : {c.below, c.above}) {
       SCOPED_TRACE(testing::Message() << "field " << field << ": " << past.keys);
-      type(past.keys);
+      type(past.keys, past.over);
       for (const Qt::Key key : past.then) QTest::keyClick(box, key);
       EXPECT_EQ(box->text(), QString::fromLatin1(past.shown));
       EXPECT_EQ(ui().beeps, past.beeps);

@@ -10,7 +10,10 @@
 #include <QTableView>
 #include <QTest>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "base/StorableText.h"
 #include "base/UiServices.h"
@@ -606,22 +609,41 @@ TEST_F(EditControlsTest, NumericEditRefusesInputPastItsRange) {
   QTest::keyClicks(&n, QStringLiteral("25"));
   EXPECT_EQ(n.text(), QStringLiteral("25"));
 
-  // A deletion that would leave a value past the range is refused as a key is, whatever its road
-  // (a key, a cut, the box's own menu), and before it is made: text, cursor and selection as
-  // they were, nothing copied, nothing told as changed, and nothing left that Redo could apply.
-  // Over the point, 99.5 would read 995; over the sign, -32768 would read 32768.
-  enum class At { After, Before, Selected };  // where the cursor is, against the character
+  // An edit that would leave a value past the range is refused as a key is, whatever its road
+  // (a key, whatever the platform binds to it, a cut, the box's own menu, an input method), and
+  // before it is made: text, cursor and selection as they were, nothing copied, nothing told as
+  // changed, and nothing left that Redo could apply. Over the point, 99.5 would read 995; over
+  // the sign, -32768 would read 32768.
+  enum class At {  // where the cursor is, against the character
+    After,
+    Before,
+    Selected,
+    Undone,  // the program put the value in without it, the clerk typed it: Undo takes it out
+    Redone,  // the clerk took it out, then Undo, before the range came: Redo takes it out
+  };
   const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    return [k, mods](NumericEdit& box) { QTest::keyClick(&box, k, mods); };
+    return [k, mods](QLineEdit& box) { QTest::keyClick(&box, k, mods); };
   };
   const auto menu = [](const char* text) {
-    return [text](NumericEdit& box) { chooseFromMenu(box, QLineEdit::tr(text)); };
+    return [text](QLineEdit& box) { chooseFromMenu(box, QLineEdit::tr(text)); };
   };
-  const struct {
-    const char* name;
+  // An input method's replacement of the character before the cursor: with nothing committed,
+  // and with a digit.
+  const auto replaced = [](const char* commit) {
+    return [commit](QLineEdit& box) {
+      QInputMethodEvent event;
+      event.setCommitString(QString::fromLatin1(commit), -1, 1);
+      QApplication::sendEvent(&box, &event);
+    };
+  };
+  struct Road {
+    std::string name;
     At at;
-    std::function<void(NumericEdit&)> edit;
-  } roads[] = {
+    std::function<void(QLineEdit&)> edit;
+    // A key a plain box may take as no edit of this text (Alt+Supr): refused only when it edits.
+    bool mayDoNothing = false;
+  };
+  std::vector<Road> roads = {
       {"Backspace", At::After, key(Qt::Key_Backspace)},
       {"Supr", At::Before, key(Qt::Key_Delete)},
       {"Ctrl+Backspace", At::After, key(Qt::Key_Backspace, Qt::ControlModifier)},
@@ -630,7 +652,47 @@ TEST_F(EditControlsTest, NumericEditRefusesInputPastItsRange) {
       {"Shift+Supr", At::Selected, key(Qt::Key_Delete, Qt::ShiftModifier)},
       {"menu Cut", At::Selected, menu("Cu&t")},
       {"menu Delete", At::Selected, menu("Delete")},
+      {"menu Undo", At::Undone, menu("&Undo")},
+      {"menu Redo", At::Redone, menu("&Redo")},
+      {"input method's deletion", At::After, replaced("")},
+      {"input method's digit", At::After, replaced("7")},
   };
+  // Every key this platform binds to a deletion, a cut, Undo or Redo (X's scheme binds Ctrl+D
+  // to Supr, offscreen's does not)...
+  const struct {
+    QKeySequence::StandardKey standard;
+    const char* name;
+    At at;
+  } bound[] = {
+      {QKeySequence::Delete, "Delete", At::Before},
+      {QKeySequence::Backspace, "Backspace", At::After},
+      {QKeySequence::DeleteStartOfWord, "DeleteStartOfWord", At::After},
+      {QKeySequence::DeleteEndOfWord, "DeleteEndOfWord", At::Before},
+      {QKeySequence::Cut, "Cut", At::Selected},
+      {QKeySequence::Undo, "Undo", At::Undone},
+      {QKeySequence::Redo, "Redo", At::Redone},
+  };
+  for (const auto& b : bound)
+    for (const QKeySequence& k : QKeySequence::keyBindings(b.standard))
+      roads.push_back({k.toString().toStdString() + " (" + b.name + ")", b.at,
+                       key(k[0].key(), k[0].keyboardModifiers())});
+  // ... and Backspace and Supr with every modifier and pair of them, which a plain box takes by
+  // the key itself (Shift+Backspace deletes as Backspace does), unless Undo or Redo names them.
+  const Qt::KeyboardModifiers modifiers[] = {Qt::ShiftModifier, Qt::ControlModifier,
+                                             Qt::AltModifier, Qt::MetaModifier};
+  std::vector<Qt::KeyboardModifiers> held(std::begin(modifiers), std::end(modifiers));
+  for (size_t i = 0; i < std::size(modifiers); ++i)
+    for (size_t j = i + 1; j < std::size(modifiers); ++j)
+      held.push_back(modifiers[i] | modifiers[j]);
+  for (const Qt::Key k : {Qt::Key_Backspace, Qt::Key_Delete})
+    for (const Qt::KeyboardModifiers mods : held) {
+      const QKeySequence pressed(QKeyCombination(mods, k));
+      if (QKeySequence::keyBindings(QKeySequence::Undo).contains(pressed) ||
+          QKeySequence::keyBindings(QKeySequence::Redo).contains(pressed))
+        continue;
+      roads.push_back({pressed.toString().toStdString(),
+                       k == Qt::Key_Backspace ? At::After : At::Before, key(k, mods), true});
+    }
   const struct {
     const char* typed;
     int at;  // the character deleted
@@ -639,18 +701,42 @@ TEST_F(EditControlsTest, NumericEditRefusesInputPastItsRange) {
     int decimals;
   } values[] = {{"99.5", 2, 0, 100, 1}, {"-32768", 0, -32768, 32767, 0}};
   for (const auto& v : values) {
-    for (const auto& road : roads) {
+    for (const Road& road : roads) {
       SCOPED_TRACE(testing::Message() << v.typed << ", " << road.name);
       NumericEdit box;
       box.setDecimals(v.decimals);
       box.setRange(v.minimum, v.maximum);
       const QString typed = QString::fromLatin1(v.typed);
-      QTest::keyClicks(&box, typed);
+      QString without = typed;
+      without.remove(v.at, 1);
+      if (road.at == At::Undone) {
+        box.setText(without);
+        box.setCursorPosition(v.at);
+        QTest::keyClicks(&box, typed.mid(v.at, 1));
+      } else if (road.at == At::Redone) {
+        box.setRange(-1e6, 1e6);
+        QTest::keyClicks(&box, typed);
+        box.setCursorPosition(v.at);
+        QTest::keyClick(&box, Qt::Key_Delete);
+        ASSERT_EQ(box.text(), without);
+        box.undo();
+        box.setRange(v.minimum, v.maximum);
+      } else {
+        QTest::keyClicks(&box, typed);
+        if (road.at == At::Selected)
+          box.setSelection(v.at, 1);
+        else
+          box.setCursorPosition(road.at == At::After ? v.at + 1 : v.at);
+      }
       ASSERT_EQ(box.text(), typed);
-      if (road.at == At::Selected)
-        box.setSelection(v.at, 1);
-      else
-        box.setCursorPosition(road.at == At::After ? v.at + 1 : v.at);
+      // Whether a plain box would edit this text with the key at all.
+      bool edits = true;
+      if (road.mayDoNothing) {
+        QLineEdit plain(typed);
+        plain.setCursorPosition(box.cursorPosition());
+        road.edit(plain);
+        edits = plain.text() != typed;
+      }
       const int cursor = box.cursorPosition();
       const QString selected = box.selectedText();
       QApplication::clipboard()->setText(QStringLiteral("7"));
@@ -662,14 +748,116 @@ TEST_F(EditControlsTest, NumericEditRefusesInputPastItsRange) {
       EXPECT_EQ(box.selectedText(), selected);
       EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("7"));
       EXPECT_EQ(changed.count(), 0);
-      EXPECT_EQ(ui().beeps, 1);
-      // Undo takes the typing away and Redo brings it back, nothing more.
+      EXPECT_EQ(ui().beeps, edits ? 1 : 0);
+      // Nothing for Redo; where the clerk typed the value, Undo takes the typing away and Redo
+      // brings it back, nothing more.
+      if (road.at == At::Undone || road.at == At::Redone) continue;
+      QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+      EXPECT_EQ(box.text(), typed);
       QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
       EXPECT_EQ(box.text(), QString());
       QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
       EXPECT_EQ(box.text(), typed);
-      EXPECT_EQ(ui().beeps, 1);
+      EXPECT_EQ(ui().beeps, edits ? 1 : 0);
     }
+  }
+}
+
+// A key typed or pasted into a numeric box is judged on the text it leaves, which is the text the
+// box then shows: after Redo, whose selection this Qt reports as starting before the text, and
+// over a selection, where a minus goes only at the start of what stays (as in an amount box).
+TEST_F(EditControlsTest, NumericEditJudgesAKeyOnTheTextItLeaves) {
+  const auto typed = [](QLineEdit& box) { QTest::keyClicks(&box, QStringLiteral("8")); };
+  const struct {
+    const char* name;
+    bool menuRedo;
+    std::function<void(QLineEdit&)> edit;
+  } afterRedo[] = {
+      {"typed", false, typed},
+      {"pasted", false,
+       [](QLineEdit& box) {
+         QApplication::clipboard()->setText(QStringLiteral("8"));
+         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"typed after the menu's Redo", true, typed},
+  };
+  for (const auto& road : afterRedo) {
+    SCOPED_TRACE(road.name);
+    NumericEdit box;
+    box.setDecimals(2);
+    box.setRange(0, 100);
+    QTest::keyClicks(&box, QStringLiteral("49.86"));
+    QTest::keyClick(&box, Qt::Key_Left);
+    QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(&box, QStringLiteral("5"));
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Home);
+    if (road.menuRedo)
+      chooseFromMenu(box, QLineEdit::tr("&Redo"));
+    else
+      QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(box.text(), QStringLiteral("49.56"));
+    ui().reset();
+    road.edit(box);
+    EXPECT_EQ(box.text(), QStringLiteral("49.586"));
+    EXPECT_EQ(ui().beeps, 0);
+  }
+
+  // An input method's replacement that leaves a value within the range is taken: the 5 of 99.5
+  // taken out, or replaced by a 7.
+  for (const char* commit : {"", "7"}) {
+    SCOPED_TRACE(testing::Message() << "input method's replacement by \"" << commit << '"');
+    NumericEdit box;
+    box.setDecimals(1);
+    box.setRange(0, 100);
+    QTest::keyClicks(&box, QStringLiteral("99.5"));
+    QSignalSpy changed(&box, &FilteredLineEdit::changed);
+    ui().reset();
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromLatin1(commit), -1, 1);
+    QApplication::sendEvent(&box, &event);
+    EXPECT_EQ(box.text(), QStringLiteral("99.") + QString::fromLatin1(commit));
+    EXPECT_EQ(box.cursorPosition(), box.text().size());
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(ui().beeps, 0);
+  }
+
+  const struct {
+    double value;
+    int start;  // the selection, or the cursor where `length` is 0
+    int length;
+    const char* keys;
+    bool pasted;
+    const char* leaves;
+  } minus[] = {
+      {500, 0, 6, "-250", false, "-250"},
+      {-500, 0, 7, "-250", false, "-250"},
+      {500, 0, 6, "-250", true, "-250"},
+      // Inside the digits, after them, or over a selection after the start: dropped as ever.
+      {500, 1, 0, "-", false, "500.00"},
+      {500, 6, 0, "-", false, "500.00"},
+      {500, 1, 2, "-", false, "500.00"},
+  };
+  for (const auto& m : minus) {
+    SCOPED_TRACE(testing::Message() << m.value << " [" << m.start << ", " << m.length << "] "
+                                    << m.keys << (m.pasted ? " pasted" : ""));
+    NumericEdit box;
+    box.setDecimals(2);
+    box.setRange(-1000, 1000);
+    box.setValue(m.value);
+    if (m.length > 0)
+      box.setSelection(m.start, m.length);
+    else
+      box.setCursorPosition(m.start);
+    ui().reset();
+    if (m.pasted) {
+      QApplication::clipboard()->setText(QString::fromLatin1(m.keys));
+      QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(&box, QString::fromLatin1(m.keys));
+    }
+    EXPECT_EQ(box.text(), QString::fromLatin1(m.leaves));
+    EXPECT_EQ(ui().beeps, 0);
   }
 }
 
