@@ -241,9 +241,9 @@ bool GridModel::setPendingValue(int row, int column, const QVariant& value) {
 }
 
 namespace {
-DbError changedByAnotherUser() {
+DbError changedByAnotherUser(RowStore store = RowStore::Save) {
   return DbError(kRowChangedByAnotherUser, QStringLiteral("DataGrid"),
-                 rowChangedByAnotherUserText(RowStore::Save));
+                 rowChangedByAnotherUserText(store));
 }
 }  // namespace
 
@@ -522,14 +522,18 @@ void GridModel::deleteRows(std::vector<int> rows) {
   if (!source_) return;
   std::sort(rows.begin(), rows.end(), std::greater<int>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // A row in edit shows the record its edit started on, found by its key: where another user
+  // deleted that record or changed its key, its line holds another record, which stays.
+  if (editing_ && !editIsNew_ && !editKey_.isEmpty() &&
+      std::find(rows.begin(), rows.end(), editRow_) != rows.end() &&
+      !source_->holdsKey(editRow_, editKey_))
+    throw changedByAnotherUser(RowStore::Delete);
   for (int r : rows) {
     // The row is read first, so that its delete changes the count by exactly one.
     if (r >= 0 && r < knownRows_) source_->value(r, 0);
     // Rows chosen by their places among rows read before: the places may hold other rows now,
     // read again before the delete or by this reading of a row not read yet.
-    if (source_->rowsVersion() != shownRowsVersion_)
-      throw DbError(kRowChangedByAnotherUser, QStringLiteral("DataGrid"),
-                    rowChangedByAnotherUserText(RowStore::Delete));
+    if (source_->rowsVersion() != shownRowsVersion_) throw changedByAnotherUser(RowStore::Delete);
     syncRowCount();
     if (r < 0 || r >= knownRows_) continue;
     if (editing_ && !editIsNew_ && editRow_ == r) cancelPending();

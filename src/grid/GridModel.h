@@ -125,7 +125,9 @@ class GridModel : public QAbstractTableModel {
   void restorePending(const PendingState& state);
   // Deletes data rows (highest first); throws DbError at the first failure,
   // with the rows deleted until then gone. Rows chosen among rows the source has read again
-  // since the views last showed them all are not deleted: kRowChangedByAnotherUser.
+  // since the views last showed them all are not deleted: kRowChangedByAnotherUser; nor is any
+  // row when the row in edit is among them and its line no longer holds its key (its record
+  // deleted or given another key by another user while the edit was kept).
   void deleteRows(std::vector<int> rows);
 
   // Cells. value(): typed by kind (pending text converted); text(): the text a

@@ -35,6 +35,8 @@ class GridSource {
   // now (-1 when none does); a source read on demand reads on until it finds it.
   virtual QVariantList rowKey(int /*row*/) const { return {}; }
   virtual int rowOfKey(const QVariantList& /*key*/) const { return -1; }
+  // Whether `row` holds `key` now (false for a source without a key).
+  virtual bool holdsKey(int /*row*/, const QVariantList& /*key*/) const { return false; }
 
   // Rows delivered so far.
   virtual int rowCount() const = 0;

@@ -56,16 +56,29 @@ int RecordsetGridSource::rowOfKey(const QVariantList& key) const {
       }
       fieldsFound = rs_->fieldsVersion();
     }
-    bool same = true;
-    for (qsizetype i = 0; same && i < key.size(); ++i) {
-      const QVariant& v = rs_->value(row, fields[size_t(i)]);
-      same = v.metaType() == key[i].metaType() && !v.isNull() && !key[i].isNull()
-                 ? v == key[i]
-                 : rs_->sameStored(fields[size_t(i)], v, key[i]);
-    }
-    if (same) return row;
+    if (sameKey(row, fields, key)) return row;
   }
   return -1;
+}
+
+bool RecordsetGridSource::holdsKey(int row, const QVariantList& key) const {
+  // The row read first (its reading may bring other fields), and every key column found.
+  if (key.isEmpty() || rowKey(row).size() != key.size()) return false;
+  std::vector<int> fields;
+  for (const QString& name : rs_->keyColumns()) fields.push_back(rs_->fieldIndex(name));
+  return sameKey(row, fields, key);
+}
+
+bool RecordsetGridSource::sameKey(int row, const std::vector<int>& fields,
+                                  const QVariantList& key) const {
+  for (qsizetype i = 0; i < key.size(); ++i) {
+    const QVariant& v = rs_->value(row, fields[size_t(i)]);
+    const bool same = v.metaType() == key[i].metaType() && !v.isNull() && !key[i].isNull()
+                          ? v == key[i]
+                          : rs_->sameStored(fields[size_t(i)], v, key[i]);
+    if (!same) return false;
+  }
+  return true;
 }
 
 int RecordsetGridSource::rowCount() const { return rs_ && rs_->isOpen() ? rs_->recordCount() : 0; }

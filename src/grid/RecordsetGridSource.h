@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "grid/GridSource.h"
 
@@ -25,6 +26,7 @@ class RecordsetGridSource : public GridSource {
   int rowsVersion() const override;
   QVariantList rowKey(int row) const override;
   int rowOfKey(const QVariantList& key) const override;
+  bool holdsKey(int row, const QVariantList& key) const override;
   int rowCount() const override;
   QVariant value(int row, int field) const override;
   bool editable() const override { return editable_; }
@@ -37,6 +39,8 @@ class RecordsetGridSource : public GridSource {
   Recordset* recordset() const { return rs_; }
 
  private:
+  // Whether the row read at `row` holds `key` in the key's `fields`.
+  bool sameKey(int row, const std::vector<int>& fields, const QVariantList& key) const;
   std::unique_ptr<Recordset> owned_;
   Recordset* rs_;
   bool editable_;

@@ -1178,6 +1178,136 @@ TEST_P(DataGridDbTest, ARowInEditOrChosenKeepsItsRecordWhenTheRowsAreReadAgain) 
   EXPECT_EQ(stored, expected);
 }
 
+// After one refusal for another user's change in the session, a row is typed; another user
+// deletes its record or changes its key, and another program adds a column. The store is
+// refused (3197) and the row stays in edit as typed, on its line, which holds another record
+// now. A delete takes the records its lines show, by their keys, or nothing: Supr on the kept
+// row, alone or among other rows, is refused after the question with one box, nothing deleted,
+// the rows read again as stored and the edit ended. Supr on another row, or after Esc (on the
+// server, where Esc shows the rows as stored), deletes the record that line shows; so does
+// Supr on a row in edit whose record is stored, or only changed by another user.
+TEST_P(DataGridDbTest, ADeleteTakesOnlyTheRecordsItsRowsShow) {
+  enum class Meanwhile { Nothing, Changed, Deleted, Rekeyed };
+  struct Case {
+    const char* name;
+    Meanwhile meanwhile;
+    bool store;               // the store tried (with the column added) before the Supr
+    bool esc;                 // Esc on the row before the Supr
+    std::vector<int> chosen;  // lines selected for the Supr (the row typed is the third)
+    bool refused;             // one of them shows a record no longer stored
+  };
+  const Case cases[] = {
+      {"the kept row of a deleted record", Meanwhile::Deleted, true, false, {2}, true},
+      {"the kept row of a re-keyed record", Meanwhile::Rekeyed, true, false, {2}, true},
+      {"several rows with the kept one", Meanwhile::Deleted, true, false, {1, 2, 3}, true},
+      {"another row while the kept one stays", Meanwhile::Deleted, true, false, {4}, false},
+      {"the kept row after Esc", Meanwhile::Deleted, true, true, {2}, false},
+      {"the re-keyed row after Esc", Meanwhile::Rekeyed, true, true, {2}, false},
+      {"a row in edit whose record is stored", Meanwhile::Nothing, false, false, {2}, false},
+      {"a row another user changed", Meanwhile::Changed, true, false, {2}, false}};
+  const QString question = QStringLiteral("Se eliminará(n) %1 registro(s). ¿ Esta seguro ?");
+  const QString refusedDelete = QStringLiteral(
+      "No se pudo eliminar el registro.\r\n\r\nEl registro fue modificado o eliminado por otro "
+      "usuario; no se eliminó nada.");
+  const QString refusedStore = QStringLiteral(
+      "No se pudo guardar el registro.\r\n\r\nEl registro fue modificado o eliminado por otro "
+      "usuario; no se guardó nada.");
+  Connection other;
+  other.open(cn().connectionString());
+  const auto storedIds = [&] {
+    Recordset rs;
+    rs.open(other, QStringLiteral("SELECT ID_REMANENTE FROM T_REMANENTES ORDER BY NO_CONTROL"));
+    QStringList out;
+    for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
+    return out;
+  };
+  const auto shownIds = [&] {
+    QStringList out;
+    for (int r = 0; r < grid->rows(); ++r) out << grid->cellText(r, kIdRemanente);
+    return out;
+  };
+  const auto boxes = [this] {
+    QStringList out;
+    for (const auto& m : ui().messages) out << m.text;
+    return out;
+  };
+  grid->error = nullptr;  // the grid's own boxes
+  int columns = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    cn().execute(QStringLiteral("DELETE FROM T_REMANENTES"));
+    fill(6);
+    bindOrderedBy(QStringLiteral("NO_CONTROL"));
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
+    // The earlier refusal: another user's amount in the row typed, then the row stored.
+    grid->setRow(0);
+    grid->setCellValue(kHistorico, QStringLiteral("50"));
+    other.execute(QStringLiteral("UPDATE T_REMANENTES SET HISTORICO = 9 WHERE NO_CONTROL = ?"),
+                  {QStringLiteral("C00000")});
+    EXPECT_FALSE(grid->update());
+    ASSERT_TRUE(grid->update()) << boxes().join(u'|').toStdString();
+    grid->setRow(2);
+    grid->setCellValue(kHistorico, QStringLiteral("77"));
+    const QString typedId = grid->cellText(2, kIdRemanente);
+    const QString control2 = QStringLiteral("C00002");
+    if (k.meanwhile == Meanwhile::Changed)
+      other.execute(QStringLiteral("UPDATE T_REMANENTES SET HISTORICO = 8 WHERE NO_CONTROL = ?"),
+                    {control2});
+    if (k.meanwhile == Meanwhile::Deleted)
+      other.execute(QStringLiteral("DELETE FROM T_REMANENTES WHERE NO_CONTROL = ?"), {control2});
+    if (k.meanwhile == Meanwhile::Rekeyed)  // its place in the order of NO_CONTROL kept
+      other.execute(QStringLiteral("UPDATE T_REMANENTES SET ID_REMANENTE = ID_REMANENTE + 100000 "
+                                   "WHERE NO_CONTROL = ?"),
+                    {control2});
+    const bool gone = k.meanwhile == Meanwhile::Deleted || k.meanwhile == Meanwhile::Rekeyed;
+    if (k.store) {
+      other.execute(QStringLiteral(R"(ALTER TABLE "T_REMANENTES" ADD COLUMN "OTRA%1" VARCHAR(10))")
+                        .arg(++columns));
+      ui().reset();
+      ui().answers = {MsgAnswer::Yes};
+      EXPECT_FALSE(grid->update());
+      EXPECT_EQ(boxes(), QStringList{refusedStore});
+      ASSERT_TRUE(grid->isEditing());
+      EXPECT_EQ(grid->cellText(grid->row(), kIdRemanente), typedId);
+      EXPECT_EQ(grid->cellText(grid->row(), kHistorico), QStringLiteral("77"));
+    }
+    if (k.esc) {
+      grid->cancelUpdate();
+      if (engine() == Engine::Postgres) EXPECT_EQ(shownIds(), storedIds());
+    }
+    // The records the chosen lines show, by their keys: deleted when all of them are stored.
+    const QStringList before = storedIds();
+    QStringList expected = before;
+    bool takes = true;
+    for (int r : k.chosen) {
+      const QString id = grid->cellText(r, kIdRemanente);
+      takes = takes && before.contains(id);
+      expected.removeAll(id);
+    }
+    if (!takes) expected = before;
+    // On the file the line still shows the gone record after Esc, until the rows are read again.
+    EXPECT_EQ(!takes, k.refused || (k.esc && engine() == Engine::Sqlite));
+    // A gone row left in edit is stored again as the delete moves the current line off it.
+    const bool keptLeft =
+        grid->isEditing() && gone && std::count(k.chosen.begin(), k.chosen.end(), grid->row()) == 0;
+    grid->clearSelection();
+    for (int r : k.chosen) grid->selectRow(r);
+    ui().reset();
+    ui().answers = {MsgAnswer::Yes};
+    QTest::keyClick(grid->view(), Qt::Key_Delete);
+    QStringList told{question.arg(k.chosen.size())};
+    if (!takes) told << refusedDelete;
+    if (keptLeft) told << refusedStore;
+    EXPECT_EQ(boxes(), told);
+    EXPECT_EQ(storedIds(), expected);
+    if (!takes) {
+      EXPECT_FALSE(grid->isEditing());
+      EXPECT_EQ(shownIds(), expected);
+    }
+  }
+}
+
 // The grid's own readings, where nobody else changed anything, refuse nothing: after a store
 // whose follow-up refused it (the rows read again), the row's retry and a delete go through.
 TEST_P(DataGridDbTest, AfterAStoreUndoneTheEditAndADeleteGoThrough) {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -583,9 +584,11 @@ TEST_P(AnexoHTIVAATest, AddedRowsStandWhereAReadingAgainPutsThem) {
 // the row then shows as read again with the name typed. Another user's change meanwhile in
 // what the store compares (the amount read together with the name, the name itself) or a
 // delete of the row is told as such, the server's refusal or not, before anything is stored;
-// the next try stores the name over the other user's amount or name, and a deleted row stays
-// in edit, refused. The rows read after a change, a reading again and a new window show every
-// row.
+// the next try stores the name over the other user's amount or name, and a row deleted or
+// given another RFC stays in edit, refused. A delete of that row takes nothing (one box after
+// the question, the retention now at its place still stored, the rows shown as stored); after
+// Esc it takes the retention its line shows. The rows read after a change, a reading again and
+// a new window show every row.
 TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
   storeMany();
   Connection other;
@@ -672,23 +675,35 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
     EXPECT_EQ(shownRfcs(g), storedRfcs());
   }
   {
-    // Another user's name in the very cell typed, or another user's delete of the row, with
-    // the column; or the column alone. The rows past the first page not read yet.
-    enum class Meanwhile { Nothing, SameCell, Deleted };
-    const std::pair<Meanwhile, const char*> cases[] = {{Meanwhile::Nothing, "DDD010101DD1"},
-                                                       {Meanwhile::SameCell, "EEE010101EE1"},
-                                                       {Meanwhile::Deleted, "FFF010101FF1"}};
-    for (const auto& [meanwhile, rfc] : cases)
+    // Another user's name in the very cell typed, or another user's delete of the row or change
+    // of its RFC, with the column; or the column alone. The rows past the first page not read
+    // yet.
+    enum class Meanwhile { Nothing, SameCell, Deleted, Rekeyed, Redated };
+    struct Case {
+      const char* name;
+      Meanwhile meanwhile;
+      const char* rfc;
+      bool esc;  // for a row gone: Esc on it before the Supr
+    };
+    const Case cases[] = {
+        {"an edit after the change alone", Meanwhile::Nothing, "DDD010101DD1", false},
+        {"another user's name in the cell typed", Meanwhile::SameCell, "EEE010101EE1", false},
+        {"another user's delete of the row", Meanwhile::Deleted, "KKK010101KK1", false},
+        {"another user's change of the row's RFC", Meanwhile::Rekeyed, "GGG010101GG1", false},
+        {"another user's change of the row's date", Meanwhile::Redated, "III010101II1", false},
+        {"another user's delete of the row, then Esc", Meanwhile::Deleted, "HHH010101HH1", true}};
+    for (const Case& k : cases)
       other.execute(QStringLiteral("INSERT INTO T_ANEXO_HTIVAA (ID_SOLICITUD, RFC_RET, "
                                    "NOMBRE_RET, IMPORTE_RET, FECHA_RET) VALUES (?, ?, 'R', ?, ?)"),
-                    {gsIdSolicitud, QString::fromLatin1(rfc), Currency::fromUnits(1).toVariant(),
+                    {gsIdSolicitud, QString::fromLatin1(k.rfc), Currency::fromUnits(1).toVariant(),
                      QDate(2009, 5, 1)});
     g->requery();
-    for (const auto& [meanwhile, rfc] : cases) {
-      SCOPED_TRACE(meanwhile == Meanwhile::Nothing    ? "an edit after the change alone"
-                   : meanwhile == Meanwhile::SameCell ? "another user's name in the cell typed"
-                                                      : "another user's delete of the row");
-      const QString key = QString::fromLatin1(rfc);
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.name);
+      const Meanwhile meanwhile = k.meanwhile;
+      const bool gone = meanwhile == Meanwhile::Deleted || meanwhile == Meanwhile::Rekeyed ||
+                        meanwhile == Meanwhile::Redated;
+      const QString key = QString::fromLatin1(k.rfc);
       const auto storedNames = [&] {
         Recordset rs;
         rs.open(other, QStringLiteral("SELECT NOMBRE_RET FROM T_ANEXO_HTIVAA WHERE RFC_RET = ?"),
@@ -707,6 +722,13 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
             {key});
       if (meanwhile == Meanwhile::Deleted)
         other.execute(QStringLiteral("DELETE FROM T_ANEXO_HTIVAA WHERE RFC_RET = ?"), {key});
+      // A new RFC, or date (the key's last column), that keeps the retention at its place.
+      if (meanwhile == Meanwhile::Rekeyed)
+        other.execute(QStringLiteral("UPDATE T_ANEXO_HTIVAA SET RFC_RET = ? WHERE RFC_RET = ?"),
+                      {key.left(11) + QStringLiteral("9"), key});
+      if (meanwhile == Meanwhile::Redated)
+        other.execute(QStringLiteral("UPDATE T_ANEXO_HTIVAA SET FECHA_RET = ? WHERE RFC_RET = ?"),
+                      {QDate(2009, 5, 2), key});
       const int rows = rowsStored();
       g->setRow(r);
       g->setCellValue(NOMBRE, QStringLiteral("MIO"));
@@ -722,7 +744,10 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
       else
         EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
       EXPECT_EQ(rowsStored(), rows);
-      EXPECT_EQ(storedNames(), meanwhile == Meanwhile::Deleted ? QStringList()
+      // Under the row's RFC: nothing, or the other user's re-dated retention as it stored it.
+      const QStringList goneNames =
+          meanwhile == Meanwhile::Redated ? QStringList{QStringLiteral("R")} : QStringList();
+      EXPECT_EQ(storedNames(), gone ? goneNames
                                : meanwhile == Meanwhile::SameCell
                                    ? QStringList{QStringLiteral("OTRO")}
                                    : QStringList{QStringLiteral("R")});
@@ -731,13 +756,56 @@ TEST_P(AnexoHTIVAATest, RowsAreStoredAndReadWhileAnotherProgramAddsColumns) {
       EXPECT_EQ(g->cellText(g->row(), NOMBRE), QStringLiteral("MIO"));
       ui().reset();
       ui().answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::Yes};
-      if (meanwhile == Meanwhile::Deleted) {
+      if (gone) {
         // Refused again, nothing stored, until the clerk drops it.
         EXPECT_FALSE(g->update());
         EXPECT_TRUE(last().endsWith(rowChangedByAnotherUserText())) << last().toStdString();
-        EXPECT_EQ(storedNames(), QStringList());
+        EXPECT_EQ(storedNames(), goneNames);
         EXPECT_EQ(rowsStored(), rows);
-        g->cancelUpdate();
+        const int at = g->row();
+        const QStringList before = storedRfcs();
+        if (k.esc) {
+          g->cancelUpdate();
+          EXPECT_EQ(shownRfcs(g), before);
+        }
+        // The row selected, Supr, Sí: the row shows a retention no longer stored, and the one
+        // at its place now stays; after Esc the retention its line shows is deleted.
+        const QString shown = g->cellText(at, RFC);
+        const QString refused = QStringLiteral(
+            "\r\nCodigo: 3197\r\nEl registro fue modificado o eliminado por otro usuario; no se "
+            "eliminó nada.");
+        const auto suprOnIt = [&] {
+          g->clearSelection();
+          g->selectRow(at);
+          ui().reset();
+          ui().answers = {MsgAnswer::Yes};
+          QTest::keyClick(g->view(), Qt::Key_Delete);
+          ASSERT_EQ(ui().messages.size(), 2u) << texts().join(u'|').toStdString();
+          EXPECT_EQ(ui().messages[0].text,
+                    QStringLiteral("Se eliminará(n) 1 registro(s). ¿ Esta seguro ?"));
+        };
+        suprOnIt();
+        if (!k.esc) {
+          EXPECT_EQ(shown, key);
+          EXPECT_TRUE(last().endsWith(refused)) << last().toStdString();
+          EXPECT_EQ(storedRfcs(), before);
+          EXPECT_EQ(rowsStored(), rows);
+          EXPECT_FALSE(g->isEditing());
+        } else {
+          // On the file the rows the store read again with the other columns are not taken
+          // as shown: the first delete is refused and reads them again.
+          if (GetParam() == Engine::Sqlite) {
+            EXPECT_TRUE(last().endsWith(refused)) << last().toStdString();
+            EXPECT_EQ(storedRfcs(), before);
+            EXPECT_EQ(g->cellText(at, RFC), shown);
+            suprOnIt();
+          }
+          EXPECT_EQ(last(), QStringLiteral("El registro seleccionado se eliminó correctamente."));
+          QStringList left = before;
+          left.removeOne(shown);
+          EXPECT_EQ(storedRfcs(), left);
+          EXPECT_EQ(rowsStored(), rows - 1);
+        }
       } else {
         // Stored as the clerk decided, having seen the other user's name.
         EXPECT_TRUE(g->update()) << texts().join(u'|').toStdString();
