@@ -345,11 +345,11 @@ void wSolicitudBase::ps_Exportar(const QString& fmt) {
     try {
       Recordset rs;
       rs.open(gcnConexion, sql, params, QStringLiteral("fg_ExportarSolicitudes"));
-      writeListExport(archivo, rs);
-      // The header is written; an empty result is still a failed export.
+      // An empty result is a failed export, decided before the chosen file is touched.
       if (rs.recordCount() == 0)
         throw DbError(Recordset::kNoCurrentRecord, QStringLiteral("fg_ExportarSolicitudes"),
                       QStringLiteral("No hay ningún registro actual."));
+      writeListExport(archivo, rs);
       ok = true;
     } catch (...) {
       sg_MostrarError(QStringLiteral("fg_ExportarSolicitudes..."));

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "annexes/OtherClerk.h"
@@ -25,6 +26,7 @@
 #include "register/RequestListSource.h"
 #include "register/wRegistroFolioKOR.h"
 #include "request/RequestFileReader.h"
+#include "support/FullDisk.h"
 
 namespace q7305::test {
 namespace {
@@ -758,21 +760,75 @@ TEST_P(RegisterDbTest, ExportWritesTheListedRowsInTheFixedColumns) {
   EXPECT_EQ(g->column(9).caption, QStringLiteral("FECHA DE PRESENTACIÓN"));
 }
 
-TEST_P(RegisterDbTest, ExportOfAListThatEmptiedMeanwhileFails) {
+// The list exported over a file the clerk already has replaces it only when the export succeeds:
+// after another clerk deleted every listed request, or on a disk that takes no more, the export
+// fails (the error, then its end) and the file keeps what it held; the requests left after
+// another clerk deleted one of them replace it.
+TEST_P(RegisterDbTest, AnExportThatFailsLeavesTheChosenFileAsItWas) {
+  const QString kD32 = QStringLiteral("DDD010101DDD010420231000032");
+  const QByteArray anterior = "\"ID_SOLICITUD|\"\r\nLISTA ANTERIOR|1\r\n";
+  const QString path = programDir() + QStringLiteral("/SOLICITUDES/lista.TXT");
   QDir(programDir()).mkpath(QStringLiteral("SOLICITUDES"));
-  auto w = listed(QStringLiteral("ADMINISTRACION"));
-  w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?"),
-                           {QStringLiteral("BBB010101BBB")});
-  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32"));
-  const QString path = programDir() + QStringLiteral("/SOLICITUDES/vacia.TXT");
-  ui().fileNames = {path};
-  w->ps_EjecutaProcesos(11);
-  ASSERT_EQ(ui().messages.size(), 2u);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_ExportarSolicitudes......"));
-  EXPECT_EQ(ui().messages[1].text, QStringLiteral("Falló el proceso de exportación."));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(f.readAll().startsWith("\"ID_SOLICITUD|"));
+  const QString vacia =
+      QStringLiteral("Error: 3021\r\nfg_ExportarSolicitudes\r\nNo hay ningún registro actual.");
+  const QString lleno =
+      QStringLiteral("Error: 75\r\nQ7305\r\nError de acceso a la ruta o el archivo: ") + path;
+  const struct {
+    QStringList deleted;
+    bool fullDisk;
+    QStringList written;
+    QString error;
+  } cases[] = {{{kA32, kB32, kD32}, false, {}, vacia},
+               {{}, true, {}, lleno},
+               {{kA32}, false, {kB32, kD32}, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.deleted.join(u',') + (c.fullDisk ? QStringLiteral(" full disk") : QString()))
+                     .toStdString());
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32"));
+    insert32(kA32, QStringLiteral("AAA010101AAA"), QStringLiteral("NOMBRE A"),
+             QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
+    insert32(kB32, QStringLiteral("BBB010101BBB"), QStringLiteral("NOMBRE B"),
+             QDateTime(QDate(2024, 2, 1), QTime(10, 0)));
+    insert32(kD32, QStringLiteral("DDD010101DDD"), QStringLiteral("NOMBRE D"),
+             QDateTime(QDate(2023, 1, 1), QTime(9, 0)));
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(anterior);
+    }
+    auto w = listed(QStringLiteral("ADMINISTRACION"));
+    w->ps_MostrarSolicitudes(kEveryRfc, {QStringLiteral("NADIE")});
+    ASSERT_EQ(w->filasLista(), 3);
+    for (const QString& id : c.deleted)
+      anotherClerk(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {id});
+    ui().reset();
+    ui().fileNames = {path};
+    {
+      std::optional<FileSizeLimit> full;
+      if (c.fullDisk) full.emplace(anterior.size() + 16);
+      w->ps_EjecutaProcesos(11);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray held = f.readAll();
+    if (c.written.isEmpty()) {
+      ASSERT_EQ(ui().messages.size(), 2u) << texts().join(u'|').toStdString();
+      EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_ExportarSolicitudes......"));
+      EXPECT_EQ(ui().messages[0].text, c.error);
+      EXPECT_EQ(ui().messages[1].text, QStringLiteral("Falló el proceso de exportación."));
+      EXPECT_EQ(held.toStdString(), anterior.toStdString());
+    } else {
+      EXPECT_EQ(texts(), QStringList{QStringLiteral("Los datos se exportaron correctamente y "
+                                                    "se encuentran en el archivo: \r\n\r\n") +
+                                     path});
+      const QList<QByteArray> lines = held.split('\n');
+      ASSERT_EQ(lines.size(), 4) << held.toStdString();
+      EXPECT_TRUE(lines[0].startsWith("\"ID_SOLICITUD|KOR_NOCONTROL|"));
+      QStringList ids;
+      for (int i = 1; i < 3; ++i) ids << QString::fromLatin1(lines[i].left(lines[i].indexOf('|')));
+      EXPECT_EQ(ids, c.written);
+    }
+  }
 }
 
 TEST_P(RegisterDbTest, NewIdentifierMovesTheRequestAndRereadsTheList) {
