@@ -1,7 +1,6 @@
 #include "grid/DataGrid.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include <optional>
 
 #include "base/UiServices.h"
+#include "base/WholeFile.h"
 #include "base/Windows1252.h"
 #include "controls/GroupHeaderView.h"
 #include "data/Recordset.h"
@@ -577,13 +577,12 @@ void DataGrid::enteredCell(int previousRow, int previousColumn) {
 
 bool DataGrid::exportText(const QString& path, const QString& separator, bool withCaptions) const {
   while (model_->canFetchMore(QModelIndex())) model_->fetchMore(QModelIndex());  // every row
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QByteArray text;
   std::vector<int> visible;
   for (int c = 0; c < columnCount(); ++c)
     if (!column(c).hidden) visible.push_back(c);
   auto writeLine = [&](const QStringList& cells) {
-    f.write(toWindows1252(cells.join(separator) + QStringLiteral("\r\n")));
+    text += toWindows1252(cells.join(separator) + QStringLiteral("\r\n"));
   };
   if (withCaptions) {
     QStringList caps;
@@ -595,7 +594,8 @@ bool DataGrid::exportText(const QString& path, const QString& separator, bool wi
     for (int c : visible) cells << model_->displayText(r, c);
     writeLine(cells);
   }
-  return f.error() == QFileDevice::NoError;
+  // The chosen file is replaced only once the whole export is written.
+  return writeWholeFile(path, text);
 }
 
 QString DataGrid::toHtml(const GridPrintOptions& options) const { return gridHtml(*this, options); }

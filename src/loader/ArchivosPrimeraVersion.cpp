@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <exception>
 
@@ -11,6 +10,7 @@
 #include "base/Runtime.h"
 #include "base/RuntimeError.h"
 #include "base/UiServices.h"
+#include "base/WholeFile.h"
 #include "base/Windows1252.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
@@ -318,9 +318,7 @@ int16_t fg_CargarArchivoVersionUNO(const QString& path, QString* currentTable) {
     const QString folder = QFileInfo(copyPath).path();
     if (!QDir(folder).exists())
       fail(kNoPath, QStringLiteral("No se encontró la ruta de acceso: ") + folder);
-    QSaveFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(kPrivateFile) ||
-        copy.write(toWindows1252(text)) < 0 || !copy.commit())
+    if (!writeWholeFile(copyPath, toWindows1252(text), nullptr, kPrivateFile))
       throw RuntimeError::pathFileAccess(copyPath);
 
     const FirstVersionText parsed = splitFirstVersionText(text);

@@ -123,6 +123,9 @@ class wSolicitudBase : public QDialog {
   void ps_Exportar(const QString& fmt);
   void ps_ActualizarID(const QString& fmt);
   bool sinSolicitudes();
+  // Tells that the listed request `id` is no longer stored under its ID, so that command
+  // `comando` was not done, and reads the list again with row `fila` current.
+  void solicitudInexistente(int comando, const QString& id, int fila);
 
   Registro registro_;
   bool mbCargado_ = false;

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "register/ExportarSolicitudes.h"
@@ -61,6 +62,17 @@ bool wSolicitudBase::sinSolicitudes() {
   avisoCritico(QStringLiteral("No se han registrado solicitudes del ") +
                (SSTab->tab() == 0 ? QStringLiteral("Formato 32.") : QStringLiteral("Formato 41.")));
   return true;
+}
+
+void wSolicitudBase::solicitudInexistente(int comando, const QString& id, int fila) {
+  // In the command's own word, as its button names it: eliminar, modificar or consultar.
+  const QString accion = SSComando[size_t(comando)]->text().remove(u'&').trimmed().toLower();
+  avisoCritico(QStringLiteral("No es posible ") + accion +
+               QStringLiteral(" la solicitud, porque la solicitud ") + id +
+               QStringLiteral(" ya no existe en la base de datos con ese ID: otro usuario la "
+                              "eliminó o le asignó un nuevo ID."));
+  // The request under its new ID where it stood, or the row that took its place, is current.
+  releerLista({}, fila);
 }
 
 void wSolicitudBase::ps_EjecutaProcesos(int index) {
@@ -163,6 +175,12 @@ void wSolicitudBase::ps_ModificarSolicitudes() {
     gbNuevaSolicitud = false;
     if (sinSolicitudes()) return;
     gsIdSolicitud = columna(0);
+    // The list may be older than another clerk's delete or new ID: a form opens only on a
+    // request stored under the listed ID.
+    if (!requestStored(gcnConexion, gsIdSolicitud, QStringLiteral("ps_ModificarSolicitudes"))) {
+      solicitudInexistente(kModificar, gsIdSolicitud, filaActual());
+      return;
+    }
     abrirFormulario(SSTab->tab(), this);
     SSTab_Click(SSTab->tab());
   } catch (...) {
@@ -204,11 +222,8 @@ void wSolicitudBase::ps_EliminarSolicitudes() {
         releerLista({gsIdSolicitud}, fila);
         return;
       case RequestDeletion::Gone:
-        avisoCritico(QStringLiteral("No es posible eliminar la solicitud, porque la solicitud ") +
-                     gsIdSolicitud +
-                     QStringLiteral(" ya no existe en la base de datos con ese ID: otro usuario la "
-                                    "eliminó o le asignó un nuevo ID."));
-        break;
+        solicitudInexistente(kEliminar, gsIdSolicitud, fila);
+        return;
       case RequestDeletion::Deleted:
         ui().message(QStringLiteral("Solicitud eliminada correctamente."), kAviso,
                      MsgIcon::Information, MsgButtons::Ok);
@@ -345,11 +360,11 @@ void wSolicitudBase::ps_Exportar(const QString& fmt) {
     try {
       Recordset rs;
       rs.open(gcnConexion, sql, params, QStringLiteral("fg_ExportarSolicitudes"));
-      writeListExport(archivo, rs);
-      // The header is written; an empty result is still a failed export.
+      // An empty result is a failed export, decided before the chosen file is touched.
       if (rs.recordCount() == 0)
         throw DbError(Recordset::kNoCurrentRecord, QStringLiteral("fg_ExportarSolicitudes"),
                       QStringLiteral("No hay ningún registro actual."));
+      writeListExport(archivo, rs);
       ok = true;
     } catch (...) {
       sg_MostrarError(QStringLiteral("fg_ExportarSolicitudes..."));

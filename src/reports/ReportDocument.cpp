@@ -14,6 +14,7 @@
 #include <QTextFrame>
 #include <cmath>
 
+#include "base/WholeFile.h"
 #include "reports/ReportError.h"
 #include "reports/ReportMarkup.h"
 
@@ -214,24 +215,26 @@ void withPrintedPages(const ReportDocument& doc,
 }
 
 void writeReportPdf(const ReportDocument& doc, const QString& path) {
-  QPdfWriter writer(path);
+  const ReportError failed(ReportError::kOutputFailed,
+                           QStringLiteral("No se pudo escribir el archivo: %1").arg(path));
+  // The document is made whole first: the chosen file is replaced only by a whole one.
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&pdf);
   writer.setTitle(doc.title);
   writer.setCreator(QStringLiteral("Q7305"));
   writer.setResolution(300);
   writer.setPageLayout(doc.pageLayout());
   QPainter painter;
-  if (!painter.begin(&writer))
-    throw ReportError(ReportError::kOutputFailed,
-                      QStringLiteral("No se pudo escribir el archivo: %1").arg(path));
+  if (!painter.begin(&writer)) throw failed;
   const QRectF area = writer.pageLayout().paintRectPixels(writer.resolution());
   ReportPages pages(doc, &writer, area.size());
   for (int p = 0; p < pages.pageCount(); ++p) {
     if (p > 0) writer.newPage();
     pages.paintPage(painter, p);
   }
-  if (!painter.end())
-    throw ReportError(ReportError::kOutputFailed,
-                      QStringLiteral("No se pudo escribir el archivo: %1").arg(path));
+  if (!painter.end()) throw failed;
+  if (!writeWholeFile(path, pdf.data())) throw failed;
 }
 
 }  // namespace q7305

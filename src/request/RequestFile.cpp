@@ -4,13 +4,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTime>
 #include <cmath>
 #include <limits>
 
 #include "base/Currency.h"
 #include "base/ORBECriptoAPI.h"
+#include "base/WholeFile.h"
 
 namespace q7305 {
 
@@ -386,12 +386,8 @@ void writeFileReplacing(const QString& path, const QByteArray& bytes) {
     throw DbError(kErrPathNotFound, kWriterSource,
                   QStringLiteral("No se ha encontrado la ruta de acceso: ") +
                       QDir::toNativeSeparators(info.absolutePath()));
-  QSaveFile file(path);
-  // Never write in place: a failure must leave the previous file as it was.
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    const QString why = file.errorString();
-    file.cancelWriting();
+  QString why;
+  if (!writeWholeFile(path, bytes, &why)) {
     throw DbError(kErrPathAccess, kWriterSource,
                   QStringLiteral("Error de acceso a la ruta o el archivo: ") +
                       QDir::toNativeSeparators(path) +

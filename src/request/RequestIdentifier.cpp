@@ -125,6 +125,10 @@ bool keepRequestRow(Connection& cn, const QString& id, const QString& source) {
   return readRequestRow(cn, id, dialect::keepRowsRead(cn.engine()), source);
 }
 
+bool requestStored(Connection& cn, const QString& id, const QString& source) {
+  return readRequestRow(cn, id, QString(), source);
+}
+
 QString storedControlNumber(Connection& cn, const QString& id, const QString& source) {
   return cn
       .scalar(QStringLiteral("SELECT KOR_NOCONTROL FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"), {id},

@@ -65,6 +65,9 @@ bool lockRequestRow(Connection& cn, const QString& id, const QString& source);
 // Inside the caller's transaction on `cn`: true when request `id` has its row, which then stays
 // until the transaction ends, as requestStillStored keeps it; nothing is told.
 bool keepRequestRow(Connection& cn, const QString& id, const QString& source);
+// True when request `id` has its row in the request table of its format as stored now; nothing is
+// told.
+bool requestStored(Connection& cn, const QString& id, const QString& source);
 // The control number recorded for request `id` as stored (T_DATOS_KOR); empty where none.
 QString storedControlNumber(Connection& cn, const QString& id, const QString& source);
 

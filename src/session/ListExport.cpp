@@ -1,8 +1,7 @@
-#include <QSaveFile>
-
 #include "session/Generales.h"
 #include "data/Recordset.h"
 #include "base/Runtime.h"
+#include "base/WholeFile.h"
 #include "base/Windows1252.h"
 
 namespace q7305 {
@@ -27,9 +26,7 @@ void appendRow(QString& text, qsizetype count, ValueAt valueAt) {
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw RuntimeError::pathFileAccess(path);
+  if (!writeWholeFile(path, bytes)) throw RuntimeError::pathFileAccess(path);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
@@ -25,6 +26,7 @@
 #include "grid/GridPrinter.h"
 #include "reports/wReporteador.h"
 #include "support/CaptureRoutes.h"
+#include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
 
 using namespace q7305;
@@ -516,6 +518,33 @@ TEST_F(DataGridTest, ReadOnlyGridTakesNoEditsButStillFiltersKeys) {
   QTest::keyClicks(grid->view(), QStringLiteral("ab"));
   EXPECT_EQ(keysSeen, 2);
   EXPECT_FALSE(grid->isEditing());
+}
+
+// A text export over a file the user already has replaces it only once the export is written
+// whole: on a disk that takes no more, it fails and the file keeps what it held.
+TEST_F(DataGridTest, AnExportThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("malla.txt"));
+  const QByteArray anterior = "MALLA ANTERIOR\r\n";
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(anterior);
+  }
+  {
+    test::FileSizeLimit full(anterior.size() + 4);
+    EXPECT_FALSE(grid->exportText(path, QStringLiteral("|")));
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), anterior.toStdString());
+  f.close();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("malla.txt")});
+  // With room, the export takes the file's place.
+  ASSERT_TRUE(grid->exportText(path, QStringLiteral("|")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("RFC|F_PAGO|IMPORTE|TIPO\r\n"));
 }
 
 TEST_F(DataGridTest, TwoLevelHeadingsGroupNeighbouringColumns) {

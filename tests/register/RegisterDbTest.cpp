@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QTest>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "annexes/OtherClerk.h"
@@ -25,6 +27,10 @@
 #include "register/RequestListSource.h"
 #include "register/wRegistroFolioKOR.h"
 #include "request/RequestFileReader.h"
+#include "requests/form/RequestFormBase.h"
+#include "requests/formato32/wFormato32.h"
+#include "requests/formato41/wFormato41.h"
+#include "support/FullDisk.h"
 
 namespace q7305::test {
 namespace {
@@ -707,6 +713,113 @@ TEST_P(RegisterDbTest, EliminarOfARequestAnotherClerkDeletedOrRekeyed) {
   }
 }
 
+// Modificar, or a double-click on the row, over a request another clerk deleted or gave a new ID
+// after this clerk's list was read: no form opens, one box tells it in the command's own word,
+// and the list is read again with the row's place current (the request under its new ID where
+// it stood, or the one that took its place). An ordinary Modificar opens the request with its
+// values.
+TEST_P(RegisterDbTest, ModificarOfARequestAnotherClerkDeletedOrRekeyed) {
+  const QString kD41 = QStringLiteral("DDD010101DDD010420231000041");
+  insert41(kD41, QStringLiteral("DDD010101DDD"), QStringLiteral("NOMBRE D"),
+           QDateTime(QDate(2023, 1, 1), QTime(10, 0)));
+  enum Road { kBoton, kDobleClic };
+  enum Otro { kNada, kElimina, kNuevoId };
+  const struct {
+    const char* perfil;
+    int tab;
+    Otro otro;
+    Road road;
+    const char* accion;
+  } cases[] = {
+      {"REGISTRO", 0, kElimina, kBoton, "modificar"},
+      {"REGISTRO", 0, kNuevoId, kBoton, "modificar"},
+      {"REGISTRO", 0, kElimina, kDobleClic, "modificar"},
+      {"REGISTRO", 0, kNuevoId, kDobleClic, "modificar"},
+      {"REGISTRO", 1, kElimina, kBoton, "modificar"},
+      {"REGISTRO", 1, kNuevoId, kDobleClic, "modificar"},
+      {"ADMINISTRACION", 0, kNuevoId, kBoton, "consultar"},
+      {"ADMINISTRACION", 1, kElimina, kDobleClic, "consultar"},
+      {"REGISTRO", 0, kNada, kBoton, ""},
+      {"REGISTRO", 1, kNada, kDobleClic, ""},
+  };
+  for (const auto& c : cases) {
+    const QString fmt = c.tab == 0 ? QStringLiteral("32") : QStringLiteral("41");
+    SCOPED_TRACE(
+        QStringLiteral("%1, Formato %2, %3, %4")
+            .arg(QLatin1String(c.perfil), fmt,
+                 c.otro == kNada      ? QStringLiteral("stored")
+                 : c.otro == kElimina ? QStringLiteral("deleted")
+                                      : QStringLiteral("re-keyed"),
+                 c.road == kBoton ? QStringLiteral("button") : QStringLiteral("double-click"))
+            .toStdString());
+    const QString id = QStringLiteral("EEE010101EEE01052024100000") + fmt;
+    const QString nuevo = QStringLiteral("EEE010101EEE01072024100000") + fmt;
+    const QString tabla = QStringLiteral("T_SOLICITUD_") + fmt;
+    cn().execute(QStringLiteral("DELETE FROM %1 WHERE RFC = ?").arg(tabla),
+                 {QStringLiteral("EEE010101EEE")});
+    // Listed between two others, newest first.
+    const QDateTime captura(QDate(2024, 1, 15), QTime(10, 0));
+    if (c.tab == 0)
+      insert32(id, QStringLiteral("EEE010101EEE"), QStringLiteral("NOMBRE E"), captura);
+    else
+      insert41(id, QStringLiteral("EEE010101EEE"), QStringLiteral("NOMBRE E"), captura);
+    ui().reset();
+    auto w = listed(QString::fromLatin1(c.perfil));
+    w->SSTab->setTab(c.tab);
+    if (w->filasLista() == 0)
+      w->ps_MostrarSolicitudes(
+          QStringLiteral("SELECT * FROM GENERALES_F%1 WHERE RFC <> ?").arg(fmt),
+          {QStringLiteral("NADIE")});
+    DataGrid* g = w->grdDataGrid[size_t(c.tab)];
+    int fila = -1;
+    for (int r = 0; r < w->filasLista(); ++r)
+      if (cell(*w, r, 0) == id) fila = r;
+    ASSERT_EQ(fila, 1);
+    const QString siguiente = cell(*w, 2, 0);
+    g->setRow(fila);
+    if (c.otro == kNuevoId)
+      anotherClerk(
+          QStringLiteral("UPDATE %1 SET ID_SOLICITUD = ? WHERE ID_SOLICITUD = ?").arg(tabla),
+          {nuevo, id});
+    else if (c.otro == kElimina)
+      anotherClerk(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(tabla), {id});
+    QString nombre;
+    ui().modalHandlers.push_back([&](QDialog* d) {
+      if (auto* form = qobject_cast<RequestFormBase*>(d))
+        nombre = form->txt(c.tab == 0 ? f32::kNombre : f41::kNombre);
+      return 0;
+    });
+    if (c.road == kBoton) {
+      w->SSComando[wSolicitudBase::kModificar]->click();
+    } else {
+      w->show();
+      const QPoint at = g->view()->visualRect(g->model()->index(fila, 0)).center();
+      QWidget* vp = g->view()->viewport();
+      QTest::mousePress(vp, Qt::LeftButton, {}, at);
+      QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+      QTest::mouseDClick(vp, Qt::LeftButton, {}, at);
+      QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+    }
+    if (c.otro == kNada) {
+      EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wFormato") + fmt});
+      EXPECT_EQ(gsIdSolicitud, id);
+      EXPECT_EQ(nombre, QStringLiteral("NOMBRE E"));
+      EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+      continue;
+    }
+    EXPECT_TRUE(ui().modalShown.isEmpty()) << ui().modalShown.join(u'|').toStdString();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No es posible ") + QLatin1String(c.accion) +
+                                   QStringLiteral(" la solicitud, porque la solicitud ") + id +
+                                   QStringLiteral(" ya no existe en la base de datos con ese "
+                                                  "ID: otro usuario la eliminó o le asignó un "
+                                                  "nuevo ID.")});
+    EXPECT_TRUE(!ui().messages.empty() && ui().messages.back().icon == MsgIcon::Critical);
+    // Read again: the request under its new ID where it stood, or the one after it.
+    EXPECT_EQ(w->filasLista(), c.otro == kNuevoId ? 3 : 2);
+    EXPECT_EQ(current(*w), c.otro == kNuevoId ? nuevo : siguiente);
+  }
+}
+
 TEST_P(RegisterDbTest, ExportWritesTheListedRowsInTheFixedColumns) {
   setKor(kB32, QStringLiteral("0512000001"));
   QDir(programDir()).mkpath(QStringLiteral("SOLICITUDES"));
@@ -758,21 +871,75 @@ TEST_P(RegisterDbTest, ExportWritesTheListedRowsInTheFixedColumns) {
   EXPECT_EQ(g->column(9).caption, QStringLiteral("FECHA DE PRESENTACIÓN"));
 }
 
-TEST_P(RegisterDbTest, ExportOfAListThatEmptiedMeanwhileFails) {
+// The list exported over a file the clerk already has replaces it only when the export succeeds:
+// after another clerk deleted every listed request, or on a disk that takes no more, the export
+// fails (the error, then its end) and the file keeps what it held; the requests left after
+// another clerk deleted one of them replace it.
+TEST_P(RegisterDbTest, AnExportThatFailsLeavesTheChosenFileAsItWas) {
+  const QString kD32 = QStringLiteral("DDD010101DDD010420231000032");
+  const QByteArray anterior = "\"ID_SOLICITUD|\"\r\nLISTA ANTERIOR|1\r\n";
+  const QString path = programDir() + QStringLiteral("/SOLICITUDES/lista.TXT");
   QDir(programDir()).mkpath(QStringLiteral("SOLICITUDES"));
-  auto w = listed(QStringLiteral("ADMINISTRACION"));
-  w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F32 WHERE RFC = ?"),
-                           {QStringLiteral("BBB010101BBB")});
-  cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32"));
-  const QString path = programDir() + QStringLiteral("/SOLICITUDES/vacia.TXT");
-  ui().fileNames = {path};
-  w->ps_EjecutaProcesos(11);
-  ASSERT_EQ(ui().messages.size(), 2u);
-  EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_ExportarSolicitudes......"));
-  EXPECT_EQ(ui().messages[1].text, QStringLiteral("Falló el proceso de exportación."));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(f.readAll().startsWith("\"ID_SOLICITUD|"));
+  const QString vacia =
+      QStringLiteral("Error: 3021\r\nfg_ExportarSolicitudes\r\nNo hay ningún registro actual.");
+  const QString lleno =
+      QStringLiteral("Error: 75\r\nQ7305\r\nError de acceso a la ruta o el archivo: ") + path;
+  const struct {
+    QStringList deleted;
+    bool fullDisk;
+    QStringList written;
+    QString error;
+  } cases[] = {{{kA32, kB32, kD32}, false, {}, vacia},
+               {{}, true, {}, lleno},
+               {{kA32}, false, {kB32, kD32}, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.deleted.join(u',') + (c.fullDisk ? QStringLiteral(" full disk") : QString()))
+                     .toStdString());
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32"));
+    insert32(kA32, QStringLiteral("AAA010101AAA"), QStringLiteral("NOMBRE A"),
+             QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
+    insert32(kB32, QStringLiteral("BBB010101BBB"), QStringLiteral("NOMBRE B"),
+             QDateTime(QDate(2024, 2, 1), QTime(10, 0)));
+    insert32(kD32, QStringLiteral("DDD010101DDD"), QStringLiteral("NOMBRE D"),
+             QDateTime(QDate(2023, 1, 1), QTime(9, 0)));
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(anterior);
+    }
+    auto w = listed(QStringLiteral("ADMINISTRACION"));
+    w->ps_MostrarSolicitudes(kEveryRfc, {QStringLiteral("NADIE")});
+    ASSERT_EQ(w->filasLista(), 3);
+    for (const QString& id : c.deleted)
+      anotherClerk(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {id});
+    ui().reset();
+    ui().fileNames = {path};
+    {
+      std::optional<FileSizeLimit> full;
+      if (c.fullDisk) full.emplace(anterior.size() + 16);
+      w->ps_EjecutaProcesos(11);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray held = f.readAll();
+    if (c.written.isEmpty()) {
+      ASSERT_EQ(ui().messages.size(), 2u) << texts().join(u'|').toStdString();
+      EXPECT_EQ(ui().messages[0].title, QStringLiteral("fg_ExportarSolicitudes......"));
+      EXPECT_EQ(ui().messages[0].text, c.error);
+      EXPECT_EQ(ui().messages[1].text, QStringLiteral("Falló el proceso de exportación."));
+      EXPECT_EQ(held.toStdString(), anterior.toStdString());
+    } else {
+      EXPECT_EQ(texts(), QStringList{QStringLiteral("Los datos se exportaron correctamente y "
+                                                    "se encuentran en el archivo: \r\n\r\n") +
+                                     path});
+      const QList<QByteArray> lines = held.split('\n');
+      ASSERT_EQ(lines.size(), 4) << held.toStdString();
+      EXPECT_TRUE(lines[0].startsWith("\"ID_SOLICITUD|KOR_NOCONTROL|"));
+      QStringList ids;
+      for (int i = 1; i < 3; ++i) ids << QString::fromLatin1(lines[i].left(lines[i].indexOf('|')));
+      EXPECT_EQ(ids, c.written);
+    }
+  }
 }
 
 TEST_P(RegisterDbTest, NewIdentifierMovesTheRequestAndRereadsTheList) {

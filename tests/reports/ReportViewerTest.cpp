@@ -11,6 +11,7 @@
 #include "reports/OrbeCrViewer.h"
 #include "reports/ReportError.h"
 #include "reports/wReporteador.h"
+#include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -164,6 +165,36 @@ TEST_F(ReportViewerTest, ExportWritesThePdfTheUserNames) {
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("Aviso!!!"));
   EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+}
+
+// A PDF exported over a file the user already has replaces it only once the document is written
+// whole: on a disk that takes no more, the failure is told and the file keeps what it held.
+TEST_F(ReportViewerTest, AnExportThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+  const QString path = writeTemplate(QStringLiteral("rNotificaError.RPT"), kNotice);
+  OrbeCrViewer viewer;
+  viewer.setDataSource(&source);
+  ASSERT_TRUE(viewer.ConfigurarReporte(path, {}));
+  const QString pdfPath = programDir() + QStringLiteral("/salida.pdf");
+  const QByteArray anterior = "%PDF-1.4 anterior\n";
+  {
+    QFile f(pdfPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(anterior);
+  }
+  ui().fileNames << pdfPath;
+  {
+    test::FileSizeLimit full(1024);
+    viewer.ventana()->exportPdf();
+  }
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0].text, QStringLiteral("No se pudo escribir el archivo: ") + pdfPath);
+  EXPECT_EQ(ui().messages[0].icon, MsgIcon::Critical);
+  QFile f(pdfPath);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), anterior.toStdString());
+  f.close();
+  EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*salida*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("salida.pdf")});
 }
 
 TEST_F(ReportViewerTest, ProgramDocumentsPreviewInTheSameWindow) {

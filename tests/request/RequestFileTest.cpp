@@ -13,6 +13,7 @@
 #include "request/RequestFile.h"
 #include "request/RequestFileReader.h"
 #include "session/PassPhrases.h"
+#include "support/FullDisk.h"
 #include "support/TestEnvironment.h"
 
 namespace q7305 {
@@ -337,6 +338,15 @@ TEST_F(RequestFileTest, WritingReplacesTheFileWholeOrLeavesItAlone) {
   }
   writeFileReplacing(path, "AB\r\n");
   QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("AB\r\n"));
+  f.close();
+
+  // A disk that takes no more: refused, the file as it was.
+  {
+    test::FileSizeLimit full(8);
+    EXPECT_THROW(writeFileReplacing(path, QByteArray(100, 'Y')), DbError);
+  }
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("AB\r\n"));
   f.close();
