@@ -96,6 +96,9 @@ const QString kRequirementAdded = QStringLiteral(
     "Una columna que el programa puede dejar vacía exige ahora un valor (otro programa la "
     "cambió): %1 de la tabla %2. Pida al administrador de la base de datos que esa columna "
     "vuelva a admitir un valor vacío, o solicite apoyo al SEMU de su localidad.");
+const QString kOutOfRange = QStringLiteral(
+    "Un número está fuera de los límites que la base de datos admite para él, en una columna o en "
+    "un cálculo. Revise las cantidades capturadas y vuelva a intentarlo.");
 const QString kReadOnly =
     QStringLiteral("La base de datos es de solo lectura: no se pudo escribir en ella.");
 // %1: the folder.
@@ -381,6 +384,9 @@ DbError Connection::errorFrom(const QSqlError& e, const QString& source, const Q
     lead = kTableMissing;
   else if (code == u"42501")
     lead = kNoRights;
+  else if (code == u"22003" ||
+           (primary == SQLITE_ERROR && text.contains(QLatin1String("integer overflow"))))
+    lead = kOutOfRange;
   else if (code == u"23502" || code == u"1299" ||
            (code == u"19" && text.contains(QLatin1String("NOT NULL constraint failed")))) {
     // A column the program itself requires and gives a value was left empty: the user's to

@@ -22,6 +22,16 @@ constexpr long kTypeMismatch = -2147352571;     // a value that is not of the co
 constexpr long kTooLong = -2147217887;          // a text longer than the column
 constexpr long kNotEditable = 3251;             // the recordset cannot do that
 constexpr long kStatementFailed = -2147217900;  // the connection's: the statement could not run
+constexpr long kPastColumnType = -2147217887;   // a number past its column's type
+
+// The whole numbers a column holds, as its size tells its type (SMALLINT, INTEGER); none for a
+// wider one, which holds what the recordset does.
+std::optional<std::pair<qlonglong, qlonglong>> integerLimits(const ColumnInfo& info) {
+  if (info.kind != ColumnKind::Integer) return std::nullopt;
+  if (info.size == 5) return std::pair<qlonglong, qlonglong>(-32768, 32767);
+  if (info.size == 10) return std::pair<qlonglong, qlonglong>(-2147483648LL, 2147483647LL);
+  return std::nullopt;
+}
 
 const QVariant& nullVariant() {
   static const QVariant v;
@@ -632,6 +642,26 @@ void Recordset::keepForRollback(Change change, int added) {
   });
 }
 
+void Recordset::refusePastColumnType(const std::vector<int>& fields) const {
+  const bool newRow = editMode_ == EditMode::AddNew;
+  const qsizetype nf = fieldNames_.size();
+  for (int f : fields) {
+    const QVariant& value = staged_[f];
+    const auto limits = integerLimits(fieldInfo_[size_t(f)]);
+    if (!limits || value.isNull()) continue;
+    const qlonglong n = value.toLongLong();
+    if (n >= limits->first && n <= limits->second) continue;
+    if (!newRow && sameStored(f, value, cells_[qsizetype(pos_) * nf + f])) continue;
+    throw DbError(kPastColumnType, recordsetSource(source_),
+                  QStringLiteral("El valor %1 no cabe en el campo %2: admite números enteros de "
+                                 "%3 a %4.")
+                      .arg(n)
+                      .arg(fieldNames_[f])
+                      .arg(limits->first)
+                      .arg(limits->second));
+  }
+}
+
 void Recordset::refuseColumnsGone(const DbError& failure) {
   if (failure.number() != kStatementFailed) return;
   // The database refused a statement: the columns as the database has them now tell whether
@@ -680,11 +710,14 @@ void Recordset::storeEdit() {
                   QStringLiteral("La tabla %1 no tiene clave para actualizar filas.").arg(table_));
   QStringList sets;
   QVariantList values;
+  std::vector<int> fields;
   for (int i = 0; i < nf; ++i) {
     if (!stagedSet_[i]) continue;
     sets << cn_->quoted(fieldNames_[i]) + QStringLiteral(" = ?");
     values << staged_[i];
+    fields.push_back(i);
   }
+  refusePastColumnType(fields);
   if (sets.isEmpty()) {
     cancelUpdate();
     scope.done();
@@ -851,6 +884,7 @@ QVariantList Recordset::storeExpecting(const std::vector<int>& fields, const QVa
     cancelUpdate();
     return row;
   }
+  refusePastColumnType(fields);
   EditScope scope(*cn_, true);
   QStringList sets;
   QVariantList values;

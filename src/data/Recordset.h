@@ -203,6 +203,10 @@ class Recordset {
   // without it.
   void readAgain();
   void refuseLostValues() const;
+  // Refuses a staged value of `fields` past its column's whole-number type (SMALLINT,
+  // INTEGER), as the server refuses it; the file would store it. One written back as it was
+  // read passes.
+  void refusePastColumnType(const std::vector<int>& fields) const;
   // After a store the database refused (`failure`, a statement that could not run): refuses it
   // naming the staged fields whose columns the table no longer has, if any (another program
   // took them out without a reading again).

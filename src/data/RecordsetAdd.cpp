@@ -129,13 +129,16 @@ void Recordset::storeNewRow() {
   QStringList cols;
   QStringList marks;
   QVariantList values;
+  std::vector<int> fields;
   for (int i = 0; i < nf; ++i) {
     if (!stagedSet_[i]) continue;
     names << fieldNames_[i];
     cols << cn_->quoted(fieldNames_[i]);
     marks << QStringLiteral("?");
     values << staged_[i];
+    fields.push_back(i);
   }
+  refusePastColumnType(fields);
   QString sql;
   if (cols.isEmpty())
     sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cn_->quoted(table_));

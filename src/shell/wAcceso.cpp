@@ -109,6 +109,21 @@ bool wAcceso::eventFilter(QObject* obj, QEvent* event) {
 
 QString wAcceso::userId(const QString& typed) { return typed.trimmed().toUpper(); }
 
+wAcceso::Admission wAcceso::admission(const QVariant& uid, const QVariant& pwd,
+                                      const QVariant& fBaja, const QVariant& al,
+                                      qint16* sessionAl) {
+  const QString id = uid.isNull() ? QString() : uid.toString();
+  if (!fBaja.isNull() || pwd.isNull() || pwd.toString().trimmed().isEmpty() || id.isEmpty() ||
+      id != userId(id) || id.size() > kUserIdLength)
+    return Admission::NotFound;
+  if (al.isNull()) return Admission::NullAl;
+  bool ok = false;
+  const double value = al.toDouble(&ok);
+  if (!ok || value < -32768.5 || value >= 32767.5) return Admission::AlPastRange;
+  if (sessionAl) *sessionAl = static_cast<qint16>(qRound(value));
+  return Admission::Admitted;
+}
+
 void wAcceso::reject() { btnOps_Click(1); }
 
 void wAcceso::btnOps_Click(int index) {
@@ -140,7 +155,13 @@ void wAcceso::accept_() {
     bool found = false;
     PasswordMatch match = PasswordMatch::No;
     QString stored;
+    // The view holds only the accounts without F_BAJA.
+    const auto admitted = [&rs](qint16* al) {
+      return admission(rs.field(QStringLiteral("UID")), rs.field(QStringLiteral("PWD")), QVariant(),
+                       rs.field(QStringLiteral("Cve_AL")), al);
+    };
     for (; !rs.eof(); rs.moveNext()) {
+      if (admitted(nullptr) == Admission::NotFound) continue;
       stored = text(rs.field(QStringLiteral("PWD")));
       match = checkPassword(stored, gsPassword);
       if (match != PasswordMatch::No) {
@@ -151,13 +172,14 @@ void wAcceso::accept_() {
     if (!found) return refuse(QStringLiteral("Usuario invalido o contraseña invalida."), txtLogin);
 
     gsPerfil = text(rs.field(QStringLiteral("CVE_MODULO")));
-    const QVariant al = rs.field(QStringLiteral("Cve_AL"));
-    if (al.isNull()) throw DbError(94, kSource, QStringLiteral("Uso no válido de Null"));
-    bool ok = false;
-    const double alValue = al.toDouble(&ok);
-    if (!ok || alValue < -32768.5 || alValue >= 32767.5)
-      throw DbError(6, kSource, QStringLiteral("Desbordamiento"));
-    giClaveAL = static_cast<qint16>(qRound(alValue));
+    switch (admitted(&giClaveAL)) {
+      case Admission::NullAl:
+        throw DbError(94, kSource, QStringLiteral("Uso no válido de Null"));
+      case Admission::AlPastRange:
+        throw DbError(6, kSource, QStringLiteral("Desbordamiento"));
+      default:
+        break;
+    }
     gsNombreLocal = text(rs.field(QStringLiteral("NOMBRE_LOCAL")));
     gsNombreUsuario = text(rs.field(QStringLiteral("Nombre")));
     gsFechaServidor = serverDate(rs.field(QStringLiteral("F_SERVIDOR")));

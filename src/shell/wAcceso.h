@@ -20,6 +20,21 @@ class wAcceso : public QDialog {
   // The user id the login looks for, from what was typed: upper case, no blanks around.
   static QString userId(const QString& typed);
 
+  // What the login makes of an account as stored, the one home of it: the login itself and
+  // the rule that keeps the office an administrator decide by it. NotFound: no F_BAJA (the
+  // login's view reads F_BAJA IS NULL), a password stored (not Null, not blank) and an id the
+  // login finds as typed (userId() of itself, within the box) are what it looks for; NullAl,
+  // AlPastRange: found with its password, then refused for its AL (errors 94 and 6), Admitted
+  // only with an AL the session holds (a number that rounds into its range), put in `al`.
+  enum class Admission { Admitted, NotFound, NullAl, AlPastRange };
+  static Admission admission(const QVariant& uid, const QVariant& pwd, const QVariant& fBaja,
+                             const QVariant& al, qint16* sessionAl = nullptr);
+  // Whether the login lets the account in with its password.
+  static bool admits(const QVariant& uid, const QVariant& pwd, const QVariant& fBaja,
+                     const QVariant& al) {
+    return admission(uid, pwd, fBaja, al) == Admission::Admitted;
+  }
+
   // Index 0 "Aceptar", 1 "Cancelar".
   void btnOps_Click(int index);
   quint8 failures() const { return failures_; }

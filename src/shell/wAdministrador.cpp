@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMap>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "grid/DataGrid.h"
 #include "data/DbError.h"
@@ -31,17 +33,32 @@ const char* const kCaptions[wAdministrador::kTabs] = {"AL´s",
                                                       "Roles"};
 const QString kAdministration = QStringLiteral("ADMINISTRACION");
 
-// The accounts the login admits as administrators, as stored: the profile as the menu compares
-// it, no F_BAJA (the login's view) and an AL (the session's). `lock` follows the statement.
-QStringList storedAdministrators(Connection& cn, const QString& lock, const QString& source) {
+// What the login reads of an account: the fields admits() takes, in its order, and the profile.
+const char* const kLoginFields[] = {"UID", "PWD", "F_BAJA", "CVE_AL", "CVE_MODULO"};
+
+// An account of these values (kLoginFields') that the login admits as an administrator: the
+// profile exactly as the menu compares it.
+bool administrator(const QVariantList& account) {
+  return !account.value(4).isNull() && account.value(4).toString() == kAdministration &&
+         wAcceso::admits(account.value(0), account.value(1), account.value(2), account.value(3));
+}
+
+// The stored accounts of the administrators' profile, by their ids, with what the login reads
+// of each (kLoginFields'). `lock` follows the statement.
+QMap<QString, QVariantList> storedAdministrators(Connection& cn, const QString& lock,
+                                                 const QString& source) {
   Recordset rs;
   rs.open(cn,
-          QStringLiteral("SELECT UID FROM TBC_USUARIOS WHERE CVE_MODULO = ? AND F_BAJA IS NULL "
-                         "AND CVE_AL IS NOT NULL ORDER BY UID") +
+          QStringLiteral("SELECT UID, PWD, F_BAJA, CVE_AL, CVE_MODULO FROM TBC_USUARIOS WHERE "
+                         "CVE_MODULO = ? ORDER BY UID") +
               lock,
           {kAdministration}, source);
-  QStringList out;
-  for (; !rs.eof(); rs.moveNext()) out << rs.field(0).toString();
+  QMap<QString, QVariantList> out;
+  for (; !rs.eof(); rs.moveNext()) {
+    QVariantList account;
+    for (int f = 0; f < rs.fieldCount(); ++f) account << rs.field(f);
+    out.insert(rs.field(0).toString(), account);
+  }
   return out;
 }
 }  // namespace
@@ -211,23 +228,20 @@ void wAdministrador::userIdAsTheLoginFindsIt(bool& cancel) {
 
 bool wAdministrador::keepsAnAdministrator(bool deleting) {
   DataGrid* g = SSOleDBGrid[kUserTab];
-  // The stored ids of the accounts the unit may take away from the administrators.
+  // The stored ids of the accounts the unit may take away from the administrators; for a
+  // store, its row's typed cells of what the login reads (the others stay as stored).
   QStringList taken;
+  QList<std::pair<int, QVariant>> typed;  // the field in kLoginFields, its typed value
   if (deleting) {
     for (int r : g->selectedRows()) taken << g->model()->source()->rowKey(r).value(0).toString();
   } else {
     const GridModel::PendingState row = g->model()->pendingState();
     if (row.isNew) return true;
-    // Each cell the login reads of an administrator, where the store writes it.
-    const auto keeps = [g](const char* field, bool (*admitted)(const QVariant&)) {
-      const int c = g->columnIndex(QString::fromLatin1(field));
-      return c < 0 || !g->isCellChanged(c) || admitted(g->cellValue(c));
-    };
-    const bool stays =
-        keeps("CVE_MODULO", [](const QVariant& v) { return v.toString() == kAdministration; }) &&
-        keeps("F_BAJA", [](const QVariant& v) { return v.isNull(); }) &&
-        keeps("CVE_AL", [](const QVariant& v) { return !v.isNull(); });
-    if (stays) return true;
+    for (int f = 0; f < int(std::size(kLoginFields)); ++f) {
+      const int c = g->columnIndex(QString::fromLatin1(kLoginFields[f]));
+      if (c >= 0 && g->isCellChanged(c)) typed.append({f, g->cellValue(c)});
+    }
+    if (typed.isEmpty()) return true;
     taken << row.key.value(0).toString();
   }
   Connection& cn = gcnConexion;
@@ -237,8 +251,19 @@ bool wAdministrador::keepsAnAdministrator(bool deleting) {
   storedAdministrators(cn, dialect::lockRowsRead(cn.engine()), source);
   bool takesOne = false;
   bool oneLeft = false;
-  for (const QString& uid : storedAdministrators(cn, QString(), source))
-    (taken.contains(uid) ? takesOne : oneLeft) = true;
+  const QMap<QString, QVariantList> stored = storedAdministrators(cn, QString(), source);
+  for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+    if (!administrator(it.value())) continue;
+    if (!taken.contains(it.key())) {
+      oneLeft = true;
+      continue;
+    }
+    takesOne = true;
+    // A store's row as the store leaves it: its typed cells over the account as stored.
+    QVariantList after = it.value();
+    for (const auto& [field, value] : std::as_const(typed)) after[field] = value;
+    if (!deleting && administrator(after)) oneLeft = true;
+  }
   if (!takesOne || oneLeft) return true;
   ui().message((deleting ? QStringLiteral("No se permite eliminar el usuario seleccionado.")
                          : QStringLiteral("No se permite guardar el cambio del usuario.")) +

@@ -252,6 +252,123 @@ TEST_P(EngineFailuresTest, ANewRowWithoutTheKeyTheDatabaseNumbersTakesTheNextNum
   }
 }
 
+// A whole number past its column's type (SMALLINT, INTEGER) is refused by the recordset's
+// insert and update on the file as the server refuses it, and told the same Spanish way on both
+// engines, the column and its limits named, nothing stored; the limits themselves are stored.
+// A value another program stored past them on the file is written back as it was read. Any
+// other number the engine finds past its limits is told in Spanish first, its words after.
+TEST_P(EngineFailuresTest, ANumberPastItsColumnsTypeIsToldWithTheColumnsLimits) {
+  const bool file = engine() == Engine::Sqlite;
+  const QString smallint = QStringLiteral("de -32768 a 32767.");
+  const QString integer = QStringLiteral("de -2147483648 a 2147483647.");
+  const auto past = [](qlonglong value, const char* column, const QString& limits) {
+    return QStringLiteral("El valor %1 no cabe en el campo %2: admite números enteros %3")
+        .arg(value)
+        .arg(QLatin1String(column), limits);
+  };
+  // The keys stored in `table`.
+  const auto stored = [&](const char* table, const char* key) {
+    QList<qlonglong> out;
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT %2 FROM %1 ORDER BY %2")
+                      .arg(cn().quoted(QString::fromLatin1(table)),
+                           cn().quoted(QString::fromLatin1(key))));
+    for (; !rs.eof(); rs.moveNext()) out << rs.field(0).toLongLong();
+    return out;
+  };
+  // New rows, their key typed.
+  const struct {
+    const char* table;
+    const char* key;
+    qlonglong value;
+    const QString& limits;  // of a value refused
+    bool refused;
+  } added[] = {{"CAT_ALS", "CVE_AL", 40000, smallint, true},
+               {"CAT_ALS", "CVE_AL", -32769, smallint, true},
+               {"CAT_ALS", "CVE_AL", 32767, smallint, false},
+               {"CAT_ALS", "CVE_AL", -32768, smallint, false},
+               {"CAT_ADUANAS", "CVE_ADUANA", 2147483648LL, integer, true},
+               {"CAT_ADUANAS", "CVE_ADUANA", -2147483649LL, integer, true},
+               {"CAT_ADUANAS", "CVE_ADUANA", 2147483647LL, integer, false}};
+  for (const auto& c : added) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+    const QList<qlonglong> before = stored(c.table, c.key);
+    Recordset rs;
+    rs.openTable(cn(), QString::fromLatin1(c.table), {QString::fromLatin1(c.key)});
+    rs.addNew();
+    rs.setField(QString::fromLatin1(c.key), c.value);
+    rs.setField(QStringLiteral("DESCRIPCION"), QStringLiteral("NUEVA"));
+    try {
+      rs.updateByKey();
+      EXPECT_FALSE(c.refused) << "stored";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(c.refused);
+      EXPECT_EQ(e.description(), past(c.value, c.key, c.limits));
+    }
+    const QList<qlonglong> now = stored(c.table, c.key);
+    EXPECT_EQ(now.size(), before.size() + (c.refused ? 0 : 1));
+    EXPECT_EQ(now.contains(c.value), !c.refused);
+  }
+
+  // A stored row's value changed, by either store of a row: refused.
+  cn().execute(QStringLiteral("INSERT INTO CAT_ALS (CVE_AL, DESCRIPCION) VALUES (900, 'NUEVA')"));
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "by its key" : "its changed cells");
+    Recordset rs;
+    rs.openTable(cn(), QStringLiteral("CAT_ALS"), {QStringLiteral("CVE_AL")},
+                 QStringLiteral("CVE_AL = 900"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    rs.setField(QStringLiteral("CVE_AL"), 50000);
+    try {
+      byKey ? rs.updateByKey() : void(rs.updateChanged());
+      ADD_FAILURE() << "stored";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.description(), past(50000, "CVE_AL", smallint));
+    }
+    EXPECT_TRUE(stored("CAT_ALS", "CVE_AL").contains(900));
+    EXPECT_FALSE(stored("CAT_ALS", "CVE_AL").contains(50000));
+  }
+
+  // On the file another program stored a number past the column's type: written back as read.
+  if (file) {
+    Connection other;
+    other.markAsAnotherUsers();
+    other.open(cn().connectionString());
+    other.execute(QStringLiteral("UPDATE CAT_ALS SET CVE_AL = 50000 WHERE CVE_AL = 900"));
+    for (const bool byKey : {true, false}) {
+      SCOPED_TRACE(byKey ? "written back by its key" : "written back beside a changed cell");
+      const QString description = byKey ? QStringLiteral("OTRA") : QStringLiteral("OTRA MAS");
+      Recordset rs;
+      rs.openTable(cn(), QStringLiteral("CAT_ALS"), {QStringLiteral("CVE_AL")},
+                   QStringLiteral("CVE_AL = 50000"));
+      ASSERT_EQ(rs.recordCount(), 1);
+      rs.setField(QStringLiteral("CVE_AL"), 50000);
+      rs.setField(QStringLiteral("DESCRIPCION"), description);
+      EXPECT_NO_THROW(byKey ? rs.updateByKey() : void(rs.updateChanged({{0, 1}})));
+      EXPECT_EQ(cn().scalar(QStringLiteral("SELECT DESCRIPCION FROM CAT_ALS WHERE CVE_AL = 50000"))
+                    .toString(),
+                description);
+    }
+  }
+
+  // Any other number past the engine's limits: its words after a Spanish lead.
+  const QString lead = QStringLiteral(
+      "Un número está fuera de los límites que la base de datos admite para él, en una columna o "
+      "en un cálculo. Revise las cantidades capturadas y vuelva a intentarlo. (");
+  try {
+    if (file)
+      cn().scalar(QStringLiteral("SELECT abs(-9223372036854775807 - 1)"));
+    else
+      cn().execute(QStringLiteral("UPDATE CAT_ALS SET CVE_AL = CVE_AL + 40000"));
+    ADD_FAILURE() << "the engine did it";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.description().startsWith(lead)) << e.description().toStdString();
+    EXPECT_TRUE(e.description().contains(file ? QStringLiteral("integer overflow")
+                                              : QStringLiteral("smallint out of range")))
+        << e.description().toStdString();
+  }
+}
+
 Q7305_DB_ENGINES(EngineFailuresTest);
 
 }  // namespace

@@ -88,12 +88,46 @@ class AdminTest : public test::DbTest {
     }
     return out;
   }
+  // Every row of `table` as stored, one line each.
+  QStringList rowsOf(const QString& table) {
+    Recordset rs;
+    rs.open(cn(), QStringLiteral("SELECT * FROM ") + cn().quoted(table));
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext()) {
+      QStringList cells;
+      for (int f = 0; f < rs.fieldCount(); ++f) cells << rs.field(f).toString();
+      out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+  }
   // A statement of another user, on a connection of its own.
-  void anotherUser(const QString& sql) {
+  void anotherUser(const QString& sql, const QVariantList& params = {}) {
     Connection other;
     other.markAsAnotherUsers();
     other.open(gsConexion);
-    other.execute(sql);
+    other.execute(sql, params);
+  }
+  // The login tried with `uid` and `password` as typed: the texts it showed (none: it let the
+  // account in, its windows then closed; this window stays).
+  QStringList logIn(const QString& uid, const QString& password) {
+    ui().reset();
+    auto* login = new wAcceso;
+    login->show();
+    login->txtLogin->setText(uid);
+    login->txtPassword->setText(password);
+    login->btnOps_Click(0);
+    QStringList shown;
+    for (const MessageCall& m : ui().messages) shown << m.text;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->objectName() == QStringLiteral("wMenuPrincipal") ||
+          t->objectName() == QStringLiteral("wAcceso")) {
+        t->hide();
+        t->deleteLater();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui().reset();
+    return shown;
   }
   std::unique_ptr<wAdministrador> w;
 };
@@ -300,12 +334,13 @@ const QString kLastAdministratorDeleted = QStringLiteral(
 // (profile ADMINISTRACION exactly, no F_BAJA, an AL) is refused with one box, nothing stored;
 // decided on the accounts as stored when the change is, not as the window read them.
 TEST_P(AdminTest, TheOfficeKeepsAnAdministratorAccount) {
-  // ADMIN2, beside DBA: its AL, profile and F_BAJA.
-  const auto admin2 = [](const char* al, const char* profile, const char* baja) {
+  // ADMIN2, beside DBA, with a password: its AL, profile and F_BAJA.
+  const QString password = hashPassword(test::kTestPassword);
+  const auto admin2 = [&](const char* al, const char* profile, const char* baja) {
     return QStringLiteral(
-               "INSERT INTO TBC_USUARIOS (UID, NOMBRE, CVE_AL, CVE_MODULO, F_BAJA) "
-               "VALUES ('ADMIN2', 'OTRO', %1, '%2', %3)")
-        .arg(QLatin1String(al), QLatin1String(profile), QLatin1String(baja));
+               "INSERT INTO TBC_USUARIOS (UID, PWD, NOMBRE, CVE_AL, CVE_MODULO, F_BAJA) "
+               "VALUES ('ADMIN2', '%4', 'OTRO', %1, '%2', %3)")
+        .arg(QLatin1String(al), QLatin1String(profile), QLatin1String(baja), password);
   };
   const QString another = admin2("1", "ADMINISTRACION", "NULL");
   const QString anotherGone = admin2("1", "ADMINISTRACION", "'2025-01-01'");
@@ -391,8 +426,9 @@ TEST_P(AdminTest, TheOfficeKeepsAnAdministratorAccount) {
 TEST_P(AdminTest, TwoAdministratorsDemotingEachOtherAtTheSameInstant) {
   if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the file lets one writer in at a time";
   cn().execute(
-      QStringLiteral("INSERT INTO TBC_USUARIOS (UID, NOMBRE, CVE_AL, CVE_MODULO) VALUES "
-                     "('ADMIN2', 'OTRO', 1, 'ADMINISTRACION')"));
+      QStringLiteral("INSERT INTO TBC_USUARIOS (UID, PWD, NOMBRE, CVE_AL, CVE_MODULO) VALUES "
+                     "('ADMIN2', ?, 'OTRO', 1, 'ADMINISTRACION')"),
+      {hashPassword(test::kTestPassword)});
   DataGrid* g = users();
   g->requery();
   const QVariant window = test::serverSession(cn());
@@ -422,6 +458,167 @@ TEST_P(AdminTest, TwoAdministratorsDemotingEachOtherAtTheSameInstant) {
                 .toString(),
             QStringLiteral("REGISTRO"));
   g->cancelUpdate();
+}
+
+// An administrator the office keeps is an account the login admits: one the login refuses,
+// whatever an earlier version or another program stored, keeps no office. Beside DBA, the only
+// other account of the profile, stored behind the window's back: its login tried with its
+// password, then DBA's demotion, refused wherever that login is refused.
+TEST_P(AdminTest, AnAdministratorIsAnAccountTheLoginAdmits) {
+  const QString hash = hashPassword(test::kTestPassword);
+  const QString invalid = QStringLiteral("Usuario invalido o contraseña invalida.");
+  const QString noAl = QStringLiteral("Error: 94\r\nInicioSesion\r\nUso no válido de Null");
+  const QString pastAl = QStringLiteral("Error: 6\r\nInicioSesion\r\nDesbordamiento");
+  const struct {
+    const char* name;
+    const char* uid;
+    QVariant pwd;
+    QVariant al;
+    QVariant baja;
+    bool fileOnly;  // a value the server's column cannot hold
+    QString login;  // its box; none: it lets the account in
+  } cases[] = {
+      {"a password and an id as the login finds it", "ADMIN2", hash, 1, {}, false, {}},
+      {"the session's highest AL", "ADMIN2", hash, 32767, {}, false, {}},
+      {"the session's lowest AL", "ADMIN2", hash, -32768, {}, false, {}},
+      {"no password", "ADMIN2", {}, 1, {}, false, invalid},
+      {"a password of blanks", "ADMIN2", QStringLiteral("   "), 1, {}, false, invalid},
+      {"its id in lower case", "admin2", hash, 1, {}, false, invalid},
+      {"a blank after its id", "ADMIN2 ", hash, 1, {}, false, invalid},
+      {"an id longer than the login's box", "ADMINISTRADOR0002", hash, 1, {}, false, invalid},
+      {"an F_BAJA", "ADMIN2", hash, 1, QDate(2025, 1, 1), false, invalid},
+      {"no AL", "ADMIN2", hash, {}, {}, false, noAl},
+      {"an AL past the session's, another program's", "ADMIN2", hash, 40000, {}, true, pastAl},
+  };
+  DataGrid* g = users();
+  for (const auto& c : cases) {
+    if (c.fileOnly && GetParam() != Engine::Sqlite) continue;
+    SCOPED_TRACE(c.name);
+    cn().execute(QStringLiteral("DELETE FROM TBC_USUARIOS WHERE NOMBRE = 'OTRO'"));
+    cn().execute(
+        QStringLiteral("UPDATE TBC_USUARIOS SET CVE_MODULO = 'ADMINISTRACION' WHERE UID = 'DBA'"));
+    g->requery();
+    anotherUser(QStringLiteral("INSERT INTO TBC_USUARIOS (UID, PWD, NOMBRE, CVE_AL, CVE_MODULO, "
+                               "F_BAJA) VALUES (?, ?, 'OTRO', ?, 'ADMINISTRACION', ?)"),
+                {QString::fromLatin1(c.uid), c.pwd, c.al, c.baja});
+    EXPECT_EQ(logIn(QString::fromLatin1(c.uid), test::kTestPassword),
+              c.login.isEmpty() ? QStringList() : QStringList{c.login});
+    const QStringList before = accounts();
+    typeInto(g, rowOf(g, QStringLiteral("DBA")), g->columnIndex(QStringLiteral("CVE_MODULO")),
+             QStringLiteral("REGISTRO"));
+    const bool refused = !c.login.isEmpty();
+    EXPECT_EQ(g->update(), !refused);
+    QStringList shown;
+    for (const MessageCall& m : ui().messages) shown << m.text;
+    EXPECT_EQ(shown, refused ? QStringList{kLastAdministrator} : QStringList());
+    EXPECT_EQ(cn().scalar(QStringLiteral("SELECT CVE_MODULO FROM TBC_USUARIOS WHERE UID = 'DBA'"))
+                  .toString(),
+              refused ? QStringLiteral("ADMINISTRACION") : QStringLiteral("REGISTRO"));
+    if (refused) EXPECT_EQ(accounts(), before);
+    g->cancelUpdate();
+  }
+}
+
+// What a clerk types in the window keeps an administrator who can log in. An AL past what the
+// session holds (CVE_AL is a SMALLINT) is refused in Spanish, naming the column and its
+// limits, on the file as on the server, in the AL's tab and in Usuarios, and the limits are
+// stored. An administrator typed without a password, or with such an AL, keeps no office:
+// DBA's demotion after it is refused, and DBA still logs in as ADMINISTRACION.
+TEST_P(AdminTest, TheWindowKeepsAnAdministratorWhoCanLogIn) {
+  const QString pastAl = QStringLiteral(
+      "No se pudo guardar el registro.\r\n\r\nEl valor %1 no cabe en el campo CVE_AL: admite "
+      "números enteros de -32768 a 32767.");
+  const auto shown = [this] {
+    QStringList out;
+    for (const MessageCall& m : ui().messages) out << m.text;
+    ui().reset();
+    return out;
+  };
+  const struct {
+    int tab;
+    const char* uid;  // the row typed; none: a new one
+    const char* al;
+    bool stored;
+  } cases[] = {{0, nullptr, "40000", false},
+               {0, nullptr, "32767", true},
+               {0, nullptr, "-32768", true},
+               {wAdministrador::kUserTab, "JPEREZ", "40000", false},
+               {wAdministrador::kUserTab, "JPEREZ", "32767", true},
+               {wAdministrador::kUserTab, "JPEREZ", "-32768", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(wAdministrador::tables()[c.tab]) + " " + c.al);
+    w->SSTab->setCurrentIndex(c.tab);
+    DataGrid* g = w->SSOleDBGrid[c.tab];
+    const QString table = QString::fromLatin1(wAdministrador::tables()[c.tab]);
+    const int r = c.uid ? rowOf(g, QString::fromLatin1(c.uid)) : g->rows();
+    ASSERT_GE(r, 0);
+    const QStringList before = rowsOf(table);
+    ui().reset();
+    g->setRow(r);
+    typeInto(g, r, g->columnIndex(QStringLiteral("CVE_AL")), QString::fromLatin1(c.al));
+    if (!c.uid)
+      typeInto(g, r, g->columnIndex(QStringLiteral("DESCRIPCION")), QStringLiteral("NUEVA"));
+    EXPECT_EQ(g->update(), c.stored);
+    EXPECT_EQ(shown(), c.stored ? QStringList() : QStringList{pastAl.arg(QLatin1String(c.al))});
+    if (c.stored)
+      EXPECT_EQ(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CVE_AL = ?")
+                                .arg(cn().quoted(table)),
+                            {QString::fromLatin1(c.al).toInt()})
+                    .toInt(),
+                1);
+    else
+      EXPECT_EQ(rowsOf(table), before);
+    g->cancelUpdate();
+  }
+
+  DataGrid* g = users();
+  const int newRow = g->rows();
+  const auto type = [&](const char* uid, const char* column, const QString& text) {
+    const int r = uid ? rowOf(g, QString::fromLatin1(uid)) : newRow;
+    ASSERT_GE(r, 0);
+    g->setRow(r);
+    typeInto(g, r, g->columnIndex(QString::fromLatin1(column)), text);
+  };
+  const auto demoteDba = [&] {
+    ui().reset();
+    type("DBA", "CVE_MODULO", QStringLiteral("REGISTRO"));
+    const bool stored = g->update();
+    g->cancelUpdate();
+    return stored;
+  };
+  // JEFE on the new-row line, an administrator without a password: stored, and DBA kept.
+  ui().reset();
+  type(nullptr, "UID", QStringLiteral("JEFE"));
+  type(nullptr, "NOMBRE", QStringLiteral("JEFE"));
+  type(nullptr, "CVE_AL", QStringLiteral("1"));
+  type(nullptr, "CVE_MODULO", QStringLiteral("ADMINISTRACION"));
+  ASSERT_TRUE(g->update());
+  EXPECT_EQ(shown(), QStringList());
+  EXPECT_FALSE(demoteDba());
+  EXPECT_EQ(shown(), QStringList{kLastAdministrator});
+  // JEFE's password with an AL the session cannot hold: the AL refused, and DBA kept.
+  type("JEFE", "PWD", test::kTestPassword);
+  type("JEFE", "CVE_AL", QStringLiteral("40000"));
+  EXPECT_FALSE(g->update());
+  EXPECT_EQ(shown(), QStringList{pastAl.arg(40000)});
+  g->cancelUpdate();
+  EXPECT_FALSE(demoteDba());
+  EXPECT_EQ(shown(), QStringList{kLastAdministrator});
+  // DBA's own AL past the session's: DBA is the one administrator.
+  type("DBA", "CVE_AL", QStringLiteral("40000"));
+  EXPECT_FALSE(g->update());
+  EXPECT_EQ(shown(), QStringList{kLastAdministrator});
+  g->cancelUpdate();
+  EXPECT_EQ(logIn(QStringLiteral("dba"), test::kTestPassword), QStringList());
+  EXPECT_EQ(gsPerfil, QStringLiteral("ADMINISTRACION"));
+  EXPECT_EQ(giClaveAL, 1);
+  // Guard: JEFE given a password keeps the office, and DBA may go.
+  type("JEFE", "PWD", test::kTestPassword);
+  ASSERT_TRUE(g->update());
+  EXPECT_TRUE(demoteDba());
+  EXPECT_EQ(shown(), QStringList());
+  EXPECT_EQ(logIn(QStringLiteral("jefe"), test::kTestPassword), QStringList());
+  EXPECT_EQ(gsPerfil, QStringLiteral("ADMINISTRACION"));
 }
 
 // A user id typed is stored as the login looks for it: upper case, no blanks around, no longer

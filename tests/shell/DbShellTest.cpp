@@ -137,8 +137,20 @@ TEST_P(LoginTest, NullOfficeKeyIsARunTimeFailureThatDoesNotCount) {
   EXPECT_EQ(w.failures(), 0);
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_EQ(ui().messages[0].title, QStringLiteral("InicioSesion......"));
-  EXPECT_TRUE(ui().messages[0].text.startsWith(QStringLiteral("Error: ")));
+  EXPECT_EQ(ui().messages[0].text,
+            QStringLiteral("Error: 94\r\nInicioSesion\r\nUso no válido de Null"));
   EXPECT_EQ(gsPerfil, QStringLiteral("ANALISIS"));  // assigned before the failure, kept
+  // A wrong password is told before the AL, and counts.
+  ui().reset();
+  EXPECT_FALSE(login(w, QStringLiteral("ANALISTA"), QStringLiteral("otra")));
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("Usuario invalido o contraseña invalida.")});
+  EXPECT_EQ(w.failures(), 1);
+  // A clerk of REGISTRO logs in at the same window.
+  ui().reset();
+  EXPECT_TRUE(login(w, QStringLiteral("capturista"), test::kTestPassword))
+      << texts().join(u'|').toStdString();
+  EXPECT_EQ(gsPerfil, QStringLiteral("REGISTRO"));
+  EXPECT_EQ(giClaveAL, 1);
 }
 
 TEST_P(LoginTest, OlderEncipheredPasswordIsAcceptedOnceAndRewrittenAsAHash) {
