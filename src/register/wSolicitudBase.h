@@ -126,6 +126,9 @@ class wSolicitudBase : public QDialog {
   // Tells that the listed request `id` is no longer stored under its ID, so that command
   // `comando` was not done, and reads the list again with row `fila` current.
   void solicitudInexistente(int comando, const QString& id, int fila);
+  // True when the current row's request is stored under its listed ID; otherwise tells it as
+  // solicitudInexistente does for command `comando`. `source` labels a failed read.
+  bool solicitudGuardada(int comando, const QString& source);
 
   Registro registro_;
   bool mbCargado_ = false;

@@ -65,14 +65,37 @@ bool wSolicitudBase::sinSolicitudes() {
 }
 
 void wSolicitudBase::solicitudInexistente(int comando, const QString& id, int fila) {
-  // In the command's own word, as its button names it: eliminar, modificar or consultar.
-  const QString accion = SSComando[size_t(comando)]->text().remove(u'&').trimmed().toLower();
+  // In the command's own word, as its button names it (eliminar, modificar or consultar), or
+  // in what it does where its caption is no verb.
+  QString accion;
+  switch (comando) {
+    case kAnexos:
+      accion = QStringLiteral("mostrar los anexos de");
+      break;
+    case kFolioKOR:
+      accion = QStringLiteral("registrar el número de control del KOR de");
+      break;
+    case kAcuse:
+      accion = QStringLiteral("imprimir el acuse de recepción de");
+      break;
+    default:
+      accion = SSComando[size_t(comando)]->text().remove(u'&').trimmed().toLower();
+  }
   avisoCritico(QStringLiteral("No es posible ") + accion +
                QStringLiteral(" la solicitud, porque la solicitud ") + id +
                QStringLiteral(" ya no existe en la base de datos con ese ID: otro usuario la "
                               "eliminó o le asignó un nuevo ID."));
   // The request under its new ID where it stood, or the row that took its place, is current.
   releerLista({}, fila);
+}
+
+bool wSolicitudBase::solicitudGuardada(int comando, const QString& source) {
+  // The list may be older than another clerk's delete or new ID: a command opens its window
+  // only on a request stored under the listed ID.
+  const QString id = columna(0);
+  if (requestStored(gcnConexion, id, source)) return true;
+  solicitudInexistente(comando, id, filaActual());
+  return false;
 }
 
 void wSolicitudBase::ps_EjecutaProcesos(int index) {
@@ -175,12 +198,7 @@ void wSolicitudBase::ps_ModificarSolicitudes() {
     gbNuevaSolicitud = false;
     if (sinSolicitudes()) return;
     gsIdSolicitud = columna(0);
-    // The list may be older than another clerk's delete or new ID: a form opens only on a
-    // request stored under the listed ID.
-    if (!requestStored(gcnConexion, gsIdSolicitud, QStringLiteral("ps_ModificarSolicitudes"))) {
-      solicitudInexistente(kModificar, gsIdSolicitud, filaActual());
-      return;
-    }
+    if (!solicitudGuardada(kModificar, QStringLiteral("ps_ModificarSolicitudes"))) return;
     abrirFormulario(SSTab->tab(), this);
     SSTab_Click(SSTab->tab());
   } catch (...) {
@@ -240,6 +258,7 @@ void wSolicitudBase::ps_MostrarListaAnexos() {
   HourglassGuard busy;
   try {
     if (sinSolicitudes()) return;
+    if (!solicitudGuardada(kAnexos, QStringLiteral("ps_MostrarListaAnexos"))) return;
     gsIdSolicitud = columna(0);
     gsRFC = columna(3);
     gsDenominacion = columna(4);
@@ -308,6 +327,7 @@ void wSolicitudBase::ps_FolioKOR(const QString& fmt) {
                                 "ha seleccionado una solicitud del Formato "),
                  fmt))
     return;
+  if (!solicitudGuardada(kFolioKOR, QStringLiteral("ps_FolioKOR"))) return;
   gsIdSolicitud = columna(0);
   gsNoControlKOR = columna(1);
   if (!mayReplaceControlNumber(gsPerfil) && !gsNoControlKOR.isEmpty()) {
@@ -324,6 +344,7 @@ void wSolicitudBase::ps_Acuse(const QString& fmt) {
                                 "seleccionado una solicitud del Formato "),
                  fmt))
     return;
+  if (!solicitudGuardada(kAcuse, QStringLiteral("ps_Acuse"))) return;
   gsIdSolicitud = columna(0);
   // Each format has its receipt; both read the request through the alias R_ANEXO_32.
   sg_AbrirReporte(

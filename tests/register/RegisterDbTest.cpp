@@ -713,56 +713,91 @@ TEST_P(RegisterDbTest, EliminarOfARequestAnotherClerkDeletedOrRekeyed) {
   }
 }
 
-// Modificar, or a double-click on the row, over a request another clerk deleted or gave a new ID
-// after this clerk's list was read: no form opens, one box tells it in the command's own word,
-// and the list is read again with the row's place current (the request under its new ID where
-// it stood, or the one that took its place). An ordinary Modificar opens the request with its
-// values.
-TEST_P(RegisterDbTest, ModificarOfARequestAnotherClerkDeletedOrRekeyed) {
+// Modificar (or a double-click on the row), Anexos, Folio KOR and Acuse over a request another
+// clerk deleted or gave a new ID after this clerk's list was read: nothing opens, one box tells it
+// in the command's own words, and the list is read again with the row's place current (the
+// request under its new ID where it stood, or the one that took its place). Folio KOR tells it
+// before a profile's refusal of the listed number. An ordinary command opens its window on the
+// request.
+TEST_P(RegisterDbTest, ACommandOnARequestAnotherClerkDeletedOrRekeyed) {
+  QDir().mkpath(programDir() + QStringLiteral("/Reportes"));
+  for (const char* f : {"rAcuseC32.RPT", "rAcuseC41.RPT"})
+    QFile::copy(QStringLiteral(Q7305_SOURCE_DIR "/reports/") + QLatin1String(f),
+                programDir() + QStringLiteral("/Reportes/") + QLatin1String(f));
   const QString kD41 = QStringLiteral("DDD010101DDD010420231000041");
   insert41(kD41, QStringLiteral("DDD010101DDD"), QStringLiteral("NOMBRE D"),
            QDateTime(QDate(2023, 1, 1), QTime(10, 0)));
-  enum Road { kBoton, kDobleClic };
+  received(kA32);
+  received(kD41);
+  using W = wSolicitudBase;
+  enum Road { kBoton, kTecla, kDobleClic };
   enum Otro { kNada, kElimina, kNuevoId };
   const struct {
+    W::Comando comando;
     const char* perfil;
     int tab;
     Otro otro;
     Road road;
-    const char* accion;
+    const char* accion;  // what the box says cannot be done to "la solicitud"
+    bool numerada;       // a control number recorded before the list was read
   } cases[] = {
-      {"REGISTRO", 0, kElimina, kBoton, "modificar"},
-      {"REGISTRO", 0, kNuevoId, kBoton, "modificar"},
-      {"REGISTRO", 0, kElimina, kDobleClic, "modificar"},
-      {"REGISTRO", 0, kNuevoId, kDobleClic, "modificar"},
-      {"REGISTRO", 1, kElimina, kBoton, "modificar"},
-      {"REGISTRO", 1, kNuevoId, kDobleClic, "modificar"},
-      {"ADMINISTRACION", 0, kNuevoId, kBoton, "consultar"},
-      {"ADMINISTRACION", 1, kElimina, kDobleClic, "consultar"},
-      {"REGISTRO", 0, kNada, kBoton, ""},
-      {"REGISTRO", 1, kNada, kDobleClic, ""},
+      {W::kModificar, "REGISTRO", 0, kElimina, kBoton, "modificar"},
+      {W::kModificar, "REGISTRO", 0, kNuevoId, kBoton, "modificar"},
+      {W::kModificar, "REGISTRO", 0, kElimina, kDobleClic, "modificar"},
+      {W::kModificar, "REGISTRO", 0, kNuevoId, kDobleClic, "modificar"},
+      {W::kModificar, "REGISTRO", 1, kElimina, kBoton, "modificar"},
+      {W::kModificar, "REGISTRO", 1, kNuevoId, kDobleClic, "modificar"},
+      {W::kModificar, "ADMINISTRACION", 0, kNuevoId, kBoton, "consultar"},
+      {W::kModificar, "ADMINISTRACION", 1, kElimina, kDobleClic, "consultar"},
+      {W::kAnexos, "REGISTRO", 0, kElimina, kBoton, "mostrar los anexos de"},
+      {W::kAnexos, "REGISTRO", 1, kNuevoId, kBoton, "mostrar los anexos de"},
+      {W::kAnexos, "SUPERVISION", 1, kElimina, kTecla, "mostrar los anexos de"},
+      {W::kAnexos, "ADMINISTRACION", 0, kNuevoId, kBoton, "mostrar los anexos de"},
+      {W::kFolioKOR, "SUPERVISION", 0, kElimina, kBoton,
+       "registrar el número de control del KOR de"},
+      {W::kFolioKOR, "ADMINISTRACION", 1, kNuevoId, kTecla,
+       "registrar el número de control del KOR de"},
+      {W::kFolioKOR, "RECEPCION", 0, kElimina, kBoton, "registrar el número de control del KOR de",
+       true},
+      {W::kFolioKOR, "ANALISIS", 1, kNuevoId, kBoton, "registrar el número de control del KOR de",
+       true},
+      {W::kAcuse, "RECEPCION", 1, kElimina, kTecla, "imprimir el acuse de recepción de"},
+      {W::kAcuse, "SUPERVISION", 0, kNuevoId, kBoton, "imprimir el acuse de recepción de"},
+      {W::kAcuse, "ADMINISTRACION", 1, kNuevoId, kBoton, "imprimir el acuse de recepción de"},
+      {W::kModificar, "REGISTRO", 0, kNada, kBoton, ""},
+      {W::kModificar, "REGISTRO", 1, kNada, kDobleClic, ""},
+      {W::kAnexos, "REGISTRO", 0, kNada, kBoton, ""},
+      {W::kAnexos, "SUPERVISION", 1, kNada, kTecla, ""},
+      {W::kFolioKOR, "SUPERVISION", 1, kNada, kBoton, ""},
+      {W::kAcuse, "RECEPCION", 0, kNada, kBoton, ""},
   };
   for (const auto& c : cases) {
     const QString fmt = c.tab == 0 ? QStringLiteral("32") : QStringLiteral("41");
-    SCOPED_TRACE(
-        QStringLiteral("%1, Formato %2, %3, %4")
-            .arg(QLatin1String(c.perfil), fmt,
-                 c.otro == kNada      ? QStringLiteral("stored")
-                 : c.otro == kElimina ? QStringLiteral("deleted")
-                                      : QStringLiteral("re-keyed"),
-                 c.road == kBoton ? QStringLiteral("button") : QStringLiteral("double-click"))
-            .toStdString());
+    SCOPED_TRACE(QStringLiteral("%1, %2, Formato %3, %4, %5")
+                     .arg(captionComando(c.comando).remove(u'&').trimmed(), QLatin1String(c.perfil),
+                          fmt,
+                          c.otro == kNada      ? QStringLiteral("stored")
+                          : c.otro == kElimina ? QStringLiteral("deleted")
+                                               : QStringLiteral("re-keyed"),
+                          c.road == kBoton   ? QStringLiteral("button")
+                          : c.road == kTecla ? QStringLiteral("Alt key")
+                                             : QStringLiteral("double-click"))
+                     .toStdString());
     const QString id = QStringLiteral("EEE010101EEE01052024100000") + fmt;
     const QString nuevo = QStringLiteral("EEE010101EEE01072024100000") + fmt;
     const QString tabla = QStringLiteral("T_SOLICITUD_") + fmt;
     cn().execute(QStringLiteral("DELETE FROM %1 WHERE RFC = ?").arg(tabla),
                  {QStringLiteral("EEE010101EEE")});
-    // Listed between two others, newest first.
+    for (const char* t : {"T_ARCHIVOS WHERE ID_ARCHIVO", "T_DATOS_KOR WHERE ID_SOLICITUD"})
+      cn().execute(QStringLiteral("DELETE FROM %1 IN (?, ?)").arg(QLatin1String(t)), {id, nuevo});
+    // Listed between two others, newest first; received, so that RECEPCION lists it.
     const QDateTime captura(QDate(2024, 1, 15), QTime(10, 0));
     if (c.tab == 0)
       insert32(id, QStringLiteral("EEE010101EEE"), QStringLiteral("NOMBRE E"), captura);
     else
       insert41(id, QStringLiteral("EEE010101EEE"), QStringLiteral("NOMBRE E"), captura);
+    received(id);
+    if (c.numerada) setKor(id, QStringLiteral("0524000009"));
     ui().reset();
     auto w = listed(QString::fromLatin1(c.perfil));
     w->SSTab->setTab(c.tab);
@@ -770,6 +805,8 @@ TEST_P(RegisterDbTest, ModificarOfARequestAnotherClerkDeletedOrRekeyed) {
       w->ps_MostrarSolicitudes(
           QStringLiteral("SELECT * FROM GENERALES_F%1 WHERE RFC <> ?").arg(fmt),
           {QStringLiteral("NADIE")});
+    QPushButton* boton = w->SSComando[c.comando];
+    ASSERT_TRUE(boton->isVisibleTo(w.get()));
     DataGrid* g = w->grdDataGrid[size_t(c.tab)];
     int fila = -1;
     for (int r = 0; r < w->filasLista(); ++r)
@@ -777,12 +814,13 @@ TEST_P(RegisterDbTest, ModificarOfARequestAnotherClerkDeletedOrRekeyed) {
     ASSERT_EQ(fila, 1);
     const QString siguiente = cell(*w, 2, 0);
     g->setRow(fila);
-    if (c.otro == kNuevoId)
-      anotherClerk(
-          QStringLiteral("UPDATE %1 SET ID_SOLICITUD = ? WHERE ID_SOLICITUD = ?").arg(tabla),
-          {nuevo, id});
-    else if (c.otro == kElimina)
+    if (c.otro == kNuevoId) {
+      for (const QString& t : {tabla, QStringLiteral("T_DATOS_KOR")})
+        anotherClerk(QStringLiteral("UPDATE %1 SET ID_SOLICITUD = ? WHERE ID_SOLICITUD = ?").arg(t),
+                     {nuevo, id});
+    } else if (c.otro == kElimina) {
       anotherClerk(QStringLiteral("DELETE FROM %1 WHERE ID_SOLICITUD = ?").arg(tabla), {id});
+    }
     QString nombre;
     ui().modalHandlers.push_back([&](QDialog* d) {
       if (auto* form = qobject_cast<RequestFormBase*>(d))
@@ -790,7 +828,17 @@ TEST_P(RegisterDbTest, ModificarOfARequestAnotherClerkDeletedOrRekeyed) {
       return 0;
     });
     if (c.road == kBoton) {
-      w->SSComando[wSolicitudBase::kModificar]->click();
+      boton->click();
+    } else if (c.road == kTecla) {
+      w->show();
+      w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+      const QString caption = boton->text();
+      const QChar letra = caption.at(caption.indexOf(u'&') + 1).toUpper();
+      QTest::keyClick(w.get(), Qt::Key(letra.unicode()), Qt::AltModifier);
+      // A mnemonic presses the button and clicks it a moment later.
+      ASSERT_TRUE(boton->isDown());
+      for (int i = 0; i < 500 && boton->isDown(); ++i) QTest::qWait(10);
     } else {
       w->show();
       const QPoint at = g->view()->visualRect(g->model()->index(fila, 0)).center();
@@ -801,14 +849,18 @@ TEST_P(RegisterDbTest, ModificarOfARequestAnotherClerkDeletedOrRekeyed) {
       QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
     }
     if (c.otro == kNada) {
-      EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wFormato") + fmt});
+      const QString ventana = c.comando == W::kModificar  ? QStringLiteral("wFormato") + fmt
+                              : c.comando == W::kAnexos   ? QStringLiteral("wListaAnexos")
+                              : c.comando == W::kFolioKOR ? QStringLiteral("wRegistroFolioKOR")
+                                                          : QStringLiteral("wReporteador");
+      EXPECT_EQ(ui().modalShown, QStringList{ventana});
       EXPECT_EQ(gsIdSolicitud, id);
-      EXPECT_EQ(nombre, QStringLiteral("NOMBRE E"));
+      if (c.comando == W::kModificar) EXPECT_EQ(nombre, QStringLiteral("NOMBRE E"));
       EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
       continue;
     }
     EXPECT_TRUE(ui().modalShown.isEmpty()) << ui().modalShown.join(u'|').toStdString();
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("No es posible ") + QLatin1String(c.accion) +
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("No es posible ") + QString::fromUtf8(c.accion) +
                                    QStringLiteral(" la solicitud, porque la solicitud ") + id +
                                    QStringLiteral(" ya no existe en la base de datos con ese "
                                                   "ID: otro usuario la eliminó o le asignó un "
