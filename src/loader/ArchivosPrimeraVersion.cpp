@@ -13,6 +13,7 @@
 #include "base/WholeFile.h"
 #include "base/Windows1252.h"
 #include "data/Connection.h"
+#include "data/DatabaseBuilder.h"
 #include "data/DbError.h"
 #include "data/Recordset.h"
 #include "loader/OrbeCodificaArchivos.h"
@@ -229,6 +230,11 @@ int16_t storeSections(Connection& cn, const FirstVersionText& parsed, QString& r
       fail(RuntimeError::kInvalidArgument,
            QStringLiteral("La tabla ") + section.table +
                QStringLiteral(" no puede cargarse desde un archivo."));
+    // Only a table the program builds takes a file's rows: a view writes through into the request
+    // tables on a server (a database file drops its rows), and another program's table holds
+    // nothing of a request.
+    if (!DatabaseBuilder::tableStatements(cn.engine()).contains(section.table.toUpper()))
+      throw tableNotLoadable(section.table);
     Recordset rs;
     rs.openTable(cn, section.table, {}, QStringLiteral("1 = 0"));
     std::vector<std::pair<qsizetype, int>> written;  // header position, field index

@@ -368,6 +368,11 @@ LoaderRefusal sectionWithoutRequestColumn(const QString& table) {
                                   QStringLiteral(" no tiene la columna ID_SOLICITUD."));
 }
 
+LoaderRefusal tableNotLoadable(const QString& table) {
+  return LoaderRefusal::structure(QStringLiteral("La tabla ") + table +
+                                  QStringLiteral(" no puede cargarse desde un archivo."));
+}
+
 LoaderRefusal rowOfAnotherRequest() { return LoaderRefusal::code(codigo::kCaracteresInvalidos); }
 
 bool keepsDecipheredCopy(const QString& perfil) {
@@ -425,9 +430,7 @@ void validateSections(Connection& cn, const DecipheredRequestFile& file,
     const bool request = isRequestTable(s.table);
     if (!requestSeen && !request) throw firstSectionNotTheRequest(s.table);
     if (request && requestSeen) throw moreThanOneRequest();
-    if (!request && !annexes.contains(s.table, Qt::CaseSensitive))
-      throw LoaderRefusal::structure(QStringLiteral("La tabla ") + s.table +
-                                     QStringLiteral(" no puede cargarse desde un archivo."));
+    if (!request && !annexes.contains(s.table, Qt::CaseSensitive)) throw tableNotLoadable(s.table);
     const QString table = cn.tableName(s.table);
     if (table.isEmpty())
       throw LoaderRefusal::structure(QStringLiteral("No existe la tabla ") + s.table +

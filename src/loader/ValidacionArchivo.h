@@ -34,6 +34,8 @@ LoaderRefusal moreThanOneRequest();
 LoaderRefusal requestSectionWithoutItsRow(const QString& table);
 LoaderRefusal noRequestSection();
 LoaderRefusal sectionWithoutRequestColumn(const QString& table);
+// A section naming a table that no file may fill.
+LoaderRefusal tableNotLoadable(const QString& table);
 // A row whose identifier is empty or not the request's (109).
 LoaderRefusal rowOfAnotherRequest();
 // Deciphered copies of request files are readable and writable by their owner only.

@@ -762,12 +762,15 @@ TEST_P(ValidarArchivoTest, FirstVersionFileIsStoredOnlyUnderItsOwnRequest) {
   };
 
   struct Case {
-    const char* name;
+    QString name;
     QStringList lines;
     QString left;      // what an earlier command left as the current request
     QString expected;  // the refusal; empty: stored under its own request
   };
-  const std::vector<Case> cases = {
+  // A table another program made in the database, which a file names as it would an annex.
+  cn().execute(
+      "CREATE TABLE \"T_OTRO_PROGRAMA\" (\"ID_SOLICITUD\" VARCHAR(30), \"DATO\" VARCHAR(10))");
+  std::vector<Case> cases = {
       {"an amount row of a request the office holds",
        request + QStringList{requestRow(own)} + amounts +
            QStringList{amountRow(own), amountRow(held)},
@@ -815,9 +818,42 @@ TEST_P(ValidarArchivoTest, FirstVersionFileIsStoredOnlyUnderItsOwnRequest) {
       {"its own request and amount, another request left as the current one",
        request + QStringList{requestRow(own)} + amounts + QStringList{amountRow(own)}, held,
        QString()},
+      {"its own request and an amount section in lower case",
+       request + QStringList{requestRow(own), amounts[0].toLower(), amounts[1], amountRow(own)},
+       QString(), QString()},
+      {"a Formato 41 request and its amount", request41 + amounts + QStringList{amountRow(own41)},
+       QString(), QString()},
+      {"a table another program made",
+       request +
+           QStringList{requestRow(own), ">>>>>T_OTRO_PROGRAMA", "ID_SOLICITUD;DATO", own + ";X"},
+       QString(),
+       msg9999(QStringLiteral("Anexo _OTRO_PROGRAMA"),
+               QStringLiteral("La tabla T_OTRO_PROGRAMA no puede cargarse desde un archivo."))},
   };
+  // Views of the program that hold ID_SOLICITUD: a server writes some of them through into the
+  // request tables, a database file drops what they are given. Each after the request it would add
+  // one to, in its own letters and in lower case; the annex marks after their own format's request
+  // as well, and a register's list, which no engine writes through.
+  const std::vector<std::pair<QString, QStringList>> views = {
+      {"SQL_ANEXOS_32", request41 + QStringList{"ID_SOLICITUD;ANEXO_HTSS", own41 + ";X"}},
+      {"SQL_ANEXOS_32",
+       request + QStringList{requestRow(own), "ID_SOLICITUD;ANEXO_HTSS", own + ";X"}},
+      {"SQL_ANEXOS_41",
+       request + QStringList{requestRow(own), "ID_SOLICITUD;ANEXO_HTSS", own + ";X"}},
+      {"SQL_EXTRAEDATOS_ANEXO1_32",
+       request41 + QStringList{"ID_SOLICITUD;RFC;NOMBRE", own41 + ";AAA010101AAA;OTRA"}},
+      {"GENERALES_F41", request + QStringList{requestRow(own), "ID_SOLICITUD;RFC", own + ";X"}},
+  };
+  const QString notLoadable = QStringLiteral("La tabla %1 no puede cargarse desde un archivo.");
+  for (const auto& [view, lines] : views)
+    for (const QString& table : {view, view.toLower()}) {
+      QStringList file = lines;
+      file.insert(file.size() - 2, QStringLiteral(">>>>>") + table);
+      cases.push_back({QStringLiteral("the view %1 after %2").arg(table, lines[0].mid(5)), file,
+                       QString(), msg9999(fp_NombreAnexo(table), notLoadable.arg(table))});
+    }
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name.toStdString());
     start(c.left);
     const std::map<QString, qlonglong> before = rows();
     ui().answers = {MsgAnswer::Yes, MsgAnswer::No};  // go on with the first version; no report
@@ -828,14 +864,15 @@ TEST_P(ValidarArchivoTest, FirstVersionFileIsStoredOnlyUnderItsOwnRequest) {
       expectRefused(before, c.expected);
       continue;
     }
+    const QString id = c.lines[2].section(u';', 0, 0);  // the file's request
     EXPECT_TRUE(loggedErrors().isEmpty());
-    EXPECT_EQ(gsIdSolicitud, own);
+    EXPECT_EQ(gsIdSolicitud, id);
     EXPECT_EQ(
-        cn().scalar("SELECT COUNT(*) FROM T_REMANENTES WHERE ID_SOLICITUD = ?", {own}).toLongLong(),
+        cn().scalar("SELECT COUNT(*) FROM T_REMANENTES WHERE ID_SOLICITUD = ?", {id}).toLongLong(),
         1);
-    EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ARCHIVOS").toString(), own);
-    EXPECT_EQ(cn().scalar("SELECT ID_SOLICITUD FROM T_DATOS_KOR").toString(), own);
-    EXPECT_EQ(count("T_SOLICITUD_32"), 2);
+    EXPECT_EQ(cn().scalar("SELECT ID_ARCHIVO FROM T_ARCHIVOS").toString(), id);
+    EXPECT_EQ(cn().scalar("SELECT ID_SOLICITUD FROM T_DATOS_KOR").toString(), id);
+    EXPECT_EQ(count("T_SOLICITUD_32") + count("T_SOLICITUD_41"), 2);
     EXPECT_EQ(count("T_ARCHIVOS") + count("T_DATOS_KOR") + count("T_REMANENTES"), 3);
   }
 
