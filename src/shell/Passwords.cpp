@@ -4,6 +4,7 @@
 
 #include "data/DbError.h"
 #include "base/ORBECriptoAPI.h"
+#include "base/Windows1252.h"
 #include "session/PassPhrases.h"
 
 namespace q7305 {
@@ -50,6 +51,35 @@ PasswordMatch checkPassword(const QString& stored, const QString& password) {
   } catch (const DbError&) {
   }
   return PasswordMatch::No;
+}
+
+bool somePasswordMatches(const QString& stored, int longest) {
+  if (stored.isEmpty()) return false;
+  if (isPasswordHash(stored)) {
+    // libsodium's own reading of the hash string, as verifying reads it, without hashing.
+    if (!sodiumReady()) return false;
+    const QByteArray hash = stored.toLatin1();
+    return crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) >= 0;
+  }
+  // The older form: the hexadecimal checkPassword compares deciphers to the shortest password
+  // that can match it (another one differs only where the code page writes "?").
+  const QString hex = stored.trimmed();
+  if (hex.isEmpty() || hex.size() % 2 != 0) return false;
+  for (const QChar c : hex)
+    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')))
+      return false;
+  try {
+    ORBECriptoAPI cipher;
+    QByteArray plain;
+    if (!cipher.DesencriptarLineaHex(hex.toLatin1().toUpper(), userPasswordPassPhrase(), plain))
+      return false;
+    const QString password = fromWindows1252(plain);
+    return !password.isEmpty() && password.size() <= longest && password == password.trimmed() &&
+           checkPassword(stored, password) == PasswordMatch::YesOldForm;
+  } catch (const DbError&) {
+  }
+  return false;
 }
 
 }  // namespace q7305

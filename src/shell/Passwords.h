@@ -16,4 +16,8 @@ PasswordMatch checkPassword(const QString& stored, const QString& password);
 // True when the stored value is a hash of ours (not the older form).
 bool isPasswordHash(const QString& stored);
 
+// True when some password of 1 to `longest` characters with no blank at either end (what the
+// login's box takes) matches the stored value by checkPassword.
+bool somePasswordMatches(const QString& stored, int longest);
+
 }  // namespace q7305

@@ -5,8 +5,12 @@
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "data/DbError.h"
 #include "session/Generales.h"
@@ -41,6 +45,47 @@ QString serverDate(const QVariant& v) {
   return dt.date().toString(QStringLiteral("dd/MM/yyyy")).left(10);
 }
 
+// The upper cases longer than their character (ß → SS, ﬆ → ST), each with the length of the
+// shortest character that has it, and the longest of them.
+struct LongerUpperCases {
+  QHash<QString, int> shortest;
+  int longest = 0;
+};
+
+const LongerUpperCases& longerUpperCases() {
+  static const LongerUpperCases table = [] {
+    LongerUpperCases t;
+    for (char32_t c = 0; c <= QChar::LastValidCodePoint; ++c) {
+      if (QChar::isSurrogate(c) || QChar::category(c) == QChar::Other_NotAssigned) continue;
+      const QString one = QString::fromUcs4(&c, 1);
+      const QString upper = one.toUpper();
+      if (upper.size() <= one.size()) continue;
+      const auto it = t.shortest.constFind(upper);
+      if (it == t.shortest.constEnd() || *it > one.size()) t.shortest.insert(upper, one.size());
+      t.longest = std::max(t.longest, int(upper.size()));
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The length of the shortest text whose upper case is `id`, itself upper case.
+int shortestTextFor(const QString& id) {
+  const LongerUpperCases& longer = longerUpperCases();
+  std::vector<int> shortest(id.size() + 1, std::numeric_limits<int>::max());
+  shortest[0] = 0;
+  for (qsizetype i = 0; i < id.size(); ++i) {
+    if (shortest[i] == std::numeric_limits<int>::max()) continue;
+    shortest[i + 1] = std::min(shortest[i + 1], shortest[i] + 1);
+    for (qsizetype n = 2; n <= longer.longest && i + n <= id.size(); ++n) {
+      const auto it = longer.shortest.constFind(id.mid(i, n));
+      if (it != longer.shortest.constEnd())
+        shortest[i + n] = std::min(shortest[i + n], shortest[i] + *it);
+    }
+  }
+  return shortest[id.size()];
+}
+
 }  // namespace
 
 wAcceso::wAcceso(QWidget* parent) : QDialog(parent) {
@@ -62,7 +107,7 @@ wAcceso::wAcceso(QWidget* parent) : QDialog(parent) {
   txtLogin->setMaxLength(kUserIdLength);
   txtPassword = new QLineEdit(this);
   txtPassword->setObjectName(QStringLiteral("txtPassword"));
-  txtPassword->setMaxLength(25);
+  txtPassword->setMaxLength(kPasswordLength);
   txtPassword->setEchoMode(QLineEdit::Password);
   txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
   for (QLineEdit* e : {txtLogin, txtPassword}) e->installEventFilter(this);
@@ -113,8 +158,8 @@ wAcceso::Admission wAcceso::admission(const QVariant& uid, const QVariant& pwd,
                                       const QVariant& fBaja, const QVariant& al,
                                       qint16* sessionAl) {
   const QString id = uid.isNull() ? QString() : uid.toString();
-  if (!fBaja.isNull() || pwd.isNull() || pwd.toString().trimmed().isEmpty() || id.isEmpty() ||
-      id != userId(id) || id.size() > kUserIdLength)
+  if (!fBaja.isNull() || pwd.isNull() || id.isEmpty() || id != userId(id) ||
+      shortestTextFor(id) > kUserIdLength || !somePasswordMatches(pwd.toString(), kPasswordLength))
     return Admission::NotFound;
   if (al.isNull()) return Admission::NullAl;
   bool ok = false;

@@ -15,17 +15,20 @@ class wAcceso : public QDialog {
  public:
   explicit wAcceso(QWidget* parent = nullptr);
 
-  // The longest user id the login's box takes.
+  // The longest user id and password the login's boxes take.
   static constexpr int kUserIdLength = 15;
+  static constexpr int kPasswordLength = 25;
   // The user id the login looks for, from what was typed: upper case, no blanks around.
   static QString userId(const QString& typed);
 
   // What the login makes of an account as stored, the one home of it: the login itself and
   // the rule that keeps the office an administrator decide by it. NotFound: no F_BAJA (the
-  // login's view reads F_BAJA IS NULL), a password stored (not Null, not blank) and an id the
-  // login finds as typed (userId() of itself, within the box) are what it looks for; NullAl,
-  // AlPastRange: found with its password, then refused for its AL (errors 94 and 6), Admitted
-  // only with an AL the session holds (a number that rounds into its range), put in `al`.
+  // login's view reads F_BAJA IS NULL: `fBaja` is Null exactly where the engine answers so),
+  // a password some password the box takes matches, and an id some text the box takes looks
+  // up (userId() of itself, and of a text within the box: ß typed is SS) are what it looks
+  // for; NullAl, AlPastRange: found with its password, then refused for its AL (errors 94 and
+  // 6), Admitted only with an AL the session holds (a number that rounds into its range), put
+  // in `al`.
   enum class Admission { Admitted, NotFound, NullAl, AlPastRange };
   static Admission admission(const QVariant& uid, const QVariant& pwd, const QVariant& fBaja,
                              const QVariant& al, qint16* sessionAl = nullptr);

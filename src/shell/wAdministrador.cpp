@@ -44,13 +44,16 @@ bool administrator(const QVariantList& account) {
 }
 
 // The stored accounts of the administrators' profile, by their ids, with what the login reads
-// of each (kLoginFields'). `lock` follows the statement.
+// of each (kLoginFields'). F_BAJA is asked as the login's view asks it, of the engine: on the
+// file a DATE column holds whatever text another program stores, and the recordset reads one
+// that is no date as Null; here it is Null only where the engine says F_BAJA IS NULL. `lock`
+// follows the statement.
 QMap<QString, QVariantList> storedAdministrators(Connection& cn, const QString& lock,
                                                  const QString& source) {
   Recordset rs;
   rs.open(cn,
-          QStringLiteral("SELECT UID, PWD, F_BAJA, CVE_AL, CVE_MODULO FROM TBC_USUARIOS WHERE "
-                         "CVE_MODULO = ? ORDER BY UID") +
+          QStringLiteral("SELECT UID, PWD, CASE WHEN F_BAJA IS NULL THEN NULL ELSE 1 END, CVE_AL, "
+                         "CVE_MODULO FROM TBC_USUARIOS WHERE CVE_MODULO = ? ORDER BY UID") +
               lock,
           {kAdministration}, source);
   QMap<QString, QVariantList> out;

@@ -9,10 +9,12 @@
 #include <cstdio>
 
 #include "annexes/OtherClerk.h"
+#include "base/ORBECriptoAPI.h"
 #include "controls/CatalogCombo.h"
 #include "data/Recordset.h"
 #include "grid/DataGrid.h"
 #include "grid/GridPrinter.h"
+#include "session/PassPhrases.h"
 #include "session/ProgramEnd.h"
 #include "session/Session.h"
 #include "shell/Passwords.h"
@@ -351,6 +353,14 @@ TEST_P(AdminTest, TheOfficeKeepsAnAdministratorAccount) {
       another;
   const QString anotherDemoted =
       QStringLiteral("UPDATE TBC_USUARIOS SET CVE_MODULO = 'REGISTRO' WHERE UID = 'ADMIN2'");
+  // Beside the other one, accounts of the profile the login refuses, another program's.
+  const QString besideDbaGoneAsText =
+      QStringLiteral("UPDATE TBC_USUARIOS SET F_BAJA = '31/12/2025' WHERE UID = 'DBA'; ") + another;
+  const QString besideOneWithAPlainPassword =
+      onlyAnother + QStringLiteral(
+                        "; INSERT INTO TBC_USUARIOS (UID, PWD, NOMBRE, CVE_AL, CVE_MODULO) VALUES "
+                        "('ADMIN3', '%1', 'OTRO', 1, 'ADMINISTRACION')")
+                        .arg(test::kTestPassword);
   const QString none;
   const struct {
     const char* name;
@@ -360,6 +370,7 @@ TEST_P(AdminTest, TheOfficeKeepsAnAdministratorAccount) {
     const char* column;  // the cell typed; none: the row deleted
     const char* typed;
     bool refused;
+    bool fileOnly = false;  // a value the server's column cannot hold
   } cases[] = {
       {"the only administrator's profile", none, none, "DBA", "CVE_MODULO", "REGISTRO", true},
       {"the only administrator given an F_BAJA", none, none, "DBA", "F_BAJA", "31/12/2025", true},
@@ -372,6 +383,10 @@ TEST_P(AdminTest, TheOfficeKeepsAnAdministratorAccount) {
        true},
       {"the other one's profile in other letters", anotherInOtherLetters, none, "DBA", "CVE_MODULO",
        "REGISTRO", true},
+      {"the other one deleted, DBA's F_BAJA another program's text", besideDbaGoneAsText, none,
+       "ADMIN2", nullptr, nullptr, true, true},
+      {"the other one deleted, one with a password stored as plain text left",
+       besideOneWithAPlainPassword, none, "ADMIN2", nullptr, nullptr, true},
       // Guards: an administrator left, or none taken away.
       {"another administrator left", another, none, "DBA", "CVE_MODULO", "REGISTRO", false},
       {"another administrator left, one deleted", another, none, "ADMIN2", nullptr, nullptr, false},
@@ -379,8 +394,9 @@ TEST_P(AdminTest, TheOfficeKeepsAnAdministratorAccount) {
   };
   DataGrid* g = users();
   for (const auto& c : cases) {
+    if (c.fileOnly && GetParam() != Engine::Sqlite) continue;
     SCOPED_TRACE(c.name);
-    cn().execute(QStringLiteral("DELETE FROM TBC_USUARIOS WHERE UID = 'ADMIN2'"));
+    cn().execute(QStringLiteral("DELETE FROM TBC_USUARIOS WHERE UID IN ('ADMIN2', 'ADMIN3')"));
     cn().execute(
         QStringLiteral("UPDATE TBC_USUARIOS SET NOMBRE = 'ADMINISTRADOR', CVE_AL = 1, "
                        "CVE_MODULO = 'ADMINISTRACION', F_BAJA = NULL WHERE UID = 'DBA'"));
@@ -462,10 +478,19 @@ TEST_P(AdminTest, TwoAdministratorsDemotingEachOtherAtTheSameInstant) {
 
 // An administrator the office keeps is an account the login admits: one the login refuses,
 // whatever an earlier version or another program stored, keeps no office. Beside DBA, the only
-// other account of the profile, stored behind the window's back: its login tried with its
-// password, then DBA's demotion, refused wherever that login is refused.
+// other account of the profile, stored behind the window's back: DBA's demotion, refused
+// wherever that account's login is refused, then that login tried with its password (after
+// the demotion: a login rewrites an older enciphered password as a hash).
 TEST_P(AdminTest, AnAdministratorIsAnAccountTheLoginAdmits) {
   const QString hash = hashPassword(test::kTestPassword);
+  // Older enciphered forms: one written in lower case with blanks around, and two of passwords
+  // the login's box does not take (a blank at the end, 26 characters).
+  const auto older = [](const QString& password) {
+    return ORBECriptoAPI().Encriptar(password, userPasswordPassPhrase(), true, 1);
+  };
+  const QString olderInLowerCase = u' ' + older(test::kTestPassword).toLower() + u' ';
+  const QString olderEndingInABlank = older(test::kTestPassword + u' ');
+  const QString olderPastTheBox = older(test::kTestPassword + QStringLiteral("+Prueba.2026+Pr"));
   const QString invalid = QStringLiteral("Usuario invalido o contraseña invalida.");
   const QString noAl = QStringLiteral("Error: 94\r\nInicioSesion\r\nUso no válido de Null");
   const QString pastAl = QStringLiteral("Error: 6\r\nInicioSesion\r\nDesbordamiento");
@@ -477,6 +502,7 @@ TEST_P(AdminTest, AnAdministratorIsAnAccountTheLoginAdmits) {
     QVariant baja;
     bool fileOnly;  // a value the server's column cannot hold
     QString login;  // its box; none: it lets the account in
+    const char* typed = nullptr;  // in the login's box, where not the id itself
   } cases[] = {
       {"a password and an id as the login finds it", "ADMIN2", hash, 1, {}, false, {}},
       {"the session's highest AL", "ADMIN2", hash, 32767, {}, false, {}},
@@ -487,6 +513,18 @@ TEST_P(AdminTest, AnAdministratorIsAnAccountTheLoginAdmits) {
       {"a blank after its id", "ADMIN2 ", hash, 1, {}, false, invalid},
       {"an id longer than the login's box", "ADMINISTRADOR0002", hash, 1, {}, false, invalid},
       {"an F_BAJA", "ADMIN2", hash, 1, QDate(2025, 1, 1), false, invalid},
+      {"an F_BAJA another program wrote as text", "ADMIN2", hash, 1, QStringLiteral("31/12/2025"),
+       true, invalid},
+      {"an empty F_BAJA", "ADMIN2", hash, 1, QStringLiteral(""), true, invalid},
+      {"an F_BAJA another program wrote as a number", "ADMIN2", hash, 1, 45000, true, invalid},
+      {"an id typed with ß", "ABCDEFGHIJKLMNSS", hash, 1, {}, false, {}, "abcdefghijklmnß"},
+      {"an id of 16 letters", "ABCDEFGHIJKLMNOP", hash, 1, {}, false, invalid},
+      {"a password stored as plain text", "ADMIN2", test::kTestPassword, 1, {}, false, invalid},
+      {"our hash with a blank before it", "ADMIN2", QString(u' ' + hash), 1, {}, false, invalid},
+      {"our hash with a blank after it", "ADMIN2", QString(hash + u' '), 1, {}, false, invalid},
+      {"an older form in lower case", "ADMIN2", olderInLowerCase, 1, {}, false, {}},
+      {"an older form ending in a blank", "ADMIN2", olderEndingInABlank, 1, {}, false, invalid},
+      {"an older form past the box", "ADMIN2", olderPastTheBox, 1, {}, false, invalid},
       {"no AL", "ADMIN2", hash, {}, {}, false, noAl},
       {"an AL past the session's, another program's", "ADMIN2", hash, 40000, {}, true, pastAl},
   };
@@ -501,8 +539,6 @@ TEST_P(AdminTest, AnAdministratorIsAnAccountTheLoginAdmits) {
     anotherUser(QStringLiteral("INSERT INTO TBC_USUARIOS (UID, PWD, NOMBRE, CVE_AL, CVE_MODULO, "
                                "F_BAJA) VALUES (?, ?, 'OTRO', ?, 'ADMINISTRACION', ?)"),
                 {QString::fromLatin1(c.uid), c.pwd, c.al, c.baja});
-    EXPECT_EQ(logIn(QString::fromLatin1(c.uid), test::kTestPassword),
-              c.login.isEmpty() ? QStringList() : QStringList{c.login});
     const QStringList before = accounts();
     typeInto(g, rowOf(g, QStringLiteral("DBA")), g->columnIndex(QStringLiteral("CVE_MODULO")),
              QStringLiteral("REGISTRO"));
@@ -516,6 +552,9 @@ TEST_P(AdminTest, AnAdministratorIsAnAccountTheLoginAdmits) {
               refused ? QStringLiteral("ADMINISTRACION") : QStringLiteral("REGISTRO"));
     if (refused) EXPECT_EQ(accounts(), before);
     g->cancelUpdate();
+    EXPECT_EQ(logIn(c.typed ? QString::fromUtf8(c.typed) : QString::fromLatin1(c.uid),
+                    test::kTestPassword),
+              c.login.isEmpty() ? QStringList() : QStringList{c.login});
   }
 }
 
