@@ -54,7 +54,8 @@ QString otherTaxpayerWithNumber(Connection& cn, const QString& fmt, const QStrin
 }
 
 ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const QString& folio,
-                                      const QString& user, bool remove, const QString& profile) {
+                                      const QString& seen, const QString& user, bool remove,
+                                      const QString& profile) {
   const bool mayReplace = mayReplaceControlNumber(profile);
   const QString fmt = id.right(2);
   const QString now = dialect::currentDateTime(cn.engine());
@@ -73,10 +74,15 @@ ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const Q
             {user, folio, id}, kSource);
       } else {
         w.requestFound = found;
-        // Decided on the number as stored, whatever the clerk's list showed.
-        w.refused = found && !mayReplace && !storedControlNumber(cn, id, kSource).isEmpty();
-        if (found && !w.refused) w.otherTaxpayer = otherTaxpayerWithNumber(cn, fmt, id, folio);
-        if (!w.requestFound || w.refused || !w.otherTaxpayer.isEmpty()) {
+        // Decided on the number as stored: another clerk may have recorded, replaced or
+        // removed it since the clerk's list was read.
+        const QString stored = found ? storedControlNumber(cn, id, kSource).trimmed() : QString();
+        w.refused = !mayReplace && !stored.isEmpty();
+        w.changed = found && mayReplace && stored != seen.trimmed();
+        if (w.changed) w.storedNumber = stored;
+        if (found && !w.refused && !w.changed)
+          w.otherTaxpayer = otherTaxpayerWithNumber(cn, fmt, id, folio);
+        if (!w.requestFound || w.refused || w.changed || !w.otherTaxpayer.isEmpty()) {
           tx.rollback();
           return w;
         }

@@ -17,6 +17,8 @@ struct ControlNumberWrite {
   QString otherTaxpayer;     // "RFC - NOMBRE" of another taxpayer's request holding it
   bool contended = false;    // every attempt lost to a concurrent write: nothing written
   bool refused = false;      // a number is stored, which the profile may not replace
+  bool changed = false;      // the stored number is not the one the clerk saw: nothing written
+  QString storedNumber;      // the number stored now, when changed (empty: none)
 };
 
 // Whether `profile` may replace a request's stored control number (ADMINISTRACION and
@@ -36,8 +38,10 @@ bool requestExists(Connection& cn, const QString& fmt, const QString& id);
 // Stores `folio` as the control number of request `id` (inserting its row when it has
 // none), or with `remove` clears it when it is the stored one; `user` is recorded. A
 // `profile` that may not replace a number (mayReplaceControlNumber) only enters one where none
-// is stored (else `refused`). Throws DbError for any failure but a lost race.
+// is stored (else `refused`); the others replace only `seen`, the number the clerk saw on the
+// request (empty: none), else `changed`. Throws DbError for any failure but a lost race.
 ControlNumberWrite writeControlNumber(Connection& cn, const QString& id, const QString& folio,
-                                      const QString& user, bool remove, const QString& profile);
+                                      const QString& seen, const QString& user, bool remove,
+                                      const QString& profile);
 
 }  // namespace q7305

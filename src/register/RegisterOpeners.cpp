@@ -21,8 +21,9 @@ RegisterOpeners wiredOpeners() {
   RegisterOpeners o;
   o.formato32 = [](QWidget* parent) { abrirFormato32(parent); };
   o.formato41 = [](QWidget* parent) { abrirFormato41(parent); };
-  // The loader offers the control-number entry after a stored request.
-  o.validarArchivo = [] { abrirValidarArchivo(&abrirRegistroFolioKOR); };
+  // The loader offers the control-number entry after a stored request, on which its clerk
+  // has seen no number.
+  o.validarArchivo = [] { abrirValidarArchivo([] { abrirRegistroFolioKOR(QString()); }); };
   o.anexo = [](const QString& ventana, QWidget* parent) {
     static const bool registered = (registrarTodosLosAnexos(), true);
     (void)registered;

@@ -32,12 +32,23 @@ void avisoOtroContribuyente(const QString& otro) {
         otro + QStringLiteral("\r\n\r\nPor favor verifique la inconsistencia detectada."));
 }
 
+// The number the request holds now (empty: none), which is not the one the clerk saw.
+QString folioCambiado(const QString& ahora) {
+  return QStringLiteral(
+             "No se registró el Folio: el Folio del trámite seleccionado cambió "
+             "después de leer la lista; ") +
+         (ahora.isEmpty() ? QStringLiteral("ahora el trámite no tiene Folio")
+                          : QStringLiteral("ahora es ") + ahora) +
+         QStringLiteral(". Verifique el Folio antes de modificarlo.");
+}
+
 const QString kSinSolicitud =
     QStringLiteral("No es posible registrar el Folio al trámite seleccionado.");
 
 }  // namespace
 
-wRegistroFolioKOR::wRegistroFolioKOR(QWidget* parent) : QDialog(parent) {
+wRegistroFolioKOR::wRegistroFolioKOR(QWidget* parent, const QString& folioVisto)
+    : QDialog(parent), folioVisto_(folioVisto) {
   setObjectName(QStringLiteral("wRegistroFolioKOR"));
   setWindowTitle(QStringLiteral("Registro del Folio de KOR"));
   HourglassGuard busy;
@@ -194,7 +205,8 @@ void wRegistroFolioKOR::OKButton_Click() {
 bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
   ControlNumberWrite w;
   try {
-    w = writeControlNumber(gcnConexion, gsIdSolicitud, folio, gsUsuario, eliminar, gsPerfil);
+    w = writeControlNumber(gcnConexion, gsIdSolicitud, folio, folioVisto_, gsUsuario, eliminar,
+                           gsPerfil);
   } catch (...) {
     sg_MostrarError(QStringLiteral("fp_EjecutaSQLFolio..."));
     return false;
@@ -209,10 +221,10 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
     aviso(kSinSolicitud);
     return false;
   }
-  if (w.refused) {
-    // Another clerk recorded a number after the list was read: the entry closes, and the
-    // register reads its list again.
-    aviso(controlNumberReplaceRefusal());
+  if (w.refused || w.changed) {
+    // Another clerk recorded, replaced or removed the number after the list was read: the
+    // entry closes, and the register reads its list again.
+    aviso(w.refused ? controlNumberReplaceRefusal() : folioCambiado(w.storedNumber));
     reject();
     return false;
   }
@@ -234,8 +246,8 @@ bool wRegistroFolioKOR::registrar(const QString& folio, bool eliminar) {
 }  // namespace q7305
 
 namespace q7305 {
-void abrirRegistroFolioKOR() {
-  wRegistroFolioKOR folio(nullptr);
+void abrirRegistroFolioKOR(const QString& folioVisto) {
+  wRegistroFolioKOR folio(nullptr, folioVisto);
   ui().showModal(&folio);
 }
 }  // namespace q7305

@@ -20,7 +20,9 @@ class Panel;
 class wRegistroFolioKOR : public QDialog {
   Q_OBJECT
  public:
-  explicit wRegistroFolioKOR(QWidget* parent = nullptr);
+  // `folioVisto`: the number the clerk saw on the request when the entry was opened (empty:
+  // none); a number stored meanwhile by another clerk is told, not replaced.
+  explicit wRegistroFolioKOR(QWidget* parent = nullptr, const QString& folioVisto = QString());
 
   // lblEtiqueta elements 0, 1, 2 and 10 exist (as the window names them).
   std::array<QLabel*, 11> lblEtiqueta{};
@@ -36,12 +38,15 @@ class wRegistroFolioKOR : public QDialog {
 
  private:
   bool registrar(const QString& folio, bool eliminar);
+
+  QString folioVisto_;
 };
 
 }  // namespace q7305
 
 namespace q7305 {
 // Shows the control-number entry modally, without owner, for gsIdSolicitud (the register's
-// command and the request-file loader after a stored request).
-void abrirRegistroFolioKOR();
+// command and the request-file loader after a stored request); `folioVisto` is the number its
+// opener showed the clerk on that request (empty: none).
+void abrirRegistroFolioKOR(const QString& folioVisto);
 }  // namespace q7305

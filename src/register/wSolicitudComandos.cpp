@@ -334,7 +334,7 @@ void wSolicitudBase::ps_FolioKOR(const QString& fmt) {
     avisoCritico(controlNumberReplaceRefusal());
     return;
   }
-  abrirRegistroFolioKOR();
+  abrirRegistroFolioKOR(gsNoControlKOR);
   // The number just recorded shows on the request's row.
   releerLista({gsIdSolicitud});
 }

@@ -21,6 +21,7 @@
 #include "grid/DataGrid.h"
 #include "grid/GridModel.h"
 #include "grid/GridSource.h"
+#include "loader/abrirValidarArchivo.h"
 #include "register/ExportarSolicitudes.h"
 #include "register/FolioKOR.h"
 #include "register/RegisterFixture.h"
@@ -90,7 +91,22 @@ class RegisterDbTest : public RegisterTest {
                 {id})
         .toString();
   }
-  void recordNumber(const QString& id, const QString& numero) {
+  // The control-number entry as its clerk answers it: the number typed twice, Aceptar, Sí.
+  static std::function<int(QDialog*)> typedInEntry(const QString& numero) {
+    return [numero](QDialog* d) {
+      auto* entry = dynamic_cast<wRegistroFolioKOR*>(d);
+      if (!entry) {
+        ADD_FAILURE() << d->objectName().toStdString() << " instead of the entry";
+        return 0;
+      }
+      entry->txtNumero[0]->setText(numero);
+      entry->txtNumero[1]->setText(numero);
+      scriptedUi()->answers = {MsgAnswer::Yes};
+      entry->OKButton_Click();
+      return entry->result();
+    };
+  }
+  void recordNumber(const QString& id, const QVariant& numero) {
     anotherClerk(QStringLiteral("UPDATE T_DATOS_KOR SET KOR_NOCONTROL = ?, UID = ? WHERE "
                                 "ID_SOLICITUD = ?"),
                  {numero, QStringLiteral("OTRA"), id});
@@ -641,7 +657,7 @@ TEST_P(RegisterServerTest, EliminarAndANumberWrittenAtTheSameInstant) {
       own.markAsAnotherUsers();
       own.open(gsConexion);
       writer = serverSession(own).toLongLong();
-      written = writeControlNumber(own, kA32, n, QStringLiteral("OTRA"), false,
+      written = writeControlNumber(own, kA32, n, QString(), QStringLiteral("OTRA"), false,
                                    QStringLiteral("RECEPCION"));
     } catch (const std::exception& e) {
       failure = QString::fromUtf8(e.what());
@@ -1090,42 +1106,140 @@ TEST_P(RegisterDbTest, ControlNumberCommandGatesByProfileAndNumber) {
   EXPECT_EQ(ui().modalShown, QStringList{QStringLiteral("wRegistroFolioKOR")});
 }
 
-// Another clerk records a request's control number after this clerk's list was read, showing
-// none: the entry decides on the number as stored. RECEPCION, which only enters a number where
-// there is none, is refused and the other clerk's number stays; SUPERVISION replaces it. The
-// list is read again and shows what is stored.
+// Another clerk records, replaces or removes a request's control number after this clerk's
+// list was read: the entry decides on the number as stored. RECEPCION, which only enters a
+// number where there is none, is refused; a profile that may replace a number replaces only
+// the one its list showed, and is told the number the request holds now. Nothing of the
+// entry is stored, the other clerk's number stays, and the list is read again.
 TEST_P(RegisterDbTest, ControlNumberEntryDecidesOnTheNumberAsStored) {
   received(kA32);
-  for (const QString perfil : {QStringLiteral("RECEPCION"), QStringLiteral("SUPERVISION")}) {
-    SCOPED_TRACE(perfil.toStdString());
+  const QString listado = QStringLiteral("0524000001");
+  const QString otro = QStringLiteral("0524000003");
+  const QString tecleado = QStringLiteral("0524000002");
+  const QString sinPrivilegios = QStringLiteral(
+      "No tiene privilegios para modificar el Número de Control de la solicitud seleccionada.");
+  const QString ahora01 = QStringLiteral(
+      "No se registró el Folio: el Folio del trámite seleccionado cambió después de leer la "
+      "lista; ahora es 0524000001. Verifique el Folio antes de modificarlo.");
+  const QString ahora03 = QStringLiteral(
+      "No se registró el Folio: el Folio del trámite seleccionado cambió después de leer la "
+      "lista; ahora es 0524000003. Verifique el Folio antes de modificarlo.");
+  const QString ahoraNinguno = QStringLiteral(
+      "No se registró el Folio: el Folio del trámite seleccionado cambió después de leer la "
+      "lista; ahora el trámite no tiene Folio. Verifique el Folio antes de modificarlo.");
+  const QString registrado = QStringLiteral("Se registró correctamente el Folio: ") + tecleado;
+  struct Case {
+    QString perfil;
+    QString antes;                 // the number the list shows
+    std::optional<QVariant> otra;  // what the other clerk stores meanwhile, if anything
+    QString guardado;              // the number stored at the end
+    QString aviso;                 // the box after the question
+    QString id = kA32;
+  };
+  const Case cases[] = {
+      {QStringLiteral("RECEPCION"), {}, QVariant(listado), listado, sinPrivilegios},
+      {QStringLiteral("SUPERVISION"), {}, QVariant(listado), listado, ahora01},
+      {QStringLiteral("ADMINISTRACION"), {}, QVariant(listado), listado, ahora01},
+      {QStringLiteral("SUPERVISION"), listado, QVariant(otro), otro, ahora03},
+      {QStringLiteral("ADMINISTRACION"), listado, QVariant(otro), otro, ahora03},
+      {QStringLiteral("SUPERVISION"), listado, QVariant(), {}, ahoraNinguno},
+      {QStringLiteral("ADMINISTRACION"), listado, QVariant(), {}, ahoraNinguno},
+      // Nothing changed meanwhile: a first number, and the listed one replaced.
+      {QStringLiteral("ADMINISTRACION"), {}, std::nullopt, tecleado, registrado},
+      {QStringLiteral("SUPERVISION"), listado, std::nullopt, tecleado, registrado},
+      // The same on the Formato 41 page.
+      {QStringLiteral("SUPERVISION"), listado, QVariant(otro), otro, ahora03, kC41},
+      {QStringLiteral("ADMINISTRACION"), listado, std::nullopt, tecleado, registrado, kC41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.perfil + u' ' + c.antes + u' ' + c.guardado + u' ' + c.id).toStdString());
     cn().execute(QStringLiteral("DELETE FROM T_DATOS_KOR"));
-    setKor(kA32, QVariant());
+    setKor(c.id, c.antes.isEmpty() ? QVariant() : QVariant(c.antes));
     ui().reset();
-    auto w = listedAt(perfil, kA32);
-    ASSERT_TRUE(cell(*w, w->grdDataGrid[0]->row(), 1).isEmpty());
-    recordNumber(kA32, QStringLiteral("0524000001"));
-    ui().modalHandlers.push_back([this](QDialog* d) {
-      auto* entry = dynamic_cast<wRegistroFolioKOR*>(d);
-      entry->txtNumero[0]->setText(QStringLiteral("0524000002"));
-      entry->txtNumero[1]->setText(QStringLiteral("0524000002"));
-      ui().answers = {MsgAnswer::Yes};
-      entry->OKButton_Click();
-      return entry->result();
-    });
+    std::unique_ptr<wSolicitudBase> w;
+    if (c.id == kA32) {
+      w = listedAt(c.perfil, kA32);
+    } else {
+      w = listed(c.perfil);
+      w->SSTab->setTab(1);
+      w->ps_MostrarSolicitudes(QStringLiteral("SELECT * FROM GENERALES_F41 WHERE RFC <> ?"),
+                               {QStringLiteral("NADIE")});
+      ASSERT_EQ(current(*w), kC41);
+    }
+    const DataGrid* g = w->grdDataGrid[size_t(w->SSTab->tab())];
+    ASSERT_EQ(cell(*w, g->row(), 1), c.antes);
+    if (c.otra) recordNumber(c.id, *c.otra);
+    ui().modalHandlers.push_back(typedInEntry(tecleado));
     w->ps_EjecutaProcesos(9);
-    const bool replaces = perfil == u"SUPERVISION";
-    const QString kept = replaces ? QStringLiteral("0524000002") : QStringLiteral("0524000001");
     EXPECT_EQ(texts(),
               QStringList({QStringLiteral("¿Realmente desea actualizar el Folio del trámite "
                                           "seleccionado?"),
-                           replaces ? QStringLiteral("Se registró correctamente el Folio: "
-                                                     "0524000002")
-                                    : QStringLiteral("No tiene privilegios para modificar el "
-                                                     "Número de Control de la solicitud "
-                                                     "seleccionada.")}));
-    EXPECT_EQ(storedNumber(kA32), kept);
-    EXPECT_EQ(current(*w), kA32);
-    EXPECT_EQ(cell(*w, w->grdDataGrid[0]->row(), 1), kept);
+                           c.aviso}));
+    if (c.aviso != registrado) {
+      EXPECT_EQ(ui().messages.back().title, QStringLiteral("Aviso!!!"));
+      EXPECT_EQ(ui().messages.back().icon, MsgIcon::Critical);
+    }
+    EXPECT_EQ(storedNumber(c.id), c.guardado);
+    EXPECT_EQ(current(*w), c.id);
+    EXPECT_EQ(cell(*w, g->row(), 1), c.guardado);
+  }
+}
+
+// The entry the load opens on the request it has just stored has seen no number on it,
+// whatever an earlier Folio KOR read from a numbered row: it records a first number, and a
+// number the load kept on the request is told, not written over.
+TEST_P(RegisterDbTest, TheLoadsControlNumberEntryHasSeenNoNumber) {
+  const QString nueva = QStringLiteral("DDD010101DDD010420231000032");
+  const QString previo = QStringLiteral("0512000001");
+  const QString conservado = QStringLiteral("0524000007");
+  const QString tecleado = QStringLiteral("0524000002");
+  setKor(kB32, previo);
+  struct Case {
+    QString perfil;
+    QString cargado;   // the number the load kept on the request
+    QString guardado;  // the number stored at the end
+    QString aviso;     // the box after the question
+  };
+  const QString registrado = QStringLiteral("Se registró correctamente el Folio: ") + tecleado;
+  const Case cases[] = {
+      {QStringLiteral("RECEPCION"), {}, tecleado, registrado},
+      {QStringLiteral("SUPERVISION"), {}, tecleado, registrado},
+      {QStringLiteral("SUPERVISION"), conservado, conservado,
+       QStringLiteral("No se registró el Folio: el Folio del trámite seleccionado cambió después "
+                      "de leer la lista; ahora es 0524000007. Verifique el Folio antes de "
+                      "modificarlo.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.perfil + u' ' + c.cargado).toStdString());
+    cn().execute(QStringLiteral("DELETE FROM T_DATOS_KOR WHERE ID_SOLICITUD = ?"), {nueva});
+    cn().execute(QStringLiteral("DELETE FROM T_ARCHIVOS WHERE ID_ARCHIVO = ?"), {nueva});
+    cn().execute(QStringLiteral("DELETE FROM T_SOLICITUD_32 WHERE ID_SOLICITUD = ?"), {nueva});
+    ui().reset();
+    auto w = listedAt(c.perfil, kB32);
+    // Folio KOR on the numbered row: refused to RECEPCION, the entry cancelled by SUPERVISION.
+    w->ps_EjecutaProcesos(9);
+    ASSERT_EQ(gsNoControlKOR, previo);
+    ui().reset();
+    ui().modalHandlers.push_back([&](QDialog*) {
+      // The load stores the request with its control-number row, then offers the entry.
+      insert32(nueva, QStringLiteral("DDD010101DDD"), QStringLiteral("NUEVA"),
+               QDateTime(QDate(2023, 1, 1), QTime(9, 0)));
+      received(nueva);
+      setKor(nueva, c.cargado.isEmpty() ? QVariant() : QVariant(c.cargado));
+      gsIdSolicitud = nueva;
+      registroFolioKOR()();
+      return 0;
+    });
+    ui().modalHandlers.push_back(typedInEntry(tecleado));
+    w->ps_EjecutaProcesos(1);
+    EXPECT_EQ(ui().modalShown, QStringList({QStringLiteral("wValidarArchivo"),
+                                            QStringLiteral("wRegistroFolioKOR")}));
+    EXPECT_EQ(texts(),
+              QStringList({QStringLiteral("¿Realmente desea actualizar el Folio del trámite "
+                                          "seleccionado?"),
+                           c.aviso}));
+    EXPECT_EQ(storedNumber(nueva), c.guardado);
+    EXPECT_EQ(storedNumber(kB32), previo);
   }
 }
 

@@ -455,6 +455,9 @@ TEST_P(ControlNumberServerTest, TwoOfficesCannotStoreOneNumberForTwoTaxpayers) {
 TEST_P(ControlNumberServerTest, TwoClerksRacingOneNumber) {
   for (int round = 1; round <= 12; ++round) {
     const QString n = QStringLiteral("05260001%1").arg(round, 2, 10, QLatin1Char('0'));
+    // Each clerk's list shows the number his request holds before the round.
+    const QString seen[2] = {stored(QStringLiteral("A32")).toString(),
+                             stored(QStringLiteral("B32")).toString()};
     std::latch start(2);
     ControlNumberWrite results[2];
     QString failures[2];
@@ -463,8 +466,8 @@ TEST_P(ControlNumberServerTest, TwoClerksRacingOneNumber) {
         Connection own;
         own.open(gsConexion);
         start.arrive_and_wait();
-        results[i] = writeControlNumber(own, id, n, QStringLiteral("CLERK%1").arg(i), false,
-                                        QStringLiteral("SUPERVISION"));
+        results[i] = writeControlNumber(own, id, n, seen[i], QStringLiteral("CLERK%1").arg(i),
+                                        false, QStringLiteral("SUPERVISION"));
       } catch (const std::exception& e) {
         failures[i] = QString::fromUtf8(e.what());
       }
@@ -489,6 +492,52 @@ TEST_P(ControlNumberServerTest, TwoClerksRacingOneNumber) {
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM T_DATOS_KOR WHERE KOR_NOCONTROL = ?"), {n}),
         stored);
+  }
+}
+
+// Two supervisors give one request, listed with the same number (none, then the winner's),
+// two numbers at the same moment, again and again: one of them stores his, the other is told
+// the number the request holds now (or, every attempt lost, that it could not be stored).
+TEST_P(ControlNumberServerTest, TwoClerksRacingOneRequest) {
+  for (int round = 1; round <= 12; ++round) {
+    const QString seen = stored(QStringLiteral("A32")).toString();
+    std::latch start(2);
+    ControlNumberWrite results[2];
+    QString numbers[2];
+    QString failures[2];
+    auto clerk = [&](int i) {
+      numbers[i] = QStringLiteral("0526%1%2").arg(i + 1).arg(round, 5, 10, QLatin1Char('0'));
+      try {
+        Connection own;
+        own.open(gsConexion);
+        start.arrive_and_wait();
+        results[i] = writeControlNumber(own, QStringLiteral("A32"), numbers[i], seen,
+                                        QStringLiteral("CLERK%1").arg(i), false,
+                                        QStringLiteral("SUPERVISION"));
+      } catch (const std::exception& e) {
+        failures[i] = QString::fromUtf8(e.what());
+      }
+    };
+    std::thread a(clerk, 0);
+    std::thread b(clerk, 1);
+    a.join();
+    b.join();
+    SCOPED_TRACE(round);
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    const QString now = stored(QStringLiteral("A32")).toString();
+    int written = 0;
+    for (int i = 0; i < 2; ++i) {
+      const ControlNumberWrite& w = results[i];
+      if (w.rows == 1) {
+        ++written;
+        EXPECT_EQ(now, numbers[i]);
+      } else {
+        EXPECT_TRUE(w.contended || (w.changed && w.storedNumber == now)) << i;
+      }
+    }
+    EXPECT_LE(written, 1);
+    EXPECT_TRUE(now == seen || now == numbers[0] || now == numbers[1]) << now.toStdString();
   }
 }
 
