@@ -172,8 +172,8 @@ QString FilteredLineEdit::textAfterStep(bool redo) {
 }
 
 QString FilteredLineEdit::textWithoutSelection() const {
-  if (!hasSelectedText()) return text();
-  return QString(text()).remove(selectionStart(), selectedText().size());
+  if (!hasSelectedText()) return displayText();
+  return QString(displayText()).remove(selectionStart(), selectedText().size());
 }
 
 int FilteredLineEdit::inputPosition() const {
@@ -181,7 +181,8 @@ int FilteredLineEdit::inputPosition() const {
 }
 
 void FilteredLineEdit::dropStraySelection() {
-  if (hasSelectedText() && (selectionStart() < 0 || selectionEnd() > text().size())) deselect();
+  if (hasSelectedText() && (selectionStart() < 0 || selectionEnd() > displayText().size()))
+    deselect();
 }
 
 bool FilteredLineEdit::withinLimits(const QString& text) const {
@@ -277,32 +278,15 @@ void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString commit = event->commitString();
   const bool goesOn = !event->preeditString().isEmpty();
   // The composition ends (with the text the input method replaces); its selection comes
-  // back, and the committed text is typed through the filter over it: a composition that
-  // ends with nothing, or whose commit the filter refuses, leaves the box as it was. Text the
-  // input method replaces goes only as an edit of the clerk's would: with nothing committed it
-  // is a deletion, tried on a copy of the box as a key is; a commit is typed over it, judged on
-  // the text it leaves as typing over a selection is.
+  // back, and what the input method sends is taken over it: a composition that ends with
+  // nothing, or whose commit the filter refuses, leaves the box as it was. Text the input method
+  // replaces goes only as an edit of the clerk's would: with nothing committed it is a deletion,
+  // tried on a copy of the box as a key is; a commit is typed over it, judged on the text it
+  // leaves as typing over a selection is.
   if (!commit.isEmpty() || event->replacementLength() != 0 || !goesOn) {
-    const int from = qMax(0, cursorPosition() + event->replacementStart());
-    const int replaced =
-        qMax(0, qMin(from + event->replacementLength(), int(text().size())) - from);
-    const bool typedOver = replaced > 0 && !commit.isEmpty();
-    bool deletes = commit.isEmpty() && event->replacementLength() != 0;
     QInputMethodEvent ending;
-    if (deletes) {
-      ending.setCommitString(QString(), event->replacementStart(), event->replacementLength());
-      if (refusesEdit([&] {
-            EditTrial trial(*this);
-            trial.inputMethodEvent(&ending);
-            return trial.text();
-          })) {
-        ui().beep();
-        ending.setCommitString(QString());
-        deletes = false;
-      }
-    }
     QLineEdit::inputMethodEvent(&ending);
-    if (composing_ && compositionSelectionStart_ >= 0 && !deletes && !typedOver) {
+    if (composing_ && compositionSelectionStart_ >= 0) {
       const int start = compositionSelectionStart_;
       const int length = compositionSelectionLength_;
       if (cursorPosition() == start)
@@ -311,17 +295,25 @@ void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event) {
         setSelection(start, length);
     }
     composing_ = false;
-    if (typedOver) {
-      const QString before = text();
-      const int cursor = cursorPosition();
-      const int start = selectionStart();
-      const int length = int(selectedText().size());
-      setSelection(from, replaced);
-      typeText(commit);
-      if (text() == before) placeCursor(*this, cursor, start, length);
+    const int start = event->replacementStart();
+    const int length = event->replacementLength();
+    if (commit.isEmpty() && length != 0) {
+      QInputMethodEvent deletion;
+      deletion.setCommitString(QString(), start, length);
+      if (refusesEdit([&] {
+            EditTrial trial(*this);
+            trial.inputMethodEvent(&deletion);
+            return trial.text();
+          }))
+        ui().beep();
+      else
+        QLineEdit::inputMethodEvent(&deletion);
+    } else if (!commit.isEmpty() && (start != 0 || length != 0)) {
+      typeOverReplaced(commit, start, length);
     } else if (!commit.isEmpty()) {
       typeText(commit);
     }
+    dropStraySelection();
   }
   // QLineEdit takes the selected text out as soon as a composition shows (an edit, which
   // enables Guardar) and never brings it back: the text stays whole while the composition
@@ -337,6 +329,49 @@ void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     QLineEdit::inputMethodEvent(&going);
   }
   event->accept();
+}
+
+void FilteredLineEdit::typeOverReplaced(const QString& commit, int replacementStart,
+                                        int replacementLength) {
+  const int cursor = cursorPosition();
+  const int selected = hasSelectedText() ? selectionStart() : -1;
+  const int selectedLength = int(selectedText().size());
+  // As a plain box takes it: the selection goes first, and the input method's range counts from
+  // where that leaves the cursor, in what stays (a mask keeps its places, blanked); a range that
+  // runs past the end takes nothing, and the commit goes where the range starts.
+  const bool masked = !inputMask().isEmpty();
+  const int at = selected >= 0 ? selected : cursor;
+  int taken = selectedLength;
+  const int rest = int(displayText().size()) - (masked ? 0 : taken);
+  const int from = qBound(0, at + replacementStart, rest);
+  const int named =
+      replacementLength > 0 && from + replacementLength <= rest ? replacementLength : 0;
+  // A range apart from the selection: the selection goes first, unseen, and comes back should
+  // the commit be refused.
+  const bool apart = taken > 0 && (from > at || from + named < at);
+  if (apart) {
+    const QSignalBlocker unseen(this);
+    del();
+    taken = 0;
+  }
+  // What goes is then one range: the input method's, with the selection it reaches.
+  const int end = taken == 0 ? from + named
+                  : masked   ? qMax(at + taken, from + named)
+                             : from + named + taken;
+  if (end > from)
+    setSelection(from, end - from);
+  else
+    setCursorPosition(from);
+  int edits = 0;
+  const auto counting = connect(this, &FilteredLineEdit::changed, this, [&edits] { ++edits; });
+  typeText(commit);
+  disconnect(counting);
+  if (edits > 0) return;
+  if (apart) {
+    const QSignalBlocker unseen(this);
+    undo();
+  }
+  placeCursor(*this, cursor, selected, selectedLength);
 }
 
 void FilteredLineEdit::focusInEvent(QFocusEvent* event) {

@@ -78,8 +78,8 @@ class FilteredLineEdit : public QLineEdit {
   // True when admits() refuses some texts: the clerk's deletions, cuts, Undo and Redo are then
   // held to it too (a numeric box's range).
   virtual bool holdsRange() const { return false; }
-  // What typed or pasted input meets: the text with the selection it replaces taken out, and
-  // the place in it where the input goes.
+  // What typed or pasted input meets: the shown text with the selection it replaces taken out,
+  // and the place in it where the input goes.
   QString textWithoutSelection() const;
   int inputPosition() const;
 
@@ -98,11 +98,16 @@ class FilteredLineEdit : public QLineEdit {
   QString textAfterKey(const QKeyEvent& event);
   // What Undo (or Redo) would leave: tried on the box unseen, and stepped back.
   QString textAfterStep(bool redo);
-  // After Redo this Qt can report a selection that starts before the text (−1, one character):
-  // no selection of the clerk's, shown over the first character, and one the next edit takes out
-  // elsewhere than it is judged. It is dropped once the key or the menu's edit is done, the cursor
-  // left where it is.
+  // A selection is stray where it reaches outside the shown text: after Redo this Qt can report
+  // one that starts before it (−1, one character), and an input method's range past its end is
+  // left selected. No selection of the clerk's, and one the next edit takes out elsewhere than it
+  // is judged: it is dropped once the key, the menu's edit or the input method's is done, the
+  // cursor left where it is. (A mask's unfilled places are shown text: a selection over them is
+  // the clerk's.)
   void dropStraySelection();
+  // An input method's commit that replaces text, typed over what a plain box would take out for
+  // it; refused, the box is as it was.
+  void typeOverReplaced(const QString& commit, int replacementStart, int replacementLength);
   void typeEachCharacter(const QString& text);
   // Inserts text already made storable (`dropped`: something went, told by a beep).
   void insertStorable(const QString& text, bool dropped);

@@ -6,13 +6,16 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/StorableText.h"
@@ -533,6 +536,20 @@ TEST_F(EditControlsTest, NumericEditKeepsEmptyApartFromZero) {
   EXPECT_FALSE(n.isInRange());
 }
 
+// The box's shown text, cursor and selection, as a line a failure prints.
+std::string shownState(const QLineEdit& box) {
+  QString s = box.displayText() + QStringLiteral(" |") + QString::number(box.cursorPosition());
+  if (box.hasSelectedText())
+    s += QStringLiteral(" [%1, \"%2\"]").arg(box.selectionStart()).arg(box.selectedText());
+  return s.toStdString();
+}
+
+void sendInputMethod(QWidget* w, const QString& commit, int start, int length) {
+  QInputMethodEvent event;
+  event.setCommitString(commit, start, length);
+  QApplication::sendEvent(w, &event);
+}
+
 // The box's own context menu, asked from the keyboard, and the action shown as `text` chosen in
 // it as the clerk chooses it (this Qt gives the menu's actions no names).
 void chooseFromMenu(QLineEdit& box, const QString& text) {
@@ -821,6 +838,46 @@ TEST_F(EditControlsTest, NumericEditJudgesAKeyOnTheTextItLeaves) {
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(ui().beeps, 0);
   }
+  // One that would leave it past the range is refused, the box as it was: also over a value
+  // already past it, and where the range lies apart from the clerk's selection (the 5 of 15
+  // taken out, 99 put before the 1).
+  const struct {
+    int value;
+    int selected;  // one character selected there, or none (-1)
+    const char* commit;
+    int start;
+    int length;
+  } pastTheRange[] = {{150, -1, "9", -1, 1}, {15, 1, "99", -2, 2}};
+  for (const auto& p : pastTheRange) {
+    SCOPED_TRACE(testing::Message() << p.value << " commit " << p.commit);
+    NumericEdit box;
+    box.setRange(0, 100);
+    box.setValue(p.value);
+    if (p.selected >= 0) box.setSelection(p.selected, 1);
+    const std::string before = shownState(box);
+    ui().reset();
+    sendInputMethod(&box, QString::fromLatin1(p.commit), p.start, p.length);
+    EXPECT_EQ(shownState(box), before);
+    EXPECT_EQ(ui().beeps, 1);
+  }
+  // A deletion that runs past the end removes nothing and leaves no selection behind: a digit
+  // then typed goes where it is judged, and never past the range.
+  for (const auto& [maximum, leaves, cursor, beeps] :
+       {std::tuple(100.0, "50", 0, 1), std::tuple(1000.0, "950", 1, 0)}) {
+    SCOPED_TRACE(testing::Message() << "past the end, up to " << maximum);
+    NumericEdit box;
+    box.setRange(0, maximum);
+    QTest::keyClicks(&box, QStringLiteral("50"));
+    QTest::keyClick(&box, Qt::Key_Home);
+    ui().reset();
+    sendInputMethod(&box, QString(), -7, 3);
+    EXPECT_EQ(box.text(), QStringLiteral("50"));
+    QTest::keyClicks(&box, QStringLiteral("9"));
+    EXPECT_EQ(box.text(), QString::fromLatin1(leaves));
+    EXPECT_EQ(box.cursorPosition(), cursor);
+    EXPECT_FALSE(box.hasSelectedText());
+    EXPECT_EQ(ui().beeps, beeps);
+  }
 
   const struct {
     double value;
@@ -859,6 +916,241 @@ TEST_F(EditControlsTest, NumericEditJudgesAKeyOnTheTextItLeaves) {
     EXPECT_EQ(box.text(), QString::fromLatin1(m.leaves));
     EXPECT_EQ(ui().beeps, 0);
   }
+}
+
+// Every kind of box keeps the selection the clerk makes from the keyboard, and takes a key or an
+// input method's edit over it as a plain line edit with the same mask and maximum length takes
+// it from the same state, save where the box's own rules differ on purpose: a result they refuse
+// (an amount's decimals, the amount limit, a numeric box's range) leaves the box as it was, with
+// a beep where typing it beeps; the date line puts in its slash; and no selection an input
+// method leaves past the text outlives the edit.
+TEST_F(EditControlsTest, EveryBoxTakesTheClerksSelectionAsAPlainBox) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  const auto add = [&](auto* box) {
+    layout->addWidget(box);
+    return box;
+  };
+  auto* text = add(new FilteredLineEdit);
+  auto* upper = add(new FilteredLineEdit);
+  upper->keyPress = windowFilter(false);
+  auto* digits = add(new FilteredLineEdit);
+  digits->keyPress = windowFilter(true);
+  for (FilteredLineEdit* e : {text, upper, digits}) e->setMaxLength(6);
+  auto* amount = add(new CurrencyEdit);
+  auto* unsignedAmount = add(new CurrencyEdit);
+  unsignedAmount->setAllowNegative(false);
+  auto* pesos = add(new CurrencyEdit);
+  pesos->setDecimals(0);
+  pesos->setWholePesos(true);
+  auto* date = add(new MaskedEdit(QStringLiteral("##/##/####")));
+  auto* year = add(new MaskedEdit(QStringLiteral("####")));
+  auto* seven = add(new MaskedEdit(QStringLiteral("#######")));
+  auto* dateCombo = add(new DateCombo);
+  auto* numeric = add(new NumericEdit);
+  auto* ranged = add(new NumericEdit);
+  ranged->setDecimals(1);
+  ranged->setRange(0, 100);
+  window.show();
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  // At most two decimals: what a typed digit past them would leave is dropped, silently.
+  const auto twoDecimals = [](const QString& rest, int at, const QString& typed) {
+    QString kept;
+    for (QChar c : typed) {
+      const QString next = rest.left(at) + kept + c + rest.mid(at);
+      const qsizetype point = next.indexOf(u'.');
+      if (point < 0 || next.size() - point - 1 <= 2) kept += c;
+    }
+    return kept;
+  };
+  const auto money = [](const QString& next) { return !Currency::beyondRange(next.trimmed()); };
+  const auto within = [](double minimum, double maximum) {
+    return [minimum, maximum](const QString& next) {
+      bool ok = false;
+      const double d = next.trimmed().toDouble(&ok);
+      return !ok || (d >= minimum && d <= maximum);
+    };
+  };
+  struct Kind {
+    const char* name;
+    QLineEdit* box;
+    std::function<void(const QString&)> set;
+    QStringList texts;
+    // What of the typed digits the box keeps where they go in what stays; all unless given.
+    std::function<QString(const QString& rest, int at, const QString& typed)> keeps;
+    // Whether the box takes the text an edit leaves; every text unless given.
+    std::function<bool(const QString&)> admits;
+    bool holdsRange = false;  // deletions are held to admits() too
+    bool dateLine = false;
+  };
+  const auto setter = [](auto* box) { return [box](const QString& t) { box->setText(t); }; };
+  const QString empty;
+  const Kind kinds[] = {
+      {"text", text, setter(text), {empty, "AB12", "AB1234"}},
+      {"upper case", upper, setter(upper), {empty, "JOSE", "JOSE12"}},
+      {"digits", digits, setter(digits), {empty, "12", "123456"}},
+      {"amount", amount, setter(amount), {empty, "-12.5", "922337203685477"}, twoDecimals, money},
+      {"unsigned amount",
+       unsignedAmount,
+       setter(unsignedAmount),
+       {empty, "12.5", "922337203685477"},
+       twoDecimals,
+       money},
+      {"whole pesos", pesos, setter(pesos), {empty, "550", "922337203685477"}, {}, money},
+      {"##/##/####", date, setter(date), {empty, "15/03/20", "15/03/2020"}},
+      {"####", year, setter(year), {empty, "20", "2020"}},
+      {"#######", seven, setter(seven), {empty, "123", "1234567"}},
+      {"date line",
+       dateCombo->lineEdit(),
+       setter(dateCombo),
+       {empty, "15", "15/03", "15/03/2026"},
+       {},
+       {},
+       false,
+       true},
+      {"numeric",
+       numeric,
+       setter(numeric),
+       {empty, "12", "12345678901234567890"},
+       {},
+       within(-1e15, 1e15),
+       true},
+      {"ranged numeric",
+       ranged,
+       setter(ranged),
+       {empty, "49.5", "100.0"},
+       {},
+       within(0, 100),
+       true},
+  };
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    return [k, mods](QWidget* w) { QTest::keyClick(w, k, mods); };
+  };
+  const struct {
+    const char* name;
+    std::function<void(QWidget*)> select;
+  } selections[] = {
+      {"Ctrl+A", key(Qt::Key_A, Qt::ControlModifier)},
+      {"Shift+Fin", key(Qt::Key_End, Qt::ShiftModifier)},
+      {"Shift+Inicio", key(Qt::Key_Home, Qt::ShiftModifier)},
+      {"Shift+Left", key(Qt::Key_Left, Qt::ShiftModifier)},
+      {"Shift+Right", key(Qt::Key_Right, Qt::ShiftModifier)},
+  };
+  enum class Edit { Key, Commit, Deletion };
+  struct Op {
+    std::string name;
+    Edit edit;
+    Qt::Key key = Qt::Key_unknown;
+    QString commit;
+    int start = 0;
+    int length = 0;
+  };
+  std::vector<Op> ops = {{"7", Edit::Key, Qt::Key_7, QStringLiteral("7")},
+                         {"Retroceso", Edit::Key, Qt::Key_Backspace},
+                         {"Supr", Edit::Key, Qt::Key_Delete}};
+  for (const auto& [start, length] : {std::pair(0, 1), std::pair(-1, 1), std::pair(-2, 2)}) {
+    const std::string range = "(" + std::to_string(start) + ", " + std::to_string(length) + ")";
+    for (const char* commit : {"9", "99"})
+      ops.push_back({std::string("commit ") + commit + " over " + range, Edit::Commit,
+                     Qt::Key_unknown, QString::fromLatin1(commit), start, length});
+    ops.push_back({"deletion " + range, Edit::Deletion, Qt::Key_unknown, QString(), start, length});
+  }
+  // The date line's own rule: a digit typed with nothing selected (`overSomething`: the first went
+  // over what the edit took out) at the end of a day, or of a day and month, comes after a slash.
+  const auto typeIntoDateLine = [](QLineEdit& plain, const QString& typed, bool overSomething) {
+    static const QRegularExpression dayOrMonthDone(QStringLiteral("^(\\d{2}|\\d{1,2}/\\d{2})$"));
+    for (QChar c : typed) {
+      if (!std::exchange(overSomething, false) && plain.cursorPosition() == plain.text().size() &&
+          dayOrMonthDone.match(plain.text()).hasMatch() &&
+          plain.text().size() + 2 <= plain.maxLength())
+        plain.insert(QStringLiteral("/"));
+      QTest::keyClicks(&plain, QString(c));
+    }
+  };
+
+  for (const Kind& kind : kinds) {
+    kind.box->setFocus();
+    ASSERT_TRUE(kind.box->hasFocus()) << kind.name;
+    for (const QString& shown : kind.texts)
+      for (const bool fromEnd : {true, false})
+        for (const auto& selection : selections)
+          for (const Op& op : ops) {
+            if (!fromEnd && shown.isEmpty()) continue;
+            SCOPED_TRACE(testing::Message() << kind.name << " \"" << shown.toStdString() << "\", "
+                                            << (fromEnd ? "from the end" : "from 1") << ", "
+                                            << selection.name << ", " << op.name);
+            kind.set(shown);
+            QLineEdit plain;
+            plain.setMaxLength(kind.box->maxLength());
+            plain.setInputMask(kind.box->inputMask());
+            plain.setText(kind.box->displayText());
+            for (QLineEdit* e : {kind.box, &plain}) {
+              if (fromEnd)
+                e->end(false);
+              else
+                e->setCursorPosition(1);
+              selection.select(e);
+            }
+            EXPECT_EQ(shownState(*kind.box), shownState(plain)) << "the selection";
+            if (shownState(*kind.box) != shownState(plain)) continue;
+            const std::string before = shownState(*kind.box);
+            const QString shownBefore = kind.box->displayText();
+
+            // What the box should show: the plain box given the same edit, with the typed text the
+            // box keeps, and no selection an input method leaves.
+            const QString& typed = op.commit;
+            QLineEdit rest;  // what stays once the edit's selection and range are out
+            rest.setMaxLength(plain.maxLength());
+            rest.setInputMask(plain.inputMask());
+            rest.setText(plain.displayText());
+            if (plain.hasSelectedText())
+              rest.setSelection(plain.selectionStart(), int(plain.selectedText().size()));
+            else
+              rest.setCursorPosition(plain.cursorPosition());
+            if (op.edit == Edit::Key && rest.hasSelectedText())
+              rest.del();
+            else if (op.edit != Edit::Key)
+              sendInputMethod(&rest, QString(), op.start, op.length);
+            const int at = rest.cursorPosition();
+            rest.deselect();
+            const QString kept =
+                kind.keeps && !typed.isEmpty() ? kind.keeps(rest.displayText(), at, typed) : typed;
+            bool refused = !typed.isEmpty() && kept.isEmpty();
+            if (!refused) {
+              if (kind.dateLine && !kept.isEmpty()) {
+                plain.setText(rest.displayText());
+                plain.setCursorPosition(at);
+                typeIntoDateLine(plain, kept, rest.displayText() != shownBefore);
+              } else if (op.edit == Edit::Key) {
+                QTest::keyClick(&plain, op.key);
+              } else {
+                sendInputMethod(&plain, kept, op.start, op.length);
+                plain.deselect();
+              }
+            }
+            int beeps = 0;
+            if (!refused && kind.admits && !kind.admits(plain.displayText()) &&
+                (!kept.isEmpty() || (kind.holdsRange && kind.admits(shownBefore)))) {
+              refused = true;
+              beeps = 1;
+            }
+
+            ui().reset();
+            if (op.edit == Edit::Key)
+              QTest::keyClick(kind.box, op.key);
+            else
+              sendInputMethod(kind.box, op.commit, op.start, op.length);
+            EXPECT_EQ(shownState(*kind.box), refused ? before : shownState(plain));
+            EXPECT_EQ(ui().beeps, beeps);
+          }
+  }
+  // A commit that replaces text takes the box's filter as typed text does.
+  upper->setText(QStringLiteral("JOSE"));
+  sendInputMethod(upper, QStringLiteral("é"), -1, 1);
+  EXPECT_EQ(upper->text(), QStringLiteral("JOSÉ"));
 }
 
 TEST_F(EditControlsTest, DateComboKeepsTypedTextForTheWindowToJudge) {
